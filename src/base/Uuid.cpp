@@ -1,0 +1,45 @@
+#include "base/Uuid.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+std::mutex sourceMutex;
+Uuid::Source installedSource;
+}  // namespace
+
+std::string Uuid::randomV4() {
+    std::array<unsigned char, 16> b{};
+    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
+        throw std::runtime_error("No random bytes for a UUID");
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    char out[37];
+    std::snprintf(out, sizeof out,
+                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                  b[15]);
+    return out;
+}
+
+std::string Uuid::v4() {
+    {
+        std::lock_guard lock(sourceMutex);
+        if (installedSource) return installedSource();
+    }
+    return randomV4();
+}
+
+void Uuid::install(Source source) {
+    std::lock_guard lock(sourceMutex);
+    installedSource = std::move(source);
+}
+
+}  // namespace qv

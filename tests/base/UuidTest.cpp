@@ -1,0 +1,24 @@
+#include "base/Uuid.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+TEST(UuidTest, RandomIdsAreVersion4AndDistinct) {
+    const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = qv::Uuid::v4();
+        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(UuidTest, InstalledSourceIsUsedUntilRemoved) {
+    qv::Uuid::install([] { return std::string("fixed"); });
+    EXPECT_EQ(qv::Uuid::v4(), "fixed");
+    qv::Uuid::install({});
+    EXPECT_NE(qv::Uuid::v4(), "fixed");
+}
