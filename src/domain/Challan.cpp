@@ -1,0 +1,95 @@
+#include "domain/Challan.h"
+
+#include "domain/DocFields.h"
+#include "domain/JsonRead.h"
+
+namespace qv {
+
+Challan Challan::fromJson(const Json& m) {
+    Challan r;
+    r.docId = JsonRead::requiredText(m, "doc_id");
+    r.companyId = JsonRead::requiredText(m, "company_id");
+    r.supplyType = JsonRead::requiredText(m, "supply_type");
+    r.docNumber = JsonRead::requiredText(m, "doc_number");
+    r.docDate = JsonRead::date(m, "doc_date");
+    r.partyName = JsonRead::requiredText(m, "party_name");
+    r.shipPartyAddress = JsonRead::optionalText(m, "ship_party_address");
+    r.partyGstin = JsonRead::optionalText(m, "party_gstin");
+    r.partyMobile = JsonRead::requiredText(m, "party_mobile");
+    r.shipPartyPincode = JsonRead::optionalText(m, "ship_party_pincode");
+    r.partyState = JsonRead::requiredText(m, "party_state");
+    r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
+    r.subtotalPaise = JsonRead::lenientInt(m, "subtotal_paise");
+    r.discountPaise = JsonRead::lenientInt(m, "discount_paise");
+    r.taxableAmountPaise = JsonRead::lenientInt(m, "taxable_amount_paise");
+    r.cgstPaise = JsonRead::lenientInt(m, "cgst_paise");
+    r.sgstPaise = JsonRead::lenientInt(m, "sgst_paise");
+    r.igstPaise = JsonRead::lenientInt(m, "igst_paise");
+    r.cessPaise = JsonRead::lenientInt(m, "cess_paise");
+    r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
+    r.vehicleNo = JsonRead::optionalText(m, "vehicle_no");
+    r.vehicleType = JsonRead::optionalText(m, "vehicle_type");
+    r.transporterName = JsonRead::optionalText(m, "transporter_name");
+    r.transporterId = JsonRead::optionalText(m, "transporter_id");
+    r.transportMode = JsonRead::optionalText(m, "transport_mode");
+    r.transDocNo = JsonRead::optionalText(m, "trans_doc_no");
+    r.transDocDate = JsonRead::date(m, "trans_doc_date");
+    r.distanceKm = JsonRead::lenientInt(m, "distance_km");
+    r.purpose = JsonRead::requiredText(m, "purpose");
+    r.status = DocFields::strictText(m, "status");
+    r.isDeleted = JsonRead::lenientInt(m, "is_deleted");
+    r.createdAt = JsonRead::date(m, "created_at");
+    r.updatedAt = JsonRead::date(m, "updated_at");
+    r.syncVersion = JsonRead::lenientInt(m, "sync_version");
+    r.deviceId = JsonRead::requiredText(m, "device_id");
+    return r;
+}
+
+Json Challan::toJson() const {
+    Json j = Json::object();
+    j["doc_id"] = docId;
+    j["company_id"] = companyId;
+    j["supply_type"] = supplyType;
+    j["doc_number"] = docNumber;
+    j["doc_date"] = docDate;
+    j["party_name"] = partyName;
+    j["ship_party_address"] = DocFields::orNull(shipPartyAddress);
+    j["ship_party_pincode"] = DocFields::orNull(shipPartyPincode);
+    j["party_state"] = partyState;
+    j["place_of_supply"] = DocFields::orNull(placeOfSupply);
+    j["party_gstin"] = DocFields::orNull(partyGstin);
+    j["party_mobile"] = partyMobile;
+    j["purpose"] = purpose;
+    j["vehicle_no"] = DocFields::orNull(vehicleNo);
+    j["vehicle_type"] = DocFields::orNull(vehicleType);
+    j["transporter_name"] = DocFields::orNull(transporterName);
+    j["transporter_id"] = DocFields::orNull(transporterId);
+    j["transport_mode"] = DocFields::orNull(transportMode);
+    j["trans_doc_no"] = DocFields::orNull(transDocNo);
+    j["trans_doc_date"] = DocFields::orNull(transDocDate);
+    j["distance_km"] = distanceKm;
+    j["status"] = status;
+    j["subtotal_paise"] = subtotalPaise;
+    j["discount_paise"] = discountPaise;
+    j["cgst_paise"] = cgstPaise;
+    j["sgst_paise"] = sgstPaise;
+    j["igst_paise"] = igstPaise;
+    j["cess_paise"] = cessPaise;
+    j["taxable_amount_paise"] = taxableAmountPaise;
+    j["payable_amount_paise"] = payableAmountPaise;
+    j["is_deleted"] = isDeleted;
+    j["created_at"] = createdAt;
+    j["updated_at"] = updatedAt;
+    j["sync_version"] = syncVersion;
+    j["device_id"] = deviceId;
+    return j;
+}
+
+Challan Challan::create(Challan fields) {
+    fields.status = "POSTED";
+    fields.isDeleted = 0;
+    fields.syncVersion = 1;
+    return fields;
+}
+
+}  // namespace qv
