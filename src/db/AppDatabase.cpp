@@ -1,0 +1,119 @@
+#include "db/AppDatabase.h"
+
+#include "base/AppLogger.h"
+#include "db/AppSchema.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCaller = "AppDatabase";
+constexpr const char* kMemory = ":memory:";
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return path != kMemory && std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+AppDatabase& AppDatabase::instance() {
+    static AppDatabase database;
+    return database;
+}
+
+AppDatabase::AppDatabase(std::string path) : path_(std::move(path)) {}
+
+std::string AppDatabase::databasePath(const std::string& appDataDir) {
+    std::filesystem::path folder = std::filesystem::path(appDataDir) / "databases";
+    AppLogger::i("📂 DB Path: " + folder.string(), kCaller);
+    std::filesystem::create_directories(folder);
+    return (folder / "billing.db").string();
+}
+
+void AppDatabase::setPath(const std::string& path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    db_.reset();
+    path_ = path;
+}
+
+std::string AppDatabase::path() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return path_;
+}
+
+bool AppDatabase::isOpen() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return db_ != nullptr;
+}
+
+Database& AppDatabase::database() {
+    // Held for the whole open so that callers arriving meanwhile get the same connection and the
+    // version step never runs twice.
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (db_) return *db_;
+    if (path_.empty()) throw std::logic_error("The database path has not been set");
+    AppLogger::i("📂 Opening database at: " + path_, kCaller);
+    AppLogger::i(std::string("DB EXISTS: ") + (fileExists(path_) ? "true" : "false"), kCaller);
+    try {
+        db_ = openAndMigrate();
+        AppLogger::i("DB VERSION: " + std::to_string(userVersion(*db_)), kCaller);
+        applyPragmas(*db_);
+    } catch (const std::exception& error) {
+        AppLogger::i(std::string("❌ Failed to open database: ") + error.what(), kCaller);
+        throw;
+    }
+    return *db_;
+}
+
+int AppDatabase::userVersion(DbSession& session) {
+    auto row = session.queryOne("PRAGMA user_version");
+    return row ? static_cast<int>(row->begin()->get<std::int64_t>()) : 0;
+}
+
+std::unique_ptr<Database> AppDatabase::openAndMigrate() {
+    auto db = std::make_unique<Database>(path_);
+    bringToCurrentVersion(*db);
+    return db;
+}
+
+void AppDatabase::bringToCurrentVersion(Database& db) {
+    if (userVersion(db) == AppSchema::kVersion) return;
+    Txn txn(db, Txn::Mode::Exclusive);
+    // Read again under the exclusive lock: another process may have finished the step meanwhile.
+    int version = userVersion(txn);
+    if (version == 0) {
+        createSchema(txn);
+    } else if (version >= 1 && version < AppSchema::kVersion) {
+        upgradeSchema(txn);
+    }
+    txn.execute("PRAGMA user_version = " + std::to_string(AppSchema::kVersion));
+    txn.commit();
+}
+
+void AppDatabase::createSchema(Txn& txn) {
+    for (const std::string& sql : AppSchema::createTableStatements()) txn.execute(sql);
+    for (const std::string& sql : AppSchema::createIndexStatements()) txn.execute(sql);
+}
+
+void AppDatabase::upgradeSchema(Txn& txn) {
+    for (const AppSchema::TolerantAlter& alter : AppSchema::upgradeAlters()) {
+        try {
+            txn.execute(alter.sql);
+        } catch (const std::exception&) {
+            AppLogger::i(alter.failureLog, kCaller);
+        }
+    }
+    for (const std::string& sql : AppSchema::upgradeIndexStatements()) txn.execute(sql);
+}
+
+void AppDatabase::applyPragmas(Database& db) {
+    db.execute("PRAGMA foreign_keys = ON");
+    db.execute("PRAGMA secure_delete = ON");
+    db.execute("PRAGMA wal_checkpoint(FULL);");
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The one definition of the local file's layout (version 3): every table and index in the order in
+// which a new file gets them, and the statements that bring a version-1 or version-2 file up.
+class AppSchema {
+public:
+    static constexpr int kVersion = 3;
+
+    static const std::vector<std::string>& createTableStatements();
+    static const std::vector<std::string>& createIndexStatements();
+
+    // An ALTER of an older file together with the line logged when it fails because the column is
+    // already there.
+    struct TolerantAlter {
+        std::string sql;
+        std::string failureLog;
+    };
+    static const std::vector<TolerantAlter>& upgradeAlters();
+    // Indexes an older file lacks; a failure here fails the open.
+    static const std::vector<std::string>& upgradeIndexStatements();
+};
+
+}  // namespace qv
