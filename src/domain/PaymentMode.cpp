@@ -1,0 +1,47 @@
+#include "domain/PaymentMode.h"
+
+#include <array>
+#include <ostream>
+
+#include "domain/EnumTable.h"
+
+namespace qv {
+
+namespace {
+
+struct Row {
+    PaymentMode::Value value;
+    std::string_view name;
+    std::string_view label;
+    std::string_view description;
+};
+
+constexpr std::array<Row, 8> kRows{{
+    {PaymentMode::cash, "cash", "Cash", "Payment In Cash"},
+    {PaymentMode::bank, "bank", "Bank", "Payment Via Bank"},
+    {PaymentMode::upi, "upi", "UPI", "Payment Through UPI"},
+    {PaymentMode::cc, "cc", "Credit Card", "Credit Card"},
+    {PaymentMode::dc, "dc", "Debit Card", "Debit Card"},
+    {PaymentMode::cheque, "cheque", "Cheque", "Payment Via Cheque"},
+    {PaymentMode::other, "other", "Other", "Other Modes"},
+    {PaymentMode::none, "none", "None", "No Payment Mode"},
+}};
+static_assert(EnumTable::inDeclarationOrder(kRows));
+
+const Row& rowOf(PaymentMode value) { return kRows[value.index()]; }
+
+}  // namespace
+
+std::string_view PaymentMode::name() const { return rowOf(*this).name; }
+std::string_view PaymentMode::label() const { return rowOf(*this).label; }
+std::string_view PaymentMode::description() const { return rowOf(*this).description; }
+std::string PaymentMode::toString() const { return EnumTable::qualifiedName("PaymentMode", name()); }
+
+const std::vector<PaymentMode>& PaymentMode::values() {
+    static const std::vector<PaymentMode> all = EnumTable::allValues<PaymentMode>(kRows);
+    return all;
+}
+
+std::ostream& operator<<(std::ostream& out, PaymentMode value) { return out << value.toString(); }
+
+}  // namespace qv

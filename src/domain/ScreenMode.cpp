@@ -1,0 +1,42 @@
+#include "domain/ScreenMode.h"
+
+#include <array>
+#include <ostream>
+
+#include "domain/EnumTable.h"
+
+namespace qv {
+
+namespace {
+
+struct Row {
+    ScreenMode::Value value;
+    std::string_view name;
+    std::string_view code;
+    std::string_view label;
+};
+
+constexpr std::array<Row, 3> kRows{{
+    {ScreenMode::view, "view", "VIEW", "View"},
+    {ScreenMode::create, "create", "CREATE", "Create"},
+    {ScreenMode::edit, "edit", "EDIT", "Edit"},
+}};
+static_assert(EnumTable::inDeclarationOrder(kRows));
+
+const Row& rowOf(ScreenMode value) { return kRows[value.index()]; }
+
+}  // namespace
+
+std::string_view ScreenMode::name() const { return rowOf(*this).name; }
+std::string_view ScreenMode::code() const { return rowOf(*this).code; }
+std::string_view ScreenMode::label() const { return rowOf(*this).label; }
+std::string ScreenMode::toString() const { return EnumTable::qualifiedName("ScreenMode", name()); }
+
+const std::vector<ScreenMode>& ScreenMode::values() {
+    static const std::vector<ScreenMode> all = EnumTable::allValues<ScreenMode>(kRows);
+    return all;
+}
+
+std::ostream& operator<<(std::ostream& out, ScreenMode value) { return out << value.toString(); }
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// A voucher or document type. Vouchers keep the code in `transaction_type`; documents use the
+// same codes ("SALE", "CREDIT_NOTE" ...).
+class TransactionType {
+public:
+    enum Value : std::uint8_t {
+        journal, paymentReceived, paymentOut, receipt, contra, sale, saleOrder, creditNote,
+        purchaseOrder, purchase, debitNote, deliveryChallan, goodsReceiptNote, adjustment,
+        advanceReceived, advanceReversed, advancePaid, advanceAdjusted, stockAdjustment, expenses,
+        proformaInvoice, quotation, openingBalance
+    };
+
+    constexpr TransactionType(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    int index() const { return value_; }
+    std::string_view name() const;
+    std::string_view code() const;
+    std::string_view label() const;
+    // The number prefix of a voucher of this type ("RV", "JV" ...).
+    std::string_view prefix() const;
+    // "SALE - Sale"
+    std::string toString() const;
+
+    static const std::vector<TransactionType>& values();
+    // The type whose code equals the trimmed text exactly (case-sensitive); journal otherwise.
+    static TransactionType fromTypeCode(std::string_view text);
+
+private:
+    Value value_;
+};
+
+std::ostream& operator<<(std::ostream& out, TransactionType value);
+
+}  // namespace qv

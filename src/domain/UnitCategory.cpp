@@ -1,0 +1,39 @@
+#include "domain/UnitCategory.h"
+
+#include <array>
+#include <ostream>
+
+#include "domain/EnumTable.h"
+
+namespace qv {
+
+namespace {
+
+struct Row {
+    UnitCategory::Value value;
+    std::string_view name;
+};
+
+constexpr std::array<Row, 6> kRows{{
+    {UnitCategory::quantity, "quantity"},
+    {UnitCategory::weight, "weight"},
+    {UnitCategory::volume, "volume"},
+    {UnitCategory::size, "size"},
+    {UnitCategory::time, "time"},
+    {UnitCategory::other, "other"},
+}};
+static_assert(EnumTable::inDeclarationOrder(kRows));
+
+}  // namespace
+
+std::string_view UnitCategory::name() const { return kRows[index()].name; }
+std::string UnitCategory::toString() const { return EnumTable::qualifiedName("UnitCategory", name()); }
+
+const std::vector<UnitCategory>& UnitCategory::values() {
+    static const std::vector<UnitCategory> all = EnumTable::allValues<UnitCategory>(kRows);
+    return all;
+}
+
+std::ostream& operator<<(std::ostream& out, UnitCategory value) { return out << value.toString(); }
+
+}  // namespace qv

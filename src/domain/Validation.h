@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Validators shared by the forms, the document editors and the workbook imports. The
+// field validators answer the message to show under the field, or nothing when the value is fine;
+// none of them throws.
+class Validation {
+public:
+    // Fifteen characters: state digits, PAN, entity number, "Z", check character. Case and
+    // surrounding blanks are ignored; the check character is not verified.
+    static bool isValidGSTFormat(std::string_view text);
+
+    static std::optional<std::string> mandatoryField(std::optional<std::string_view> text,
+                                                     std::string_view message);
+    // `message` unless the text is a number greater than 0 (untrimmed; unparsable counts as 0).
+    static std::optional<std::string> rangeCheck(std::string_view text, std::string_view message);
+    // "<fieldName> is Mandatory" / "<fieldName> must be greater than 0".
+    static std::optional<std::string> priceValidator(std::optional<std::string_view> text,
+                                                     std::string_view fieldName);
+    static std::optional<std::string> isValidPhone(std::string_view text);
+    static std::optional<std::string> isValidEmail(std::string_view text);
+};
+
+}  // namespace qv

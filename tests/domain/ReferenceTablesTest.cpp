@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "domain/Constant.h"
+#include "domain/GstRate.h"
+#include "domain/InvoiceTheme.h"
+#include "domain/PaymentMode.h"
+#include "domain/ScreenMode.h"
+#include "domain/StateCode.h"
+#include "domain/TransactionType.h"
+#include "domain/UnitConverter.h"
+#include "domain/UnitUQC.h"
+#include "domain/UnitUQCHelper.h"
+
+using namespace qv;
+
+TEST(GstRateTest, RatesAreHundredthsOfAPercent) {
+    EXPECT_EQ(GstRate(GstRate::gst025).rate(), 25);
+    EXPECT_EQ(GstRate(GstRate::gst18).rate(), 1800);
+    EXPECT_EQ(GstRate(GstRate::gst18).code(), "GST_18");
+    EXPECT_EQ(GstRate(GstRate::gst025).label(), "GST-0.25%");
+    EXPECT_EQ(GstRate::values().size(), 10u);
+    EXPECT_EQ(GstRate(GstRate::gst18).toString(), "GstRate.gst18");
+}
+
+TEST(GstRateTest, Lookups) {
+    struct Case {
+        std::optional<GstRate> found;
+        std::optional<GstRate> expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {GstRate::fromRate(0), GstRate::nilRated, "rate 0 is the first zero rate"},
+        {GstRate::fromRate(1800), GstRate::gst18, "rate 1800"},
+        {GstRate::fromRate(25), GstRate::gst025, "rate 25"},
+        {GstRate::fromRate(250), std::nullopt, "rate 250 is not in the table"},
+        {GstRate::fromRate(1000), std::nullopt, "rate 1000"},
+        {GstRate::fromRate(1500), std::nullopt, "rate 1500"},
+        {GstRate::fromLabel("gst-18%"), GstRate::gst18, "label ignores case"},
+        {GstRate::fromLabel(" GST-18%"), std::nullopt, "label is not trimmed"},
+        {GstRate::fromLabel("Exempt"), GstRate::exempt, "label Exempt"},
+        {GstRate::fromCode("NON_GST"), GstRate::nonGst, "code NON_GST"},
+        {GstRate::fromCode("gst_18"), GstRate::gst18, "code ignores case"},
+        {GstRate::fromCode("GST_0_25"), GstRate::gst025, "code GST_0_25"},
+        {GstRate::fromCode("18"), std::nullopt, "a bare number is no code"},
+        {GstRate::fromCode(""), std::nullopt, "empty code"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.what;
+}
+
+TEST(StateCodeTest, TableOrderAndCodes) {
+    const auto& states = StateCode::values();
+    ASSERT_EQ(states.size(), 37u);
+    EXPECT_EQ(states.front(), StateCode::jammuKashmir);
+    EXPECT_EQ(states.back(), StateCode::ladakh);
+    // Andaman and Nicobar Islands (35) is listed before Puducherry (34).
+    EXPECT_EQ(states[32], StateCode::andamanNicobar);
+    EXPECT_EQ(states[33], StateCode::puducherry);
+    std::set<int> codes;
+    for (StateCode s : states) codes.insert(s.code());
+    EXPECT_EQ(codes.size(), 37u);
+    EXPECT_EQ(codes.count(25), 0u);
+    EXPECT_EQ(*codes.rbegin(), 38);
+    EXPECT_EQ(StateCode(StateCode::delhi).toString(), "Delhi (7)");
+}
+
+TEST(StateCodeTest, Lookups) {
+    EXPECT_EQ(StateCode::fromLabel("tamil nadu"), StateCode::tamilNadu);
+    EXPECT_EQ(StateCode::fromLabel(" Delhi"), std::nullopt);
+    EXPECT_EQ(StateCode::fromLabel("Atlantis"), std::nullopt);
+    const std::pair<const char*, std::optional<int>> codes[] = {
+        {"Puducherry", 34},
+        {"Andaman and Nicobar Islands", 35},
+        {"Andhra Pradesh (Old)", 28},
+        {"Andhra Pradesh", 37},
+        {"DELHI", 7},
+        {"", std::nullopt},
+    };
+    for (const auto& [label, code] : codes) EXPECT_EQ(StateCode::fromLabelToCode(label), code) << label;
+}
+
+TEST(UnitUQCTest, TableShape) {
+    ASSERT_EQ(UnitUQC::values().size(), 52u);
+    EXPECT_EQ(UnitUQC(UnitUQC::piece).toString(), "Piece (PCS)");
+    EXPECT_EQ(UnitUQC(UnitUQC::bag).category(), UnitCategory::weight);
+    EXPECT_EQ(UnitUQC(UnitUQC::bucket).uqc(), "NOS");
+    EXPECT_EQ(UnitUQC(UnitUQC::caseUnit).label(), "Case");
+    EXPECT_EQ(UnitUQC::values().back(), UnitUQC::oth);
+}
+
+TEST(UnitUQCTest, LenientLabelLookup) {
+    const std::pair<const char*, UnitUQC> cases[] = {
+        {"  KGS  ", UnitUQC::kilogram}, {"Litre", UnitUQC::liter},     {"Nos", UnitUQC::piece},
+        {"NOS", UnitUQC::piece},        {"square meter", UnitUQC::squareMeter},
+        {"CASE", UnitUQC::caseUnit},    {"Dozen Pair", UnitUQC::dozenPair},
+        {"packet", UnitUQC::pack},      {"g", UnitUQC::gram},         {"ml", UnitUQC::milliliter},
+        {"pairs", UnitUQC::pair},       {"btl", UnitUQC::bottle},     {"pieces", UnitUQC::piece},
+        {"", UnitUQC::oth},             {"MTR", UnitUQC::oth},        {"PRS", UnitUQC::oth},
+        {"furlong", UnitUQC::oth},      {"Other", UnitUQC::oth},
+    };
+    for (const auto& [text, unit] : cases) EXPECT_EQ(UnitUQC::fromLabel(text), unit) << '"' << text << '"';
+}
+
+TEST(UnitUQCTest, UqcOfLabelLeavesOutOther) {
+    EXPECT_EQ(UnitUQC::fromLabelToUqc("Bucket"), "NOS");
+    EXPECT_EQ(UnitUQC::fromLabelToUqc("kg"), "KGS");
+    EXPECT_EQ(UnitUQC::fromLabelToUqc("Other"), std::nullopt);
+    EXPECT_EQ(UnitUQC::fromLabelToUqc("unknown"), std::nullopt);
+}
+
+TEST(UnitUQCHelperTest, ExactLabelOnly) {
+    EXPECT_EQ(UnitUQCHelper::tryFromLabel("Square Meter"), UnitUQC::squareMeter);
+    EXPECT_EQ(UnitUQCHelper::tryFromLabel("Other"), UnitUQC::oth);
+    for (const char* miss : {"piece", " Piece", "Piece ", "kg", "PCS", ""})
+        EXPECT_EQ(UnitUQCHelper::tryFromLabel(miss), std::nullopt) << '"' << miss << '"';
+}
+
+TEST(UnitConverterTest, PackUnits) {
+    for (UnitUQC u : {UnitUQC::bucket, UnitUQC::can, UnitUQC::box, UnitUQC::bar})
+        EXPECT_TRUE(UnitConverter::isPackUnit(u)) << u;
+    for (UnitUQC u : {UnitUQC::piece, UnitUQC::dozen, UnitUQC::set, UnitUQC::gross})
+        EXPECT_FALSE(UnitConverter::isPackUnit(u)) << u;
+}
+
+TEST(TransactionTypeTest, FromTypeCodeTrimsButMatchesCase) {
+    EXPECT_EQ(TransactionType::fromTypeCode("  SALE \t"), TransactionType::sale);
+    EXPECT_EQ(TransactionType::fromTypeCode("sale"), TransactionType::journal);
+    EXPECT_EQ(TransactionType::fromTypeCode(""), TransactionType::journal);
+    EXPECT_EQ(TransactionType::fromTypeCode("GRN"), TransactionType::goodsReceiptNote);
+    EXPECT_EQ(TransactionType::fromTypeCode("STOCK_ADJ"), TransactionType::stockAdjustment);
+    // Every code finds its own value back.
+    for (TransactionType t : TransactionType::values())
+        EXPECT_EQ(TransactionType::fromTypeCode(t.code()), t) << t;
+    EXPECT_EQ(TransactionType::values().size(), 23u);
+    EXPECT_EQ(TransactionType(TransactionType::sale).toString(), "SALE - Sale");
+    EXPECT_EQ(TransactionType(TransactionType::advanceReversed).prefix(), "ADV-RV");
+}
+
+TEST(SmallTablesTest, ModesAndThemes) {
+    ASSERT_EQ(PaymentMode::values().size(), 8u);
+    EXPECT_EQ(PaymentMode(PaymentMode::cc).label(), "Credit Card");
+    EXPECT_EQ(PaymentMode(PaymentMode::upi).description(), "Payment Through UPI");
+    EXPECT_EQ(PaymentMode(PaymentMode::cash).toString(), "PaymentMode.cash");
+    EXPECT_EQ(ScreenMode(ScreenMode::edit).code(), "EDIT");
+    EXPECT_EQ(ScreenMode(ScreenMode::create).toString(), "ScreenMode.create");
+    EXPECT_EQ(InvoiceTheme::values().size(), 1u);
+    std::ostringstream printed;
+    printed << GstRate(GstRate::gst5) << ' ' << StateCode(StateCode::goa);
+    EXPECT_EQ(printed.str(), "GstRate.gst5 Goa (30)");
+}
+
+TEST(ConstantTest, ListsInDisplayOrder) {
+    EXPECT_EQ(Constant::packUnits().size(), 15u);
+    EXPECT_EQ(Constant::baseServiceUnits().size(), 7u);
+    ASSERT_EQ(Constant::unitList().size(), 37u);
+    EXPECT_EQ(Constant::unitList().front(), UnitUQC::piece);
+    EXPECT_EQ(Constant::unitList()[14], UnitUQC::squareMeter);
+    EXPECT_EQ(Constant::unitList().back(), UnitUQC::bar);
+    ASSERT_EQ(Constant::cessRates().size(), 10u);
+    EXPECT_EQ(Constant::cessRates().front(), (std::pair<std::string, int>{"CESS-Exempt", 0}));
+    EXPECT_EQ(Constant::cessRates().back(), (std::pair<std::string, int>{"CESS-290%", 29000}));
+    ASSERT_EQ(Constant::colorMap().size(), 12u);
+    EXPECT_EQ(Constant::colorMap().front().first, "Teal");
+    EXPECT_EQ(Constant::colorMap()[4].second, 0xFF000000u);
+    EXPECT_EQ(Constant::creditNoteReasons().size(), 23u);
+    EXPECT_EQ(Constant::debitNoteReasons().size(), 19u);
+    EXPECT_EQ(Constant::debitNoteReasons().back(), "Other (Reason not listed)");
+}

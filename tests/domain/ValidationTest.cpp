@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "domain/Validation.h"
+
+using namespace qv;
+
+TEST(ValidationTest, GstinFormat) {
+    const std::pair<const char*, bool> cases[] = {
+        {"07AAACB1234C1Z5", true},
+        {"27aaacb1234c1z5", true},
+        {"  07AAACB1234C1Z5 ", true},
+        {"07AAACB1234CAZZ", true},
+        {"07AAACB1234C0Z5", false},  // entity number 0
+        {"07AAACB1234C1Y5", false},  // 14th character not Z
+        {"07AAACB1234C1Z", false},   // 14 characters
+        {"07AAACB1234C1Z55", false},  // 16 characters
+        {"7AAAACB1234C1Z5", false},
+        {"07AAAC81234C1Z5", false},
+        {"07AAACB1234C1Z-", false},
+        {"   ", false},
+        {"", false},
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(Validation::isValidGSTFormat(text), valid) << '"' << text << '"';
+}
+
+TEST(ValidationTest, MandatoryField) {
+    EXPECT_EQ(Validation::mandatoryField(std::nullopt, "Select unit"), "Select unit");
+    EXPECT_EQ(Validation::mandatoryField(" \t", "Select unit"), "Select unit");
+    EXPECT_EQ(Validation::mandatoryField("Box", "Select unit"), std::nullopt);
+}
+
+TEST(ValidationTest, RangeCheck) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0.001", true}, {"5", true},   {"1e2", true}, {"", false},  {"0", false},
+        {"-1", false},   {"ten", false}, {" ", false},  {" 5", false}, {"NaN", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        const auto answer = Validation::rangeCheck(text, "Qty should be > 0");
+        EXPECT_EQ(answer, ok ? std::nullopt : std::optional<std::string>("Qty should be > 0")) << '"' << text << '"';
+    }
+}
+
+TEST(ValidationTest, PriceValidator) {
+    const std::optional<std::string> mandatory = "Sale Price is Mandatory";
+    const std::optional<std::string> positive = "Sale Price must be greater than 0";
+    const std::pair<std::optional<std::string_view>, std::optional<std::string>> cases[] = {
+        {std::nullopt, mandatory}, {"  ", mandatory},      {"0", positive},       {"-3", positive},
+        {"abc", positive},         {"NaN", positive},      {"Infinity", positive}, {"12.50", std::nullopt},
+        {" 12.50 ", std::nullopt}, {".5", std::nullopt},
+    };
+    for (const auto& [text, answer] : cases)
+        EXPECT_EQ(Validation::priceValidator(text, "Sale Price"), answer) << (text ? *text : "(null)");
+}
+
+TEST(ValidationTest, Phone) {
+    const std::optional<std::string> invalid = "Enter a valid mobile number";
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"9876543210", std::nullopt},
+        {"", "Mobile No. is Mandatory"},
+        {" ", invalid},
+        {"98765 43210", invalid},
+        {"+919876543210", invalid},
+        {"987654321", invalid},
+        {"98765432101", invalid},
+        {" 9876543210", invalid},
+    };
+    for (const auto& [text, answer] : cases) EXPECT_EQ(Validation::isValidPhone(text), answer) << '"' << text << '"';
+}
+
+TEST(ValidationTest, Email) {
+    const std::optional<std::string> invalid = "Enter a valid email address";
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"ravi.k+bills@shop-mail.co.in", std::nullopt},
+        {"  ravi@shop.com  ", std::nullopt},
+        {"", "Email is mandatory"},
+        {"   ", "Email is mandatory"},
+        {"ravi@shop.c", invalid},
+        {"ravi@shop.c0m", invalid},
+        {"ravishop.com", invalid},
+        {"@shop.com", invalid},
+        {"ravi@.com", invalid},
+        {"ravi@@shop.com", invalid},
+        {"ra vi@shop.com", invalid},
+        {"ravi@shop", invalid},
+    };
+    for (const auto& [text, answer] : cases) EXPECT_EQ(Validation::isValidEmail(text), answer) << '"' << text << '"';
+}
