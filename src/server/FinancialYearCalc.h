@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+// Indian financial years run from 1 April 00:00 to 31 March 23:59:59.999, local time.
+struct FinancialYearSpan {
+    int startYear = 0;         // the calendar year holding 1 April
+    std::int64_t startMs = 0;  // 1 April 00:00:00.000 local
+    std::int64_t endMs = 0;    // 31 March 23:59:59.999 local of the next year
+    std::string label() const;  // "2025-26"
+};
+
+class FinancialYearCalc {
+public:
+    static FinancialYearSpan forStartYear(int startYear);
+    static FinancialYearSpan containing(std::int64_t ms);
+    // The year holding a "yyyy-MM-dd" date; nothing when the text is not a valid date.
+    static std::optional<FinancialYearSpan> forIsoDate(const std::string& date);
+};
+
+}  // namespace qv

@@ -1,0 +1,107 @@
+#include "server/RowStore.h"
+
+#include "server/SyncTableList.h"
+
+namespace qv {
+
+namespace {
+
+std::int64_t intOr(const Json& row, const char* key, std::int64_t fallback) {
+    const auto it = row.find(key);
+    return (it != row.end() && it->is_number_integer()) ? it->get<std::int64_t>() : fallback;
+}
+
+std::optional<std::string> textOf(const Json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// Tenant rows belong to every company's feed of that tenant.
+const char* const kFeedScope = "tenant_id = ? AND (company_id = ? OR table_name = 'tenant')";
+
+}  // namespace
+
+void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
+                   const std::optional<std::string>& companyId, const Json& row) {
+    const std::string rowId = row.at(table.primaryKey).get<std::string>();
+    db_.prepare(
+           "INSERT INTO sync_rows (table_name, row_id, tenant_id, company_id, updated_at, created_at, sync_version, "
+           "is_deleted, device_id, payload) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+           "ON CONFLICT(table_name, row_id, tenant_id) DO UPDATE SET company_id = excluded.company_id, "
+           "updated_at = excluded.updated_at, created_at = excluded.created_at, "
+           "sync_version = excluded.sync_version, is_deleted = excluded.is_deleted, "
+           "device_id = excluded.device_id, payload = excluded.payload")
+        .bind(1, table.name)
+        .bind(2, rowId)
+        .bind(3, tenantId)
+        .bindOptional(4, companyId)
+        .bind(5, intOr(row, "updated_at", 0))
+        .bind(6, intOr(row, "created_at", 0))
+        .bind(7, intOr(row, "sync_version", 1))
+        .bind(8, intOr(row, "is_deleted", 0) == 1 ? std::int64_t{1} : std::int64_t{0})
+        .bindOptional(9, textOf(row, "device_id"))
+        .bind(10, row.dump())
+        .run();
+}
+
+std::optional<RowStore::Version> RowStore::version(const std::string& table, const std::string& rowId,
+                                                   const std::string& tenantId) {
+    auto stmt = db_.prepare(
+        "SELECT sync_version, updated_at FROM sync_rows WHERE table_name = ? AND row_id = ? AND tenant_id = ?");
+    stmt.bind(1, table).bind(2, rowId).bind(3, tenantId);
+    if (!stmt.step()) return std::nullopt;
+    return Version{stmt.integer(0), stmt.integer(1)};
+}
+
+Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, std::int64_t since,
+                            const std::optional<std::string>& afterRowId, int limit) {
+    // A cursor without a row id comes from a snapshot or sign-up reply, which already held
+    // every row stamped up to its server time.
+    const std::string cursor = afterRowId ? "(updated_at > ? OR (updated_at = ? AND row_id > ?))" : "updated_at > ?";
+    auto stmt = db_.prepare(
+        "SELECT table_name, row_id, is_deleted, payload, sync_version, device_id, created_at, updated_at "
+        "FROM sync_rows WHERE " + std::string(kFeedScope) + " AND " + cursor +
+        " ORDER BY updated_at, row_id, table_name LIMIT ?");
+    stmt.bind(1, tenantId).bind(2, companyId).bind(3, since);
+    int limitIndex = 4;
+    if (afterRowId) {
+        stmt.bind(4, since).bind(5, *afterRowId);
+        limitIndex = 6;
+    }
+    stmt.bind(limitIndex, static_cast<std::int64_t>(limit) + 1);
+
+    Json changes = Json::array();
+    while (stmt.step()) {
+        changes.push_back(Json{{"table_name", stmt.text(0)},
+                               {"row_id", stmt.text(1)},
+                               {"operation", stmt.integer(2) == 1 ? "DELETE" : "UPDATE"},
+                               {"payload", Json::parse(stmt.text(3))},
+                               {"row_version", stmt.integer(4)},
+                               {"device_id", stmt.isNull(5) ? Json(nullptr) : Json(stmt.text(5))},
+                               {"created_at", stmt.integer(6)},
+                               {"updated_at", stmt.integer(7)}});
+    }
+    return changes;
+}
+
+Json RowStore::tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
+                         std::int64_t offset, std::int64_t limit) {
+    auto stmt = db_.prepare("SELECT payload FROM sync_rows WHERE " + std::string(kFeedScope) +
+                            " AND table_name = ? ORDER BY rowid LIMIT ? OFFSET ?");
+    stmt.bind(1, tenantId).bind(2, companyId).bind(3, table).bind(4, limit).bind(5, offset);
+    Json rows = Json::array();
+    while (stmt.step()) rows.push_back(Json::parse(stmt.text(0)));
+    return rows;
+}
+
+Json RowStore::tenantRows(const std::string& tenantId, const std::string& table) {
+    auto stmt = db_.prepare(
+        "SELECT payload FROM sync_rows WHERE tenant_id = ? AND table_name = ? AND is_deleted = 0 ORDER BY rowid");
+    stmt.bind(1, tenantId).bind(2, table);
+    Json rows = Json::array();
+    while (stmt.step()) rows.push_back(Json::parse(stmt.text(0)));
+    return rows;
+}
+
+}  // namespace qv

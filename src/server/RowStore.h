@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/Json.h"
+#include "server/ServerDb.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+struct SyncTableInfo;
+
+// The server's copy of the clients' synchronised rows, one JSON payload per (table, key,
+// tenant), with the change stamp that orders the pull feed. Callers hold the database lock.
+class RowStore {
+public:
+    struct Version {
+        std::int64_t syncVersion = 0;
+        std::int64_t updatedAt = 0;
+    };
+
+    explicit RowStore(ServerDb& db) : db_(db) {}
+
+    // Stores `row` (the whole row; its updated_at is the change stamp). `companyId` is the
+    // company whose feed carries the row; tenant rows have none.
+    void put(const SyncTableInfo& table, const std::string& tenantId, const std::optional<std::string>& companyId,
+             const Json& row);
+    std::optional<Version> version(const std::string& table, const std::string& rowId, const std::string& tenantId);
+
+    // Change records after the cursor (updated_at, row id), oldest first; at most `limit` + 1
+    // rows are read so the caller can tell whether more follow.
+    Json changesAfter(const std::string& tenantId, const std::string& companyId, std::int64_t since,
+                      const std::optional<std::string>& afterRowId, int limit);
+    // Rows of one table of a company in a stable order (insertion order), from `offset`.
+    Json tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
+                   std::int64_t offset, std::int64_t limit);
+
+    // The live (not deleted) rows of one table across a tenant, e.g. its companies.
+    Json tenantRows(const std::string& tenantId, const std::string& table);
+
+private:
+    ServerDb& db_;
+};
+
+}  // namespace qv

@@ -1,0 +1,153 @@
+#include "server/ServerApp.h"
+
+#include "server/JsonBody.h"
+#include "server/ServerError.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace qv {
+
+namespace {
+
+const char* const kJson = "application/json; charset=utf-8";
+constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+
+void reply(httplib::Response& response, int status, const Json& body) {
+    response.status = status;
+    response.set_content(body.dump(), kJson);
+}
+
+void replyError(httplib::Response& response, int status, const std::string& message) {
+    reply(response, status, Json{{"error", message}});
+}
+
+Json parseBody(const httplib::Request& request) {
+    Json body = Json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) throw ServerError(400, "The request body must be a JSON object");
+    return body;
+}
+
+const char* const kEDocumentPaths[] = {"einvoice/generate", "einvoice/cancel",          "ewaybill/generate",
+                                       "ewaybill/cancel",   "ewaybill/extend-validity", "ewaybill/update-transport"};
+
+}  // namespace
+
+ServerApp::ServerApp(ServerAppOptions options)
+    : options_(std::move(options)), store_(options_.store), http_(std::make_unique<httplib::Server>()) {
+    http_->set_payload_max_length(kMaxBodyBytes);
+    http_->set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            replyError(response, response.status, response.status == 404 ? "Not found" : "Request failed");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    routes();
+}
+
+ServerApp::~ServerApp() { stop(); }
+
+void ServerApp::route(const std::string& path, int successStatus, Handler handler) {
+    http_->Post(path, [this, path, successStatus, handler](const httplib::Request& request,
+                                                           httplib::Response& response) {
+        if (takeInjectedFailure(path, response)) return;
+        try {
+            reply(response, successStatus, handler(parseBody(request), request));
+        } catch (const ServerError& error) {
+            replyError(response, error.status(), error.what());
+        } catch (const std::exception& error) {
+            std::cerr << "Request to " << path << " failed: " << error.what() << std::endl;
+            replyError(response, 500, "Internal server error");
+        }
+    });
+}
+
+void ServerApp::routeAuthed(const std::string& path, int successStatus,
+                            std::function<Json(ServerStore&, const Session&, const Json&)> call) {
+    route(path, successStatus, [this, call](const Json& body, const httplib::Request& request) {
+        const Session session = store_.authenticate(request.get_header_value("Authorization"));
+        return call(store_, session, body);
+    });
+}
+
+void ServerApp::routes() {
+    const std::string base = "/quorvane/";
+    route(base + "auth/login", 200, [this](const Json& body, const httplib::Request&) { return store_.login(body); });
+    route(base + "user/signup", 201, [this](const Json& body, const httplib::Request&) { return store_.signup(body); });
+    route(base + "auth/forgot-password", 200,
+          [this](const Json& body, const httplib::Request&) { return store_.forgotPassword(body); });
+    route(base + "auth/reset-password", 200,
+          [this](const Json& body, const httplib::Request&) { return store_.resetPassword(body); });
+
+    routeAuthed(base + "misc/generate-doc-number", 201, &ServerStore::generateDocNumber);
+    routeAuthed(base + "misc/reserve-voucher-numbers", 200, &ServerStore::reserveVoucherNumbers);
+    routeAuthed(base + "misc/create-company", 201, &ServerStore::createCompany);
+    routeAuthed(base + "misc/close-financial-year", 200, &ServerStore::closeFinancialYear);
+    routeAuthed(base + "sync/push", 200, &ServerStore::push);
+    routeAuthed(base + "sync/pull", 200, &ServerStore::pull);
+    routeAuthed(base + "sync/full/bootstrap", 200, &ServerStore::bootstrap);
+    routeAuthed(base + "sync/full/table", 200, &ServerStore::table);
+
+    for (const char* path : kEDocumentPaths) {
+        routeAuthed(base + path, 200, [](ServerStore&, const Session&, const Json&) -> Json {
+            throw ServerError(501, "E-documents are not available on this server");
+        });
+    }
+    if (options_.store.testMode) {
+        route(base + "test/fail", 200,
+              [this](const Json& body, const httplib::Request&) { return injectFailure(body); });
+    }
+}
+
+Json ServerApp::injectFailure(const Json& body) {
+    const std::string path = JsonBody::trimmed(body, "path");
+    if (path.empty()) throw ServerError(400, "path is required");
+    InjectedFailure failure;
+    failure.status = static_cast<int>(JsonBody::integer(body, "status").value_or(500));
+    failure.remaining = static_cast<int>(JsonBody::integer(body, "count").value_or(1));
+    failure.body = JsonBody::text(body, "body").value_or(Json{{"error", "Injected failure"}}.dump());
+    std::lock_guard<std::mutex> guard(failuresMutex_);
+    failures_[path] = failure;
+    return Json{{"injected", path}};
+}
+
+bool ServerApp::takeInjectedFailure(const std::string& path, httplib::Response& response) {
+    std::lock_guard<std::mutex> guard(failuresMutex_);
+    const auto it = failures_.find(path);
+    if (it == failures_.end()) return false;
+    response.status = it->second.status;
+    response.set_content(it->second.body, kJson);
+    if (--it->second.remaining <= 0) failures_.erase(it);
+    return true;
+}
+
+int ServerApp::bind() {
+    port_ = options_.port == 0 ? http_->bind_to_any_port(options_.host)
+                               : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    if (port_ <= 0) {
+        throw std::runtime_error("Cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    }
+    return port_;
+}
+
+void ServerApp::listen() { http_->listen_after_bind(); }
+
+int ServerApp::start() {
+    const int port = bind();
+    thread_ = std::make_unique<std::thread>([this] { listen(); });
+    return port;
+}
+
+void ServerApp::stop() {
+    // A stop that comes before the accept loop has started would be lost and the join would hang.
+    for (int i = 0; thread_ && !http_->is_running() && i < 2000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    http_->stop();
+    if (thread_ && thread_->joinable()) thread_->join();
+    thread_.reset();
+}
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/Json.h"
+#include "server/ServerStore.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace qv {
+
+struct ServerAppOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    ServerStoreOptions store;
+};
+
+// The HTTP face of the stand-in server: routes every "/quorvane/..." endpoint to ServerStore
+// and answers JSON. In test mode it also offers "/quorvane/test/fail", which makes the next
+// calls of one path answer a chosen status.
+class ServerApp {
+public:
+    explicit ServerApp(ServerAppOptions options);
+    ~ServerApp();
+    ServerApp(const ServerApp&) = delete;
+    ServerApp& operator=(const ServerApp&) = delete;
+
+    // Binds the socket and returns the port (the chosen one when 0 was asked); throws on failure.
+    int bind();
+    // Serves until stop(); bind() must have succeeded.
+    void listen();
+    // Binds and serves on a background thread; returns the port.
+    int start();
+    void stop();
+    int port() const { return port_; }
+
+private:
+    struct InjectedFailure {
+        int status = 500;
+        int remaining = 1;
+        std::string body;
+    };
+    using Handler = std::function<Json(const Json& body, const httplib::Request& request)>;
+
+    void routes();
+    void route(const std::string& path, int successStatus, Handler handler);
+    void routeAuthed(const std::string& path, int successStatus,
+                     std::function<Json(ServerStore&, const Session&, const Json&)> call);
+    bool takeInjectedFailure(const std::string& path, httplib::Response& response);
+    Json injectFailure(const Json& body);
+
+    ServerAppOptions options_;
+    ServerStore store_;
+    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<std::thread> thread_;
+    int port_ = 0;
+    std::mutex failuresMutex_;
+    std::map<std::string, InjectedFailure> failures_;
+};
+
+}  // namespace qv

@@ -1,0 +1,421 @@
+#include "server/ServerStore.h"
+
+#include "base/Clock.h"
+#include "base/Uuid.h"
+#include "server/FinancialYearCalc.h"
+#include "server/JsonBody.h"
+#include "server/SeedRows.h"
+#include "server/ServerCrypto.h"
+#include "server/ServerError.h"
+#include "server/SyncTableList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
+namespace qv {
+
+namespace {
+
+const char* const kMissingFields = "Missing required fields";
+const char* const kWeakPassword =
+    "Password must be at least 8 characters and contain a letter, number and special character.";
+const char* const kOtpSent = "If this email is registered, you will receive an OTP shortly";
+constexpr std::int64_t kOtpLifetimeMs = 10 * 60 * 1000;
+constexpr std::int64_t kMaxReservation = 100000;
+constexpr std::int64_t kMaxPushChanges = 500;
+constexpr std::int64_t kMaxTablePage = 1000;
+constexpr std::int64_t kDefaultTablePage = 400;
+constexpr int kTestPasswordIterations = 1000;
+
+bool matches(const std::string& text, const char* pattern) {
+    return std::regex_match(text, std::regex(pattern));
+}
+
+void checkPassword(const std::string& password) {
+    // std::regex has no lookahead-free way to say "each of these kinds at least once".
+    const bool letter = std::any_of(password.begin(), password.end(), [](unsigned char c) { return std::isalpha(c); });
+    const bool digit = std::any_of(password.begin(), password.end(), [](unsigned char c) { return std::isdigit(c); });
+    const bool special = password.find_first_of("@$!%*?&") != std::string::npos;
+    if (password.size() < 8 || !letter || !digit || !special) throw ServerError(400, kWeakPassword);
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string formatNumber(const std::string& prefix, std::int64_t number) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return prefix.empty() ? digits : prefix + "/" + digits;
+}
+
+std::string companyIdOf(const Json& body, const char* key) {
+    const std::string id = JsonBody::trimmed(body, key);
+    if (id.empty()) throw ServerError(400, "Company not Found");
+    return id;
+}
+
+const SyncTableInfo& tableOrFail(const std::string& name) {
+    const SyncTableInfo* table = SyncTableList::find(name);
+    if (!table) throw ServerError(400, "Unknown table " + name);
+    return *table;
+}
+
+ServerStoreOptions withTestDefaults(ServerStoreOptions options) {
+    if (options.testMode) options.passwordIterations = std::min(options.passwordIterations, kTestPasswordIterations);
+    return options;
+}
+
+}  // namespace
+
+ServerStore::ServerStore(ServerStoreOptions options)
+    : options_(withTestDefaults(std::move(options))),
+      db_(options_.dbPath),
+      accounts_(db_, options_.passwordIterations),
+      rows_(db_) {}
+
+Session ServerStore::authenticate(const std::string& authorization) {
+    const std::string scheme = "Bearer ";
+    if (authorization.rfind(scheme, 0) == 0) {
+        auto lock = db_.lock();
+        if (auto session = accounts_.sessionForToken(authorization.substr(scheme.size()))) return *session;
+    }
+    throw ServerError(401, "Unauthorized");
+}
+
+// ---- accounts ----
+
+Json ServerStore::signup(const Json& body) {
+    const std::string name = JsonBody::trimmed(body, "name");
+    const std::string mobile = JsonBody::trimmed(body, "mobile");
+    const std::string email = lower(JsonBody::trimmed(body, "email"));
+    const std::string password = JsonBody::text(body, "password").value_or("");
+    if (name.empty() || mobile.empty() || email.empty() || password.empty()) throw ServerError(400, kMissingFields);
+    if (!matches(email, "^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$")) {
+        throw ServerError(400, "Enter a valid email address");
+    }
+    if (!matches(mobile, "^[0-9]{10}$")) throw ServerError(400, "Enter a valid mobile number");
+    checkPassword(password);
+
+    auto lock = db_.lock();
+    return db_.inTransaction([&] {
+        const std::int64_t stamp = db_.nextStamp();
+        const UserRecord user{Uuid::v4(), Uuid::v4(), name, email, mobile};
+        accounts_.createUser(user, password);
+        const Json tenant = SeedRows::tenantRow(user.tenantId, name, stamp);
+        storeRow("tenant", user.tenantId, tenant);
+        const Json company = storeNewCompany(user.tenantId, Json{{"company_name", name}, {"mobile", mobile},
+                                                                 {"email", email}}, stamp);
+        return Json{{"tenant", tenant},
+                    {"user", user.toJson()},
+                    {"roles", Json::array({Json{{"role", "OWNER"}, {"user_id", user.userId}}})},
+                    {"companies", Json::array({company["company"]})},
+                    {"accounts", company["accounts"]},
+                    {"configs", company["configs"]},
+                    {"categories", company["categories"]},
+                    {"finanacialYears", company["financialYears"]},
+                    {"cashParty", company["cashParty"]},
+                    {"server_time", db_.serverTime()}};
+    });
+}
+
+Json ServerStore::login(const Json& body) {
+    const std::string username = JsonBody::trimmed(body, "username");
+    const std::string password = JsonBody::text(body, "password").value_or("");
+    if (username.empty() || password.empty()) throw ServerError(400, kMissingFields);
+
+    auto lock = db_.lock();
+    const auto user = accounts_.authenticate(username, password);
+    if (!user) throw ServerError(401, "Invalid username or password");
+    const std::string token = accounts_.issueToken(*user, JsonBody::text(body, "device_id").value_or(""));
+    return Json{{"accessToken", token},
+                {"user", user->toJson()},
+                {"companies", rows_.tenantRows(user->tenantId, "company")},
+                {"server_time", db_.serverTime()}};
+}
+
+Json ServerStore::forgotPassword(const Json& body) {
+    const std::string email = JsonBody::trimmed(body, "email");
+    if (email.empty()) throw ServerError(400, kMissingFields);
+    const std::string otp = options_.testMode ? kTestOtp : ServerCrypto::randomDigits(6);
+    bool known = false;
+    {
+        auto lock = db_.lock();
+        known = accounts_.storeOtp(email, otp, Clock::now() + kOtpLifetimeMs);
+    }
+    // The same answer for unknown addresses, so the endpoint does not reveal who has an account.
+    if (known && options_.sendOtp) options_.sendOtp(email, otp);
+    return Json{{"message", kOtpSent}};
+}
+
+Json ServerStore::resetPassword(const Json& body) {
+    const std::string email = JsonBody::trimmed(body, "email");
+    const std::string otp = JsonBody::trimmed(body, "otp");
+    const std::string password = JsonBody::text(body, "newPassword").value_or("");
+    if (email.empty() || otp.empty() || password.empty()) throw ServerError(400, kMissingFields);
+    checkPassword(JsonBody::trim(password));
+    auto lock = db_.lock();
+    accounts_.resetPassword(email, otp, password);
+    return Json{{"message", "Password reset successful"}};
+}
+
+// ---- companies and numbering ----
+
+bool ServerStore::isTenantCompany(const std::string& tenantId, const std::string& companyId) {
+    auto stmt = db_.prepare("SELECT 1 FROM companies WHERE company_id = ? AND tenant_id = ?");
+    stmt.bind(1, companyId).bind(2, tenantId);
+    return stmt.step();
+}
+
+void ServerStore::requireCompany(const Session& session, const std::string& companyId) {
+    // An unknown company and another tenant's company get the same answer, so ids cannot be probed.
+    if (!isTenantCompany(session.tenantId, companyId)) throw ServerError(403, "Access to this company is denied");
+}
+
+ServerStore::Numbering ServerStore::numberingRequest(const Session& session, const Json& body) {
+    Numbering numbering;
+    numbering.docType = JsonBody::trimmed(body, "docType");
+    const auto prefix = JsonBody::text(body, "docPrefix");
+    numbering.companyId = JsonBody::trimmed(body, "companyId");
+    if (numbering.docType.empty() || !prefix || numbering.companyId.empty()) throw ServerError(400, kMissingFields);
+    numbering.prefix = JsonBody::trim(*prefix);
+    const auto year = FinancialYearCalc::forIsoDate(JsonBody::trimmed(body, "docDate"));
+    if (!year) throw ServerError(400, "docDate must be a date in the form yyyy-MM-dd");
+    numbering.financialYear = year->label();
+    requireCompany(session, numbering.companyId);
+    return numbering;
+}
+
+std::int64_t ServerStore::takeNumbers(const Numbering& n, std::int64_t count) {
+    return db_.inTransaction([&] {
+        auto stmt = db_.prepare(
+            "INSERT INTO doc_counters (company_id, doc_type, prefix, financial_year, last_number) "
+            "VALUES (?, ?, ?, ?, ?) ON CONFLICT(company_id, doc_type, prefix, financial_year) "
+            "DO UPDATE SET last_number = last_number + excluded.last_number RETURNING last_number");
+        stmt.bind(1, n.companyId).bind(2, n.docType).bind(3, n.prefix).bind(4, n.financialYear).bind(5, count);
+        stmt.step();
+        const std::int64_t last = stmt.integer(0);
+        stmt.run();
+        return last - count + 1;
+    });
+}
+
+Json ServerStore::generateDocNumber(const Session& session, const Json& body) {
+    auto lock = db_.lock();
+    const Numbering numbering = numberingRequest(session, body);
+    const std::int64_t number = takeNumbers(numbering, 1);
+    return Json{{"document_number", formatNumber(numbering.prefix, number)},
+                {"number", number},
+                {"prefix", numbering.prefix},
+                {"financial_year", numbering.financialYear}};
+}
+
+Json ServerStore::reserveVoucherNumbers(const Session& session, const Json& body) {
+    const auto count = JsonBody::integer(body, "count");
+    if (!count || *count < 1 || *count > kMaxReservation) {
+        throw ServerError(400, "count must be a whole number from 1 to " + std::to_string(kMaxReservation));
+    }
+    auto lock = db_.lock();
+    const Numbering numbering = numberingRequest(session, body);
+    const std::int64_t start = takeNumbers(numbering, *count);
+    return Json{{"start", start},
+                {"end", start + *count - 1},
+                {"prefix", numbering.prefix},
+                {"financial_year", numbering.financialYear}};
+}
+
+void ServerStore::storeRow(const char* table, const std::string& tenantId, const Json& row) {
+    const SyncTableInfo& info = tableOrFail(table);
+    // A company row carries its own id as company_id; tenant rows belong to no company.
+    std::optional<std::string> companyId;
+    if (info.name != "tenant") companyId = row.at("company_id").get<std::string>();
+    rows_.put(info, tenantId, companyId, row);
+}
+
+Json ServerStore::storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp) {
+    const CompanySeed seed = SeedRows::buildCompany(tenantId, details, stamp, Clock::now());
+    db_.prepare("INSERT INTO companies (company_id, tenant_id) VALUES (?, ?)")
+        .bind(1, seed.company.at("company_id").get<std::string>())
+        .bind(2, tenantId)
+        .run();
+    storeRow("company", tenantId, seed.company);
+    for (const auto& row : seed.accounts) storeRow("account", tenantId, row);
+    for (const auto& row : seed.configs) storeRow("config", tenantId, row);
+    for (const auto& row : seed.categories) storeRow("category", tenantId, row);
+    for (const auto& row : seed.financialYears) storeRow("financial_year", tenantId, row);
+    storeRow("party", tenantId, seed.cashParty);
+    return Json{{"company", seed.company},           {"accounts", seed.accounts},
+                {"configs", seed.configs},           {"categories", seed.categories},
+                {"financialYears", seed.financialYears}, {"cashParty", seed.cashParty}};
+}
+
+Json ServerStore::createCompany(const Session& session, const Json& body) {
+    const Json details = body.is_object() && body.contains("company") ? body["company"] : Json();
+    if (!details.is_object() || JsonBody::trimmed(details, "company_name").empty()) {
+        throw ServerError(400, "Company name is required");
+    }
+    auto lock = db_.lock();
+    return db_.inTransaction([&] { return storeNewCompany(session.tenantId, details, db_.nextStamp()); });
+}
+
+Json ServerStore::openYears(const std::string& tenantId, const std::string& companyId) {
+    Json open = Json::array();
+    for (auto& year : rows_.tableRows(tenantId, companyId, "financial_year", 0, -1)) {
+        if (year.value("status", "") == "OPEN" && year.value("is_deleted", 0) == 0) open.push_back(std::move(year));
+    }
+    std::sort(open.begin(), open.end(),
+              [](const Json& a, const Json& b) { return a.value("start_date", 0LL) < b.value("start_date", 0LL); });
+    return open;
+}
+
+Json ServerStore::closeFinancialYear(const Session& session, const Json& body) {
+    const std::string companyId = companyIdOf(body, "companyId");
+    auto lock = db_.lock();
+    requireCompany(session, companyId);
+    return db_.inTransaction([&] {
+        const Json open = openYears(session.tenantId, companyId);
+        if (open.empty()) throw ServerError(400, "No open financial year to close");
+        const std::int64_t stamp = db_.nextStamp();
+
+        // The earliest open year is the one the clients treat as current.
+        Json closed = open.front();
+        closed["status"] = "CLOSED";
+        closed["closed_at"] = Clock::now();
+        closed["updated_at"] = stamp;
+        closed["sync_version"] = closed.value("sync_version", 1) + 1;
+        closed["device_id"] = SeedRows::kServerDevice;
+        closed["last_modified_by"] = session.userId;
+        storeRow("financial_year", session.tenantId, closed);
+
+        const auto next =
+            FinancialYearCalc::forStartYear(FinancialYearCalc::containing(closed.value("start_date", 0LL)).startYear + 1);
+        for (const auto& year : rows_.tableRows(session.tenantId, companyId, "financial_year", 0, -1)) {
+            if (year.value("start_date", 0LL) == next.startMs) return Json{{"closed", closed}, {"opened", year}};
+        }
+        const Json opened = SeedRows::financialYearRow(companyId, next.startMs, next.endMs, stamp);
+        storeRow("financial_year", session.tenantId, opened);
+        return Json{{"closed", closed}, {"opened", opened}};
+    });
+}
+
+// ---- sync ----
+
+void ServerStore::checkChange(const Session& session, const Json& change) {
+    if (!change.is_object()) throw ServerError(400, "Each change must be an object");
+    const SyncTableInfo& table = tableOrFail(JsonBody::text(change, "table_name").value_or(""));
+    const std::string rowId = JsonBody::text(change, "row_id").value_or("");
+    const std::string operation = JsonBody::text(change, "operation").value_or("");
+    const Json& payload = change.contains("payload") ? change["payload"] : Json();
+    if (rowId.empty() || (operation != "UPDATE" && operation != "DELETE") || !payload.is_object() ||
+        JsonBody::integer(change, "row_version").value_or(0) < 1 || !JsonBody::integer(change, "updated_at")) {
+        throw ServerError(400, "Invalid change for " + table.name + " " + rowId);
+    }
+    if (payload.contains(table.primaryKey) && payload[table.primaryKey] != rowId) {
+        throw ServerError(400, "Row id does not match the payload for " + table.name + " " + rowId);
+    }
+
+    const auto tenantId = JsonBody::text(payload, "tenant_id");
+    bool allowed = !tenantId || *tenantId == session.tenantId;
+    if (table.name == "tenant") allowed = allowed && rowId == session.tenantId;
+    else if (table.name == "company") allowed = allowed && isTenantCompany(session.tenantId, rowId);
+    else allowed = allowed && isTenantCompany(session.tenantId, JsonBody::text(payload, "company_id").value_or(""));
+    if (!allowed) throw ServerError(403, "Change of " + table.name + " " + rowId + " is outside your account");
+}
+
+void ServerStore::applyChange(const Session& session, const Json& change, std::int64_t stamp,
+                              std::int64_t& maxApplied) {
+    const SyncTableInfo& table = *SyncTableList::find(change["table_name"].get<std::string>());
+    const std::string rowId = change["row_id"];
+    const std::int64_t version = change["row_version"];
+    const std::int64_t updatedAt = change["updated_at"];
+
+    // Last writer wins: a higher version, or the same version written after the stored one.
+    const auto stored = rows_.version(table.name, rowId, session.tenantId);
+    if (stored && !(version > stored->syncVersion || (version == stored->syncVersion && updatedAt > stored->updatedAt))) {
+        return;
+    }
+    Json row = change["payload"];
+    row[table.primaryKey] = rowId;
+    row["updated_at"] = stamp;
+    row["sync_version"] = version;
+    row["is_deleted"] = change["operation"] == "DELETE" ? 1 : 0;
+    if (!row.contains("created_at") || !row["created_at"].is_number_integer()) {
+        row["created_at"] = change.value("created_at", updatedAt);
+    }
+    if (!JsonBody::text(row, "device_id")) row["device_id"] = change.value("device_id", Json(nullptr));
+    storeRow(table.name.c_str(), session.tenantId, row);
+    maxApplied = stamp;
+}
+
+Json ServerStore::push(const Session& session, const Json& body) {
+    const std::string companyId = companyIdOf(body, "company_id");
+    if (!body.contains("changes") || !body["changes"].is_array()) throw ServerError(400, "changes must be a list");
+    Json changes = body["changes"];
+    if (static_cast<std::int64_t>(changes.size()) > kMaxPushChanges) {
+        throw ServerError(400, "Too many changes in one request");
+    }
+    for (auto& change : changes) {
+        if (change.is_object() && change.contains("payload") && change["payload"].is_string()) {
+            change["payload"] = Json::parse(change["payload"].get<std::string>(), nullptr, false);
+        }
+    }
+
+    auto lock = db_.lock();
+    requireCompany(session, companyId);
+    // Every change is checked before any is stored, so a refused request leaves nothing behind.
+    for (const auto& change : changes) checkChange(session, change);
+    std::int64_t maxApplied = 0;
+    db_.inTransaction([&] {
+        if (changes.empty()) return;
+        const std::int64_t stamp = db_.nextStamp();
+        for (const auto& change : changes) applyChange(session, change, stamp, maxApplied);
+    });
+    return Json{{"success", true},
+                {"server_time", db_.serverTime()},
+                {"max_applied_updated_at", maxApplied ? Json(maxApplied) : Json(nullptr)}};
+}
+
+Json ServerStore::pull(const Session& session, const Json& body) {
+    const std::string companyId = companyIdOf(body, "company_id");
+    const std::int64_t since = JsonBody::integer(body, "last_pulled_at").value_or(0);
+    const auto afterRowId = JsonBody::text(body, "last_row_id");
+    auto lock = db_.lock();
+    requireCompany(session, companyId);
+    Json changes = rows_.changesAfter(session.tenantId, companyId, since, afterRowId, options_.pullPageSize);
+    const bool hasMore = static_cast<int>(changes.size()) > options_.pullPageSize;
+    if (hasMore) changes.erase(changes.end() - 1);
+    return Json{{"changes", changes}, {"has_more", hasMore}, {"server_time", db_.serverTime()}};
+}
+
+Json ServerStore::bootstrap(const Session& session, const Json& body) {
+    const std::string companyId = companyIdOf(body, "company_id");
+    auto lock = db_.lock();
+    requireCompany(session, companyId);
+    // The paged tables stay out: the clients fetch them page by page and insert them without
+    // replacing, so a row sent twice would fail their download.
+    Json tables = Json::object();
+    for (const auto& table : SyncTableList::all()) {
+        if (!table.paged) {
+            tables[table.name] = Json{{"rows", rows_.tableRows(session.tenantId, companyId, table.name, 0, -1)}};
+        }
+    }
+    return Json{{"tables", tables}, {"server_time", db_.serverTime()}};
+}
+
+Json ServerStore::table(const Session& session, const Json& body) {
+    const std::string companyId = companyIdOf(body, "company_id");
+    const SyncTableInfo& table = tableOrFail(JsonBody::text(body, "table_name").value_or(""));
+    const std::int64_t offset = JsonBody::integer(body, "offset").value_or(0);
+    const std::int64_t limit = JsonBody::integer(body, "limit").value_or(kDefaultTablePage);
+    if (offset < 0 || limit < 1 || limit > kMaxTablePage) throw ServerError(400, "Invalid offset or limit");
+    auto lock = db_.lock();
+    requireCompany(session, companyId);
+    Json rows = rows_.tableRows(session.tenantId, companyId, table.name, offset, limit + 1);
+    const bool hasMore = static_cast<std::int64_t>(rows.size()) > limit;
+    if (hasMore) rows.erase(rows.end() - 1);
+    return Json{{"rows", rows}, {"has_more", hasMore}};
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/Json.h"
+#include "server/AccountStore.h"
+#include "server/RowStore.h"
+#include "server/ServerDb.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qv {
+
+struct ServerStoreOptions {
+    std::string dbPath;
+    // Fixed one-time code and cheap password hashing, for tests only.
+    bool testMode = false;
+    int passwordIterations = 210000;
+    // Most changes one pull reply carries.
+    int pullPageSize = 500;
+    // Delivers a password-reset code to the account's e-mail address (the stand-in has no mailer).
+    std::function<void(const std::string& email, const std::string& otp)> sendOtp;
+};
+
+// Everything the server knows and does, without HTTP: each operation takes a decoded request
+// body (and the caller's session where the endpoint needs one) and returns the reply body, or
+// throws ServerError with the status and message to answer. Safe to call from many threads.
+class ServerStore {
+public:
+    explicit ServerStore(ServerStoreOptions options);
+
+    static constexpr const char* kTestOtp = "123456";
+
+    // "Bearer <token>" -> the session; 401 otherwise.
+    Session authenticate(const std::string& authorization);
+
+    Json signup(const Json& body);
+    Json login(const Json& body);
+    Json forgotPassword(const Json& body);
+    Json resetPassword(const Json& body);
+
+    Json generateDocNumber(const Session& session, const Json& body);
+    Json reserveVoucherNumbers(const Session& session, const Json& body);
+    Json createCompany(const Session& session, const Json& body);
+    Json closeFinancialYear(const Session& session, const Json& body);
+
+    Json push(const Session& session, const Json& body);
+    Json pull(const Session& session, const Json& body);
+    Json bootstrap(const Session& session, const Json& body);
+    Json table(const Session& session, const Json& body);
+
+private:
+    struct Numbering {
+        std::string companyId;
+        std::string docType;
+        std::string prefix;
+        std::string financialYear;
+    };
+
+    void requireCompany(const Session& session, const std::string& companyId);
+    bool isTenantCompany(const std::string& tenantId, const std::string& companyId);
+    Numbering numberingRequest(const Session& session, const Json& body);
+    std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
+    Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
+    void storeRow(const char* table, const std::string& tenantId, const Json& row);
+    void applyChange(const Session& session, const Json& change, std::int64_t stamp, std::int64_t& maxApplied);
+    void checkChange(const Session& session, const Json& change);
+    Json openYears(const std::string& tenantId, const std::string& companyId);
+
+    ServerStoreOptions options_;
+    ServerDb db_;
+    AccountStore accounts_;
+    RowStore rows_;
+};
+
+}  // namespace qv

@@ -1,0 +1,75 @@
+// The stand-in for the maker's REST server, for local use and tests.
+#include "server/ServerApp.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::cerr << "Usage: quorvane-server [--host 127.0.0.1] [--port 8080] [--db server.db] [--test-mode]\n"
+                 "                       [--page-size N]\n"
+                 "  --port 0 picks a free port and prints it.\n";
+}
+
+bool parseInt(const std::string& text, int& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stoi(text, &used);
+        return used == text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// There is no mail service here: reset codes are written to a file only the server's user can read.
+void writeOtpMail(const std::string& outbox, const std::string& email, const std::string& otp) {
+    const mode_t old = umask(077);
+    std::ofstream out(outbox, std::ios::app);
+    umask(old);
+    out << "To: " << email << "\nYour password reset code is " << otp << "\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qv::ServerAppOptions options;
+    options.port = 8080;
+    options.store.dbPath = "quorvane-server.db";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--test-mode") {
+            options.store.testMode = true;
+        } else if (arg == "--host" && hasValue) {
+            options.host = argv[++i];
+        } else if (arg == "--db" && hasValue) {
+            options.store.dbPath = argv[++i];
+        } else if (arg == "--port" && hasValue) {
+            if (!parseInt(argv[++i], options.port) || options.port < 0 || options.port > 65535) return usage(), 2;
+        } else if (arg == "--page-size" && hasValue) {
+            if (!parseInt(argv[++i], options.store.pullPageSize) || options.store.pullPageSize < 1) return usage(), 2;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    const std::string outbox = options.store.dbPath + ".mail";
+    options.store.sendOtp = [outbox](const std::string& email, const std::string& otp) {
+        writeOtpMail(outbox, email, otp);
+    };
+    try {
+        qv::ServerApp app(options);
+        const int port = app.bind();
+        std::cout << "Listening on " << options.host << ":" << port << std::endl;
+        app.listen();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return 1;
+    }
+    return EXIT_SUCCESS;
+}
