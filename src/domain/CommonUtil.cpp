@@ -7,6 +7,8 @@
 
 #include "base/AppError.h"
 #include "base/Decimal.h"
+#include "domain/Company.h"
+#include "domain/Party.h"
 #include "domain/StateCode.h"
 #include "domain/TextUtil.h"
 
@@ -235,6 +237,18 @@ std::optional<std::string> CommonUtil::computeStateCode(const std::optional<std:
     return std::nullopt;
 }
 
+std::optional<std::string> CommonUtil::computeStateCode(const std::optional<std::string>& gstin,
+                                                        const std::optional<std::string>& stateLabel,
+                                                        const Company* company) {
+    if (!company) return computeStateCode(gstin, stateLabel, std::nullopt, std::nullopt);
+    return computeStateCode(gstin, stateLabel, company->gstin, company->companyState);
+}
+
+bool CommonUtil::isInterState(const std::optional<std::string>& partyGstin,
+                              const std::optional<std::string>& placeOfSupply, const Company* company) {
+    return isInterState(partyGstin, placeOfSupply, company ? company->gstin : std::nullopt);
+}
+
 bool CommonUtil::isInterState(const std::optional<std::string>& partyGstin,
                               const std::optional<std::string>& placeOfSupply,
                               const std::optional<std::string>& companyGstin) {
@@ -254,5 +268,7 @@ bool CommonUtil::isCashCustomer(const std::optional<std::string>& partyName,
                                 const std::optional<std::string>& partyMobile) {
     return partyName == "Cash Customer" && partyMobile == "9999999999";
 }
+
+bool CommonUtil::isCashCustomer(const Party& party) { return isCashCustomer(party.partyName, party.mobile); }
 
 }  // namespace qv

@@ -7,6 +7,9 @@
 
 namespace qv {
 
+struct Company;
+struct Party;
+
 // Money text, amounts in words, random codes and GST state-code helpers shared by every screen
 // and posting. Pure functions: no database, preferences or network.
 class CommonUtil {
@@ -38,6 +41,10 @@ public:
                                                        const std::optional<std::string>& stateLabel,
                                                        const std::optional<std::string>& companyGstin,
                                                        const std::optional<std::string>& companyState);
+    // The same with the selected company (or none).
+    static std::optional<std::string> computeStateCode(const std::optional<std::string>& gstin,
+                                                       const std::optional<std::string>& stateLabel,
+                                                       const Company* company);
 
     // True when the supply crosses a state border (IGST instead of CGST + SGST). Codes compare
     // as numbers, so "7" and "07" are the same state. A company without GSTIN never trades
@@ -45,10 +52,13 @@ public:
     static bool isInterState(const std::optional<std::string>& partyGstin,
                              const std::optional<std::string>& placeOfSupply,
                              const std::optional<std::string>& companyGstin);
+    static bool isInterState(const std::optional<std::string>& partyGstin,
+                             const std::optional<std::string>& placeOfSupply, const Company* company);
 
     // The built-in cash party that every company receives with its seed rows.
     static bool isCashCustomer(const std::optional<std::string>& partyName,
                                const std::optional<std::string>& partyMobile);
+    static bool isCashCustomer(const Party& party);
 };
 
 }  // namespace qv

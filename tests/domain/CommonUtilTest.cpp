@@ -7,6 +7,8 @@
 
 #include "base/AppError.h"
 #include "domain/CommonUtil.h"
+#include "domain/Company.h"
+#include "domain/Party.h"
 
 using namespace qv;
 
@@ -168,4 +170,24 @@ TEST(CommonUtilTest, CashCustomerIsMatchedExactly) {
     EXPECT_FALSE(CommonUtil::isCashCustomer("Cash Customer", "9999999998"));
     EXPECT_FALSE(CommonUtil::isCashCustomer("Cash Customer", std::nullopt));
     EXPECT_FALSE(CommonUtil::isCashCustomer(std::nullopt, "9999999999"));
+}
+
+TEST(CommonUtilTest, RecordFormsReadTheirFields) {
+    Company company;
+    company.gstin = "07AAACB1234C1Z5";
+    company.companyState = "Delhi";
+    EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, &company), "07");
+    EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, nullptr), std::nullopt);
+    EXPECT_TRUE(CommonUtil::isInterState(std::nullopt, "27", &company));
+    EXPECT_FALSE(CommonUtil::isInterState(std::nullopt, "27", nullptr));
+    company.gstin.reset();
+    EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, &company), "07");
+    EXPECT_FALSE(CommonUtil::isInterState(std::nullopt, "27", &company));
+
+    Party party;
+    party.partyName = "Cash Customer";
+    party.mobile = "9999999999";
+    EXPECT_TRUE(CommonUtil::isCashCustomer(party));
+    party.partyName = "cash customer";
+    EXPECT_FALSE(CommonUtil::isCashCustomer(party));
 }
