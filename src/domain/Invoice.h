@@ -11,25 +11,25 @@ namespace qv {
 // Header of a sale or purchase invoice, with the bill-to and ship-to parties copied as they were
 // when the document was made. Holds no update time: toJson stamps it.
 struct Invoice {
-    std::string docId;
-    std::string companyId;
-    std::string fyId;
-    std::optional<std::string> partyId;
-    std::string partyName;
-    std::optional<std::string> partyAddress;
-    std::optional<std::string> partyPincode;
-    std::optional<std::string> partyGstin;
-    std::string partyMobile;
-    std::optional<std::string> partyState;
-    std::optional<std::string> shipPartyId;
-    std::string shipPartyName;
-    std::optional<std::string> shipPartyAddress;
-    std::optional<std::string> shipPartyPincode;
-    std::optional<std::string> shipPartyState;
-    std::optional<std::string> shipPartyGstin;
-    std::string shipPartyMobile;
-    std::optional<std::string> docNumber;  // absent on a draft until it is numbered
-    std::string docType;                   // "SALE" or "PURCHASE"
+    std::string docId{};
+    std::string companyId{};
+    std::string fyId{};
+    std::optional<std::string> partyId{};
+    std::string partyName{};
+    std::optional<std::string> partyAddress{};
+    std::optional<std::string> partyPincode{};
+    std::optional<std::string> partyGstin{};
+    std::string partyMobile{};
+    std::optional<std::string> partyState{};
+    std::optional<std::string> shipPartyId{};
+    std::string shipPartyName{};
+    std::optional<std::string> shipPartyAddress{};
+    std::optional<std::string> shipPartyPincode{};
+    std::optional<std::string> shipPartyState{};
+    std::optional<std::string> shipPartyGstin{};
+    std::string shipPartyMobile{};
+    std::optional<std::string> docNumber{};  // absent on a draft until it is numbered
+    std::string docType{};                   // "SALE" or "PURCHASE"
     std::int64_t docDate = 0;
     std::int64_t dueDate = 0;
     std::int64_t subtotalPaise = 0;
@@ -43,16 +43,16 @@ struct Invoice {
     std::int64_t roundOffPaise = 0;
     std::int64_t grandTotalPaise = 0;
     std::int64_t payableAmountPaise = 0;
-    std::optional<std::string> referenceNo;
-    std::optional<std::string> notes;
-    std::string status;  // "DRAFT" or "POSTED"
-    std::optional<std::string> paymentMode;
-    std::optional<std::string> placeOfSupply;
+    std::optional<std::string> referenceNo{};
+    std::optional<std::string> notes{};
+    std::string status{};  // "DRAFT" or "POSTED"
+    std::optional<std::string> paymentMode{};
+    std::optional<std::string> placeOfSupply{};
     std::int64_t isCancelled = 0;
     std::int64_t isDeleted = 0;
     std::int64_t createdAt = 0;
     std::int64_t syncVersion = 0;
-    std::string deviceId;
+    std::string deviceId{};
 
     static Invoice fromJson(const Json& m);
     // The row map; created_at is stamped now when never set and updated_at is always now.

@@ -12,25 +12,25 @@ namespace qv {
 // One line of any document. Its amounts are frozen as computed when the line was entered: nothing
 // here recomputes them from the rates.
 struct LineItem {
-    std::string lineItemId;
-    std::string companyId;
-    std::string itemId;
-    std::optional<std::string> docId;    // absent until the line is stored under a document
-    std::optional<std::string> docType;  // "SALE", "PURCHASE", "CREDIT_NOTE" ...
-    std::string itemName;
-    std::string itemCode;
-    std::optional<std::string> itemHsn;
-    Decimal quantity;  // counted in `unit`
-    std::string unit;
-    std::optional<std::string> originalUnit;  // the item's base unit
+    std::string lineItemId{};
+    std::string companyId{};
+    std::string itemId{};
+    std::optional<std::string> docId{};    // absent until the line is stored under a document
+    std::optional<std::string> docType{};  // "SALE", "PURCHASE", "CREDIT_NOTE" ...
+    std::string itemName{};
+    std::string itemCode{};
+    std::optional<std::string> itemHsn{};
+    Decimal quantity{};  // counted in `unit`
+    std::string unit{};
+    std::optional<std::string> originalUnit{};  // the item's base unit
     std::int64_t unitPricePaise = 0;
     std::int64_t gstRate = 0;  // hundredths of a percent
-    std::optional<std::string> gstCategory;
+    std::optional<std::string> gstCategory{};
     std::int64_t cessRate = 0;
     // As entered, times 100: hundredths of a percent for "PERCENT", paise for "AMOUNT".
     std::int64_t discountValue = 0;
     std::int64_t discountPaise = 0;
-    std::optional<std::string> discountType;
+    std::optional<std::string> discountType{};
     std::int64_t subtotalPaise = 0;
     std::int64_t taxableAmountPaise = 0;
     std::int64_t cgstPaise = 0;
@@ -42,7 +42,7 @@ struct LineItem {
     std::int64_t createdAt = 0;
     std::int64_t updatedAt = 0;
     std::int64_t syncVersion = 0;
-    std::string deviceId;
+    std::string deviceId{};
 
     static LineItem fromJson(const Json& m);
     // The row map; created_at is stamped now when never set and updated_at is always now.

@@ -10,24 +10,24 @@ namespace qv {
 
 // Header of a sale or purchase order, with the advance received or paid against it.
 struct Order {
-    std::string orderEntryId;
-    std::string companyId;
-    std::optional<std::string> partyId;
-    std::string partyName;
-    std::optional<std::string> partyAddress;
-    std::optional<std::string> partyPincode;
-    std::optional<std::string> partyGstin;
-    std::string partyMobile;
-    std::optional<std::string> partyState;
-    std::optional<std::string> shipPartyId;
-    std::string shipPartyName;
-    std::optional<std::string> shipPartyAddress;
-    std::optional<std::string> shipPartyPincode;
-    std::optional<std::string> shipPartyState;
-    std::optional<std::string> shipPartyGstin;
-    std::string shipPartyMobile;
-    std::string orderNum;
-    std::string orderType;  // "SALE_ORDER" or "PURCHASE_ORDER"
+    std::string orderEntryId{};
+    std::string companyId{};
+    std::optional<std::string> partyId{};
+    std::string partyName{};
+    std::optional<std::string> partyAddress{};
+    std::optional<std::string> partyPincode{};
+    std::optional<std::string> partyGstin{};
+    std::string partyMobile{};
+    std::optional<std::string> partyState{};
+    std::optional<std::string> shipPartyId{};
+    std::string shipPartyName{};
+    std::optional<std::string> shipPartyAddress{};
+    std::optional<std::string> shipPartyPincode{};
+    std::optional<std::string> shipPartyState{};
+    std::optional<std::string> shipPartyGstin{};
+    std::string shipPartyMobile{};
+    std::string orderNum{};
+    std::string orderType{};  // "SALE_ORDER" or "PURCHASE_ORDER"
     std::int64_t orderDate = 0;
     std::int64_t dueDate = 0;
     std::int64_t subtotalPaise = 0;
@@ -41,15 +41,15 @@ struct Order {
     std::int64_t grandTotalPaise = 0;
     std::int64_t payableAmountPaise = 0;
     std::int64_t advancePaise = 0;
-    std::optional<std::string> notes;
-    std::optional<std::string> paymentMode;  // mode of the advance
-    std::optional<std::string> placeOfSupply;
-    std::string status;  // empty when the row holds none
+    std::optional<std::string> notes{};
+    std::optional<std::string> paymentMode{};  // mode of the advance
+    std::optional<std::string> placeOfSupply{};
+    std::string status{};  // empty when the row holds none
     std::int64_t isDeleted = 0;
     std::int64_t createdAt = 0;
     std::int64_t updatedAt = 0;
     std::int64_t syncVersion = 0;
-    std::string deviceId;
+    std::string deviceId{};
 
     static Order fromJson(const Json& m);
     Json toJson() const;

@@ -10,24 +10,24 @@ namespace qv {
 
 // Header of a quotation or a proforma invoice. Holds no update time: toJson stamps it.
 struct QuoProforma {
-    std::string quoProformaId;
-    std::string companyId;
-    std::optional<std::string> partyId;
-    std::string partyName;
-    std::optional<std::string> partyAddress;
-    std::optional<std::string> partyPincode;
-    std::optional<std::string> partyGstin;
-    std::string partyMobile;
-    std::optional<std::string> partyState;
-    std::optional<std::string> shipPartyId;
-    std::string shipPartyName;
-    std::optional<std::string> shipPartyAddress;
-    std::optional<std::string> shipPartyPincode;
-    std::optional<std::string> shipPartyState;
-    std::optional<std::string> shipPartyGstin;
-    std::string shipPartyMobile;
-    std::optional<std::string> docNumber;
-    std::string docType;  // "QUOTATION" or "PROFORMA_INVOICE"
+    std::string quoProformaId{};
+    std::string companyId{};
+    std::optional<std::string> partyId{};
+    std::string partyName{};
+    std::optional<std::string> partyAddress{};
+    std::optional<std::string> partyPincode{};
+    std::optional<std::string> partyGstin{};
+    std::string partyMobile{};
+    std::optional<std::string> partyState{};
+    std::optional<std::string> shipPartyId{};
+    std::string shipPartyName{};
+    std::optional<std::string> shipPartyAddress{};
+    std::optional<std::string> shipPartyPincode{};
+    std::optional<std::string> shipPartyState{};
+    std::optional<std::string> shipPartyGstin{};
+    std::string shipPartyMobile{};
+    std::optional<std::string> docNumber{};
+    std::string docType{};  // "QUOTATION" or "PROFORMA_INVOICE"
     std::int64_t docDate = 0;
     std::int64_t validTillDate = 0;
     std::int64_t subtotalPaise = 0;
@@ -40,14 +40,14 @@ struct QuoProforma {
     std::int64_t roundOffPaise = 0;
     std::int64_t grandTotalPaise = 0;
     std::int64_t payableAmountPaise = 0;
-    std::optional<std::string> referenceNo;  // the order a proforma was made from
-    std::optional<std::string> notes;
-    std::string status;
-    std::optional<std::string> placeOfSupply;
+    std::optional<std::string> referenceNo{};  // the order a proforma was made from
+    std::optional<std::string> notes{};
+    std::string status{};
+    std::optional<std::string> placeOfSupply{};
     std::int64_t isDeleted = 0;
     std::int64_t createdAt = 0;
     std::int64_t syncVersion = 0;
-    std::string deviceId;
+    std::string deviceId{};
 
     static QuoProforma fromJson(const Json& m);
     // The row map; created_at is stamped now when never set and updated_at is always now.

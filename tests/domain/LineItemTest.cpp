@@ -112,6 +112,15 @@ TEST_F(LineItemTest, CreateMakesAnUnfiledLineThatIsStampedOnFirstWrite) {
     EXPECT_EQ(j["sync_version"], 1);
 
     EXPECT_EQ(LineItem::create(sample()).gstCategory, "GST_5");
+
+    // Editors name only the values they have; the rest take their empty defaults.
+    const LineItem named = LineItem::create({.lineItemId = "li-2", .companyId = "c-1", .itemId = "it-2",
+                                             .itemName = "Salt", .itemCode = "SALT",
+                                             .quantity = Decimal::fromInt(1), .unit = "PCS",
+                                             .unitPricePaise = 2000, .deviceId = "dev-A"});
+    EXPECT_EQ(named.gstCategory, "NON_GST");
+    EXPECT_FALSE(named.itemHsn.has_value());
+    EXPECT_EQ(named.syncVersion, 1);
 }
 
 TEST_F(LineItemTest, CopyWithChangesOnlyTheQuantity) {
