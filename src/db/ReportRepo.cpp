@@ -1,0 +1,107 @@
+#include "db/ReportRepo.h"
+
+#include "base/AppError.h"
+#include "db/AppDatabase.h"
+
+#include <ctime>
+
+namespace qv {
+
+namespace {
+
+const char* const kNoOpenYear = "No OPEN financial year found for the selected date";
+
+std::tm toLocal(std::int64_t ms) {
+    // Floor, so instants before the epoch fall on the right second.
+    std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+std::int64_t localMidnight(int year, int month0, int day) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month0;
+    local.tm_mday = day;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local)) * 1000;
+}
+
+std::string yearLabel(std::int64_t startMs, std::int64_t endMs) {
+    std::string endYear = std::to_string(toLocal(endMs).tm_year + 1900);
+    return "FY " + std::to_string(toLocal(startMs).tm_year + 1900) + "-" +
+           (endYear.size() > 2 ? endYear.substr(2) : endYear);
+}
+
+std::string fyIdOrFail(const std::optional<Json>& row) {
+    if (!row) throw AppError(kNoOpenYear);
+    return row->at("fy_id").get<std::string>();
+}
+
+std::int64_t requireInteger(const Json& year, const char* key) {
+    if (!year.is_object() || !year.contains(key) || !year.at(key).is_number_integer()) {
+        throw AppError(std::string("Selected financial year has no integer ") + key);
+    }
+    return year.at(key).get<std::int64_t>();
+}
+
+}  // namespace
+
+std::int64_t ReportRepo::localDayStart(std::int64_t ms) {
+    std::tm local = toLocal(ms);
+    return localMidnight(local.tm_year + 1900, local.tm_mon, local.tm_mday);
+}
+
+std::vector<Json> ReportRepo::getFinancialYears(const std::string& companyId) {
+    return getFinancialYears(AppDatabase::instance().database(), companyId);
+}
+
+std::vector<Json> ReportRepo::getFinancialYears(DbSession& session, const std::string& companyId) {
+    std::vector<Json> years = session.query(
+        "SELECT fy_id, company_id, start_date, end_date, status, closed_at, created_at, updated_at "
+        "FROM financial_year WHERE company_id = ? ORDER BY start_date DESC",
+        {companyId});
+    for (Json& year : years) {
+        year["fy_label"] = yearLabel(year["start_date"].get<std::int64_t>(), year["end_date"].get<std::int64_t>());
+    }
+    return years;
+}
+
+std::string ReportRepo::validateOpenFinancialYear(const std::string& companyId, std::int64_t dateMs) {
+    return validateOpenFinancialYear(AppDatabase::instance().database(), companyId, dateMs);
+}
+
+std::string ReportRepo::validateOpenFinancialYear(DbSession& session, const std::string& companyId,
+                                                  std::int64_t dateMs) {
+    std::int64_t day = localDayStart(dateMs);
+    return fyIdOrFail(session.queryOne(
+        "SELECT * FROM financial_year WHERE company_id = ? AND start_date <= ? AND end_date > ? "
+        "AND status = 'OPEN' AND is_deleted = 0 LIMIT 1",
+        {companyId, day, day}));
+}
+
+std::string ReportRepo::getOpenFinancialYear(const std::string& companyId) {
+    return getOpenFinancialYear(AppDatabase::instance().database(), companyId);
+}
+
+std::string ReportRepo::getOpenFinancialYear(DbSession& session, const std::string& companyId) {
+    return fyIdOrFail(session.queryOne(
+        "SELECT * FROM financial_year WHERE company_id = ? AND status = 'OPEN' AND is_deleted = 0 LIMIT 1",
+        {companyId}));
+}
+
+std::pair<std::int64_t, std::int64_t> ReportRepo::getFinancialYearRange(const std::optional<std::string>& selectedFy,
+                                                                        std::int64_t nowMs) {
+    if (selectedFy) {
+        Json year = Json::parse(*selectedFy, nullptr, false);
+        if (year.is_discarded()) throw AppError("Selected financial year is not valid JSON");
+        return {requireInteger(year, "start_date"), requireInteger(year, "end_date")};
+    }
+    std::tm now = toLocal(nowMs);
+    int startYear = now.tm_year + 1900 - (now.tm_mon < 3 ? 1 : 0);
+    return {localMidnight(startYear, 3, 1), localMidnight(startYear + 1, 2, 31)};
+}
+
+}  // namespace qv
