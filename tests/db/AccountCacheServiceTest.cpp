@@ -1,9 +1,13 @@
 #include "db/AccountCacheService.h"
 
 #include "base/AppError.h"
+#include "base/AppLogger.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace qv {
 namespace {
@@ -75,9 +79,17 @@ TEST_F(AccountCacheServiceTest, PostingsFailForMissingCodesAndOtherCompanies) {
 TEST_F(AccountCacheServiceTest, CompanyWithoutSystemAccountsLeavesTheCacheEmpty) {
     addAccount("a-cash", "A", "CASH");
     cache.load("A");
+    AppLogger::init(files.folder());
     cache.load("B");
     EXPECT_FALSE(cache.isLoaded());
     EXPECT_EQ(cache.getAccountByCode("CASH"), "");
+
+    std::ifstream in(AppLogger::currentFile());
+    std::stringstream log;
+    log << in.rdbuf();
+    AppLogger::shutdown();
+    EXPECT_NE(log.str().find("🔥 AccountCacheService.load(companyId=\"B\")"), std::string::npos);
+    EXPECT_NE(log.str().find("LIST SIZE of ACCOUNTS 0"), std::string::npos);
 }
 
 TEST_F(AccountCacheServiceTest, LoadsInsideATransaction) {
