@@ -1,0 +1,246 @@
+#include "ServerFixture.h"
+#include "SyncTestHelpers.h"
+
+#include <set>
+
+namespace qv::test {
+namespace {
+
+class SyncFeedTest : public ServerFixture {
+protected:
+    // Pulls page after page from the cursor, moving it the way the client does.
+    Json pullAll(const Account& a, std::int64_t since, Json lastRowId, int* pages = nullptr) {
+        Json all = Json::array();
+        for (int page = 1;; ++page) {
+            const Reply reply = post("sync/pull", pullBody(a.companyId, since, lastRowId), a.token);
+            EXPECT_EQ(reply.status, 200) << reply.body.dump();
+            const Json& changes = reply.body["changes"];
+            EXPECT_LE(changes.size(), static_cast<std::size_t>(kPageSize));
+            for (const auto& change : changes) {
+                const std::int64_t at = change["updated_at"];
+                if (at > since || (at == since && (lastRowId.is_null() || change["row_id"] > lastRowId))) {
+                    since = at;
+                    lastRowId = change["row_id"];
+                }
+                all.push_back(change);
+            }
+            if (pages) *pages = page;
+            if (changes.empty() || reply.body.value("has_more", false) != true) return all;
+        }
+    }
+
+    Reply push(const Account& a, const Json& changes) { return post("sync/push", pushBody(a.companyId, changes), a.token); }
+};
+
+TEST_F(SyncFeedTest, PushedRowsComeBackThroughPagedPulls) {
+    const Account a = account("gita", "9000000041");
+    const std::int64_t since = a.signup["server_time"];
+    Json changes = Json::array();
+    for (int i = 0; i < 7; ++i) changes.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 100 + i, "P"));
+    const Reply pushed = push(a, changes);
+    ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
+    EXPECT_EQ(pushed.body["success"], true);
+    EXPECT_TRUE(pushed.body["server_time"].is_number_integer());
+    ASSERT_TRUE(pushed.body["max_applied_updated_at"].is_number_integer());
+
+    int pages = 0;
+    const Json pulled = pullAll(a, since, nullptr, &pages);
+    EXPECT_EQ(pages, 3);
+    ASSERT_EQ(pulled.size(), 7u);
+    std::set<std::string> ids;
+    for (const auto& change : pulled) {
+        ids.insert(change["row_id"].get<std::string>());
+        EXPECT_EQ(change["table_name"], "party");
+        EXPECT_EQ(change["operation"], "UPDATE");
+        EXPECT_EQ(change["row_version"], 1);
+        EXPECT_EQ(change["device_id"], "DESKTOP-A");
+        EXPECT_EQ(change["payload"]["party_name"], "P");
+        // The feed's time is the server's stamp, past the cursor the client held.
+        EXPECT_GT(change["updated_at"].get<std::int64_t>(), since);
+        EXPECT_EQ(change["payload"]["updated_at"], change["updated_at"]);
+    }
+    EXPECT_EQ(ids.size(), 7u);
+    EXPECT_TRUE(pullAll(a, pulled.back()["updated_at"], pulled.back()["row_id"]).empty());
+}
+
+TEST_F(SyncFeedTest, ALateChangeWithAnOldClientTimeIsStillPulled) {
+    const Account a = account("hari", "9000000042");
+    ASSERT_EQ(push(a, Json::array({partyChange(a.companyId, "p1", 1, 5000, "First")})).status, 200);
+    const Json first = pullAll(a, a.signup["server_time"], nullptr);
+    ASSERT_EQ(first.size(), 1u);
+    // Written offline long ago, pushed only now.
+    ASSERT_EQ(push(a, Json::array({partyChange(a.companyId, "p0", 1, 1, "Late")})).status, 200);
+    const Json later = pullAll(a, first.back()["updated_at"], first.back()["row_id"]);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0]["row_id"], "p0");
+}
+
+TEST_F(SyncFeedTest, LastWriterWinsByVersionThenTime) {
+    const Account a = account("indu", "9000000043");
+    ASSERT_EQ(push(a, Json::array({partyChange(a.companyId, "p1", 2, 100, "v2")})).status, 200);
+    struct Case {
+        std::int64_t version;
+        std::int64_t updatedAt;
+        bool deleted;
+        bool applied;
+    };
+    const std::int64_t future = a.signup["server_time"].get<std::int64_t>() + 10'000'000;
+    const Case cases[] = {
+        {1, future, false, false},  // older version
+        {2, 50, false, false},      // same version, written before the stored one
+        {3, 60, false, true},       // newer version
+        {4, 70, true, true},        // a soft delete
+        {4, future, false, true},   // same version, written later
+    };
+    std::string expected = "v2";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string name = "n" + std::to_string(i);
+        const Reply reply =
+            push(a, Json::array({partyChange(a.companyId, "p1", c.version, c.updatedAt, name, c.deleted)}));
+        ASSERT_EQ(reply.status, 200);
+        if (c.applied) expected = name;
+        EXPECT_EQ(reply.body["max_applied_updated_at"].is_null(), !c.applied) << i;
+        const Json feed = pullAll(a, a.signup["server_time"], nullptr);
+        ASSERT_EQ(feed.size(), 1u);
+        EXPECT_EQ(feed[0]["payload"]["party_name"], expected) << i;
+        EXPECT_EQ(feed[0]["operation"], c.deleted && c.applied ? "DELETE" : "UPDATE") << i;
+    }
+}
+
+TEST_F(SyncFeedTest, RefusesMalformedPushesWithoutStoringAnything) {
+    const Account a = account("jaya", "9000000044");
+    Json tooMany = Json::array();
+    for (int i = 0; i < 501; ++i) tooMany.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 1, "P"));
+    Json unknownTable = partyChange(a.companyId, "x", 1, 1, "X");
+    unknownTable["table_name"] = "users";
+    Json mismatched = partyChange(a.companyId, "x", 1, 1, "X");
+    mismatched["row_id"] = "y";
+    Json badOperation = partyChange(a.companyId, "x", 1, 1, "X");
+    badOperation["operation"] = "DROP";
+    const std::pair<Json, std::string> cases[] = {
+        {tooMany, "Too many changes in one request"},
+        {Json::array({partyChange(a.companyId, "ok", 1, 1, "Ok"), unknownTable}), "Unknown table users"},
+        {Json::array({mismatched}), "Row id does not match the payload for party y"},
+        {Json::array({badOperation}), "Invalid change for party x"},
+    };
+    for (const auto& [changes, error] : cases) {
+        const Reply reply = push(a, changes);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.body.value("error", ""), error);
+    }
+    EXPECT_TRUE(pullAll(a, a.signup["server_time"], nullptr).empty());
+
+    // A payload sent as JSON text is taken as the object it spells.
+    Json asText = partyChange(a.companyId, "t1", 1, 1, "Text");
+    asText["payload"] = asText["payload"].dump();
+    EXPECT_EQ(push(a, Json::array({asText})).status, 200);
+}
+
+TEST_F(SyncFeedTest, BootstrapHoldsTheUnpagedTablesAndTablePagesTheRest) {
+    const Account a = account("kiran", "9000000045");
+    Json changes = Json::array();
+    for (int i = 0; i < 5; ++i) changes.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 10, "P"));
+    ASSERT_EQ(push(a, changes).status, 200);
+
+    const Reply boot = post("sync/full/bootstrap", Json{{"company_id", a.companyId}}, a.token);
+    ASSERT_EQ(boot.status, 200);
+    std::vector<std::string> tables;
+    for (const auto& [name, table] : boot.body["tables"].items()) tables.push_back(name);
+    EXPECT_EQ(tables, (std::vector<std::string>{"tenant", "company", "financial_year", "account", "config",
+                                                "category", "bank_account"}));
+    EXPECT_EQ(boot.body["tables"]["tenant"]["rows"].size(), 1u);
+    EXPECT_EQ(boot.body["tables"]["config"]["rows"].size(), a.signup["configs"].size());
+    EXPECT_GE(boot.body["server_time"].get<std::int64_t>(), a.signup["server_time"].get<std::int64_t>());
+
+    // Six parties (the cash party and five pushed) in pages of four.
+    std::set<std::string> seen;
+    bool hasMore = true;
+    for (int offset = 0; hasMore; offset += 4) {
+        const Reply page = post("sync/full/table",
+                                Json{{"company_id", a.companyId}, {"table_name", "party"}, {"offset", offset},
+                                     {"limit", 4}},
+                                a.token);
+        ASSERT_EQ(page.status, 200);
+        for (const auto& row : page.body["rows"]) seen.insert(row["party_id"].get<std::string>());
+        hasMore = page.body["has_more"] == true;
+        EXPECT_EQ(hasMore, offset == 0);
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(post("sync/full/table", Json{{"company_id", a.companyId}, {"table_name", "nope"}, {"offset", 0},
+                                           {"limit", 4}},
+                   a.token)
+                  .status,
+              400);
+}
+
+TEST_F(SyncFeedTest, YearCloseReachesClientsThroughThePull) {
+    const Account a = account("lina", "9000000046");
+    const Json year = a.signup["finanacialYears"][0];
+    const Reply closed = post("misc/close-financial-year", Json{{"companyId", a.companyId}}, a.token);
+    ASSERT_EQ(closed.status, 200) << closed.body.dump();
+
+    const Json changes = pullAll(a, a.signup["server_time"], nullptr);
+    ASSERT_EQ(changes.size(), 2u);
+    std::map<std::string, Json> byStatus;
+    for (const auto& change : changes) {
+        EXPECT_EQ(change["table_name"], "financial_year");
+        byStatus[change["payload"]["status"]] = change;
+    }
+    EXPECT_EQ(byStatus["CLOSED"]["row_id"], year["fy_id"]);
+    EXPECT_EQ(byStatus["CLOSED"]["row_version"], 2);
+    EXPECT_TRUE(byStatus["CLOSED"]["payload"]["closed_at"].is_number_integer());
+    const Json& next = byStatus["OPEN"]["payload"];
+    EXPECT_EQ(next["start_date"].get<std::int64_t>(), year["end_date"].get<std::int64_t>() + 1);
+    EXPECT_EQ(next["company_id"], a.companyId);
+
+    // The next close takes the year just opened.
+    ASSERT_EQ(post("misc/close-financial-year", Json{{"companyId", a.companyId}}, a.token).status, 200);
+    const Json again = pullAll(a, changes.back()["updated_at"], changes.back()["row_id"]);
+    ASSERT_EQ(again.size(), 2u);
+    for (const auto& change : again) {
+        if (change["row_id"] == byStatus["OPEN"]["row_id"]) {
+            EXPECT_EQ(change["payload"]["status"], "CLOSED");
+        }
+    }
+}
+
+TEST_F(SyncFeedTest, CreateCompanyAnswers201WithItsSeedRowsForTheTenant) {
+    const Account a = account("mani", "9000000047");
+    const Reply created = post("misc/create-company",
+                               Json{{"company", {{"company_name", "Second Co"}, {"gstin", "27AAAAA0000A1Z5"},
+                                                 {"logo_path", nullptr}, {"evil", "x"}}}},
+                               a.token);
+    ASSERT_EQ(created.status, 201) << created.body.dump();
+    for (const char* key : {"accounts", "configs", "categories", "financialYears"}) {
+        EXPECT_FALSE(created.body[key].empty()) << key;
+    }
+    EXPECT_EQ(created.body["company"]["company_name"], "Second Co");
+    EXPECT_EQ(created.body["company"]["tenant_id"], a.signup["tenant"]["tenant_id"]);
+    EXPECT_FALSE(created.body["company"].contains("evil"));
+    EXPECT_TRUE(created.body["cashParty"].is_object());
+
+    const std::string second = created.body["company"]["company_id"];
+    const Reply number = post("misc/generate-doc-number",
+                              Json{{"docType", "SALE"}, {"docPrefix", "INV"}, {"docDate", "2025-04-01"},
+                                   {"companyId", second}},
+                              a.token);
+    EXPECT_EQ(number.status, 201);
+    const Reply relogin = post("auth/login", Json{{"username", "mani@example.com"}, {"password", kPassword}});
+    EXPECT_EQ(relogin.body["companies"].size(), 2u);
+    EXPECT_EQ(post("misc/create-company", Json{{"company", {{"company_name", "  "}}}}, a.token).status, 400);
+}
+
+TEST_F(SyncFeedTest, EDocumentsAnswerNotImplementedAndFailuresCanBeInjected) {
+    const Account a = account("neel", "9000000048");
+    EXPECT_EQ(post("einvoice/generate", Json{{"payload", Json::object()}, {"company_id", a.companyId}}, a.token).status,
+              501);
+    ASSERT_EQ(post("test/fail", Json{{"path", "/quorvane/sync/pull"}, {"status", 503}, {"count", 2}}).status, 200);
+    const Json body = pullBody(a.companyId, 0, nullptr);
+    EXPECT_EQ(post("sync/pull", body, a.token).status, 503);
+    EXPECT_EQ(post("sync/pull", body, a.token).status, 503);
+    EXPECT_EQ(post("sync/pull", body, a.token).status, 200);
+}
+
+}  // namespace
+}  // namespace qv::test
