@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/Json.h"
+#include "domain/TransactionLine.h"
+#include "domain/TransactionType.h"
+#include "domain/TransactionView.h"
+#include "domain/Transactions.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Txn;
+
+// Vouchers: one `transactions` header and its `transaction_line` legs. Writes run on the caller's
+// transaction; a voucher is never edited or deleted afterwards, a correction is a new voucher.
+class TransactionRepo {
+public:
+    // Inserts the header on `txn` and marks its company for sync; the new row's rowid.
+    static std::int64_t createTransaction(Txn& txn, const Transactions& header);
+    // Inserts the legs of one voucher in order. Refuses, before writing any leg, a voucher whose
+    // debits and credits differ or a leg without an account of its company
+    // (VoucherBuilder::checkLegs).
+    static void createTransactionLines(Txn& txn, const std::vector<TransactionLine>& lines);
+
+    // Legs on the company's CASH account from the local day of `startMs` to the end of the local
+    // day of `endMs`, oldest first; `limit` and `offset` page the rows when given.
+    static std::vector<Json> getCashFlow(const std::string& companyId, std::int64_t startMs, std::int64_t endMs,
+                                         std::optional<int> limit = std::nullopt, int offset = 0);
+    // Debits less credits on the CASH account over every year.
+    static std::int64_t getTotalCashBalance(const std::string& companyId);
+
+    // One page (10 vouchers, newest first) of the company's vouchers of the year with their legs;
+    // `search` matches anywhere in the voucher number.
+    static std::vector<TransactionView> getAllWithLines(const std::string& companyId,
+                                                        std::optional<TransactionType> type, std::int64_t startMs,
+                                                        const std::string& fyId, int offset,
+                                                        const std::string& search, std::int64_t endMs);
+
+    // Credits less debits (customer) or debits less credits (supplier) of every leg of the party in
+    // the year.
+    static std::int64_t getCustomerAdvanceBalance(const std::string& companyId, const std::string& fyId,
+                                                  const std::string& partyAccountId);
+    static std::int64_t getSupplierAdvanceBalance(const std::string& companyId, const std::string& fyId,
+                                                  const std::string& partyAccountId);
+
+    // The party's invoices with something still to pay, oldest first, read on the caller's
+    // transaction: doc_number, payable_amount_paise, totalPaid, totalCredit (sale) or totalDebit
+    // (purchase), outstanding.
+    static std::vector<Json> getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
+                                                   const std::string& fyId, const std::string& companyId);
+    static std::vector<Json> getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,
+                                                       const std::string& fyId, const std::string& companyId);
+
+    // Debits less credits on `accountId` over the vouchers naming `docNumber` in the year.
+    static std::int64_t getInvoiceOutstanding(const std::string& accountId, const std::string& docNumber,
+                                              const std::string& fyId, const std::string& companyId);
+
+    // The party activity of one document, one row per voucher and party, oldest first.
+    static std::vector<Json> getTransactionByRefId(const std::string& docNumber, const std::string& companyId);
+};
+
+}  // namespace qv
