@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/Json.h"
+#include "db/DbSession.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Statements that every document table (invoices, notes, orders, quotations, challans) shares.
+// Table and column names passed here are always fixed names from the repositories' own code,
+// never text from outside.
+class DocumentTable {
+public:
+    // Rows of one list page.
+    static constexpr std::int64_t kPageSize = 5;
+
+    static std::int64_t pageOffset(std::int64_t page) { return page * kPageSize; }
+
+    // The row's value under `key`, null when the key is absent.
+    static Json valueOrNull(const Json& row, const char* key);
+
+    // The listed keys of `row`, in the listed order; an absent key gives null.
+    static Json pick(const Json& row, std::initializer_list<const char*> keys);
+
+    // The bill-to and ship-to columns a save of an order, quotation, invoice or note rewrites.
+    static Json partyValues(const Json& row);
+    // The columns a draft save of an invoice or a note rewrites (a note adds its own two).
+    static Json draftValues(const Json& row);
+
+    // UPDATE table SET <each key of values> = ?, sync_version = sync_version + 1 WHERE <where>.
+    // Returns the number of rows changed.
+    static std::int64_t setRaisingVersion(DbSession& session, const std::string& table, const Json& values,
+                                          const std::string& where, const Json& whereParams);
+
+    // `updated_at` = now and `device_id` = this machine: the stamp of every local edit, so the
+    // edit is pushed even when another machine created the row.
+    static Json editStamp();
+
+    // Moves the company's draft `doc_id` = docId to "POSTED" under its final number on the
+    // caller's transaction and marks the company; a row that is no longer a draft stays as it is.
+    static void postDraft(DbSession& session, const std::string& table, const std::string& docId,
+                          const std::string& docNumber, const std::string& companyId);
+
+    // Soft-deletes the live row `idColumn` = id of the company on the shared connection, raising
+    // its version; marks the company for sync even when nothing changed. Returns 0 or 1.
+    static std::int64_t softDelete(const std::string& table, const std::string& idColumn, const std::string& id,
+                                   const std::string& companyId);
+    // The same statement on an open transaction, without marking.
+    static std::int64_t softDelete(DbSession& session, const std::string& table, const std::string& idColumn,
+                                   const std::string& id, const std::string& companyId);
+
+    // The row number SQLite gave the last row inserted on this connection.
+    static std::int64_t lastInsertRowId(DbSession& session);
+
+    template <class Record>
+    static std::vector<Record> records(const std::vector<Json>& rows) {
+        std::vector<Record> out;
+        out.reserve(rows.size());
+        for (const Json& row : rows) out.push_back(Record::fromJson(row));
+        return out;
+    }
+
+    template <class Record>
+    static std::optional<Record> record(const std::optional<Json>& row) {
+        if (!row) return std::nullopt;
+        return Record::fromJson(*row);
+    }
+};
+
+}  // namespace qv

@@ -1,0 +1,223 @@
+#include "db/InvoiceRepo.h"
+
+#include "DocRepoTestSupport.h"
+#include "db/DbError.h"
+#include "db/DbWrite.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+class InvoiceRepoTest : public test::DocRepoTest {
+protected:
+    Invoice invoice(const std::string& docId, std::int64_t docDate, const std::string& status = "DRAFT",
+                    const std::string& docType = "SALE", const std::string& fyId = "fy1",
+                    const std::string& companyId = "c1") {
+        Invoice fields;
+        fields.docId = docId;
+        fields.companyId = companyId;
+        fields.fyId = fyId;
+        test::fillParties(fields, "Party " + docId);
+        fields.docNumber = "INV/" + docId;
+        fields.docType = docType;
+        fields.docDate = docDate;
+        fields.status = status;
+        fields.grandTotalPaise = 1000;
+        fields.deviceId = "maker";
+        return Invoice::create(fields);
+    }
+
+    void store(const Invoice& doc) {
+        db().inTransaction([&](Txn& txn) { InvoiceRepo::addInvoice(txn, doc); });
+    }
+
+    static std::vector<std::string> ids(const std::vector<Invoice>& docs) {
+        std::vector<std::string> out;
+        for (const Invoice& d : docs) out.push_back(d.docId);
+        return out;
+    }
+};
+
+TEST_F(InvoiceRepoTest, PagesHoldFiveNewestOfTheTypeYearAndCompany) {
+    for (int i = 1; i <= 12; ++i) store(invoice("s" + std::to_string(i), i * 100));
+    store(invoice("purchase", 5000, "DRAFT", "PURCHASE"));
+    store(invoice("otherYear", 5000, "DRAFT", "SALE", "fy2"));
+    store(invoice("gone", 5000));
+    InvoiceRepo::deleteInvoice("gone", "c1");
+
+    EXPECT_EQ(ids(InvoiceRepo::getAllByOffset("SALE", "fy1", "c1", 0)),
+              (std::vector<std::string>{"s12", "s11", "s10", "s9", "s8"}));
+    EXPECT_EQ(ids(InvoiceRepo::getAllByOffset("SALE", "fy1", "c1", 2)), (std::vector<std::string>{"s2", "s1"}));
+    EXPECT_TRUE(InvoiceRepo::getAllByOffset("SALE", "fy1", "c1", 3).empty());
+    EXPECT_TRUE(InvoiceRepo::getAllByOffset("SALE", "fy1", "c2", 0).empty());
+}
+
+TEST_F(InvoiceRepoTest, SearchMatchesNumberPartyOrStatusAndTakesTheTextLiterally) {
+    Invoice posted = invoice("a", 100, "POSTED");
+    Invoice percent = invoice("b", 200);
+    percent.partyName = "50% Off Stores";
+    Invoice plain = invoice("c", 300);
+    plain.partyName = "500 Offers";
+    Invoice deleted = invoice("d", 400, "POSTED");
+    for (const Invoice& doc : {posted, percent, plain, deleted}) store(doc);
+    InvoiceRepo::deleteInvoice("d", "c1");
+
+    struct Case {
+        std::string text;
+        std::vector<std::string> found;
+    };
+    for (const Case& c : std::vector<Case>{{"POST", {"a"}},
+                                           {"50%", {"b"}},
+                                           {"5_0", {}},
+                                           {"INV/c", {"c"}},
+                                           {"' OR 1=1 --", {}},
+                                           {"", {"c", "b", "a"}}}) {
+        EXPECT_EQ(ids(InvoiceRepo::searchInvoices(c.text, "SALE", "fy1", "c1")), c.found) << c.text;
+    }
+}
+
+TEST_F(InvoiceRepoTest, LookupsSkipDeletedInvoices) {
+    Invoice live = invoice("a", 100);
+    live.referenceNo = "SO/1";
+    Invoice deleted = invoice("b", 200);
+    deleted.referenceNo = "SO/2";
+    store(live);
+    store(deleted);
+    InvoiceRepo::deleteInvoice("b", "c1");
+
+    ASSERT_TRUE(InvoiceRepo::getInvoiceByNumber("INV/a", "c1"));
+    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "c1")->partyName, "Party a");
+    EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/b", "c1"));
+    EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/a", "c2"));
+    EXPECT_EQ(InvoiceRepo::getInvoiceByRefNumber("SO/1", "SALE", "c1")->docId, "a");
+    EXPECT_FALSE(InvoiceRepo::getInvoiceByRefNumber("SO/1", "PURCHASE", "c1"));
+    EXPECT_FALSE(InvoiceRepo::getInvoiceByRefNumber("SO/2", "SALE", "c1"));
+    EXPECT_TRUE(InvoiceRepo::checkOrderExists("SALE", "INV/a", "c1"));
+    EXPECT_FALSE(InvoiceRepo::checkOrderExists("PURCHASE", "INV/a", "c1"));
+    EXPECT_FALSE(InvoiceRepo::checkOrderExists("SALE", "INV/b", "c1"));
+}
+
+TEST_F(InvoiceRepoTest, AddingTheSameNewInvoiceTwiceOverwritesOneRowWithoutMarking) {
+    Invoice doc = invoice("a", 100);
+    store(doc);
+    doc.notes = "second save";
+    store(doc);
+
+    EXPECT_EQ(db().query("SELECT doc_id FROM invoice").size(), 1u);
+    EXPECT_EQ(column("invoice", "doc_id", "a", "notes"), "second save");
+    EXPECT_TRUE(marker.marked.empty());
+}
+
+TEST_F(InvoiceRepoTest, DraftSaveRewritesEditableColumnsOnly) {
+    store(invoice("a", 100));
+    Invoice edited = invoice("a", 900);
+    edited.docNumber = "CHANGED";
+    edited.shipPartyName = "Warehouse";
+    edited.shipPartyState = "Kerala";
+    edited.partyState = "Goa";
+    edited.grandTotalPaise = 2500;
+    edited.deviceId = "elsewhere";
+    clock.set(2'000'000);
+    db().inTransaction([&](Txn& txn) { InvoiceRepo::updateInvoice(txn, edited, "c1"); });
+
+    Invoice stored = *InvoiceRepo::getInvoiceByNumber("INV/a", "c1");
+    EXPECT_EQ(stored.shipPartyName, "Warehouse");
+    EXPECT_EQ(stored.shipPartyState, "Kerala");
+    EXPECT_EQ(stored.partyState, "Goa");
+    EXPECT_EQ(stored.docDate, 900);
+    EXPECT_EQ(stored.grandTotalPaise, 2500);
+    EXPECT_EQ(stored.syncVersion, 2);
+    EXPECT_EQ(stored.deviceId, "here");
+    EXPECT_EQ(column("invoice", "doc_id", "a", "updated_at"), 2'000'000);
+    EXPECT_TRUE(marker.marked.empty());
+}
+
+TEST_F(InvoiceRepoTest, PostedInvoiceIsNeitherEditedNorPostedAgain) {
+    store(invoice("a", 100));
+    for (int save = 0; save < 3; ++save) {
+        db().inTransaction([&](Txn& txn) { InvoiceRepo::updateInvoice(txn, invoice("a", 100), "c1"); });
+    }
+    EXPECT_EQ(column("invoice", "doc_id", "a", "sync_version"), 4);
+
+    db().inTransaction([&](Txn& txn) { InvoiceRepo::updateInvoiceStatusAndDoc(txn, invoice("a", 100), "S/7", "c1"); });
+    EXPECT_EQ(column("invoice", "doc_id", "a", "status"), "POSTED");
+    EXPECT_EQ(column("invoice", "doc_id", "a", "doc_number"), "S/7");
+    EXPECT_EQ(column("invoice", "doc_id", "a", "sync_version"), 5);
+    EXPECT_EQ(marker.marked, std::vector<std::string>{"c1"});
+
+    Invoice edited = invoice("a", 100);
+    edited.notes = "too late";
+    db().inTransaction([&](Txn& txn) {
+        InvoiceRepo::updateInvoice(txn, edited, "c1");
+        InvoiceRepo::updateInvoiceStatusAndDoc(txn, edited, "S/8", "c1");
+    });
+    EXPECT_EQ(column("invoice", "doc_id", "a", "doc_number"), "S/7");
+    EXPECT_EQ(column("invoice", "doc_id", "a", "notes"), nullptr);
+    EXPECT_EQ(column("invoice", "doc_id", "a", "sync_version"), 5);
+}
+
+TEST_F(InvoiceRepoTest, DeleteIsSoftOnceAndMarksEveryTime) {
+    store(invoice("a", 100));
+    clock.set(3'000'000);
+    EXPECT_EQ(InvoiceRepo::deleteInvoice("a", "c2"), 0);
+    EXPECT_EQ(InvoiceRepo::deleteInvoice("a", "c1"), 1);
+    clock.set(4'000'000);
+    EXPECT_EQ(InvoiceRepo::deleteInvoice("a", "c1"), 0);
+
+    EXPECT_EQ(column("invoice", "doc_id", "a", "is_deleted"), 1);
+    EXPECT_EQ(column("invoice", "doc_id", "a", "sync_version"), 2);
+    EXPECT_EQ(column("invoice", "doc_id", "a", "updated_at"), 3'000'000);
+    EXPECT_EQ(marker.marked, (std::vector<std::string>{"c2", "c1", "c1"}));
+}
+
+TEST_F(InvoiceRepoTest, FailureInsideTheCallersTransactionLeavesNothing) {
+    Invoice first = invoice("a", 100, "POSTED");
+    Invoice clash = invoice("b", 200, "POSTED");
+    clash.docNumber = first.docNumber;
+    EXPECT_THROW(DbWrite::run("c1",
+                              [&] {
+                                  db().inTransaction([&](Txn& txn) {
+                                      InvoiceRepo::addInvoice(txn, first);
+                                      InvoiceRepo::updateInvoiceStatusAndDoc(txn, first, "S/1", "c1");
+                                      InvoiceRepo::addInvoice(txn, clash);
+                                  });
+                              }),
+                 DbError);
+    EXPECT_TRUE(db().query("SELECT doc_id FROM invoice").empty());
+    // The post inside marked before the clash: a mark without a change only costs an empty push.
+    EXPECT_EQ(marker.marked, std::vector<std::string>{"c1"});
+}
+
+TEST_F(InvoiceRepoTest, EinvoiceRowsAreStoredReplacedAndCancelled) {
+    Json reply = {{"einvoice_id", "e1"}, {"doc_id", "a"},         {"company_id", "c1"},       {"irn", "IRN1"},
+                  {"ack_no", "A1"},      {"status", "GENERATED"}, {"created_at", 10},         {"updated_at", 10},
+                  {"is_deleted", 1},     {"sync_version", 7},     {"device_id", "server"}};
+    InvoiceRepo::saveEinvoice(reply);
+    Json again = reply;
+    again["einvoice_id"] = "e2";
+    again["ack_no"] = "A2";
+    InvoiceRepo::saveEinvoice(again);
+
+    auto row = InvoiceRepo::loadEinvoice("a", "c1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)["einvoice_id"], "e2");
+    EXPECT_EQ((*row)["ack_no"], "A2");
+    EXPECT_EQ((*row)["sync_version"], 1);
+    EXPECT_EQ((*row)["is_deleted"], 0);
+    EXPECT_EQ(db().query("SELECT irn FROM einvoice").size(), 1u);
+    EXPECT_FALSE(InvoiceRepo::loadEinvoice("a", "c2"));
+
+    InvoiceRepo::updateEinvoiceStatus({{"status", "CANCELLED"}, {"cancelled_at", 50}, {"cancel_reason", "Duplicate"},
+                                       {"sync_version", 2}, {"updated_at", 50}},
+                                      "c1", "IRN1");
+    row = InvoiceRepo::loadEinvoice("a", "c1");
+    EXPECT_EQ((*row)["status"], "CANCELLED");
+    EXPECT_EQ((*row)["cancel_reason"], "Duplicate");
+    EXPECT_EQ((*row)["cancelled_at"], 50);
+    EXPECT_EQ((*row)["sync_version"], 2);
+    EXPECT_TRUE(marker.marked.empty());
+}
+
+}  // namespace
+}  // namespace qv
