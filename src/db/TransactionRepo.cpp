@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
+#include "db/LikePattern.h"
 #include "db/ReportRepo.h"
 #include "db/Txn.h"
 #include "db/VoucherBuilder.h"
@@ -30,18 +31,6 @@ std::int64_t singleInt(DbSession& session, const std::string& sql, const Json& p
         return 0;
     }
     return row->begin()->get<std::int64_t>();
-}
-
-// The user's text as a literal inside LIKE '%...%' (ESCAPE '\').
-std::string containsPattern(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return "%" + escaped + "%";
 }
 
 std::string placeholders(std::size_t count) {
@@ -176,8 +165,8 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
     std::string where = "company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?";
     Json params = Json::array({companyId, fyId, startMs, endMs});
     if (!search.empty()) {
-        where += " AND voucher_no LIKE ? ESCAPE '\\'";
-        params.push_back(containsPattern(search));
+        where += std::string(" AND voucher_no LIKE ?") + LikePattern::kEscapeClause;
+        params.push_back(LikePattern::contains(search));
     }
     if (type) {
         where += " AND transaction_type = ?";

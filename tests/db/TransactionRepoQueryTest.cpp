@@ -1,0 +1,204 @@
+#include "db/TransactionRepo.h"
+
+#include "db/ReportRepo.h"
+#include "VoucherTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+
+struct Leg {
+    std::string account;
+    std::int64_t debit;
+    std::int64_t credit;
+    std::string party{};
+};
+
+class TransactionRepoQueryTest : public ::testing::Test {
+protected:
+    test::TestDatabase files;
+    // Local midnight of 10 June 2025.
+    const std::int64_t day = ReportRepo::localDayStart(1749556800000);
+
+    void SetUp() override {
+        files.seedCompany("c1");
+        files.seedYear("fy1", "c1", 0, 4'000'000'000'000);
+        for (const char* code : {"CASH", "BANK", "SALE", "PURCHASE", "GST_OUTPUT", "CUST_ADVANCE"}) {
+            test::seedAccount(files.db(), code, "c1", code);
+        }
+        addParty("pa1", "Asha Traders", "AR1");
+        addParty("pa2", "Zeta Stores", "AR2");
+        addParty("ps1", "Supply Co", "AP1");
+    }
+
+    void addParty(const std::string& id, const std::string& name, const std::string& accountId) {
+        test::seedAccount(files.db(), accountId, "c1", accountId);
+        files.db().insert("party", {{"party_id", id}, {"company_id", "c1"}, {"party_name", name},
+                                    {"party_mobile", id}, {"account_id", accountId}, {"created_at", 0},
+                                    {"updated_at", 0}, {"device_id", "dev"}});
+    }
+
+    void post(const std::string& no, const std::string& type, std::int64_t date, const std::vector<Leg>& legs,
+              const std::string& ref = {}) {
+        VoucherBuilder voucher(test::voucherHeader(no, type, date, ref));
+        for (const auto& leg : legs) {
+            VoucherLegInfo info;
+            if (!leg.party.empty()) {
+                info.partyAccountId = leg.party;
+            }
+            if (leg.debit > 0) {
+                voucher.debit(leg.account, leg.debit, info);
+            } else {
+                voucher.credit(leg.account, leg.credit, info);
+            }
+        }
+        files.db().inTransaction([&](Txn& txn) { voucher.write(txn); });
+    }
+
+    void addInvoice(const std::string& no, const std::string& docType, std::int64_t docDate, std::int64_t payable) {
+        files.db().insert("invoice",
+                          {{"doc_id", "doc-" + no}, {"company_id", "c1"}, {"fy_id", "fy1"}, {"doc_number", no},
+                           {"doc_type", docType}, {"party_name", "P"}, {"party_pincode", "1"}, {"party_state", "S"},
+                           {"party_mobile", "1"}, {"ship_party_name", "P"}, {"ship_party_pincode", "1"},
+                           {"ship_party_state", "S"}, {"ship_party_mobile", "1"}, {"doc_date", docDate},
+                           {"due_date", docDate}, {"subtotal_paise", payable}, {"taxable_amount_paise", payable},
+                           {"grand_total_paise", payable}, {"payable_amount_paise", payable}, {"status", "POSTED"},
+                           {"created_at", 0}, {"updated_at", 0}, {"device_id", "dev"}});
+    }
+
+    // A sale booked to the customer, with a payment and a return against it.
+    void sale(const std::string& no, std::int64_t date, std::int64_t amount, const std::string& party = "AR1") {
+        addInvoice(no, "SALE", date, amount);
+        post(no, "SALE", date, {{party, amount, 0, party}, {"SALE", 0, amount}}, no);
+    }
+};
+
+TEST_F(TransactionRepoQueryTest, CashFlowCoversWholeLocalDaysAndPagesWhenAsked) {
+    post("JV-1", "JOURNAL", day, {{"CASH", 100, 0}, {"SALE", 0, 100}});
+    post("JV-2", "JOURNAL", day + kDay - 1, {{"CASH", 0, 40}, {"BANK", 40, 0}});
+    post("JV-3", "JOURNAL", day + kDay, {{"CASH", 7, 0}, {"SALE", 0, 7}});
+    post("JV-4", "JOURNAL", day - 1, {{"CASH", 9, 0}, {"SALE", 0, 9}});
+
+    auto rows = TransactionRepo::getCashFlow("c1", day + 5 * 3600000, day + 6 * 3600000);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("debit_paise"), 100);
+    EXPECT_EQ(rows[1].at("credit_paise"), 40);
+    EXPECT_EQ(rows[1].at("transaction_date"), day + kDay - 1);
+
+    auto second = TransactionRepo::getCashFlow("c1", day - kDay, day + kDay, 1, 1);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].at("debit_paise"), 100);
+    EXPECT_EQ(TransactionRepo::getCashFlow("c1", day - kDay, day + kDay).size(), 4u);
+
+    EXPECT_EQ(TransactionRepo::getTotalCashBalance("c1"), 100 - 40 + 7 + 9);
+}
+
+TEST_F(TransactionRepoQueryTest, TotalsOfNothingAreZero) {
+    EXPECT_EQ(TransactionRepo::getTotalCashBalance("c1"), 0);
+    EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("AR1", "INV-9", "fy1", "c1"), 0);
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "AR1"), 0);
+}
+
+TEST_F(TransactionRepoQueryTest, VoucherPagesHoldTenVouchersWithTheirLegs) {
+    for (int i = 1; i <= 12; ++i) {
+        post("RV-" + std::to_string(i), "PAYMENT_RECEIVED", day + i,
+             {{"CASH", 100, 0}, {"BANK", 50, 0}, {"AR1", 0, 150, "AR1"}});
+    }
+    post("EXP_1", "EXPENSES", day + 20, {{"PURCHASE", 5, 0}, {"CASH", 0, 5}});
+
+    auto first = TransactionRepo::getAllWithLines("c1", std::nullopt, day, "fy1", 0, "", day + kDay);
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first[0].voucherNo, "EXP_1");
+    EXPECT_EQ(first[1].voucherNo, "RV-12");
+    EXPECT_EQ(first[1].lines.size(), 3u);
+    EXPECT_EQ(first[1].partyName, "Asha Traders");
+    EXPECT_EQ(first[1].type, "PAYMENT_RECEIVED");
+    EXPECT_EQ(TransactionRepo::getAllWithLines("c1", std::nullopt, day, "fy1", 10, "", day + kDay).size(), 3u);
+
+    auto byType = TransactionRepo::getAllWithLines("c1", TransactionType(TransactionType::expenses), day, "fy1",
+                                                   0, "", day + kDay);
+    ASSERT_EQ(byType.size(), 1u);
+    EXPECT_FALSE(byType[0].partyName.has_value());
+
+    struct Search {
+        const char* text;
+        std::size_t found;
+    };
+    for (const auto& s : {Search{"-1", 4u}, Search{"V-1", 4u}, Search{"_", 1u}, Search{"%", 0u}}) {
+        EXPECT_EQ(TransactionRepo::getAllWithLines("c1", std::nullopt, day, "fy1", 0, s.text, day + kDay).size(),
+                  s.found)
+            << s.text;
+    }
+    EXPECT_TRUE(TransactionRepo::getAllWithLines("c1", std::nullopt, day + 100, "fy1", 0, "", day + kDay).empty());
+}
+
+TEST_F(TransactionRepoQueryTest, VoucherWithTwoPartiesShowsTheGreaterPartyAccount) {
+    post("JV-1", "JOURNAL", day, {{"AR1", 100, 0, "AR1"}, {"AR2", 0, 100, "AR2"}});
+    auto views = TransactionRepo::getAllWithLines("c1", std::nullopt, day, "fy1", 0, "", day);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].partyName, "Zeta Stores");
+}
+
+TEST_F(TransactionRepoQueryTest, PendingSaleInvoicesSubtractPaymentsAndReturnsOnly) {
+    sale("INV-1", day, 1000);  // paid in full
+    post("RV-1", "PAYMENT_RECEIVED", day, {{"CASH", 1000, 0}, {"AR1", 0, 1000, "AR1"}}, "INV-1");
+    sale("INV-2", day + 1, 1000);  // paid in part, the rest returned
+    post("RV-2", "PAYMENT_RECEIVED", day, {{"CASH", 400, 0}, {"AR1", 0, 400, "AR1"}}, "INV-2");
+    post("CN-1", "CREDIT_NOTE", day, {{"SALE", 600, 0}, {"AR1", 0, 600, "AR1"}}, "INV-2");
+    sale("INV-3", day + 3, 1000);  // an advance adjustment does not settle it
+    post("RV-3", "PAYMENT_RECEIVED", day, {{"CASH", 200, 0}, {"AR1", 0, 200, "AR1"}}, "INV-3");
+    post("ADV-A-1", "ADVANCE_ADJUSTED", day, {{"CUST_ADVANCE", 300, 0, "AR1"}, {"AR1", 0, 300, "AR1"}}, "INV-3");
+    sale("INV-4", day + 2, 500);  // untouched
+    sale("INV-5", day, 700, "AR2");  // another customer's
+
+    auto pending = files.db().inTransaction(
+        [&](Txn& txn) { return TransactionRepo::getPendingSaleInvoice(txn, "AR1", "fy1", "c1"); });
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0], (Json{{"doc_number", "INV-4"}, {"payable_amount_paise", 500}, {"totalPaid", 0},
+                                {"totalCredit", 0}, {"outstanding", 500}}));
+    EXPECT_EQ(pending[1], (Json{{"doc_number", "INV-3"}, {"payable_amount_paise", 1000}, {"totalPaid", 200},
+                                {"totalCredit", 0}, {"outstanding", 800}}));
+
+    EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("AR1", "INV-3", "fy1", "c1"), 1000 - 200 - 300);
+    // Every leg tagged with the customer counts, the advance account's included.
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "AR1"),
+              (1000 + 400 + 600 + 200 + 300) - (3 * 1000 + 500 + 300));
+}
+
+TEST_F(TransactionRepoQueryTest, PendingPurchaseInvoicesAreTheSupplierTwin) {
+    addInvoice("PI-1", "PURCHASE", day, 900);
+    post("PI-1", "PURCHASE", day, {{"PURCHASE", 900, 0}, {"AP1", 0, 900, "AP1"}}, "PI-1");
+    post("PV-1", "PAYMENT_OUT", day, {{"AP1", 300, 0, "AP1"}, {"BANK", 0, 300}}, "PI-1");
+    post("DN-1", "DEBIT_NOTE", day, {{"AP1", 100, 0, "AP1"}, {"PURCHASE", 0, 100}}, "PI-1");
+
+    auto pending = files.db().inTransaction(
+        [&](Txn& txn) { return TransactionRepo::getPendingPurchaseInvoice(txn, "AP1", "fy1", "c1"); });
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0], (Json{{"doc_number", "PI-1"}, {"payable_amount_paise", 900}, {"totalPaid", 300},
+                                {"totalDebit", 100}, {"outstanding", 500}}));
+    EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "AP1"), 400 - 900);
+}
+
+TEST_F(TransactionRepoQueryTest, DocumentActivityListsVouchersWithAPartyLeg) {
+    sale("INV-1", day + 5, 1180);
+    post("RV-1", "PAYMENT_RECEIVED", day + 9, {{"CASH", 500, 0}, {"AR1", 0, 500, "AR1"}}, "INV-1");
+    post("JV-1", "JOURNAL", day, {{"CASH", 5, 0}, {"SALE", 0, 5}}, "INV-1");
+
+    auto rows = TransactionRepo::getTransactionByRefId("INV-1", "c1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("transactionRefNo"), "INV-1");
+    EXPECT_EQ(rows[0].at("transactionAmountPaise"), 1180);
+    EXPECT_EQ(rows[0].at("partyName"), "Asha Traders");
+    EXPECT_EQ(rows[1].at("transactionRefNo"), "RV-1");
+    EXPECT_EQ(rows[1].at("transactionAmountPaise"), 500);
+    EXPECT_EQ(rows[1].at("partyId"), "pa1");
+}
+
+}  // namespace
+}  // namespace qv
