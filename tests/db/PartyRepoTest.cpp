@@ -1,0 +1,270 @@
+#include "db/PartyRepo.h"
+
+#include "base/AppError.h"
+#include "base/DeviceContext.h"
+#include "base/FixedClock.h"
+#include "db/AccountCacheService.h"
+#include "db/FakeMiscApi.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+constexpr std::int64_t kNow = 1718000000000;  // June 2024
+
+class PartyRepoTest : public ::testing::Test {
+protected:
+    test::TestDatabase files;
+    FixedClock clock{kNow};
+    FakeMiscApi numbers;
+
+    void SetUp() override {
+        Clock::install(&clock);
+        MiscApi::install(&numbers);
+        DeviceContext::setDeviceId("this-pc");
+        files.seedCompany("c1");
+        files.seedYear("fy1", "c1", kNow - 86400000, kNow + 86400000);
+        files.db().insert("account", {{"account_id", "equity"}, {"company_id", "c1"},
+                                      {"account_name", "Opening Balance Equity"}, {"account_code", "OPENING_BAL_EQ"},
+                                      {"account_type", "Equity"}, {"is_system", 1}, {"created_at", 0},
+                                      {"updated_at", 0}, {"device_id", "dev"}});
+        AccountCacheService::instance().load("c1");
+    }
+
+    void TearDown() override {
+        MiscApi::install(nullptr);
+        Clock::install(nullptr);
+    }
+
+    static Party newParty(const std::string& name, const std::string& mobile, const std::string& type = "Customer",
+                          std::int64_t openingBalance = 0) {
+        Party fields;
+        fields.companyId = "c1";
+        fields.partyName = name;
+        fields.partyType = type;
+        fields.mobile = mobile;
+        fields.openingBalance = openingBalance;
+        fields.deviceId = "party-pc";
+        return Party::create(fields);
+    }
+
+    Json account(const std::string& accountId) {
+        return *files.db().queryOne("SELECT * FROM account WHERE account_id = ?", {accountId});
+    }
+
+    std::int64_t count(const std::string& table) {
+        return files.db().queryOne("SELECT COUNT(*) AS n FROM " + table)->at("n").get<std::int64_t>();
+    }
+
+    std::vector<Json> legsOf(const std::string& voucherNo) {
+        return files.db().query(
+            "SELECT tl.* FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id "
+            "WHERE t.voucher_no = ? ORDER BY tl.debit_paise DESC",
+            {voucherNo});
+    }
+};
+
+template <typename Action>
+std::string messageOf(Action&& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+TEST_F(PartyRepoTest, NewPartyGetsItsOwnAccountAndOpeningVoucherOnTheSideOfItsType) {
+    struct Case {
+        std::string type, code, accountType;
+        bool partyDebited;
+    };
+    const Case cases[] = {{"Customer", "AR", "Asset", true}, {"Supplier", "AP", "Liability", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string voucherNo = "OB/000" + std::to_string(++n);
+        Party stored = PartyRepo::insertCustomer(newParty("P " + c.type, "98765" + std::to_string(n) + "0000", c.type,
+                                                          50000),
+                                                 "fy1", voucherNo);
+        ASSERT_TRUE(stored.accountId);
+        Json acc = account(*stored.accountId);
+        EXPECT_EQ(acc["account_code"], c.code);
+        EXPECT_EQ(acc["account_type"], c.accountType);
+        EXPECT_EQ(acc["account_name"], "P " + c.type);
+        EXPECT_EQ(acc["description"], "Party Account");
+        EXPECT_EQ(acc["is_system"], 0);
+        EXPECT_EQ(acc["device_id"], "this-pc");
+        EXPECT_EQ(PartyRepo::getCustomerByIdWithoutParty(stored.partyId, "c1").accountId, stored.accountId);
+
+        Json header = *files.db().queryOne("SELECT * FROM transactions WHERE voucher_no = ?", {voucherNo});
+        EXPECT_EQ(header["transaction_type"], "OPENING_BALANCE");
+        EXPECT_EQ(header["fy_id"], "fy1");
+        EXPECT_EQ(header["transaction_date"], kNow);
+        EXPECT_TRUE(header["payment_mode"].is_null());
+        EXPECT_EQ(header["device_id"], "party-pc");
+
+        auto legs = legsOf(voucherNo);
+        ASSERT_EQ(legs.size(), 2u);
+        const Json& partyLeg = c.partyDebited ? legs[0] : legs[1];
+        const Json& equityLeg = c.partyDebited ? legs[1] : legs[0];
+        EXPECT_EQ(partyLeg["account_id"], *stored.accountId);
+        EXPECT_EQ(partyLeg["party_account_id"], *stored.accountId);
+        EXPECT_EQ(partyLeg["description"], "Opening balance for P " + c.type);
+        EXPECT_EQ(equityLeg["account_id"], "equity");
+        EXPECT_TRUE(equityLeg["party_account_id"].is_null());
+        EXPECT_EQ(equityLeg["description"], "Opening balance offset for P " + c.type);
+        EXPECT_EQ(legs[0]["debit_paise"], 50000);
+        EXPECT_EQ(legs[1]["credit_paise"], 50000);
+
+        const std::int64_t expected = c.partyDebited ? 50000 : -50000;
+        EXPECT_EQ(PartyRepo::getPartyBalance(stored.partyId, "fy1", "c1"), expected);
+        EXPECT_EQ(PartyRepo::getPartyBalances("fy1", "c1").at(stored.partyId), expected);
+    }
+}
+
+TEST_F(PartyRepoTest, ZeroOpeningBalanceWritesNoVoucherAndHasNoBalanceEntry) {
+    Party stored = PartyRepo::insertCustomer(newParty("Nil", "9000000000"), "fy1", "OB/0001");
+    EXPECT_EQ(account(*stored.accountId)["account_code"], "AR");
+    EXPECT_EQ(count("transactions"), 0);
+    EXPECT_EQ(PartyRepo::getPartyBalance(stored.partyId, "fy1", "c1"), 0);
+    EXPECT_EQ(PartyRepo::getPartyBalances("fy1", "c1").count(stored.partyId), 0u);
+}
+
+TEST_F(PartyRepoTest, FailedInsertRollsBackTheAccountToo) {
+    PartyRepo::insertCustomer(newParty("First", "9000000001"), "fy1", "OB/0001");
+    EXPECT_NE(messageOf([] { PartyRepo::insertCustomer(newParty("Second", "9000000001"), "fy1", "OB/0002"); }),
+              "no failure");
+
+    // Without the equity account the opening voucher could not balance, so nothing is stored.
+    files.db().execute("DELETE FROM account WHERE account_id = 'equity'");
+    AccountCacheService::instance().load("c1");
+    EXPECT_EQ(messageOf([] { PartyRepo::insertCustomer(newParty("Third", "9000000003", "Customer", 100), "fy1",
+                                                       "OB/0003"); }),
+              "Account OPENING_BAL_EQ not found");
+    EXPECT_EQ(count("party"), 1);
+    EXPECT_EQ(count("account"), 1);
+    EXPECT_EQ(count("transactions"), 0);
+}
+
+TEST_F(PartyRepoTest, UpdateRetypesTheAccountAndKeepsEarlierLegs) {
+    Party stored = PartyRepo::insertCustomer(newParty("Turncoat", "9000000001", "Customer", 700), "fy1", "OB/0001");
+    Party edited = stored;
+    edited.partyType = "Supplier";
+    edited.partyName = "Turncoat Supplies";
+    edited.openingBalance = 9900;
+    PartyRepo::update(edited, "c1");
+
+    Json acc = account(*stored.accountId);
+    EXPECT_EQ(acc["account_code"], "AP");
+    EXPECT_EQ(acc["account_type"], "Liability");
+    EXPECT_EQ(acc["account_name"], "Turncoat Supplies");
+    EXPECT_EQ(acc["sync_version"], 2);
+    Party reread = PartyRepo::getCustomerById(stored.partyId, "Supplier", "c1");
+    EXPECT_EQ(reread.syncVersion, 2);
+    EXPECT_EQ(reread.openingBalance, 9900);
+    EXPECT_EQ(reread.deviceId, "this-pc");
+    EXPECT_EQ(PartyRepo::getPartyBalance(stored.partyId, "fy1", "c1"), 700);
+
+    Party orphan = stored;
+    orphan.accountId.reset();
+    EXPECT_EQ(messageOf([&] { PartyRepo::update(orphan, "c1"); }), "Party account missing");
+    EXPECT_EQ(messageOf([&] { PartyRepo::getCustomerById(stored.partyId, "Customer", "c1"); }), "Party not found");
+}
+
+TEST_F(PartyRepoTest, DeleteHidesPartyAndAccountAndRestoreBringsBothBack) {
+    Party stored = PartyRepo::insertCustomer(newParty("Gone", "9000000001"), "fy1", "OB/0001");
+    EXPECT_EQ(PartyRepo::deleteParty(stored, "c1"), 1);
+    EXPECT_EQ(account(*stored.accountId)["is_deleted"], 1);
+    EXPECT_EQ(PartyRepo::getTotalRowCount("c1"), 0);
+    EXPECT_TRUE(PartyRepo::getAllPartiesForExport("c1").empty());
+
+    // The duplicate check still finds the deleted party by its mobile, so it can be offered back.
+    auto duplicate = PartyRepo::getCustomerByMobileOrGstOrName("9000000001", "", "Someone", "Customer", "c1");
+    ASSERT_TRUE(duplicate);
+    EXPECT_EQ(duplicate->partyId, stored.partyId);
+    EXPECT_EQ(duplicate->isDeleted, 1);
+
+    PartyRepo::activateParty(stored.partyId, "c1");
+    Json acc = account(*stored.accountId);
+    EXPECT_EQ(acc["is_deleted"], 0);
+    EXPECT_EQ(acc["sync_version"], 3);
+    Party restored = PartyRepo::getCustomerByIdWithoutParty(stored.partyId, "c1");
+    EXPECT_EQ(restored.isDeleted, 0);
+    EXPECT_EQ(restored.syncVersion, 3);
+    EXPECT_EQ(PartyRepo::getTotalRowCount("c1"), 1);
+}
+
+TEST_F(PartyRepoTest, DuplicateLookupPrefersGstinThenMobileThenNameAndType) {
+    Party a = newParty("Alpha", "9000000001");
+    a.gstin = "27AAPFU0939F1ZV";
+    PartyRepo::insertCustomer(a, "fy1", "OB/0001");
+    PartyRepo::insertCustomer(newParty("Beta", "9000000002", "Supplier"), "fy1", "OB/0002");
+
+    struct Case {
+        std::string mobile, gstin, name, type;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"9000000002", "27AAPFU0939F1ZV", "", "Customer", "Alpha"},
+        {"9000000002", "29ZZZZZ0000Z1Z5", "", "Customer", "Beta"},
+        {"", "", "Beta", "Supplier", "Beta"},
+        {"", "", "Beta", "Customer", std::nullopt},
+        {"", "", "", "Customer", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mobile + "|" + c.gstin + "|" + c.name);
+        auto found = PartyRepo::getCustomerByMobileOrGstOrName(c.mobile, c.gstin, c.name, c.type, "c1");
+        EXPECT_EQ(found ? std::optional<std::string>(found->partyName) : std::nullopt, c.found);
+    }
+}
+
+TEST_F(PartyRepoTest, SearchTextIsMatchedLiterally) {
+    for (const auto& [name, mobile] : std::vector<std::pair<std::string, std::string>>{
+             {"50% Off Traders", "9000000001"}, {"O'Brien & Sons", "9000000002"}, {"Plain_Co", "9000000003"},
+             {"Plainly", "9000000004"}, {"Zeta", "9000000005"}}) {
+        PartyRepo::insertCustomer(newParty(name, mobile), "fy1", "OB");
+    }
+    struct Case {
+        std::string search;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"%", {"50% Off Traders"}},
+        {"'", {"O'Brien & Sons"}},
+        {"n_", {"Plain_Co"}},
+        {"' OR 1=1 --", {}},
+        {"   ", {"50% Off Traders", "O'Brien & Sons", "Plain_Co", "Plainly", "Zeta"}},
+        {"0000000", {"50% Off Traders", "O'Brien & Sons", "Plain_Co", "Plainly", "Zeta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        PartyRepo::Page page = PartyRepo::fetchParties("c1", 0, c.search);
+        std::vector<std::string> names;
+        for (const Party& p : page.rows) names.push_back(p.partyName);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(page.total, static_cast<std::int64_t>(c.names.size()));
+    }
+    EXPECT_EQ(PartyRepo::getCustomersList("%", "Customer", "c1").size(), 1u);
+    EXPECT_EQ(PartyRepo::getCustomersList("%", "Supplier", "c1").size(), 0u);
+    EXPECT_EQ(PartyRepo::getCustomersListWithoutParty("_", "c1").size(), 1u);
+}
+
+TEST_F(PartyRepoTest, PagesHoldEightPartiesAndCountTheWholeFilter) {
+    for (int i = 0; i < 10; ++i) {
+        PartyRepo::insertCustomer(newParty("Party " + std::to_string(i), "900000000" + std::to_string(i)), "fy1",
+                                  "OB");
+    }
+    PartyRepo::Page first = PartyRepo::fetchParties("c1", 0, "");
+    PartyRepo::Page second = PartyRepo::fetchParties("c1", 8, "");
+    EXPECT_EQ(first.rows.size(), 8u);
+    ASSERT_EQ(second.rows.size(), 2u);
+    EXPECT_EQ(second.rows[1].partyName, "Party 9");
+    EXPECT_EQ(first.total, 10);
+    EXPECT_EQ(second.total, 10);
+}
+
+}  // namespace
+}  // namespace qv
