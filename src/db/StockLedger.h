@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/Decimal.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace qv {
+
+class DbSession;
+
+// The movements of `stock_transaction`: stock on hand is the sum of their signed quantities and
+// the moving-average cost is taken over the incoming ones. Movements are only ever inserted.
+class StockLedger {
+public:
+    struct Movement {
+        std::string itemId{};
+        std::string companyId{};
+        Decimal qty{};  // signed, in the item's base unit
+        std::int64_t unitRatePaise = 0;
+        std::int64_t amountPaise = 0;  // carries the sign of qty
+        std::string docType{};
+        std::string refNo{};
+        std::int64_t docDate = 0;
+        std::int64_t now = 0;  // created_at and updated_at
+    };
+
+    // rate × quantity truncated toward zero to whole paise, held within the signed 64-bit range.
+    static std::int64_t amountPaise(const Decimal& qty, std::int64_t ratePaise);
+
+    static void insertMovement(DbSession& session, const Movement& movement);
+
+    // Amount over quantity of the item's incoming movements, truncated to whole paise; 0 without any.
+    static std::int64_t movingAverageRate(DbSession& session, const std::string& companyId,
+                                          const std::string& itemId);
+
+    // The engine's sum of the item's quantities; 0 without movements.
+    static Decimal availableStock(DbSession& session, const std::string& companyId, const std::string& itemId);
+    // The same per item of the company; items without movements are absent.
+    static std::map<std::string, Decimal> itemStocks(DbSession& session, const std::string& companyId);
+};
+
+}  // namespace qv
