@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/Txn.h"
+#include "domain/CreditDebitNote.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Credit and debit note headers. Line items (for a return of goods) are the callers', written in
+// the same transaction. Operations without a Txn run on the shared connection and must not be
+// called inside an open transaction.
+class CreditDebitNoteRepo {
+public:
+    // One page (5 rows, page 0 first) of the year's live notes of the type, newest first.
+    static std::vector<CreditDebitNote> getAllByOffset(const std::string& docType, const std::string& fyId,
+                                                       const std::string& companyId, std::int64_t page);
+    // Live notes of the type and year whose number or party name contains the text.
+    static std::vector<CreditDebitNote> searchReturns(const std::string& text, const std::string& docType,
+                                                      const std::string& fyId, const std::string& companyId);
+    // Every live note (draft or posted) written against that reference; empty without one.
+    static std::vector<CreditDebitNote> getNoteByRefNumber(const std::optional<std::string>& referenceNo,
+                                                           const std::string& docType, const std::string& companyId);
+    // Whether a note of the type carries the number, deleted notes included.
+    static bool checkOrderExists(const std::string& docType, const std::string& docNumber,
+                                 const std::string& companyId);
+
+    // Inserts the note and marks its company; returns the new row's number.
+    static std::int64_t addReturn(Txn& txn, const CreditDebitNote& note);
+    // Rewrites a draft's editable columns; a row that is no longer a draft stays as it is.
+    // The caller marks.
+    static void updateReturn(Txn& txn, const CreditDebitNote& note, const std::string& companyId);
+    // Turns the draft into "POSTED" under its final number and marks the company.
+    static void updateNoteeStatusAndDoc(Txn& txn, const CreditDebitNote& note, const std::string& docNumber,
+                                        const std::string& companyId);
+    // Soft delete; marks the company. Returns the rows changed (0 or 1).
+    static std::int64_t deleteNote(const std::string& docId, const std::string& companyId);
+};
+
+}  // namespace qv
