@@ -65,9 +65,12 @@ protected:
 
     Item storeItem(const std::string& name, std::int64_t purchasePaise = 0, const std::string& opening = "0") {
         Item item = makeItem(name, purchasePaise, opening);
-        ItemRepo::insertProduct(item, "fy1", "OB/0001");
+        // Numbered apart from the fake server's, which the tests watch.
+        ItemRepo::insertProduct(item, "fy1", VoucherRange::formatNumber("OB", 9000 + ++storedItems_));
         return item;
     }
+
+    int storedItems_ = 0;
 
     std::int64_t count(const std::string& table) {
         return files.db().queryOne("SELECT COUNT(*) AS n FROM " + table)->at("n").get<std::int64_t>();

@@ -1,0 +1,169 @@
+#include "db/ItemRepo.h"
+
+#include "base/AppError.h"
+#include "db/Txn.h"
+#include "ItemTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using test::ItemFixture;
+
+class StockMovementTest : public ItemFixture {
+protected:
+    LineItem line(const Item& item, const std::string& qty, const std::string& unit) {
+        LineItem fields;
+        fields.companyId = "c1";
+        fields.itemId = item.itemId;
+        fields.itemName = item.itemName;
+        fields.itemCode = item.itemCode;
+        fields.quantity = Decimal::parseOrThrow(qty);
+        fields.unit = unit;
+        return LineItem::create(fields);
+    }
+
+    void post(const std::vector<LineItem>& lines, const std::string& docType, const std::string& ref = "INV/0001") {
+        files.db().inTransaction([&](Txn& txn) { ItemRepo::updateStockTransaction(txn, lines, docType, "c1", ref); });
+    }
+};
+
+TEST_F(StockMovementTest, LinesBecomeSignedBaseUnitMovements) {
+    Item soap = storeItem("Soap", 100);
+    struct Case {
+        const char* qty;
+        const char* unit;
+        const char* docType;
+        const char* movedQty;  // "" when nothing is written
+    };
+    const Case cases[] = {
+        {"2", "Box", "SALE", "-24"},          // packs become base units
+        {"2", "Piece", "PURCHASE", "2"},      // base units stay as they are
+        {"1.5", "Dozen", "OUTWARD", "-1.5"},  // not a pack unit: taken as base units
+        {"3", "box", "INWARD", "3"},          // unit labels match exactly
+        {"1", "Box", "DEBIT_NOTE", "-12"},
+        {"1", "Piece", "CREDIT_NOTE", "1"},
+        {"5", "Piece", "QUOTATION", ""},      // not a stock document
+        {"0", "Piece", "SALE", ""},
+        {"-1", "Piece", "SALE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " " + c.unit + " " + c.docType);
+        const auto before = movements(soap.itemId).size();
+        post({line(soap, c.qty, c.unit)}, c.docType);
+        auto after = movements(soap.itemId);
+        if (std::string(c.movedQty).empty()) {
+            EXPECT_EQ(after.size(), before);
+            continue;
+        }
+        ASSERT_EQ(after.size(), before + 1);
+        EXPECT_EQ(after.back()["qty"], c.movedQty);
+        EXPECT_EQ(after.back()["doc_type"], c.docType);
+        EXPECT_EQ(after.back()["ref_no"], "INV/0001");
+    }
+
+    LineItem noItem = line(soap, "1", "Piece");
+    noItem.itemId = "";
+    LineItem unknown = line(soap, "1", "Piece");
+    unknown.itemId = "missing";
+    const auto before = movements(soap.itemId).size();
+    post({noItem, unknown}, "SALE");
+    EXPECT_EQ(count("stock_transaction"), static_cast<std::int64_t>(before));
+}
+
+TEST_F(StockMovementTest, OutgoingStockIsValuedAtTheMovingAverageOfIncomingStock) {
+    Item rice = storeItem("Rice", 500, "10");
+    Item lentils = storeItem("Lentils", 600);
+
+    // The purchase and the sale share one transaction: the sale sees the purchase.
+    files.db().inTransaction([&](Txn& txn) {
+        ItemRepo::updateStockTransaction(txn, {line(rice, "10", "Piece")}, "PURCHASE", "c1", "P/1");
+        txn.execute("UPDATE stock_transaction SET unit_rate_paise = 600, unit_amount_paise = 6000 WHERE ref_no = 'P/1'");
+        ItemRepo::updateStockTransaction(txn, {line(rice, "4", "Piece")}, "SALE", "c1", "S/1");
+    });
+    auto moves = movements(rice.itemId);
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[2], (Json{{"qty", "-4"}, {"unit_rate_paise", 550}, {"unit_amount_paise", -2200},
+                              {"doc_type", "SALE"}, {"ref_no", "S/1"}}));
+    EXPECT_EQ(ItemRepo::getAvailableStock(rice.itemId, "c1").toString(), "16");
+
+    // Without incoming stock the rate is 0.
+    post({line(lentils, "2", "Piece")}, "SALE");
+    EXPECT_EQ(movements(lentils.itemId).back()["unit_amount_paise"], 0);
+
+    // 1000 paise over 3 units truncates to 333.
+    files.db().execute("UPDATE stock_transaction SET qty = '3', unit_amount_paise = 1000 WHERE item_id = ? "
+                       "AND doc_type = 'SALE'",
+                       Json::array({lentils.itemId}));
+    post({line(lentils, "1", "Piece")}, "OUTWARD");
+    EXPECT_EQ(movements(lentils.itemId).back()["unit_rate_paise"], 333);
+}
+
+TEST_F(StockMovementTest, StockOnHandSumsEveryMovement) {
+    Item rice = storeItem("Rice", 100, "2.5");
+    Item flour = storeItem("Flour", 100, "1");
+    Item idle = storeItem("Idle");
+    post({line(rice, "0.5", "Piece"), line(flour, "1", "Piece")}, "SALE");
+
+    EXPECT_EQ(ItemRepo::getAvailableStock(rice.itemId, "c1").toString(), "2");
+    EXPECT_EQ(ItemRepo::getAvailableStock(flour.itemId, "c1").toString(), "0");
+    EXPECT_EQ(ItemRepo::getAvailableStock(idle.itemId, "c1").toString(), "0");
+    auto stocks = ItemRepo::loadItemStocks("c1");
+    EXPECT_EQ(stocks.size(), 2u);
+    EXPECT_EQ(stocks.at(rice.itemId).toString(), "2");
+    EXPECT_EQ(stocks.count(idle.itemId), 0u);
+}
+
+TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
+    Item oil = storeItem("Oil", 200);
+    const std::int64_t chosen = kNow - 86400000;
+    ItemRepo::adjustStock(oil, Json{{"quantity", "-5"}, {"doc_date", chosen}, {"reason", "Damaged"}}, "fy1");
+
+    auto moves = movements(oil.itemId);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], (Json{{"qty", "-5"}, {"unit_rate_paise", 200}, {"unit_amount_paise", -1000},
+                              {"doc_type", "STOCK_ADJ"}, {"ref_no", "Stock Adjustment"}}));
+    auto legs = voucherLegs();
+    ASSERT_EQ(legs.size(), 2u);
+    EXPECT_EQ(legs[0]["voucher_no"], "SA/0001");
+    EXPECT_EQ(legs[0]["transaction_type"], "STOCK_ADJ");
+    EXPECT_EQ(legs[0]["account_id"], "acc-adj");
+    EXPECT_EQ(legs[0]["debit_paise"], 1000);
+    EXPECT_EQ(legs[0]["description"], "Stock Adjustment Debit");
+    EXPECT_EQ(legs[1]["account_id"], "acc-stock");
+    EXPECT_EQ(legs[1]["credit_paise"], 1000);
+    EXPECT_EQ(files.db().queryOne("SELECT transaction_date FROM transactions")->at("transaction_date"), chosen);
+
+    ItemRepo::adjustStock(oil, Json{{"quantity", "2"}, {"doc_date", chosen}}, "fy1");
+    legs = voucherLegs();
+    ASSERT_EQ(legs.size(), 4u);
+    EXPECT_EQ(legs[2]["account_id"], "acc-stock");  // an increase debits stock
+    EXPECT_EQ(legs[2]["debit_paise"], 400);
+
+    Item free = storeItem("Free");
+    ItemRepo::adjustStock(free, Json{{"quantity", "3"}, {"doc_date", chosen}}, "fy1");
+    EXPECT_EQ(movements(free.itemId).at(0)["unit_amount_paise"], 0);
+    EXPECT_EQ(count("transactions"), 2);
+}
+
+TEST_F(StockMovementTest, RefusedAdjustmentLeavesNothing) {
+    Item oil = storeItem("Oil", 200);
+    try {
+        ItemRepo::adjustStock(oil, Json{{"quantity", "0"}, {"doc_date", kNow}}, "fy1");
+        ADD_FAILURE() << "expected a failure";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "Stock adjustment quantity cannot be zero");
+    }
+    EXPECT_EQ(misc.callCount(), 0);
+
+    misc.failWith("Failed to generate document number");
+    EXPECT_THROW(ItemRepo::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "fy1"), AppError);
+    misc.succeed();
+    EXPECT_THROW(ItemRepo::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "no-such-year"), std::exception);
+    EXPECT_EQ(count("stock_transaction"), 0);
+    EXPECT_EQ(count("transactions"), 0);
+}
+
+}  // namespace
+}  // namespace qv
