@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/Txn.h"
+#include "domain/Order.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Sale and purchase order headers (table order_entry). Line items and the advance posting are the
+// callers', written in the same transaction. Operations without a Txn run on the shared
+// connection and must not be called inside an open transaction.
+class OrderRepo {
+public:
+    // One page (5 rows, page 0 first) of the live orders of the type, all years, newest first.
+    static std::vector<Order> getAllByOffset(const std::string& orderType, const std::string& companyId,
+                                             std::int64_t page);
+    // Live orders of the type whose number, status or party's current master name contains the
+    // text; each carries the party's current name.
+    static std::vector<Order> searchOrders(const std::string& text, const std::string& orderType,
+                                           const std::string& companyId);
+    // A live order whose number equals the given one, ignoring case.
+    static std::optional<Order> getOrderByNumber(const std::string& orderNum, const std::string& companyId);
+    // Whether an order of the type carries the number, deleted orders included.
+    static bool checkOrderExists(const std::string& orderType, const std::string& orderNum,
+                                 const std::string& companyId);
+
+    // Inserts the order and marks its company; returns the new row's number.
+    static std::int64_t addOrder(Txn& txn, const Order& order);
+    // Rewrites the editable columns of the row whose stored status is the record's status; any
+    // other row stays as it is. The caller marks.
+    static void updateOrder(Txn& txn, const Order& order, const std::string& companyId);
+    // Sets a live order's status; returns the rows changed. The caller marks.
+    static std::int64_t updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,
+                                          const std::string& companyId);
+    // Soft delete; marks the company. Returns the rows changed (0 or 1).
+    static std::int64_t deleteOrder(const std::string& orderEntryId, const std::string& companyId);
+};
+
+}  // namespace qv
