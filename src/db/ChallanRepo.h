@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/Json.h"
+#include "db/Txn.h"
+#include "domain/Challan.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Delivery challan headers, and the e-way bill rows the server returns for challans, invoices
+// and notes. Line items and stock movements are the callers', written in the same transaction.
+// Operations without a Txn run on the shared connection and must not be called inside an open
+// transaction.
+class ChallanRepo {
+public:
+    // One page (5 rows, page 0 first) of the company's live challans, all years, newest first.
+    static std::vector<Challan> getAllByOffset(const std::string& companyId, std::int64_t page);
+    // Live challans whose number or party name contains the text.
+    static std::vector<Challan> searchChallans(const std::string& text, const std::string& companyId);
+    // Whether the challan row exists, deleted or not.
+    static bool checkChallanExists(const std::string& docId, const std::string& companyId);
+
+    // Inserts the challan and marks its company; returns the new row's number.
+    static std::int64_t insert(Txn& txn, const Challan& challan);
+    // Rewrites the stored challan from the record (its id, company, creation time and version
+    // aside) after reversing the stock movements it wrote before, so the caller can write the
+    // movements of the new lines. Returns the rows changed. The caller marks.
+    static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId);
+    // Soft delete together with the reversal of its stock movements; marks the company. Returns
+    // the rows changed (0 or 1).
+    static std::int64_t deleteChallan(const std::string& docId, const std::string& companyId);
+
+    // The newest live e-way bill row of the document, as a column map.
+    static std::optional<Json> loadEwaybill(const std::string& docId, const std::string& companyId);
+    // Stores the server's row; a second row with the same id, or the same number in the company,
+    // is refused.
+    static void insertEwayBill(const Json& row);
+    // Copies status, canexp_at, sync_version and updated_at of the server's reply onto the
+    // company's rows with the reply's ewaybill_no.
+    static void cancelEwayBill(const std::string& companyId, const Json& reply);
+    // Copies the new vehicle, transport document, validity and times of the server's reply onto
+    // the company's rows with the reply's ewaybill_no.
+    static void updateEWBTransport(const std::string& companyId, const Json& reply);
+};
+
+}  // namespace qv

@@ -1,0 +1,268 @@
+#include "db/ChallanRepo.h"
+
+#include "DocRepoTestSupport.h"
+#include "base/AppError.h"
+#include "db/DbError.h"
+#include "db/DbWrite.h"
+#include "db/ItemRepo.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+class ChallanRepoTest : public test::DocRepoTest {
+protected:
+    void SetUp() override {
+        DocRepoTest::SetUp();
+        seedItem("A", 50);
+        seedItem("B", 30);
+        // Stock to send out: 100 of A at 50 and 10 of B at 30.
+        db().inTransaction([&](Txn& txn) {
+            ItemRepo::updateStockTransaction(txn, {line("A", "100"), line("B", "10")}, "PURCHASE", "c1", "P/1");
+        });
+        marker.marked.clear();
+    }
+
+    void seedItem(const std::string& itemId, std::int64_t purchasePaise) {
+        db().insert("item", {{"item_id", itemId}, {"company_id", "c1"}, {"item_name", "Item " + itemId},
+                             {"item_type", "GOODS"}, {"item_code", "C" + itemId}, {"base_unit", "PCS"},
+                             {"sale_price_paise", 100}, {"purchase_price_paise", purchasePaise},
+                             {"gst_category", "NON_GST"}, {"created_at", 0}, {"updated_at", 0}, {"device_id", "dev"}});
+    }
+
+    static LineItem line(const std::string& itemId, const std::string& qty) {
+        LineItem fields;
+        fields.itemId = itemId;
+        fields.companyId = "c1";
+        fields.itemName = "Item " + itemId;
+        fields.itemCode = "C" + itemId;
+        fields.quantity = Decimal::parseOrThrow(qty);
+        fields.unit = "PCS";
+        fields.discountType = "AMOUNT";
+        fields.deviceId = "here";
+        return LineItem::create(fields);
+    }
+
+    static Challan challan(const std::string& docId, std::int64_t docDate, const std::string& supplyType = "OUTWARD") {
+        Challan fields;
+        fields.docId = docId;
+        fields.companyId = "c1";
+        fields.supplyType = supplyType;
+        fields.docNumber = "DC/" + docId;
+        fields.docDate = docDate;
+        fields.partyName = "Party " + docId;
+        fields.shipPartyPincode = "110001";
+        fields.partyState = "Delhi";
+        fields.placeOfSupply = "07";
+        fields.partyMobile = "9800000000";
+        fields.purpose = "JOB_WORK";
+        fields.createdAt = 10;
+        fields.updatedAt = 10;
+        fields.deviceId = "maker";
+        return Challan::create(fields);
+    }
+
+    // The challan editor's save: header, lines and the movements of the lines, all in one action.
+    void save(const Challan& doc, const std::vector<LineItem>& lines) {
+        DbWrite::run(doc.companyId, [&] {
+            db().inTransaction([&](Txn& txn) {
+                if (ChallanRepo::update(txn, doc, doc.companyId) == 0) {
+                    ChallanRepo::insert(txn, doc);
+                } else {
+                    ItemRepo::deleteLineItems(txn, doc.docId, "DELIVERY_CHALLAN", doc.companyId);
+                }
+                ItemRepo::insertLineItems(txn, doc.docId, "DELIVERY_CHALLAN", lines);
+                ItemRepo::updateStockTransaction(txn, lines, doc.supplyType, doc.companyId, doc.docNumber);
+            });
+        });
+    }
+
+    std::string stock(const std::string& itemId) { return ItemRepo::getAvailableStock(itemId, "c1").toString(); }
+
+    std::size_t movementCount() { return db().query("SELECT stock_transaction_id FROM stock_transaction").size(); }
+
+    static std::vector<std::string> ids(const std::vector<Challan>& docs) {
+        std::vector<std::string> out;
+        for (const Challan& d : docs) out.push_back(d.docId);
+        return out;
+    }
+};
+
+TEST_F(ChallanRepoTest, ListSearchAndExistenceAcrossYears) {
+    for (std::int64_t i = 1; i <= 6; ++i) save(challan(std::to_string(i), i * 300'000'000), {line("A", "1")});
+    EXPECT_EQ(ChallanRepo::deleteChallan("4", "c1"), 1);
+
+    EXPECT_EQ(ids(ChallanRepo::getAllByOffset("c1", 0)), (std::vector<std::string>{"6", "5", "3", "2", "1"}));
+    EXPECT_TRUE(ChallanRepo::getAllByOffset("c1", 1).empty());
+    EXPECT_EQ(ids(ChallanRepo::searchChallans("Party 5", "c1")), std::vector<std::string>{"5"});
+    EXPECT_TRUE(ChallanRepo::searchChallans("DC/4", "c1").empty());
+    EXPECT_TRUE(ChallanRepo::searchChallans("DC_", "c1").empty());
+    EXPECT_TRUE(ChallanRepo::checkChallanExists("4", "c1"));
+    EXPECT_FALSE(ChallanRepo::checkChallanExists("4", "c2"));
+}
+
+TEST_F(ChallanRepoTest, InsertMarksReturnsTheRowNumberAndRefusesATakenNumber) {
+    std::int64_t rowNumber = db().inTransaction([&](Txn& txn) { return ChallanRepo::insert(txn, challan("a", 1)); });
+    EXPECT_EQ(rowNumber, 1);
+    EXPECT_EQ(marker.marked, std::vector<std::string>{"c1"});
+
+    Challan clash = challan("b", 1);
+    clash.docNumber = "DC/a";
+    EXPECT_THROW(db().inTransaction([&](Txn& txn) { ChallanRepo::insert(txn, clash); }), DbError);
+    EXPECT_FALSE(ChallanRepo::checkChallanExists("b", "c1"));
+}
+
+TEST_F(ChallanRepoTest, EditKeepsCreationAndRaisesTheVersionEachTime) {
+    save(challan("a", 100), {line("A", "1")});
+    Challan edited = challan("a", 200);
+    edited.createdAt = 999;
+    edited.vehicleNo = "DL01AB1234";
+    save(edited, {line("A", "1")});
+    save(edited, {line("A", "1")});
+
+    Challan stored = ChallanRepo::getAllByOffset("c1", 0).at(0);
+    EXPECT_EQ(stored.syncVersion, 3);
+    EXPECT_EQ(stored.createdAt, 10);
+    EXPECT_EQ(stored.vehicleNo, "DL01AB1234");
+    EXPECT_EQ(stored.docDate, 200);
+    EXPECT_EQ(stored.deviceId, "here");  // edited on this machine, so pushed from here
+}
+
+TEST_F(ChallanRepoTest, ResavingAndDeletingReverseEarlierMovementsExactly) {
+    const std::size_t before = movementCount();
+    save(challan("a", 100), {line("A", "10"), line("B", "2.5")});
+    EXPECT_EQ(stock("A"), "90");
+    EXPECT_EQ(stock("B"), "7.5");
+
+    save(challan("a", 100), {line("A", "4")});
+    EXPECT_EQ(stock("A"), "96");
+    EXPECT_EQ(stock("B"), "10");
+
+    // Renumbered and turned inward: the movements under the old number are the ones taken back.
+    Challan inward = challan("a", 100, "INWARD");
+    inward.docNumber = "DC/a-2";
+    save(inward, {line("A", "3")});
+    EXPECT_EQ(stock("A"), "103");
+    EXPECT_EQ(stock("B"), "10");
+
+    EXPECT_EQ(ChallanRepo::deleteChallan("a", "c1"), 1);
+    EXPECT_EQ(stock("A"), "100");
+    EXPECT_EQ(stock("B"), "10");
+    const std::size_t afterDelete = movementCount();
+    EXPECT_EQ(ChallanRepo::deleteChallan("a", "c1"), 0);
+    EXPECT_EQ(movementCount(), afterDelete);
+
+    // Nothing was rewritten: every earlier movement is still there, the reversals came on top, and
+    // each reversal takes its value back at the rate it went out.
+    EXPECT_GT(afterDelete, before);
+    auto net = db().queryOne("SELECT SUM(unit_amount_paise) AS amount FROM stock_transaction WHERE ref_no LIKE 'DC/%'");
+    EXPECT_EQ(net->at("amount"), 0);
+    EXPECT_EQ(db().queryOne("SELECT MAX(sync_version) AS v FROM stock_transaction")->at("v"), 1);
+}
+
+TEST_F(ChallanRepoTest, RefusedResaveLeavesHeaderStockAndMarksAsTheyWere) {
+    save(challan("a", 100), {line("A", "10")});
+    marker.marked.clear();
+    const std::size_t movements = movementCount();
+
+    Challan edited = challan("a", 100);
+    edited.partyName = "Changed";
+    try {
+        save(edited, {});
+        FAIL() << "an empty challan was saved";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "Line items cannot be empty");
+    }
+    EXPECT_EQ(stock("A"), "90");
+    EXPECT_EQ(movementCount(), movements);
+    EXPECT_EQ(column("challan", "doc_id", "a", "party_name"), "Party a");
+    EXPECT_EQ(column("challan", "doc_id", "a", "sync_version"), 1);
+    EXPECT_EQ(ItemRepo::getLineItems("a", "DELIVERY_CHALLAN", "c1").size(), 1u);
+    EXPECT_TRUE(marker.marked.empty());
+}
+
+class EwayBillTest : public ChallanRepoTest {
+protected:
+    static Json bill(const std::string& id, const std::string& number, std::int64_t createdAt) {
+        return {{"ewaybill_id", id},
+                {"doc_type", "CHL"},
+                {"doc_id", "a"},
+                {"company_id", "c1"},
+                {"ewaybill_no", number},
+                {"ewaybill_date", createdAt},
+                {"valid_upto", createdAt + 86'400'000},
+                {"status", "GENERATED"},
+                {"supply_type", "OUTWARD"},
+                {"movement_reason", "JOB_WORK"},
+                {"transport_mode", "ROAD"},
+                {"vehicle_no", "DL01AB1234"},
+                {"distance_km", 120},
+                {"generated_via", "GSP"},
+                {"gsp_response_json", {{"ewayBillNo", number}, {"alert", ""}}},
+                {"trans_doc_no", "not stored on generation"},
+                {"created_at", createdAt},
+                {"updated_at", createdAt},
+                {"is_deleted", 1},
+                {"sync_version", 4},
+                {"device_id", "server"}};
+    }
+};
+
+TEST_F(EwayBillTest, StoredAsRepliedNewestWinsAndSurvivesTheChallansDeletion) {
+    save(challan("a", 100), {line("A", "1")});
+    ChallanRepo::insertEwayBill(bill("e1", "111111111111", 1000));
+    ChallanRepo::insertEwayBill(bill("e2", "222222222222", 2000));
+    EXPECT_THROW(ChallanRepo::insertEwayBill(bill("e3", "222222222222", 3000)), DbError);
+    ChallanRepo::deleteChallan("a", "c1");
+
+    auto row = ChallanRepo::loadEwaybill("a", "c1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)["ewaybill_id"], "e2");
+    EXPECT_EQ((*row)["is_deleted"], 0);  // the number 1 is not the server's deletion flag
+    EXPECT_EQ((*row)["sync_version"], 4);
+    EXPECT_EQ((*row)["trans_doc_no"], nullptr);
+    EXPECT_EQ(Json::parse((*row)["gsp_response_json"].get<std::string>())["ewayBillNo"], "222222222222");
+    EXPECT_FALSE(ChallanRepo::loadEwaybill("a", "c2"));
+
+    Json deleted = bill("e4", "444444444444", 9000);
+    deleted["is_deleted"] = true;
+    ChallanRepo::insertEwayBill(deleted);
+    EXPECT_EQ(ChallanRepo::loadEwaybill("a", "c1")->at("ewaybill_id"), "e2");
+}
+
+TEST_F(EwayBillTest, CancellationAndTransportUpdateTakeTheServersValues) {
+    ChallanRepo::insertEwayBill(bill("e1", "111111111111", 1000));
+    ChallanRepo::updateEWBTransport("c1", {{"ewaybill_no", "111111111111"},
+                                           {"vehicle_no", "MH12XY0001"},
+                                           {"trans_mode", "RAIL"},
+                                           {"trans_doc_no", "RR-7"},
+                                           {"trans_doc_date", 1500},
+                                           {"valid_upto", 5000},
+                                           {"vehicle_updated_at", 1500},
+                                           {"vehicle_type", "REGULAR"},
+                                           {"sync_version", 5},
+                                           {"updated_at", 1500}});
+    auto row = *ChallanRepo::loadEwaybill("a", "c1");
+    EXPECT_EQ(row["vehicle_no"], "MH12XY0001");
+    EXPECT_EQ(row["transport_mode"], "RAIL");
+    EXPECT_EQ(row["trans_doc_no"], "RR-7");
+    EXPECT_EQ(row["valid_upto"], 5000);
+    EXPECT_EQ(row["sync_version"], 5);
+
+    ChallanRepo::cancelEwayBill("c2", {{"ewaybill_no", "111111111111"}, {"status", "CANCELLED"}});
+    EXPECT_EQ(ChallanRepo::loadEwaybill("a", "c1")->at("status"), "GENERATED");
+    ChallanRepo::cancelEwayBill("c1", {{"ewaybill_no", "111111111111"},
+                                       {"status", "CANCELLED"},
+                                       {"canexp_at", 2000},
+                                       {"sync_version", 6},
+                                       {"updated_at", 2000}});
+    row = *ChallanRepo::loadEwaybill("a", "c1");
+    EXPECT_EQ(row["status"], "CANCELLED");
+    EXPECT_EQ(row["canexp_at"], 2000);
+    EXPECT_EQ(row["sync_version"], 6);
+    EXPECT_TRUE(marker.marked.empty());
+}
+
+}  // namespace
+}  // namespace qv
