@@ -1,0 +1,95 @@
+#include "services/SyncApi.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "services/HttpClient.h"
+#include "services/ServerEndpoint.h"
+#include "services/SyncChange.h"
+
+#include <chrono>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCaller = "SyncApi";
+constexpr std::chrono::milliseconds kSyncTimeout{30000};
+constexpr const char* kRule = "================================";
+
+HttpResponse send(const std::string& path, const Json& body, bool gzip,
+                  std::optional<std::chrono::milliseconds> timeout) {
+    auto headers = ServerEndpoint::jsonHeaders(true);
+    if (gzip) headers.emplace_back("Accept-Encoding", "gzip");
+    return HttpClient::instance().post(ServerEndpoint::url(path), headers, body.dump(), timeout);
+}
+
+Json decodeObject(const HttpResponse& response, const char* what) {
+    Json reply = Json::parse(response.body, nullptr, false);
+    if (!reply.is_object()) throw AppError(std::string(what) + " reply is not a JSON object");
+    return reply;
+}
+
+void requireList(const Json& reply, const char* member, const char* what) {
+    if (!reply.contains(member) || !reply[member].is_array()) {
+        throw AppError(std::string(what) + " reply has no " + member + " list");
+    }
+}
+
+}  // namespace
+
+SyncApi& SyncApi::instance() {
+    static SyncApi api;
+    return api;
+}
+
+Json SyncApi::pullChanges(const std::string& companyId, std::int64_t lastPulledAt,
+                          const std::optional<std::string>& lastRowId) {
+    const Json body{{"last_pulled_at", lastPulledAt},
+                    {"last_row_id", lastRowId ? Json(*lastRowId) : Json(nullptr)},
+                    {"company_id", companyId}};
+    const HttpResponse response = send("sync/pull", body, false, kSyncTimeout);
+    if (response.status != 200) throw AppError("Pull failed: " + std::to_string(response.status));
+    Json reply = decodeObject(response, "Pull");
+    AppLogger::i(kRule, kCaller);
+    AppLogger::i(reply.dump(), kCaller);
+    AppLogger::i(kRule, kCaller);
+    requireList(reply, "changes", "Pull");
+    return reply;
+}
+
+PushResponse SyncApi::pushChanges(const Json& changes, const std::string& companyId, const std::string& deviceId) {
+    if (!changes.is_array()) throw AppError("Changes must be a list");
+    if (changes.empty()) return {};
+    if (changes.size() > static_cast<std::size_t>(kMaxPushChanges)) throw AppError("Too many changes in one request");
+    Json wire = Json::array();
+    for (const Json& change : changes) wire.push_back(SyncChange::forWire(change));
+    const Json body{{"company_id", companyId}, {"device_id", deviceId}, {"changes", std::move(wire)}};
+    const HttpResponse response = send("sync/push", body, true, kSyncTimeout);
+    if (response.status != 200) {
+        AppLogger::i("Push failed: status=" + std::to_string(response.status), kCaller);
+        throw AppError("Sync failed: " + response.body);
+    }
+    return PushResponse::fromJson(decodeObject(response, "Push"));
+}
+
+Json SyncApi::fullSyncBootstrap(const std::string& companyId) {
+    const HttpResponse response = send("sync/full/bootstrap", Json{{"company_id", companyId}}, true, std::nullopt);
+    if (response.status != 200) throw AppError("Bootstrap full sync failed: " + response.body);
+    Json reply = decodeObject(response, "Bootstrap");
+    if (!reply.contains("tables") || !reply["tables"].is_object()) throw AppError("Bootstrap reply has no tables");
+    if (!reply.contains("server_time") || !reply["server_time"].is_number_integer()) {
+        throw AppError("Bootstrap reply has no server_time");
+    }
+    return reply;
+}
+
+Json SyncApi::fullSyncTable(const std::string& companyId, std::int64_t offset, const std::string& tableName) {
+    const Json body{{"company_id", companyId}, {"table_name", tableName}, {"offset", offset}, {"limit", kTablePageSize}};
+    const HttpResponse response = send("sync/full/table", body, true, std::nullopt);
+    if (response.status != 200) throw AppError("Full sync table failed: " + std::to_string(response.status));
+    Json reply = decodeObject(response, "Full sync table");
+    requireList(reply, "rows", "Full sync table");
+    return reply;
+}
+
+}  // namespace qv

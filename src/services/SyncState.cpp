@@ -1,0 +1,52 @@
+#include "services/SyncState.h"
+
+#include "services/StorageService.h"
+
+namespace qv {
+
+namespace {
+
+std::string lastPulledAtKey(const std::string& companyId) { return "sync:lastPulledAt:" + companyId; }
+std::string lastRowIdKey(const std::string& companyId) { return "sync:lastRowId:" + companyId; }
+std::string lastPushedAtKey(const std::string& companyId) { return "sync:lastPushedAt:" + companyId; }
+std::string fullSyncKey(const std::string& companyId) { return "sync:fullSyncInProgress:" + companyId; }
+
+}  // namespace
+
+std::int64_t SyncState::getLastPulledAt(const std::string& companyId) {
+    return StorageService::getInt(lastPulledAtKey(companyId)).value_or(0);
+}
+
+void SyncState::setLastPulledAt(const std::string& companyId, std::int64_t value) {
+    StorageService::setInt(lastPulledAtKey(companyId), value);
+}
+
+std::optional<std::string> SyncState::getLastRowId(const std::string& companyId) {
+    return StorageService::getKey(lastRowIdKey(companyId));
+}
+
+void SyncState::setLastRowId(const std::string& companyId, const std::optional<std::string>& value) {
+    if (value) {
+        StorageService::addKey(lastRowIdKey(companyId), *value);
+    } else {
+        StorageService::remove(lastRowIdKey(companyId));
+    }
+}
+
+std::int64_t SyncState::getLastPushedAt(const std::string& companyId) {
+    return StorageService::getInt(lastPushedAtKey(companyId)).value_or(0);
+}
+
+void SyncState::setLastPushedAt(const std::string& companyId, std::int64_t value) {
+    StorageService::setInt(lastPushedAtKey(companyId), value);
+}
+
+bool SyncState::isFullSyncInProgress(const std::string& companyId) {
+    return StorageService::getBool(fullSyncKey(companyId)).value_or(false);
+}
+
+void SyncState::setFullSyncInProgress(const std::string& companyId, bool value) {
+    StorageService::setBool(fullSyncKey(companyId), value);
+}
+
+}  // namespace qv
