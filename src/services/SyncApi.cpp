@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "services/HttpClient.h"
-#include "services/ServerEndpoint.h"
+#include "services/ServerCall.h"
 #include "services/SyncChange.h"
 
 #include <chrono>
@@ -15,16 +15,9 @@ namespace {
 constexpr const char* kCaller = "SyncApi";
 constexpr std::chrono::milliseconds kSyncTimeout{30000};
 constexpr const char* kRule = "================================";
+const HttpClient::Headers kGzip{{"Accept-Encoding", "gzip"}};
 
-HttpResponse send(const std::string& path, const Json& body, bool gzip,
-                  std::optional<std::chrono::milliseconds> timeout) {
-    auto headers = ServerEndpoint::jsonHeaders(true);
-    if (gzip) headers.emplace_back("Accept-Encoding", "gzip");
-    return HttpClient::instance().post(ServerEndpoint::url(path), headers, body.dump(), timeout);
-}
-
-Json decodeObject(const HttpResponse& response, const char* what) {
-    Json reply = Json::parse(response.body, nullptr, false);
+Json requireObject(Json reply, const char* what) {
     if (!reply.is_object()) throw AppError(std::string(what) + " reply is not a JSON object");
     return reply;
 }
@@ -47,9 +40,9 @@ Json SyncApi::pullChanges(const std::string& companyId, std::int64_t lastPulledA
     const Json body{{"last_pulled_at", lastPulledAt},
                     {"last_row_id", lastRowId ? Json(*lastRowId) : Json(nullptr)},
                     {"company_id", companyId}};
-    const HttpResponse response = send("sync/pull", body, false, kSyncTimeout);
-    if (response.status != 200) throw AppError("Pull failed: " + std::to_string(response.status));
-    Json reply = decodeObject(response, "Pull");
+    Json reply = requireObject(
+        ServerCall::postForJson({"sync/pull", 200, true, {}, kSyncTimeout}, body, ServerCall::withStatus("Pull failed: ")),
+        "Pull");
     AppLogger::i(kRule, kCaller);
     AppLogger::i(reply.dump(), kCaller);
     AppLogger::i(kRule, kCaller);
@@ -64,18 +57,18 @@ PushResponse SyncApi::pushChanges(const Json& changes, const std::string& compan
     Json wire = Json::array();
     for (const Json& change : changes) wire.push_back(SyncChange::forWire(change));
     const Json body{{"company_id", companyId}, {"device_id", deviceId}, {"changes", std::move(wire)}};
-    const HttpResponse response = send("sync/push", body, true, kSyncTimeout);
-    if (response.status != 200) {
+    const auto failure = [](const HttpResponse& response) {
         AppLogger::i("Push failed: status=" + std::to_string(response.status), kCaller);
-        throw AppError("Sync failed: " + response.body);
-    }
-    return PushResponse::fromJson(decodeObject(response, "Push"));
+        return "Sync failed: " + response.body;
+    };
+    return PushResponse::fromJson(ServerCall::postForJson({"sync/push", 200, true, kGzip, kSyncTimeout}, body, failure));
 }
 
 Json SyncApi::fullSyncBootstrap(const std::string& companyId) {
-    const HttpResponse response = send("sync/full/bootstrap", Json{{"company_id", companyId}}, true, std::nullopt);
-    if (response.status != 200) throw AppError("Bootstrap full sync failed: " + response.body);
-    Json reply = decodeObject(response, "Bootstrap");
+    Json reply = requireObject(ServerCall::postForJson({"sync/full/bootstrap", 200, true, kGzip, std::nullopt},
+                                                       Json{{"company_id", companyId}},
+                                                       ServerCall::withBody("Bootstrap full sync failed: ")),
+                               "Bootstrap");
     if (!reply.contains("tables") || !reply["tables"].is_object()) throw AppError("Bootstrap reply has no tables");
     if (!reply.contains("server_time") || !reply["server_time"].is_number_integer()) {
         throw AppError("Bootstrap reply has no server_time");
@@ -85,9 +78,9 @@ Json SyncApi::fullSyncBootstrap(const std::string& companyId) {
 
 Json SyncApi::fullSyncTable(const std::string& companyId, std::int64_t offset, const std::string& tableName) {
     const Json body{{"company_id", companyId}, {"table_name", tableName}, {"offset", offset}, {"limit", kTablePageSize}};
-    const HttpResponse response = send("sync/full/table", body, true, std::nullopt);
-    if (response.status != 200) throw AppError("Full sync table failed: " + std::to_string(response.status));
-    Json reply = decodeObject(response, "Full sync table");
+    Json reply = requireObject(ServerCall::postForJson({"sync/full/table", 200, true, kGzip, std::nullopt}, body,
+                                                       ServerCall::withStatus("Full sync table failed: ")),
+                               "Full sync table");
     requireList(reply, "rows", "Full sync table");
     return reply;
 }

@@ -1,0 +1,131 @@
+#include "SyncTestSupport.h"
+
+#include "base/AppError.h"
+#include "services/SyncApi.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace qv::test {
+namespace {
+
+class SyncApiTest : public ::testing::Test {
+protected:
+    void SetUp() override { StorageService::addKey("user_token", "tok-1"); }
+
+    static Json changes(int count) {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) {
+            list.push_back(Json{{"table_name", "party"}, {"row_id", "p" + std::to_string(i)}, {"operation", "UPDATE"},
+                                {"payload", Json{{"party_id", "p" + std::to_string(i)}}}, {"row_version", 1},
+                                {"device_id", "DEV"}, {"created_at", 1}, {"updated_at", 2}});
+        }
+        return list;
+    }
+
+    static std::string header(const ScriptedHttpClient::Call& call, const std::string& name) {
+        for (const auto& [key, value] : call.headers)
+            if (key == name) return value;
+        return {};
+    }
+
+    SyncMachine machine{"DEV"};
+    ScriptedHttpClient http;
+    const Json accepted{{"success", true}, {"server_time", 10}, {"max_applied_updated_at", nullptr}};
+};
+
+TEST_F(SyncApiTest, PushSizeLimitsAreCheckedBeforeAnyRequest) {
+    http.handlers["sync/push"] = [&](const Json&) { return ScriptedHttpClient::json(accepted); };
+    struct Case { int count; bool sent; bool refused; };
+    for (const Case c : {Case{0, false, false}, Case{500, true, false}, Case{501, false, true}}) {
+        http.calls.clear();
+        if (c.refused) {
+            try {
+                SyncApi::instance().pushChanges(changes(c.count), "c1", "DEV");
+                ADD_FAILURE() << "501 changes were not refused";
+            } catch (const AppError& e) {
+                EXPECT_STREQ(e.what(), "Too many changes in one request");
+            }
+        } else {
+            EXPECT_NO_THROW(SyncApi::instance().pushChanges(changes(c.count), "c1", "DEV"));
+        }
+        EXPECT_EQ(http.calls.size(), c.sent ? 1u : 0u) << c.count;
+    }
+}
+
+TEST_F(SyncApiTest, PushSendsMembersInWireOrderWithPayloadDecoded) {
+    http.handlers["sync/push"] = [&](const Json&) { return ScriptedHttpClient::json(accepted); };
+    // Out of order, and the payload as JSON text, as a caller might hand it over.
+    const Json change{{"updated_at", 5}, {"payload", R"({"party_id":"p1","party_name":"A"})"}, {"row_id", "p1"},
+                      {"table_name", "party"}, {"device_id", "DEV"}, {"operation", "UPDATE"},
+                      {"created_at", 4}, {"row_version", 2}};
+    SyncApi::instance().pushChanges(Json::array({change}), "c1", "DEV");
+    ASSERT_EQ(http.calls.size(), 1u);
+    const auto& call = http.calls[0];
+    EXPECT_EQ(call.body.dump(),
+              R"({"company_id":"c1","device_id":"DEV","changes":[{"table_name":"party","row_id":"p1","operation":"UPDATE",)"
+              R"("payload":{"party_id":"p1","party_name":"A"},"row_version":2,"device_id":"DEV","created_at":4,"updated_at":5}]})");
+    EXPECT_EQ(header(call, "Authorization"), "Bearer tok-1");
+    EXPECT_EQ(header(call, "Accept-Encoding"), "gzip");
+    EXPECT_EQ(call.timeout, 30000ms);
+}
+
+TEST_F(SyncApiTest, PushRefusalsAndMalformedRepliesFail) {
+    struct Case { int status; Json reply; std::string message; };
+    const std::vector<Case> cases = {
+        {403, Json{{"message", "outside"}}, R"(Sync failed: {"message":"outside"})"},
+        {200, Json{{"success", true}, {"max_applied_updated_at", 1}}, "Invalid push reply: server_time must be an integer"},
+        {200, Json{{"success", "yes"}, {"server_time", 1}, {"max_applied_updated_at", 1}},
+         "Invalid push reply: success must be a boolean"},
+    };
+    for (const auto& c : cases) {
+        http.handlers["sync/push"] = [&](const Json&) { return ScriptedHttpClient::json(c.reply, c.status); };
+        try {
+            SyncApi::instance().pushChanges(changes(1), "c1", "DEV");
+            ADD_FAILURE() << "no failure for " << c.message;
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST_F(SyncApiTest, RequestsCarryTheirBodiesAndFailWithTheirTexts) {
+    http.handlers["sync/pull"] = [](const Json&) { return ScriptedHttpClient::json(Json{{"changes", Json::array()}}); };
+    http.handlers["sync/full/table"] = [](const Json&) {
+        return ScriptedHttpClient::json(Json{{"rows", Json::array()}, {"has_more", false}});
+    };
+    http.handlers["sync/full/bootstrap"] = [](const Json&) {
+        return ScriptedHttpClient::json(Json{{"tables", Json::object()}, {"server_time", 7}});
+    };
+    SyncApi::instance().pullChanges("c1", 12, std::nullopt);
+    SyncApi::instance().pullChanges("c1", 12, std::string("r9"));
+    SyncApi::instance().fullSyncTable("c1", 800, "item");
+    EXPECT_EQ(SyncApi::instance().fullSyncBootstrap("c1")["server_time"], 7);
+    EXPECT_EQ(http.calls[0].body.dump(), R"({"last_pulled_at":12,"last_row_id":null,"company_id":"c1"})");
+    EXPECT_EQ(http.calls[1].body.dump(), R"({"last_pulled_at":12,"last_row_id":"r9","company_id":"c1"})");
+    EXPECT_EQ(http.calls[0].timeout, 30000ms);
+    EXPECT_EQ(http.calls[2].body.dump(), R"({"company_id":"c1","table_name":"item","offset":800,"limit":400})");
+    EXPECT_EQ(http.calls[2].timeout, std::nullopt);
+    EXPECT_EQ(http.calls[3].body.dump(), R"({"company_id":"c1"})");
+
+    struct Case { std::string path; std::function<void()> call; std::string message; };
+    const std::vector<Case> failures = {
+        {"sync/pull", [] { SyncApi::instance().pullChanges("c1", 0, std::nullopt); }, "Pull failed: 502"},
+        {"sync/full/table", [] { SyncApi::instance().fullSyncTable("c1", 0, "item"); }, "Full sync table failed: 502"},
+        {"sync/full/bootstrap", [] { SyncApi::instance().fullSyncBootstrap("c1"); },
+         R"(Bootstrap full sync failed: {"message":"down"})"},
+    };
+    for (const auto& c : failures) {
+        http.handlers[c.path] = [](const Json&) { return ScriptedHttpClient::json(Json{{"message", "down"}}, 502); };
+        try {
+            c.call();
+            ADD_FAILURE() << c.path;
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
