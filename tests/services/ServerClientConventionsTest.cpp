@@ -10,6 +10,7 @@
 #include "services/MemoryPreferenceStore.h"
 #include "services/NetworkError.h"
 #include "services/ServerEndpoint.h"
+#include "services/SignupApi.h"
 #include "services/StorageService.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ protected:
         StorageService::install(prefs, std::make_shared<FileKeySecretProtector>(dir / "token.key"));
         StorageService::addKey("user_token", "tok-123");
         ServerEndpoint::setBaseUrl("http://server.test/");
+        DeviceContext::setDeviceId("DESKTOP-1");
     }
     void TearDown() override {
         StorageService::install(nullptr, nullptr);
@@ -68,6 +70,8 @@ std::vector<Operation> operations() {
          [] { HttpMiscApi::instance().closeFInancialyear("c1"); }, "Closing Financial year failed (418): nope"},
         {"loginOnline", "auth/login", 200, false, std::nullopt,
          [] { LoginApi::instance().loginOnline("DESKTOP-1", " pw ", "a@b.c"); }, "Login failed (418): nope"},
+        {"signUpAccount", "user/signup", 201, false, std::nullopt,
+         [] { SignupApi::instance().signUpAccount("a@b.c", "9000000000", "A", "pw"); }, "Signup failed (418): nope"},
         {"forgotPassword", "auth/forgot-password", 200, false, std::nullopt,
          [] { AuthApi::instance().forgotPassword("a@b.c"); }, "Failed to send Email (418): nope"},
         {"resetPassword", "auth/reset-password", 200, false, std::nullopt,
@@ -133,6 +137,7 @@ TEST_F(ServerClientConventionsTest, EmptyRequiredArgumentsAreRefusedWithoutARequ
         {[] { LoginApi::instance().loginOnline("dev", "", "user"); }, "Missing required fields"},
         {[] { LoginApi::instance().loginOnline("dev", "pw", ""); }, "Missing required fields"},
         {[] { AuthApi::instance().forgotPassword(""); }, "Missing required fields"},
+        {[] { SignupApi::instance().signUpAccount("a@b.c", "", "A", "pw"); }, "Missing required fields"},
         {[] { HttpMiscApi::instance().closeFInancialyear(""); }, "Company not Found"},
     };
     for (const auto& [call, message] : cases) EXPECT_EQ(messageOf(call), message);
