@@ -1,0 +1,31 @@
+#pragma once
+
+#include "db/ChangeNotifier.h"
+#include "domain/Invoice.h"
+
+#include <string>
+
+namespace qv {
+
+class Txn;
+
+// Posts a sale or purchase invoice: its stock movements, its voucher and the part received or paid
+// with it. Runs on the posting action's transaction, so a failure leaves nothing of the posting.
+class InvoiceProvider : public ChangeNotifier {
+public:
+    // `docType` is "SALE" or "PURCHASE" (any other type writes the movements but no voucher);
+    // `partyAccountId` is the ledger account of the invoice's party. Listeners are told afterwards.
+    void performInvoiceEvent(const std::string& companyId, const std::string& docNumber, const std::string& docType,
+                             const std::string& fyId, const Invoice& invoice, const std::string& partyAccountId,
+                             Txn& txn);
+
+private:
+    void postSaleInvoice(Txn& txn, const Invoice& invoice, const std::string& docNumber,
+                         const std::string& partyAccountId, const std::string& fyId, const std::string& companyId,
+                         std::int64_t costPaise);
+    void postPurchaseInvoice(Txn& txn, const Invoice& invoice, const std::string& docNumber,
+                             const std::string& partyAccountId, const std::string& fyId,
+                             const std::string& companyId);
+};
+
+}  // namespace qv
