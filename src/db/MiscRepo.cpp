@@ -76,11 +76,28 @@ Window trendWindow(const std::string& range, std::int64_t now) {
     return {start, start + kDayMs, true};
 }
 
-// The local start of the hour or day holding `ms`.
-std::int64_t bucketStart(std::int64_t ms, bool hourly) {
-    std::tm local = toLocal(ms);
-    return localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hourly ? local.tm_hour : 0);
-}
+// The local start of the hour or day holding a date. Rows come in date order, so the last bucket's
+// bounds are kept and the local-time conversion runs once per bucket rather than once per row.
+class BucketFinder {
+public:
+    explicit BucketFinder(bool hourly) : hourly_(hourly) {}
+
+    std::int64_t startOf(std::int64_t ms) {
+        if (ms < start_ || ms >= end_) {
+            std::tm local = toLocal(ms);
+            int hour = hourly_ ? local.tm_hour : 0;
+            start_ = localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hour);
+            end_ = hourly_ ? localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hour + 1)
+                           : localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday + 1);
+        }
+        return start_;
+    }
+
+private:
+    bool hourly_;
+    std::int64_t start_ = 0;
+    std::int64_t end_ = 0;
+};
 
 std::vector<Json> dailyTotals(const std::string& docType, const std::string& companyId, const std::string& fyId,
                               const Window& window) {
@@ -136,12 +153,12 @@ std::vector<Json> MiscRepo::getRevenueTrend(const std::string& range, const std:
                                             const std::string& fyId) {
     const Window window = trendWindow(range, Clock::now());
     std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> buckets;
+    BucketFinder finder(window.hourly);
     for (const Json& row : dailyTotals("SALE", companyId, fyId, window)) {
-        buckets[bucketStart(row.at("doc_date").get<std::int64_t>(), window.hourly)].first += integerOr0(row.at("total"));
+        buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())].first += integerOr0(row.at("total"));
     }
     for (const Json& row : dailyTotals("PURCHASE", companyId, fyId, window)) {
-        buckets[bucketStart(row.at("doc_date").get<std::int64_t>(), window.hourly)].second +=
-            integerOr0(row.at("total"));
+        buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())].second += integerOr0(row.at("total"));
     }
     std::vector<Json> trend;
     trend.reserve(buckets.size());
