@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/ChangeNotifier.h"
+#include "domain/CreditDebitNote.h"
+#include "domain/Transactions.h"
+
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+class Txn;
+
+// Posts a credit or debit note: a return moves the goods back and reverses the sale or purchase;
+// a note without goods moves its whole amount between the party and an adjustment account. Runs
+// on the editor's transaction; note vouchers carry the note's own number and the posting moment.
+class CreditDebitNoteProvider : public ChangeNotifier {
+public:
+    // `reference` is the number of the invoice the note corrects; `partyType` "Customer" or
+    // "Supplier"; `noteType` "CREDIT_NOTE" or "DEBIT_NOTE" (any other posts nothing).
+    void handleNoteEvent(const std::string& companyId, const std::string& fyId, const std::string& reference,
+                         bool isReturn, const CreditDebitNote& note, const std::string& partyAccountId,
+                         const std::string& partyType, const std::string& noteType, Txn& txn);
+
+private:
+    void saleReturn(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
+                    const std::string& partyAccountId);
+    void purchaseReturn(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
+                        const std::string& partyAccountId);
+    void creditNoteOnly(Txn& txn, const CreditDebitNote& note, Transactions fields, const std::string& partyAccountId,
+                        const std::string& partyType);
+    void debitNoteOnly(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
+                       const std::string& partyAccountId, const std::string& partyType);
+};
+
+}  // namespace qv

@@ -1,0 +1,201 @@
+#include "PostingFixture.h"
+#include "db/CreditDebitNoteProvider.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qv::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class CreditDebitNoteProviderTest : public PostingFixture {
+protected:
+    CreditDebitNoteProvider provider;
+
+    static CreditDebitNote note(const std::string& number, const std::string& docType, std::int64_t taxable,
+                                std::int64_t igst, std::int64_t roundOff = 0) {
+        CreditDebitNote fields;
+        fields.docId = "n-" + number;
+        fields.companyId = "c1";
+        fields.fyId = "fy1";
+        fields.partyName = "Asha Traders";
+        fields.docNumber = number;
+        fields.docType = docType;
+        fields.baseDocType = docType == "CREDIT_NOTE" ? "SALE" : "PURCHASE";
+        fields.docDate = kDocDate;
+        fields.taxableAmountPaise = taxable;
+        fields.igstPaise = igst;
+        fields.roundOffPaise = roundOff;
+        fields.payableAmountPaise = taxable + igst + roundOff;
+        fields.status = "POSTED";
+        return CreditDebitNote::create(fields);
+    }
+
+    void storeLines(const CreditDebitNote& doc, const std::vector<LineItem>& lines) {
+        db().inTransaction([&](Txn& txn) { ItemRepo::insertLineItems(txn, doc.docId, doc.docType, lines); });
+    }
+
+    void post(const CreditDebitNote& doc, bool isReturn, const std::string& partyType,
+              const std::string& fyId = "fy1") {
+        const bool credit = doc.docType == "CREDIT_NOTE";
+        db().inTransaction([&](Txn& txn) {
+            provider.handleNoteEvent("c1", fyId, "INV-9", isReturn, doc, credit ? "acc-cust" : "acc-sup", partyType,
+                                     doc.docType, txn);
+        });
+    }
+};
+
+TEST_F(CreditDebitNoteProviderTest, SalesReturnReversesSaleAndTakesGoodsBackAtAverageCost) {
+    const Item pen = storeItem("Pen", 5000, "10");
+    const CreditDebitNote doc = note("CN-1", "CREDIT_NOTE", 50000, 9000);
+    storeLines(doc, {line(pen, "1")});
+    int notified = 0;
+    provider.addListener([&] { ++notified; });
+
+    post(doc, true, "Customer");
+
+    EXPECT_THAT(legsOf("CN-1"), ElementsAre(leg("acc-cust", 0, 59000, "acc-cust", "Credit Note for Sales Return CN-1"),
+                                            leg("acc-SALE", 50000, 0, nullptr, "Reverse Sales"),
+                                            leg("acc-GST_OUTPUT", 9000, 0, nullptr, "Reverse GST Output", "gst"),
+                                            leg("acc-STOCK", 5000, 0, nullptr, "Inventory returned"),
+                                            leg("acc-COGS", 0, 5000, nullptr, "Reverse COGS")));
+    const Json header = headerOf("CN-1");
+    EXPECT_EQ(header["transaction_type"], "CREDIT_NOTE");
+    EXPECT_EQ(header["invoice_ref_no"], "INV-9");
+    EXPECT_EQ(header["transaction_date"], kNow);  // the posting day, not the note's date
+    EXPECT_TRUE(header["payment_mode"].is_null());
+    EXPECT_TRUE(header["description"].is_null());
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(11));
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(misc.callCount(), 0);
+    expectSoundBooks();
+}
+
+TEST_F(CreditDebitNoteProviderTest, PurchaseReturnSendsGoodsOutWithoutCostLegs) {
+    const Item pen = storeItem("Pen", 5000, "10");
+    CreditDebitNote doc = note("DN-1", "DEBIT_NOTE", 10000, 1800, 20);
+    doc.cessPaise = 200;
+    doc.payableAmountPaise += 200;
+    storeLines(doc, {line(pen, "2")});
+
+    post(doc, true, "Supplier");
+
+    EXPECT_THAT(legsOf("DN-1"), ElementsAre(leg("acc-sup", 12020, 0, "acc-sup", "Purchase Return for Supplier"),
+                                            leg("acc-STOCK", 0, 10000, nullptr, nullptr),
+                                            leg("acc-GST_INPUT", 0, 2000, nullptr, nullptr, "gst"),
+                                            leg("acc-ROUND_OFF", 0, 20, nullptr, nullptr)));
+    EXPECT_EQ(headerOf("DN-1")["transaction_type"], "DEBIT_NOTE");
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(8));
+    expectSoundBooks();
+}
+
+TEST_F(CreditDebitNoteProviderTest, SalesReturnRoundOffAndGoodsWithoutCost) {
+    const Item freebie = storeItem("Freebie", 0, "0");
+    const CreditDebitNote doc = note("CN-1", "CREDIT_NOTE", 10000, 0, 20);
+    storeLines(doc, {line(freebie, "1")});
+
+    post(doc, true, "Customer");
+
+    EXPECT_THAT(legsOf("CN-1"), ElementsAre(leg("acc-cust", 0, 10020, "acc-cust", "Credit Note for Sales Return CN-1"),
+                                            leg("acc-SALE", 10000, 0, nullptr, "Reverse Sales"),
+                                            leg("acc-ROUND_OFF", 20, 0, nullptr, nullptr)));
+    expectSoundBooks();
+}
+
+TEST_F(CreditDebitNoteProviderTest, ReturnCostComesOnlyFromThisPostingsMovements) {
+    const Item pen = storeItem("Pen", 5000, "10");
+    const CreditDebitNote older = note("CN-1", "CREDIT_NOTE", 50000, 0);
+    storeLines(older, {line(pen, "4")});
+    post(older, true, "Customer", "fy0");
+    CreditDebitNote doc = note("CN-1", "CREDIT_NOTE", 10000, 0);
+    doc.docId = "n-CN-1-again";
+    storeLines(doc, {line(pen, "1")});
+
+    post(doc, true, "Customer");
+
+    EXPECT_EQ(legsOf("CN-1", "fy0")[2], leg("acc-STOCK", 20000, 0, nullptr, "Inventory returned"));
+    EXPECT_EQ(legsOf("CN-1")[2], leg("acc-STOCK", 5000, 0, nullptr, "Inventory returned"));
+    expectSoundBooks();
+}
+
+TEST_F(CreditDebitNoteProviderTest, NotesWithoutGoodsMoveTheWholeAmountToAnAdjustmentAccount) {
+    struct Case {
+        std::string docType, partyType;
+        std::vector<Json> legs;
+        Json description;
+    };
+    const std::vector<Case> cases = {
+        {"CREDIT_NOTE", "Customer",
+         {leg("acc-cust", 0, 118000, "acc-cust", "Credit Note Adjustment"),
+          leg("acc-SALE_ADJ", 118000, 0, nullptr, nullptr)},
+         "CREDIT_NOTE Adjustment for Party Asha Traders"},
+        {"CREDIT_NOTE", "Supplier",
+         {leg("acc-cust", 0, 118000, "acc-cust", "Credit Note Adjustment"),
+          leg("acc-PURCHASE_ADJ", 118000, 0, nullptr, nullptr)},
+         "CREDIT_NOTE Adjustment for Party Asha Traders"},
+        {"DEBIT_NOTE", "Supplier",
+         {leg("acc-sup", 118000, 0, "acc-sup", "Debit note for Supplier"),
+          leg("acc-PURCHASE_ADJ", 0, 118000, nullptr, nullptr)},
+         nullptr},
+        {"DEBIT_NOTE", "Customer",
+         {leg("acc-sup", 118000, 0, "acc-sup", "Debit note for Supplier"),
+          leg("acc-SALE_ADJ", 0, 118000, nullptr, nullptr)},
+         nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docType + " for " + c.partyType);
+        const std::string number = "N-" + std::to_string(++n);
+        post(note(number, c.docType, 100000, 18000), false, c.partyType);
+        EXPECT_EQ(legsOf(number), c.legs);
+        EXPECT_EQ(headerOf(number)["transaction_type"], "ADJUSTMENT");
+        EXPECT_EQ(headerOf(number)["description"], c.description);
+    }
+    EXPECT_EQ(count("stock_transaction"), 0);
+    expectSoundBooks();
+}
+
+TEST_F(CreditDebitNoteProviderTest, RefusalLeavesNothingOfThePosting) {
+    const Item pen = storeItem("Pen", 5000, "10");
+    struct Case {
+        std::string name;
+        std::function<void(CreditDebitNote&)> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no number", [](CreditDebitNote& d) { d.docNumber.reset(); }, "Note number is required to post a note"},
+        {"zero payable",
+         [](CreditDebitNote& d) {
+             d.taxableAmountPaise = 0;
+             d.igstPaise = 0;
+             d.payableAmountPaise = 0;
+         },
+         "CHECK"},
+        {"number of another voucher", [](CreditDebitNote& d) { d.docNumber = "OB-Pen"; }, "UNIQUE"},
+        {"missing stock account", [&](CreditDebitNote&) { dropAccount("COGS"); }, "Account COGS not found"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreditDebitNote doc = note("CN-" + std::to_string(++n), "CREDIT_NOTE", 10000, 1800);
+        c.prepare(doc);
+        storeLines(doc, {line(pen, "1")});
+        const auto before = bookCounts();
+        try {
+            post(doc, true, "Customer");
+            ADD_FAILURE() << "posting was accepted";
+        } catch (const std::exception& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+        EXPECT_EQ(bookCounts(), before);
+    }
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
+    expectSoundBooks();
+}
+
+}  // namespace
+}  // namespace qv::test
