@@ -1,0 +1,268 @@
+#include "SyncTestSupport.h"
+
+#include "base/AppError.h"
+#include "services/SyncService.h"
+#include "services/SyncState.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace qv::test {
+namespace {
+
+using Reply = ScriptedHttpClient;
+
+class SyncServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        machine.testDb().seedCompany("c1", "t1");
+        machine.testDb().seedCompany("c2", "t1");
+        http.handlers["sync/push"] = [](const Json&) {
+            return Reply::json(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr}});
+        };
+        http.handlers["sync/pull"] = [this](const Json&) {
+            if (pullReplies.empty()) return Reply::json(Json{{"changes", Json::array()}});
+            Json next = pullReplies.front();
+            pullReplies.pop_front();
+            return Reply::json(next);
+        };
+    }
+    void TearDown() override { SyncService::waitForBackgroundDownloads(); }
+
+    void insertParty(const std::string& company, const std::string& id, std::int64_t at, const std::string& device,
+                     int version = 1, int deleted = 0, DbSession* session = nullptr) {
+        Json row = partyRow(company, id, at, device, {}, version);
+        row["is_deleted"] = deleted;
+        (session ? *session : machine.db()).insert("party", row);
+    }
+    void insertAccount(const std::string& id, std::int64_t at, const std::string& device) {
+        machine.db().insert("account", Json{{"account_id", id}, {"company_id", "c1"}, {"account_name", "Acc " + id},
+                                            {"account_type", "Asset"}, {"created_at", at}, {"updated_at", at},
+                                            {"device_id", device}});
+    }
+    std::vector<std::size_t> pushSizes() const {
+        std::vector<std::size_t> sizes;
+        for (const Json& body : http.bodiesOf("sync/push")) sizes.push_back(body["changes"].size());
+        return sizes;
+    }
+    Json party(const std::string& id) {
+        return machine.db().queryOne("SELECT * FROM party WHERE party_id = ?", Json::array({id})).value_or(Json());
+    }
+    static Json change(const std::string& table, const std::string& id, const std::string& op, std::int64_t at,
+                       int version, Json payload = Json::object()) {
+        return Json{{"table_name", table}, {"row_id", id},        {"operation", op},        {"payload", payload},
+                    {"row_version", version}, {"device_id", "OTHER"}, {"created_at", 1}, {"updated_at", at}};
+    }
+    static Json partyPayload(const std::string& id, const std::string& name) {
+        return Json{{"party_id", id}, {"company_id", "c1"}, {"party_name", name}, {"party_mobile", "m-" + id},
+                    {"created_at", 1}};
+    }
+
+    SyncMachine machine{"DEV"};
+    ScriptedHttpClient http;
+    std::deque<Json> pullReplies;
+};
+
+TEST_F(SyncServiceTest, PushSendsOnlyThisCompanysRowsFromThisDeviceInPagesOf200) {
+    machine.db().inTransaction([&](Txn& txn) {
+        for (int i = 0; i < 450; ++i) insertParty("c1", "p" + std::to_string(1000 + i), 1000 + i, "DEV", 1, 0, &txn);
+    });
+    insertParty("c1", "other-device", 2000, "OTHER");
+    insertParty("c2", "other-company", 2000, "DEV");
+    // Written after the parties, in a table pushed before them.
+    insertAccount("a1", 5000, "DEV");
+
+    SyncService().pushChanges("c1");
+
+    EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1, 200, 200, 50}));
+    for (const Json& body : http.bodiesOf("sync/push")) {
+        EXPECT_EQ(body["company_id"], "c1");
+        for (const Json& c : body["changes"]) {
+            EXPECT_EQ(c["payload"]["company_id"], "c1");
+            EXPECT_EQ(c["payload"]["device_id"], "DEV");
+            EXPECT_EQ(c["device_id"], "DEV");
+        }
+    }
+    EXPECT_EQ(SyncState::getLastPushedAt("c1"), 5000);
+
+    // A row stamped exactly at the push time goes again; nothing older does.
+    http.calls.clear();
+    SyncService().pushChanges("c1");
+    ASSERT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["row_id"], "a1");
+}
+
+TEST_F(SyncServiceTest, ARefusedPushKeepsTheCursorAndDoesNotRaise) {
+    SyncState::setLastPushedAt("c1", 100);
+    insertParty("c1", "p1", 200, "DEV", 1, 1);
+    http.handlers["sync/push"] = [](const Json&) { return Reply::json(Json{{"message", "nope"}}, 500); };
+    EXPECT_NO_THROW(SyncService().pushChanges("c1"));
+    EXPECT_EQ(SyncState::getLastPushedAt("c1"), 100);
+    const Json sent = http.bodiesOf("sync/push").at(0)["changes"][0];
+    EXPECT_EQ(sent["operation"], "DELETE");
+}
+
+TEST_F(SyncServiceTest, PulledChangesApplyByVersionParentsFirst) {
+    insertParty("c1", "older", 10, "DEV", 3);
+    insertParty("c1", "equal", 10, "DEV", 3);
+    insertParty("c1", "deleted", 10, "DEV", 2, 1);
+    SyncState::setLastPulledAt("c1", 50);
+    Json withAccount = partyPayload("fresh", "Fresh");
+    withAccount["account_id"] = "acc-new";
+    withAccount["opening_balance_paise"] = true;
+    withAccount["additional_fields"] = Json::array({"a", 1});
+    pullReplies.push_back(Json{{"changes", Json::array({
+        change("party", "older", "UPDATE", 100, 2, partyPayload("older", "Stale")),
+        change("party", "equal", "UPDATE", 101, 3, partyPayload("equal", "Same version wins")),
+        change("party", "deleted", "UPDATE", 102, 2, partyPayload("deleted", "Back")),
+        change("party", "ghost", "DELETE", 103, 4),
+        change("party", "fresh", "UPDATE", 104, 1, withAccount),
+        // The party above needs this account; it comes later in the page and later in time.
+        change("account", "acc-new", "UPDATE", 105, 1,
+               Json{{"company_id", "c1"}, {"account_name", "New"}, {"account_type", "Asset"}, {"created_at", 1}}),
+    })}});
+
+    SyncService().sync("c1");
+
+    EXPECT_EQ(party("older")["party_name"], "Party older");
+    EXPECT_EQ(party("equal")["party_name"], "Same version wins");
+    EXPECT_EQ(party("equal")["device_id"], "OTHER");
+    EXPECT_EQ(party("deleted")["is_deleted"], 0);
+    EXPECT_EQ(party("deleted")["party_name"], "Back");
+    EXPECT_TRUE(party("ghost").is_null());
+    EXPECT_EQ(party("fresh")["opening_balance_paise"], 1);
+    EXPECT_EQ(party("fresh")["additional_fields"], R"(["a",1])");
+    EXPECT_EQ(party("fresh")["sync_version"], 1);
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 105);
+    EXPECT_EQ(SyncState::getLastRowId("c1"), "acc-new");
+    EXPECT_EQ(http.bodiesOf("sync/pull").size(), 1u);  // no has_more: one page
+}
+
+TEST_F(SyncServiceTest, PullAsksAgainOnlyWhenHasMoreIsExactlyTrue) {
+    struct Case { Json hasMore; std::size_t pulls; };
+    for (const Case& c : {Case{true, 2}, Case{"true", 1}, Case{1, 1}, Case{nullptr, 1}}) {
+        http.calls.clear();
+        pullReplies.clear();
+        SyncState::setLastPulledAt("c1", 50);
+        SyncState::setLastRowId("c1", std::nullopt);
+        Json first{{"changes", Json::array({change("party", "p", "DELETE", 60, 1)})}};
+        if (!c.hasMore.is_null()) first["has_more"] = c.hasMore;
+        pullReplies.push_back(first);
+        pullReplies.push_back(Json{{"changes", Json::array({change("party", "q", "DELETE", 70, 1)})}});
+        SyncService().sync("c1");
+        const auto pulls = http.bodiesOf("sync/pull");
+        ASSERT_EQ(pulls.size(), c.pulls) << c.hasMore.dump();
+        if (pulls.size() == 2) {
+            EXPECT_EQ(pulls[1]["last_pulled_at"], 60);
+            EXPECT_EQ(pulls[1]["last_row_id"], "p");
+        }
+    }
+}
+
+TEST_F(SyncServiceTest, APageThatCannotBeAppliedIsRolledBackAndFetchedAgain) {
+    const std::size_t partyColumns = machine.db().columnsOf("party").size();
+    Json hostile = partyPayload("bad", "Bad");
+    hostile["party_name\" = 'x'; DROP TABLE party; --"] = "boom";
+    const std::vector<Json> badChanges = {
+        change("party", "bad", "UPDATE", 90, 1, hostile),
+        change("no_such_table", "x", "UPDATE", 90, 1, Json{{"a", 1}}),
+        change("party", "bad", "UPDATE", 90, 1, Json{{"party_name", "No mobile"}}),  // fails NOT NULL
+    };
+    for (const Json& bad : badChanges) {
+        http.calls.clear();
+        SyncState::setLastPulledAt("c1", 50);
+        pullReplies.push_back(Json{{"changes", Json::array({change("party", "good", "UPDATE", 80, 1,
+                                                                   partyPayload("good", "Good")),
+                                                            bad})},
+                                   {"has_more", true}});
+        SyncService().sync("c1");
+        EXPECT_TRUE(party("good").is_null()) << bad.dump();
+        EXPECT_EQ(SyncState::getLastPulledAt("c1"), 50);
+        EXPECT_EQ(http.bodiesOf("sync/pull").size(), 1u);
+    }
+    EXPECT_EQ(machine.db().columnsOf("party").size(), partyColumns);
+}
+
+class FullDownloadTest : public SyncServiceTest {
+protected:
+    void SetUp() override {
+        SyncServiceTest::SetUp();
+        http.handlers["sync/full/bootstrap"] = [this](const Json&) {
+            ++bootstraps;
+            return Reply::json(Json{
+                {"tables", Json{{"account", Json{{"rows", Json::array({Json{
+                                    {"account_id", "acc-s"}, {"company_id", "c1"}, {"account_name", "Snap"},
+                                    {"account_type", "Asset"}, {"created_at", 1}, {"updated_at", 1},
+                                    {"sync_version", 1}, {"is_deleted", 0}, {"device_id", "SERVER"}}})}}},
+                                {"tenant", Json{{"rows", Json::array()}}}}},
+                {"server_time", 777}});
+        };
+        http.handlers["sync/full/table"] = [](const Json& body) {
+            Json rows = Json::array();
+            bool more = false;
+            if (body["table_name"] == "party") {
+                const int offset = body["offset"];
+                const int count = offset == 0 ? 400 : 3;
+                for (int i = 0; i < count; ++i) {
+                    rows.push_back(partyRow("c1", "s" + std::to_string(offset + i), 5, "SERVER"));
+                }
+                more = offset == 0;
+            }
+            return Reply::json(Json{{"rows", rows}, {"has_more", more}});
+        };
+    }
+    std::int64_t count(const std::string& table) {
+        return machine.db().queryOne("SELECT COUNT(*) AS n FROM " + table)->at("n").get<std::int64_t>();
+    }
+    int bootstraps = 0;
+};
+
+TEST_F(FullDownloadTest, ANeverPulledCompanyPushesThenDownloadsWhole) {
+    insertParty("c1", "mine", 10, "DEV");
+    SyncService().sync("c1");
+    SyncService::waitForBackgroundDownloads();
+
+    EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(bootstraps, 1);
+    EXPECT_EQ(count("party"), 404);  // 403 downloaded, and the local one kept
+    EXPECT_EQ(count("account"), 1);
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 777);
+    EXPECT_FALSE(machine.prefs().contains("sync:lastRowId:c1"));
+    EXPECT_FALSE(SyncState::isFullSyncInProgress("c1"));
+    const auto offsets = http.bodiesOf("sync/full/table");
+    EXPECT_EQ(offsets[0]["offset"], 0);
+    EXPECT_EQ(offsets[1]["offset"], 400);
+    EXPECT_EQ(offsets.size(), 14u);  // party twice, the twelve other paged tables once
+}
+
+TEST_F(FullDownloadTest, AnUnfinishedDownloadIsRepeatedWithoutPushing) {
+    SyncState::setLastPulledAt("c1", 500);
+    SyncState::setFullSyncInProgress("c1", true);
+    insertParty("c1", "mine", 600, "DEV");
+    SyncService().sync("c1");
+    SyncService::waitForBackgroundDownloads();
+    EXPECT_TRUE(pushSizes().empty());
+    EXPECT_EQ(bootstraps, 1);
+    EXPECT_FALSE(SyncState::isFullSyncInProgress("c1"));
+    // Not pushed yet, so the snapshot must not have removed it.
+    EXPECT_FALSE(party("mine").is_null());
+}
+
+TEST_F(FullDownloadTest, AFailedSnapshotLeavesTheMarkForTheNextRun) {
+    http.handlers["sync/full/bootstrap"] = [](const Json&) { return Reply::json(Json{{"message", "down"}}, 503); };
+    EXPECT_THROW(SyncService().startFullDownload("c1"), AppError);
+    EXPECT_TRUE(SyncState::isFullSyncInProgress("c1"));
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 0);
+}
+
+TEST_F(FullDownloadTest, AFailedPagedDownloadLeavesTheMarkForTheNextRun) {
+    http.handlers["sync/full/table"] = [](const Json&) { return Reply::json(Json{{"message", "down"}}, 503); };
+    SyncService().startFullDownload("c1");
+    SyncService::waitForBackgroundDownloads();
+    EXPECT_TRUE(SyncState::isFullSyncInProgress("c1"));
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 777);
+}
+
+}  // namespace
+}  // namespace qv::test
