@@ -1,0 +1,70 @@
+// quorvane-books: writes a company's synthetic books into a database file, for trying the program
+// and measuring it on large books.
+#include "books/SyntheticBooks.h"
+#include "db/AppDatabase.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "usage: quorvane-books --db FILE --invoices N [--seed S]\n";
+
+struct Arguments {
+    std::string db;
+    long long invoices = -1;
+    unsigned long long seed = 1;
+};
+
+bool parse(int argc, char** argv, Arguments& out) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const std::string value = argv[i + 1];
+        try {
+            std::size_t used = 0;
+            if (flag == "--db") {
+                out.db = value;
+            } else if (flag == "--invoices") {
+                out.invoices = std::stoll(value, &used);
+                if (used != value.size()) return false;
+            } else if (flag == "--seed") {
+                out.seed = std::stoull(value, &used);
+                if (used != value.size()) return false;
+            } else {
+                return false;
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return argc % 2 == 1 && !out.db.empty() && out.invoices >= 0 && out.invoices <= 10'000'000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!parse(argc, argv, args)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try {
+        const auto started = std::chrono::steady_clock::now();
+        qv::AppDatabase::instance().setPath(args.db);
+        qv::AppDatabase::instance().database();  // builds the schema in a new file
+        qv::SyntheticBooks books(args.seed);
+        const qv::BooksSummary summary = books.generate(static_cast<int>(args.invoices));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("%s: %s in %.1f s\n", args.db.c_str(), summary.line().c_str(), seconds);
+        qv::AppDatabase::instance().setPath({});
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "quorvane-books: " << error.what() << std::endl;
+        return 1;
+    }
+}
