@@ -18,17 +18,18 @@ class CreditDebitNoteProvider : public ChangeNotifier {
 public:
     // `reference` is the number of the invoice the note corrects; `partyType` "Customer" or
     // "Supplier"; `noteType` "CREDIT_NOTE" or "DEBIT_NOTE" (any other posts nothing).
-    void handleNoteEvent(const std::string& companyId, const std::string& fyId, const std::string& reference,
-                         bool isReturn, const CreditDebitNote& note, const std::string& partyAccountId,
-                         const std::string& partyType, const std::string& noteType, Txn& txn);
+    void handleNoteEvent(const std::string& companyId, const std::string& fyId,
+                         const std::string& reference, bool isReturn, const CreditDebitNote& note,
+                         const std::string& partyAccountId, const std::string& partyType,
+                         const std::string& noteType, Txn& txn);
 
 private:
     void saleReturn(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
                     const std::string& partyAccountId);
     void purchaseReturn(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
                         const std::string& partyAccountId);
-    void creditNoteOnly(Txn& txn, const CreditDebitNote& note, Transactions fields, const std::string& partyAccountId,
-                        const std::string& partyType);
+    void creditNoteOnly(Txn& txn, const CreditDebitNote& note, Transactions fields,
+                        const std::string& partyAccountId, const std::string& partyType);
     void debitNoteOnly(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
                        const std::string& partyAccountId, const std::string& partyType);
 };

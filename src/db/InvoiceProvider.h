@@ -15,14 +15,14 @@ class InvoiceProvider : public ChangeNotifier {
 public:
     // `docType` is "SALE" or "PURCHASE" (any other type writes the movements but no voucher);
     // `partyAccountId` is the ledger account of the invoice's party. Listeners are told afterwards.
-    void performInvoiceEvent(const std::string& companyId, const std::string& docNumber, const std::string& docType,
-                             const std::string& fyId, const Invoice& invoice, const std::string& partyAccountId,
-                             Txn& txn);
+    void performInvoiceEvent(const std::string& companyId, const std::string& docNumber,
+                             const std::string& docType, const std::string& fyId,
+                             const Invoice& invoice, const std::string& partyAccountId, Txn& txn);
 
 private:
     void postSaleInvoice(Txn& txn, const Invoice& invoice, const std::string& docNumber,
-                         const std::string& partyAccountId, const std::string& fyId, const std::string& companyId,
-                         std::int64_t costPaise);
+                         const std::string& partyAccountId, const std::string& fyId,
+                         const std::string& companyId, std::int64_t costPaise);
     void postPurchaseInvoice(Txn& txn, const Invoice& invoice, const std::string& docNumber,
                              const std::string& partyAccountId, const std::string& fyId,
                              const std::string& companyId);

@@ -18,14 +18,14 @@ class Txn;
 class OrderProvider : public ChangeNotifier {
 public:
     // The order's whole advance, when above 0, dated on the order.
-    void handleOrderAdvance(const std::string& partyAccountId, const std::string& companyId, const std::string& fyId,
-                            const Order& order, Txn& txn);
+    void handleOrderAdvance(const std::string& partyAccountId, const std::string& companyId,
+                            const std::string& fyId, const Order& order, Txn& txn);
     // Applies min(available advance, invoice payable) to the invoice; `invoiceType` "SALE" or
     // "PURCHASE" (any other writes nothing).
     void adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise, const std::string& companyId,
                                 const std::string& invoiceNumber, const std::string& invoiceType,
-                                const std::string& fyId, const Invoice& invoice, const std::string& partyAccountId,
-                                Txn& txn);
+                                const std::string& fyId, const Invoice& invoice,
+                                const std::string& partyAccountId, Txn& txn);
     // Refunds the order's whole advance; refused with "Cannot reverse advance for invoiced/billed
     // order" once the order is invoiced or billed.
     void reverseOrderAdvance(const std::string& partyAccountId, const std::string& companyId,

@@ -33,17 +33,19 @@ constexpr const char* kCaller = "PaymentProvider";
 // What the party still owes on (sale) or is still owed on (purchase) an open invoice. Every
 // settlement that reached the party's own account counts, advance adjustments and adjustment
 // notes included, so money is never placed on an invoice that is already settled.
-std::int64_t stillOpen(Txn& txn, const Json& pending, bool receipt, const std::string& partyAccountId,
-                       const std::string& fyId, const std::string& companyId) {
+std::int64_t stillOpen(Txn& txn, const Json& pending, bool receipt,
+                       const std::string& partyAccountId, const std::string& fyId,
+                       const std::string& companyId) {
     const std::string docNumber = pending.at("doc_number").get<std::string>();
     const auto settled = txn.queryOne(
         std::string("SELECT COALESCE(SUM(tl.") + (receipt ? "credit_paise" : "debit_paise") +
-            "), 0) AS settled FROM transactions t JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
+            "), 0) AS settled FROM transactions t JOIN transaction_line tl ON tl.transaction_id = "
+            "t.transaction_id"
             " WHERE t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0 AND t.invoice_ref_no = ?"
             " AND t.transaction_type <> ? AND tl.account_id = ?",
         Json::array({companyId, fyId, docNumber, receipt ? "SALE" : "PURCHASE", partyAccountId}));
-    const std::int64_t open =
-        pending.at("payable_amount_paise").get<std::int64_t>() - settled->at("settled").get<std::int64_t>();
+    const std::int64_t open = pending.at("payable_amount_paise").get<std::int64_t>() -
+                              settled->at("settled").get<std::int64_t>();
     return std::min(open, pending.at("outstanding").get<std::int64_t>());
 }
 
@@ -70,10 +72,11 @@ std::string expenseAccount(Txn& txn, const std::string& companyId, const std::st
 }  // namespace
 
 // A header of the event, numbered by the server, with its mode, description and group.
-Transactions PaymentProvider::eventHeader(const Event& event, const std::string& prefix, const std::string& type) {
+Transactions PaymentProvider::eventHeader(const Event& event, const std::string& prefix,
+                                          const std::string& type) {
     Transactions fields = PostingLegs::header(
-        event.companyId, event.fyId, PostingLegs::voucherNumber(event.companyId, event.date, prefix, type), type,
-        event.date);
+        event.companyId, event.fyId,
+        PostingLegs::voucherNumber(event.companyId, event.date, prefix, type), type, event.date);
     fields.paymentMode = event.modeLabel;
     fields.description = event.description;
     fields.groupId = event.groupId;
@@ -82,11 +85,12 @@ Transactions PaymentProvider::eventHeader(const Event& event, const std::string&
 
 void PaymentProvider::performPaymentEvent(std::int64_t amountPaise, const std::string& companyId,
                                           const std::string& description, const std::string& fyId,
-                                          const std::optional<std::string>& partyAccountId, PaymentMode mode,
-                                          const std::string& categoryName, std::int64_t date, TransactionType type,
-                                          Txn& txn) {
+                                          const std::optional<std::string>& partyAccountId,
+                                          PaymentMode mode, const std::string& categoryName,
+                                          std::int64_t date, TransactionType type, Txn& txn) {
     if (amountPaise <= 0) return;
-    const bool payment = type == TransactionType::paymentReceived || type == TransactionType::paymentOut;
+    const bool payment =
+        type == TransactionType::paymentReceived || type == TransactionType::paymentOut;
     if (!payment && type != TransactionType::expenses) {
         throw AppError("Unsupported transaction type");
     }
@@ -112,19 +116,21 @@ void PaymentProvider::performPaymentEvent(std::int64_t amountPaise, const std::s
 
 void PaymentProvider::allocate(const Event& event, bool receipt) {
     // Read once, before any voucher of this event is written.
-    const auto pending =
-        receipt ? TransactionRepo::getPendingSaleInvoice(event.txn, event.partyAccountId, event.fyId, event.companyId)
-                : TransactionRepo::getPendingPurchaseInvoice(event.txn, event.partyAccountId, event.fyId,
-                                                             event.companyId);
+    const auto pending = receipt
+                             ? TransactionRepo::getPendingSaleInvoice(
+                                   event.txn, event.partyAccountId, event.fyId, event.companyId)
+                             : TransactionRepo::getPendingPurchaseInvoice(
+                                   event.txn, event.partyAccountId, event.fyId, event.companyId);
     std::int64_t left = event.amountPaise;
     for (const Json& invoice : pending) {
         if (left < 1) break;
         if (!hasNumber(invoice)) continue;
-        const std::int64_t open =
-            stillOpen(event.txn, invoice, receipt, event.partyAccountId, event.fyId, event.companyId);
+        const std::int64_t open = stillOpen(event.txn, invoice, receipt, event.partyAccountId,
+                                            event.fyId, event.companyId);
         if (open < 1) continue;
         const std::int64_t placed = std::min(open, left);
-        createPaymentTransaction(event, placed, invoice.at("doc_number").get<std::string>(), receipt);
+        createPaymentTransaction(event, placed, invoice.at("doc_number").get<std::string>(),
+                                 receipt);
         left -= placed;
     }
     if (left > 0) {
@@ -133,11 +139,14 @@ void PaymentProvider::allocate(const Event& event, bool receipt) {
 }
 
 void PaymentProvider::createPaymentTransaction(const Event& event, std::int64_t amountPaise,
-                                               const std::optional<std::string>& invoiceNo, bool receipt) {
+                                               const std::optional<std::string>& invoiceNo,
+                                               bool receipt) {
     const bool advance = !invoiceNo.has_value();
-    const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
+    const std::string cashOrBank =
+        VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
     const std::string advanceAccount =
-        advance ? PostingLegs::account(event.companyId, receipt ? "CUST_ADVANCE" : "SUP_ADVANCE") : std::string();
+        advance ? PostingLegs::account(event.companyId, receipt ? "CUST_ADVANCE" : "SUP_ADVANCE")
+                : std::string();
     const std::string type = receipt ? "PAYMENT_RECEIVED" : "PAYMENT_OUT";
 
     Transactions fields = eventHeader(event, receipt ? "RV" : "PV", type);
@@ -150,26 +159,33 @@ void PaymentProvider::createPaymentTransaction(const Event& event, std::int64_t 
     };
     if (receipt && !advance) {
         voucher.debit(cashOrBank, amountPaise, {.description = "Payment Received from customer"});
-        voucher.credit(party, amountPaise, {.partyAccountId = party, .description = partyText("Payment Received")});
+        voucher.credit(party, amountPaise,
+                       {.partyAccountId = party, .description = partyText("Payment Received")});
     } else if (!advance) {
-        voucher.debit(party, amountPaise, {.partyAccountId = party, .description = partyText("Payment Made")});
+        voucher.debit(party, amountPaise,
+                      {.partyAccountId = party, .description = partyText("Payment Made")});
         voucher.credit(cashOrBank, amountPaise, {.description = "Payment Made to supplier"});
     } else if (receipt) {
         voucher.debit(cashOrBank, amountPaise, {.description = "Advance received"});
-        voucher.credit(advanceAccount, amountPaise, {.partyAccountId = party, .description = "Customer advance"});
+        voucher.credit(advanceAccount, amountPaise,
+                       {.partyAccountId = party, .description = "Customer advance"});
     } else {
-        voucher.debit(advanceAccount, amountPaise, {.partyAccountId = party, .description = "Supplier advance"});
+        voucher.debit(advanceAccount, amountPaise,
+                      {.partyAccountId = party, .description = "Supplier advance"});
         voucher.credit(cashOrBank, amountPaise, {.description = "Advance paid"});
     }
     voucher.write(event.txn);
 }
 
-void PaymentProvider::createExpenseTransaction(const Event& event, const std::string& categoryName) {
+void PaymentProvider::createExpenseTransaction(const Event& event,
+                                               const std::string& categoryName) {
     const std::string code = CommonUtil::normalizeCode(categoryName);
     if (code.empty()) throw AppError("Expense category is required");
-    const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
+    const std::string cashOrBank =
+        VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
     const std::string expense = expenseAccount(event.txn, event.companyId, code);
-    AppLogger::i("Expense category " + categoryName + " code " + code + " account " + expense, kCaller);
+    AppLogger::i("Expense category " + categoryName + " code " + code + " account " + expense,
+                 kCaller);
 
     VoucherBuilder voucher(eventHeader(event, "EXP", "EXPENSES"));
     voucher.debit(expense, event.amountPaise, {.description = "Expense"});

@@ -21,15 +21,17 @@ public:
     // `type` is PAYMENT_RECEIVED or PAYMENT_OUT (both need `partyAccountId`) or EXPENSES (needs
     // `categoryName`); anything else fails with "Unsupported transaction type". An amount of 0 or
     // less writes nothing.
-    void performPaymentEvent(std::int64_t amountPaise, const std::string& companyId, const std::string& description,
-                             const std::string& fyId, const std::optional<std::string>& partyAccountId,
-                             PaymentMode mode, const std::string& categoryName, std::int64_t date,
+    void performPaymentEvent(std::int64_t amountPaise, const std::string& companyId,
+                             const std::string& description, const std::string& fyId,
+                             const std::optional<std::string>& partyAccountId, PaymentMode mode,
+                             const std::string& categoryName, std::int64_t date,
                              TransactionType type, Txn& txn);
 
 private:
     struct Event;
 
-    static Transactions eventHeader(const Event& event, const std::string& prefix, const std::string& type);
+    static Transactions eventHeader(const Event& event, const std::string& prefix,
+                                    const std::string& type);
 
     void allocate(const Event& event, bool receipt);
     void createPaymentTransaction(const Event& event, std::int64_t amountPaise,

@@ -12,12 +12,14 @@ std::string PostingLegs::account(const std::string& companyId, const std::string
     return AccountCacheService::instance().requireAccount(companyId, code);
 }
 
-std::int64_t PostingLegs::gstPaise(std::int64_t cgst, std::int64_t sgst, std::int64_t igst, std::int64_t cess) {
+std::int64_t PostingLegs::gstPaise(std::int64_t cgst, std::int64_t sgst, std::int64_t igst,
+                                   std::int64_t cess) {
     return cgst + sgst + igst + cess;
 }
 
-void PostingLegs::addTaxLeg(VoucherBuilder& voucher, const std::string& companyId, const std::string& code,
-                            std::int64_t paise, bool debit, std::optional<std::string> description) {
+void PostingLegs::addTaxLeg(VoucherBuilder& voucher, const std::string& companyId,
+                            const std::string& code, std::int64_t paise, bool debit,
+                            std::optional<std::string> description) {
     if (paise <= 0) return;
     VoucherLegInfo info{.description = std::move(description), .taxCode = "gst"};
     const std::string accountId = account(companyId, code);
@@ -28,8 +30,9 @@ void PostingLegs::addTaxLeg(VoucherBuilder& voucher, const std::string& companyI
     }
 }
 
-void PostingLegs::addRoundOff(VoucherBuilder& voucher, const std::string& companyId, std::int64_t roundOffPaise,
-                              bool positiveIsCredit, std::optional<std::string> description) {
+void PostingLegs::addRoundOff(VoucherBuilder& voucher, const std::string& companyId,
+                              std::int64_t roundOffPaise, bool positiveIsCredit,
+                              std::optional<std::string> description) {
     if (roundOffPaise == 0) return;
     const std::string accountId = account(companyId, "ROUND_OFF");
     const bool credit = (roundOffPaise > 0) == positiveIsCredit;
@@ -42,8 +45,8 @@ void PostingLegs::addRoundOff(VoucherBuilder& voucher, const std::string& compan
     }
 }
 
-void PostingLegs::addCostLegs(VoucherBuilder& voucher, const std::string& companyId, std::int64_t costPaise,
-                              bool issue) {
+void PostingLegs::addCostLegs(VoucherBuilder& voucher, const std::string& companyId,
+                              std::int64_t costPaise, bool issue) {
     if (costPaise <= 0) return;
     const std::string cogs = account(companyId, "COGS");
     const std::string stock = account(companyId, "STOCK");
@@ -56,8 +59,9 @@ void PostingLegs::addCostLegs(VoucherBuilder& voucher, const std::string& compan
     }
 }
 
-Transactions PostingLegs::header(const std::string& companyId, const std::string& fyId, const std::string& voucherNo,
-                                 const std::string& type, std::int64_t date) {
+Transactions PostingLegs::header(const std::string& companyId, const std::string& fyId,
+                                 const std::string& voucherNo, const std::string& type,
+                                 std::int64_t date) {
     Transactions fields;
     fields.companyId = companyId;
     fields.fyId = fyId;
@@ -67,8 +71,8 @@ Transactions PostingLegs::header(const std::string& companyId, const std::string
     return fields;
 }
 
-std::string PostingLegs::voucherNumber(const std::string& companyId, std::int64_t dateMs, const std::string& prefix,
-                                       const std::string& typeCode) {
+std::string PostingLegs::voucherNumber(const std::string& companyId, std::int64_t dateMs,
+                                       const std::string& prefix, const std::string& typeCode) {
     return MiscApi::instance().generateDocument(companyId, dateMs, prefix, typeCode);
 }
 

@@ -10,7 +10,8 @@ namespace qv {
 
 class VoucherBuilder;
 
-// What the sale, purchase and note vouchers share: their accounts, the tax leg and the round-off leg.
+// What the sale, purchase and note vouchers share: their accounts, the tax leg and the round-off
+// leg.
 class PostingLegs {
 public:
     // The system account coded `code` of the company being posted; "Account <CODE> not found".
@@ -18,29 +19,34 @@ public:
 
     // The tax that one GST leg carries. Cess belongs to it too: the party leg includes the cess,
     // and without it here the voucher would not balance.
-    static std::int64_t gstPaise(std::int64_t cgst, std::int64_t sgst, std::int64_t igst, std::int64_t cess);
+    static std::int64_t gstPaise(std::int64_t cgst, std::int64_t sgst, std::int64_t igst,
+                                 std::int64_t cess);
 
     // A leg on `code` for `paise` when it is above 0, on the debit or credit side.
-    static void addTaxLeg(VoucherBuilder& voucher, const std::string& companyId, const std::string& code,
-                          std::int64_t paise, bool debit, std::optional<std::string> description);
+    static void addTaxLeg(VoucherBuilder& voucher, const std::string& companyId,
+                          const std::string& code, std::int64_t paise, bool debit,
+                          std::optional<std::string> description);
 
     // The ROUND_OFF leg when the round-off is not 0: a positive round-off goes to the side named by
     // `positiveIsCredit`, a negative one, as its absolute value, to the other.
-    static void addRoundOff(VoucherBuilder& voucher, const std::string& companyId, std::int64_t roundOffPaise,
-                            bool positiveIsCredit, std::optional<std::string> description);
+    static void addRoundOff(VoucherBuilder& voucher, const std::string& companyId,
+                            std::int64_t roundOffPaise, bool positiveIsCredit,
+                            std::optional<std::string> description);
 
     // A COGS/STOCK pair for `costPaise` when it is above 0; `issue` books goods out (Dr COGS,
     // Cr STOCK), otherwise back in (Dr STOCK, Cr COGS).
-    static void addCostLegs(VoucherBuilder& voucher, const std::string& companyId, std::int64_t costPaise,
-                            bool issue);
+    static void addCostLegs(VoucherBuilder& voucher, const std::string& companyId,
+                            std::int64_t costPaise, bool issue);
 
-    // A voucher header of the company and year with its number, type and date; the rest is the caller's.
-    static Transactions header(const std::string& companyId, const std::string& fyId, const std::string& voucherNo,
-                               const std::string& type, std::int64_t date);
+    // A voucher header of the company and year with its number, type and date; the rest is the
+    // caller's.
+    static Transactions header(const std::string& companyId, const std::string& fyId,
+                               const std::string& voucherNo, const std::string& type,
+                               std::int64_t date);
 
     // A voucher number from the numbering service.
-    static std::string voucherNumber(const std::string& companyId, std::int64_t dateMs, const std::string& prefix,
-                                     const std::string& typeCode);
+    static std::string voucherNumber(const std::string& companyId, std::int64_t dateMs,
+                                     const std::string& prefix, const std::string& typeCode);
 };
 
 }  // namespace qv

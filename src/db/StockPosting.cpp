@@ -19,8 +19,9 @@ std::vector<Json> movementsOf(Txn& txn, const std::string& docType, const std::s
 
 }  // namespace
 
-std::int64_t StockPosting::post(Txn& txn, const std::vector<LineItem>& lines, const std::string& docType,
-                                const std::string& companyId, const std::string& reference) {
+std::int64_t StockPosting::post(Txn& txn, const std::vector<LineItem>& lines,
+                                const std::string& docType, const std::string& companyId,
+                                const std::string& reference) {
     std::set<std::string> earlier;
     for (const Json& row : movementsOf(txn, docType, companyId, reference)) {
         earlier.insert(row.at("stock_transaction_id").get<std::string>());

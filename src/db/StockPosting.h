@@ -17,8 +17,9 @@ class StockPosting {
 public:
     // The movements of `lines` (ItemRepo::updateStockTransaction) on `txn`; the absolute value of
     // the amounts of the movements this call wrote.
-    static std::int64_t post(Txn& txn, const std::vector<LineItem>& lines, const std::string& docType,
-                             const std::string& companyId, const std::string& reference);
+    static std::int64_t post(Txn& txn, const std::vector<LineItem>& lines,
+                             const std::string& docType, const std::string& companyId,
+                             const std::string& reference);
 };
 
 }  // namespace qv

@@ -27,11 +27,15 @@ public:
     }
 
 private:
-    static std::int64_t asInt(const Json& value) { return value.is_null() ? 0 : value.get<std::int64_t>(); }
+    static std::int64_t asInt(const Json& value) {
+        return value.is_null() ? 0 : value.get<std::int64_t>();
+    }
 
-    static void checkVouchers(DbSession& db, const std::string& companyId, std::vector<std::string>& found) {
+    static void checkVouchers(DbSession& db, const std::string& companyId,
+                              std::vector<std::string>& found) {
         const auto rows = db.query(
-            "SELECT t.voucher_no, COUNT(l.transaction_line_id) AS legs, COALESCE(SUM(l.debit_paise), 0) AS debits,"
+            "SELECT t.voucher_no, COUNT(l.transaction_line_id) AS legs, "
+            "COALESCE(SUM(l.debit_paise), 0) AS debits,"
             " COALESCE(SUM(l.credit_paise), 0) AS credits FROM transactions t"
             " LEFT JOIN transaction_line l ON l.transaction_id = t.transaction_id"
             " WHERE t.company_id = ? GROUP BY t.transaction_id",
@@ -39,21 +43,26 @@ private:
         for (const Json& row : rows) {
             const std::string voucher = row.at("voucher_no").get<std::string>();
             if (asInt(row.at("legs")) < 2) {
-                found.push_back("voucher " + voucher + " has " + std::to_string(asInt(row.at("legs"))) + " legs");
+                found.push_back("voucher " + voucher + " has " +
+                                std::to_string(asInt(row.at("legs"))) + " legs");
             }
             if (asInt(row.at("debits")) != asInt(row.at("credits"))) {
-                found.push_back("voucher " + voucher + " debits " + std::to_string(asInt(row.at("debits"))) +
-                                " != credits " + std::to_string(asInt(row.at("credits"))));
+                found.push_back("voucher " + voucher + " debits " +
+                                std::to_string(asInt(row.at("debits"))) + " != credits " +
+                                std::to_string(asInt(row.at("credits"))));
             }
         }
     }
 
-    static void checkLegs(DbSession& db, const std::string& companyId, std::vector<std::string>& found) {
+    static void checkLegs(DbSession& db, const std::string& companyId,
+                          std::vector<std::string>& found) {
         const auto rows = db.query(
             "SELECT t.voucher_no, l.account_id, l.party_account_id, l.debit_paise, l.credit_paise,"
-            " (SELECT COUNT(*) FROM account a WHERE a.account_id = l.account_id AND a.company_id = l.company_id)"
+            " (SELECT COUNT(*) FROM account a WHERE a.account_id = l.account_id AND a.company_id = "
+            "l.company_id)"
             " AS account_known,"
-            " (SELECT COUNT(*) FROM account a WHERE a.account_id = l.party_account_id AND a.company_id = l.company_id)"
+            " (SELECT COUNT(*) FROM account a WHERE a.account_id = l.party_account_id AND "
+            "a.company_id = l.company_id)"
             " AS party_known"
             " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
             " WHERE l.company_id = ?",
@@ -62,7 +71,8 @@ private:
             const std::string voucher = row.at("voucher_no").get<std::string>();
             const std::string account = row.at("account_id").get<std::string>();
             if (account.empty() || asInt(row.at("account_known")) == 0) {
-                found.push_back("voucher " + voucher + " has a leg on unknown account '" + account + "'");
+                found.push_back("voucher " + voucher + " has a leg on unknown account '" + account +
+                                "'");
             }
             if (!row.at("party_account_id").is_null() && asInt(row.at("party_known")) == 0) {
                 found.push_back("voucher " + voucher + " names unknown party account '" +
@@ -71,30 +81,34 @@ private:
             const std::int64_t debit = asInt(row.at("debit_paise"));
             const std::int64_t credit = asInt(row.at("credit_paise"));
             if ((debit > 0) == (credit > 0) || debit < 0 || credit < 0) {
-                found.push_back("voucher " + voucher + " has a leg of debit " + std::to_string(debit) + " credit " +
-                                std::to_string(credit));
+                found.push_back("voucher " + voucher + " has a leg of debit " +
+                                std::to_string(debit) + " credit " + std::to_string(credit));
             }
         }
     }
 
-    static void checkStock(DbSession& db, const std::string& companyId, std::vector<std::string>& found) {
+    static void checkStock(DbSession& db, const std::string& companyId,
+                           std::vector<std::string>& found) {
         std::map<std::string, Decimal> summed;
-        for (const Json& row : db.query("SELECT item_id, qty FROM stock_transaction WHERE company_id = ?",
-                                        Json::array({companyId}))) {
-            summed[row.at("item_id").get<std::string>()] += Decimal::parseOrThrow(row.at("qty").get<std::string>());
+        for (const Json& row :
+             db.query("SELECT item_id, qty FROM stock_transaction WHERE company_id = ?",
+                      Json::array({companyId}))) {
+            summed[row.at("item_id").get<std::string>()] +=
+                Decimal::parseOrThrow(row.at("qty").get<std::string>());
         }
         const auto reported = StockLedger::itemStocks(db, companyId);
         for (const auto& [itemId, quantity] : summed) {
             const auto it = reported.find(itemId);
             const Decimal onHand = it == reported.end() ? Decimal{} : it->second;
             if (onHand != quantity) {
-                found.push_back("item " + itemId + " on hand " + onHand.toString() + " != movements " +
-                                quantity.toString());
+                found.push_back("item " + itemId + " on hand " + onHand.toString() +
+                                " != movements " + quantity.toString());
             }
         }
         for (const auto& [itemId, quantity] : reported) {
             if (summed.count(itemId) == 0 && !quantity.isZero()) {
-                found.push_back("item " + itemId + " on hand " + quantity.toString() + " without movements");
+                found.push_back("item " + itemId + " on hand " + quantity.toString() +
+                                " without movements");
             }
         }
     }

@@ -16,8 +16,9 @@ class CreditDebitNoteProviderTest : public PostingFixture {
 protected:
     CreditDebitNoteProvider provider;
 
-    static CreditDebitNote note(const std::string& number, const std::string& docType, std::int64_t taxable,
-                                std::int64_t igst, std::int64_t roundOff = 0) {
+    static CreditDebitNote note(const std::string& number, const std::string& docType,
+                                std::int64_t taxable, std::int64_t igst,
+                                std::int64_t roundOff = 0) {
         CreditDebitNote fields;
         fields.docId = "n-" + number;
         fields.companyId = "c1";
@@ -36,15 +37,16 @@ protected:
     }
 
     void storeLines(const CreditDebitNote& doc, const std::vector<LineItem>& lines) {
-        db().inTransaction([&](Txn& txn) { ItemRepo::insertLineItems(txn, doc.docId, doc.docType, lines); });
+        db().inTransaction(
+            [&](Txn& txn) { ItemRepo::insertLineItems(txn, doc.docId, doc.docType, lines); });
     }
 
     void post(const CreditDebitNote& doc, bool isReturn, const std::string& partyType,
               const std::string& fyId = "fy1") {
         const bool credit = doc.docType == "CREDIT_NOTE";
         db().inTransaction([&](Txn& txn) {
-            provider.handleNoteEvent("c1", fyId, "INV-9", isReturn, doc, credit ? "acc-cust" : "acc-sup", partyType,
-                                     doc.docType, txn);
+            provider.handleNoteEvent("c1", fyId, "INV-9", isReturn, doc,
+                                     credit ? "acc-cust" : "acc-sup", partyType, doc.docType, txn);
         });
     }
 };
@@ -58,11 +60,13 @@ TEST_F(CreditDebitNoteProviderTest, SalesReturnReversesSaleAndTakesGoodsBackAtAv
 
     post(doc, true, "Customer");
 
-    EXPECT_THAT(legsOf("CN-1"), ElementsAre(leg("acc-cust", 0, 59000, "acc-cust", "Credit Note for Sales Return CN-1"),
-                                            leg("acc-SALE", 50000, 0, nullptr, "Reverse Sales"),
-                                            leg("acc-GST_OUTPUT", 9000, 0, nullptr, "Reverse GST Output", "gst"),
-                                            leg("acc-STOCK", 5000, 0, nullptr, "Inventory returned"),
-                                            leg("acc-COGS", 0, 5000, nullptr, "Reverse COGS")));
+    EXPECT_THAT(
+        legsOf("CN-1"),
+        ElementsAre(leg("acc-cust", 0, 59000, "acc-cust", "Credit Note for Sales Return CN-1"),
+                    leg("acc-SALE", 50000, 0, nullptr, "Reverse Sales"),
+                    leg("acc-GST_OUTPUT", 9000, 0, nullptr, "Reverse GST Output", "gst"),
+                    leg("acc-STOCK", 5000, 0, nullptr, "Inventory returned"),
+                    leg("acc-COGS", 0, 5000, nullptr, "Reverse COGS")));
     const Json header = headerOf("CN-1");
     EXPECT_EQ(header["transaction_type"], "CREDIT_NOTE");
     EXPECT_EQ(header["invoice_ref_no"], "INV-9");
@@ -84,10 +88,11 @@ TEST_F(CreditDebitNoteProviderTest, PurchaseReturnSendsGoodsOutWithoutCostLegs) 
 
     post(doc, true, "Supplier");
 
-    EXPECT_THAT(legsOf("DN-1"), ElementsAre(leg("acc-sup", 12020, 0, "acc-sup", "Purchase Return for Supplier"),
-                                            leg("acc-STOCK", 0, 10000, nullptr, nullptr),
-                                            leg("acc-GST_INPUT", 0, 2000, nullptr, nullptr, "gst"),
-                                            leg("acc-ROUND_OFF", 0, 20, nullptr, nullptr)));
+    EXPECT_THAT(legsOf("DN-1"),
+                ElementsAre(leg("acc-sup", 12020, 0, "acc-sup", "Purchase Return for Supplier"),
+                            leg("acc-STOCK", 0, 10000, nullptr, nullptr),
+                            leg("acc-GST_INPUT", 0, 2000, nullptr, nullptr, "gst"),
+                            leg("acc-ROUND_OFF", 0, 20, nullptr, nullptr)));
     EXPECT_EQ(headerOf("DN-1")["transaction_type"], "DEBIT_NOTE");
     EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(8));
     expectSoundBooks();
@@ -100,7 +105,8 @@ TEST_F(CreditDebitNoteProviderTest, SalesReturnRoundOffAndGoodsWithoutCost) {
 
     post(doc, true, "Customer");
 
-    EXPECT_THAT(legsOf("CN-1"), ElementsAre(leg("acc-cust", 0, 10020, "acc-cust", "Credit Note for Sales Return CN-1"),
+    EXPECT_THAT(legsOf("CN-1"), ElementsAre(leg("acc-cust", 0, 10020, "acc-cust",
+                                                "Credit Note for Sales Return CN-1"),
                                             leg("acc-SALE", 10000, 0, nullptr, "Reverse Sales"),
                                             leg("acc-ROUND_OFF", 20, 0, nullptr, nullptr)));
     expectSoundBooks();
@@ -129,19 +135,23 @@ TEST_F(CreditDebitNoteProviderTest, NotesWithoutGoodsMoveTheWholeAmountToAnAdjus
         Json description;
     };
     const std::vector<Case> cases = {
-        {"CREDIT_NOTE", "Customer",
+        {"CREDIT_NOTE",
+         "Customer",
          {leg("acc-cust", 0, 118000, "acc-cust", "Credit Note Adjustment"),
           leg("acc-SALE_ADJ", 118000, 0, nullptr, nullptr)},
          "CREDIT_NOTE Adjustment for Party Asha Traders"},
-        {"CREDIT_NOTE", "Supplier",
+        {"CREDIT_NOTE",
+         "Supplier",
          {leg("acc-cust", 0, 118000, "acc-cust", "Credit Note Adjustment"),
           leg("acc-PURCHASE_ADJ", 118000, 0, nullptr, nullptr)},
          "CREDIT_NOTE Adjustment for Party Asha Traders"},
-        {"DEBIT_NOTE", "Supplier",
+        {"DEBIT_NOTE",
+         "Supplier",
          {leg("acc-sup", 118000, 0, "acc-sup", "Debit note for Supplier"),
           leg("acc-PURCHASE_ADJ", 0, 118000, nullptr, nullptr)},
          nullptr},
-        {"DEBIT_NOTE", "Customer",
+        {"DEBIT_NOTE",
+         "Customer",
          {leg("acc-sup", 118000, 0, "acc-sup", "Debit note for Supplier"),
           leg("acc-SALE_ADJ", 0, 118000, nullptr, nullptr)},
          nullptr},
@@ -167,7 +177,8 @@ TEST_F(CreditDebitNoteProviderTest, RefusalLeavesNothingOfThePosting) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"no number", [](CreditDebitNote& d) { d.docNumber.reset(); }, "Note number is required to post a note"},
+        {"no number", [](CreditDebitNote& d) { d.docNumber.reset(); },
+         "Note number is required to post a note"},
         {"zero payable",
          [](CreditDebitNote& d) {
              d.taxableAmountPaise = 0;
@@ -176,7 +187,8 @@ TEST_F(CreditDebitNoteProviderTest, RefusalLeavesNothingOfThePosting) {
          },
          "CHECK"},
         {"number of another voucher", [](CreditDebitNote& d) { d.docNumber = "OB-Pen"; }, "UNIQUE"},
-        {"missing stock account", [&](CreditDebitNote&) { dropAccount("COGS"); }, "Account COGS not found"},
+        {"missing stock account", [&](CreditDebitNote&) { dropAccount("COGS"); },
+         "Account COGS not found"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -17,7 +17,8 @@ protected:
 
     void post(const Invoice& doc, const std::string& partyAccount = "acc-cust") {
         db().inTransaction([&](Txn& txn) {
-            provider.performInvoiceEvent("c1", *doc.docNumber, doc.docType, doc.fyId, doc, partyAccount, txn);
+            provider.performInvoiceEvent("c1", *doc.docNumber, doc.docType, doc.fyId, doc,
+                                         partyAccount, txn);
         });
     }
 };
@@ -33,12 +34,13 @@ TEST_F(InvoiceProviderTest, CashSaleWritesSaleVoucherAtCostAndReceivedPart) {
 
     post(doc);
 
-    EXPECT_THAT(legsOf("INV-1"),
-                ElementsAre(leg("acc-cust", 118000, 0, "acc-cust", "Sale Goods to Customer"),
-                            leg("acc-SALE", 0, 100000, nullptr, "Sales Revenue for Sale INV-1"),
-                            leg("acc-GST_OUTPUT", 0, 18000, nullptr, "GST Output for sale INV-1", "gst"),
-                            leg("acc-COGS", 10000, 0, nullptr, "Cost of goods sold"),
-                            leg("acc-STOCK", 0, 10000, nullptr, "Inventory issued")));
+    EXPECT_THAT(
+        legsOf("INV-1"),
+        ElementsAre(leg("acc-cust", 118000, 0, "acc-cust", "Sale Goods to Customer"),
+                    leg("acc-SALE", 0, 100000, nullptr, "Sales Revenue for Sale INV-1"),
+                    leg("acc-GST_OUTPUT", 0, 18000, nullptr, "GST Output for sale INV-1", "gst"),
+                    leg("acc-COGS", 10000, 0, nullptr, "Cost of goods sold"),
+                    leg("acc-STOCK", 0, 10000, nullptr, "Inventory issued")));
     const Json sale = headerOf("INV-1");
     EXPECT_EQ(sale["transaction_type"], "SALE");
     EXPECT_EQ(sale["invoice_ref_no"], "INV-1");
@@ -47,9 +49,10 @@ TEST_F(InvoiceProviderTest, CashSaleWritesSaleVoucherAtCostAndReceivedPart) {
     EXPECT_EQ(sale["transaction_date"], kDocDate);
     EXPECT_EQ(sale["device_id"], "dev-1");
 
-    EXPECT_THAT(legsOf("RV/0001"),
-                ElementsAre(leg("acc-CASH", 118000, 0, nullptr, "Cash/Bank Debit for INV-1"),
-                            leg("acc-cust", 0, 118000, "acc-cust", "Payment Received from Customer")));
+    EXPECT_THAT(
+        legsOf("RV/0001"),
+        ElementsAre(leg("acc-CASH", 118000, 0, nullptr, "Cash/Bank Debit for INV-1"),
+                    leg("acc-cust", 0, 118000, "acc-cust", "Payment Received from Customer")));
     const Json received = headerOf("RV/0001");
     EXPECT_EQ(received["transaction_type"], "PAYMENT_RECEIVED");
     EXPECT_EQ(received["invoice_ref_no"], "INV-1");
@@ -71,10 +74,11 @@ TEST_F(InvoiceProviderTest, PurchaseBooksStockTaxAndPaidPart) {
 
     post(doc, "acc-sup");
 
-    EXPECT_THAT(legsOf("PUR-1"), ElementsAre(leg("acc-STOCK", 50000, 0, nullptr, "Inventory purchase PUR-1"),
-                                             leg("acc-GST_INPUT", 9000, 0, nullptr, "GST Input for PUR-1", "gst"),
-                                             leg("acc-sup", 0, 59040, "acc-sup", "Purchase goods from Supplier"),
-                                             leg("acc-ROUND_OFF", 40, 0, nullptr, nullptr)));
+    EXPECT_THAT(legsOf("PUR-1"),
+                ElementsAre(leg("acc-STOCK", 50000, 0, nullptr, "Inventory purchase PUR-1"),
+                            leg("acc-GST_INPUT", 9000, 0, nullptr, "GST Input for PUR-1", "gst"),
+                            leg("acc-sup", 0, 59040, "acc-sup", "Purchase goods from Supplier"),
+                            leg("acc-ROUND_OFF", 40, 0, nullptr, nullptr)));
     EXPECT_EQ(headerOf("PUR-1")["description"], "Supplier payable for purchase PUR-1");
     EXPECT_THAT(legsOf("PV/0001"),
                 ElementsAre(leg("acc-sup", 20000, 0, "acc-sup", "Make Payment for Purchase"),
@@ -91,16 +95,25 @@ TEST_F(InvoiceProviderTest, OptionalLegsFollowTheAmounts) {
         std::vector<Json> legs;
     };
     const std::vector<Case> cases = {
-        {"round-off -30", 0, 0, -30,
+        {"round-off -30",
+         0,
+         0,
+         -30,
          {leg("acc-cust", 9970, 0, "acc-cust", "Sale Goods to Customer"),
           leg("acc-SALE", 0, 10000, nullptr, "Sales Revenue for Sale S-1"),
           leg("acc-ROUND_OFF", 30, 0, nullptr, "Round off for sale S-1")}},
-        {"round-off +40", 0, 0, 40,
+        {"round-off +40",
+         0,
+         0,
+         40,
          {leg("acc-cust", 10040, 0, "acc-cust", "Sale Goods to Customer"),
           leg("acc-SALE", 0, 10000, nullptr, "Sales Revenue for Sale S-2"),
           leg("acc-ROUND_OFF", 0, 40, nullptr, "Round off for sale S-2")}},
         // Cess travels with the GST leg, or the voucher would not balance.
-        {"cess", 1800, 500, 0,
+        {"cess",
+         1800,
+         500,
+         0,
          {leg("acc-cust", 12300, 0, "acc-cust", "Sale Goods to Customer"),
           leg("acc-SALE", 0, 10000, nullptr, "Sales Revenue for Sale S-3"),
           leg("acc-GST_OUTPUT", 0, 2300, nullptr, "GST Output for sale S-3", "gst")}},
@@ -170,7 +183,8 @@ TEST_F(InvoiceProviderTest, RefusalLeavesNothingOfThePosting) {
          "Failed to generate document number"},
         {"received part without a mode", [](Invoice& d) { d.paymentPaise = 100; },
          "Payment mode is required when an amount is paid with the invoice"},
-        {"payable that does not match its parts", [](Invoice& d) { d.payableAmountPaise += 1; }, "does not balance"},
+        {"payable that does not match its parts", [](Invoice& d) { d.payableAmountPaise += 1; },
+         "does not balance"},
         {"zero taxable amount",
          [](Invoice& d) {
              d.taxableAmountPaise = 0;
@@ -179,7 +193,8 @@ TEST_F(InvoiceProviderTest, RefusalLeavesNothingOfThePosting) {
          "CHECK"},
         {"number of another voucher", [&](Invoice& d) { d.docNumber = "OB-Pen"; }, "UNIQUE"},
         // Last: the account stays missing.
-        {"missing GST account", [&](Invoice&) { dropAccount("GST_OUTPUT"); }, "Account GST_OUTPUT not found"},
+        {"missing GST account", [&](Invoice&) { dropAccount("GST_OUTPUT"); },
+         "Account GST_OUTPUT not found"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -29,17 +29,22 @@ protected:
         return Order::create(fields);
     }
 
-    static std::string partyOf(const Order& o) { return o.orderType == "SALE_ORDER" ? "acc-cust" : "acc-sup"; }
+    static std::string partyOf(const Order& o) {
+        return o.orderType == "SALE_ORDER" ? "acc-cust" : "acc-sup";
+    }
 
     void book(const Order& o) {
-        db().inTransaction([&](Txn& txn) { provider.handleOrderAdvance(partyOf(o), "c1", "fy1", o, txn); });
+        db().inTransaction(
+            [&](Txn& txn) { provider.handleOrderAdvance(partyOf(o), "c1", "fy1", o, txn); });
     }
     void reverse(const Order& o) {
-        db().inTransaction([&](Txn& txn) { provider.reverseOrderAdvance(partyOf(o), "c1", "fy1", o, txn); });
+        db().inTransaction(
+            [&](Txn& txn) { provider.reverseOrderAdvance(partyOf(o), "c1", "fy1", o, txn); });
     }
     void adjust(std::int64_t available, const std::string& type, std::int64_t payable) {
         db().inTransaction([&](Txn& txn) {
-            provider.adjustAdvanceOnInvoice(available, "c1", "INV-1", type, "fy1", invoice("d1", "INV-1", type, payable),
+            provider.adjustAdvanceOnInvoice(available, "c1", "INV-1", type, "fy1",
+                                            invoice("d1", "INV-1", type, payable),
                                             type == "SALE" ? "acc-cust" : "acc-sup", txn);
         });
     }
@@ -52,7 +57,8 @@ TEST_F(OrderProviderTest, AdvanceWithAnOrderIsHeldForTheParty) {
 
     EXPECT_THAT(legsOf("ADV-R/0001"),
                 ElementsAre(leg("acc-CASH", 200000, 0, nullptr, "Advance received for Order SO-1"),
-                            leg("acc-CUST_ADVANCE", 0, 200000, "acc-cust", "Advance Received from Customer")));
+                            leg("acc-CUST_ADVANCE", 0, 200000, "acc-cust",
+                                "Advance Received from Customer")));
     const Json received = headerOf("ADV-R/0001");
     EXPECT_EQ(received["transaction_type"], "ADVANCE_RECEIVED");
     EXPECT_EQ(received["invoice_ref_no"], "SO-1");
@@ -76,13 +82,19 @@ TEST_F(OrderProviderTest, AppliesTheSmallerOfAdvanceAndPayable) {
         std::vector<Json> legs;
     };
     const std::vector<Case> cases = {
-        {"SALE", 50000, 30000,
+        {"SALE",
+         50000,
+         30000,
          {leg("acc-CUST_ADVANCE", 30000, 0, "acc-cust", "Customer Advance adjusted"),
           leg("acc-cust", 0, 30000, "acc-cust", "Advance applied to invoice")}},
-        {"SALE", 50000, 80000,
+        {"SALE",
+         50000,
+         80000,
          {leg("acc-CUST_ADVANCE", 50000, 0, "acc-cust", "Customer Advance adjusted"),
           leg("acc-cust", 0, 50000, "acc-cust", "Advance applied to invoice")}},
-        {"PURCHASE", 50000, 30000,
+        {"PURCHASE",
+         50000,
+         30000,
          {leg("acc-sup", 30000, 0, "acc-sup", "Advance adjusted"),
           leg("acc-SUP_ADVANCE", 0, 30000, "acc-sup", "Advance applied to purchase")}},
     };
@@ -113,15 +125,17 @@ TEST_F(OrderProviderTest, CancellingRefundsTheWholeAdvance) {
     reverse(sale.copyWith("CANCELLED"));
     reverse(order("PO-1", "PURCHASE_ORDER", 50000, std::nullopt, "CANCELLED"));
 
-    EXPECT_THAT(legsOf("ADV-RV/0001"),
-                ElementsAre(leg("acc-CUST_ADVANCE", 200000, 0, "acc-cust", "Reverse customer advance"),
-                            leg("acc-CASH", 0, 200000, nullptr, "Refund advance")));
+    EXPECT_THAT(
+        legsOf("ADV-RV/0001"),
+        ElementsAre(leg("acc-CUST_ADVANCE", 200000, 0, "acc-cust", "Reverse customer advance"),
+                    leg("acc-CASH", 0, 200000, nullptr, "Refund advance")));
     EXPECT_EQ(headerOf("ADV-RV/0001")["transaction_type"], "ADVANCE_REVERSED");
     EXPECT_EQ(headerOf("ADV-RV/0001")["invoice_ref_no"], "SO-1");
     EXPECT_EQ(headerOf("ADV-RV/0001")["transaction_date"], kNow + 86400000);
-    EXPECT_THAT(legsOf("ADV-RV/0002"), ElementsAre(leg("acc-BANK", 50000, 0, nullptr, "Refund from supplier"),
-                                                   leg("acc-SUP_ADVANCE", 0, 50000, "acc-sup",
-                                                       "Reverse supplier advance")));
+    EXPECT_THAT(
+        legsOf("ADV-RV/0002"),
+        ElementsAre(leg("acc-BANK", 50000, 0, nullptr, "Refund from supplier"),
+                    leg("acc-SUP_ADVANCE", 0, 50000, "acc-sup", "Reverse supplier advance")));
     EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "acc-cust"), 0);
     expectSoundBooks();
 }

@@ -27,8 +27,8 @@ Json placed(const Json& invoiceNo, std::int64_t amount) {
 class NumbersRunOut : public FakeMiscApi {
 public:
     explicit NumbersRunOut(int allowed) : allowed_(allowed) {}
-    std::string generateDocument(const std::string& companyId, std::int64_t dateMs, const std::string& prefix,
-                                 const std::string& typeCode) override {
+    std::string generateDocument(const std::string& companyId, std::int64_t dateMs,
+                                 const std::string& prefix, const std::string& typeCode) override {
         if (allowed_-- <= 0) throw AppError("Failed to generate document number");
         return FakeMiscApi::generateDocument(companyId, dateMs, prefix, typeCode);
     }
@@ -42,8 +42,10 @@ protected:
     PaymentProvider provider;
 
     // A posted invoice without goods, `daysBefore` the document date.
-    void openInvoice(const std::string& number, const std::string& docType, std::int64_t payable, int daysBefore) {
-        const Invoice doc = invoice("d-" + number, number, docType, payable, 0, 0, kDocDate - daysBefore * kDay);
+    void openInvoice(const std::string& number, const std::string& docType, std::int64_t payable,
+                     int daysBefore) {
+        const Invoice doc =
+            invoice("d-" + number, number, docType, payable, 0, 0, kDocDate - daysBefore * kDay);
         storeInvoice(doc);
         db().inTransaction([&](Txn& txn) {
             InvoiceProvider().performInvoiceEvent("c1", number, docType, "fy1", doc,
@@ -52,10 +54,12 @@ protected:
     }
 
     void pay(std::int64_t amount, TransactionType type, PaymentMode mode = PaymentMode::upi,
-             const std::string& description = "", const std::optional<std::string>& party = "acc-cust",
+             const std::string& description = "",
+             const std::optional<std::string>& party = "acc-cust",
              const std::string& category = "") {
         db().inTransaction([&](Txn& txn) {
-            provider.performPaymentEvent(amount, "c1", description, "fy1", party, mode, category, kNow, type, txn);
+            provider.performPaymentEvent(amount, "c1", description, "fy1", party, mode, category,
+                                         kNow, type, txn);
         });
     }
 
@@ -64,7 +68,8 @@ protected:
         return db().query(
             "SELECT t.invoice_ref_no, MAX(l.debit_paise) AS amount FROM transactions t"
             " JOIN transaction_line l ON l.transaction_id = t.transaction_id"
-            " WHERE t.transaction_type = ? AND t.transaction_date = ? GROUP BY t.transaction_id ORDER BY t.voucher_no",
+            " WHERE t.transaction_type = ? AND t.transaction_date = ? GROUP BY t.transaction_id "
+            "ORDER BY t.voucher_no",
             Json::array({type, kNow}));
     }
 };
@@ -76,12 +81,14 @@ struct AllocationCase {
     std::vector<Json> placements;
 };
 
-class ReceiptAllocationTest : public PaymentProviderTest, public ::testing::WithParamInterface<AllocationCase> {};
+class ReceiptAllocationTest : public PaymentProviderTest,
+                              public ::testing::WithParamInterface<AllocationCase> {};
 
 TEST_P(ReceiptAllocationTest, SettlesOldestFirstAndBooksTheRestAsAdvance) {
     const auto& c = GetParam();
     for (std::size_t i = 0; i < c.openInvoices.size(); ++i) {
-        openInvoice("INV-" + std::to_string(i + 1), "SALE", c.openInvoices[i], 10 - static_cast<int>(i));
+        openInvoice("INV-" + std::to_string(i + 1), "SALE", c.openInvoices[i],
+                    10 - static_cast<int>(i));
     }
     pay(c.amount, TransactionType::paymentReceived);
     EXPECT_EQ(allocations("PAYMENT_RECEIVED"), c.placements);
@@ -90,13 +97,14 @@ TEST_P(ReceiptAllocationTest, SettlesOldestFirstAndBooksTheRestAsAdvance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptAllocationTest,
-    ::testing::Values(
-        AllocationCase{"OverTwoInvoices", 100000, {30000, 50000},
-                       {placed("INV-1", 30000), placed("INV-2", 50000),
-                        placed(nullptr, 20000)}},
-        AllocationCase{"PartOfOneInvoice", 20000, {30000}, {placed("INV-1", 20000)}},
-        AllocationCase{"NoOpenInvoice", 5000, {}, {placed(nullptr, 5000)}},
-        AllocationCase{"Nothing", 0, {30000}, {}}),
+    ::testing::Values(AllocationCase{"OverTwoInvoices",
+                                     100000,
+                                     {30000, 50000},
+                                     {placed("INV-1", 30000), placed("INV-2", 50000),
+                                      placed(nullptr, 20000)}},
+                      AllocationCase{"PartOfOneInvoice", 20000, {30000}, {placed("INV-1", 20000)}},
+                      AllocationCase{"NoOpenInvoice", 5000, {}, {placed(nullptr, 5000)}},
+                      AllocationCase{"Nothing", 0, {30000}, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PaymentProviderTest, ReceiptVouchersShareOneGroupAndBookTheAdvanceForTheParty) {
@@ -106,10 +114,12 @@ TEST_F(PaymentProviderTest, ReceiptVouchersShareOneGroupAndBookTheAdvanceForTheP
 
     pay(50000, TransactionType::paymentReceived);
 
-    EXPECT_THAT(legsOf("RV/0001"), ElementsAre(leg("acc-BANK", 30000, 0, nullptr, "Payment Received from customer"),
-                                               leg("acc-cust", 0, 30000, "acc-cust", "Payment Received")));
-    EXPECT_THAT(legsOf("RV/0002"), ElementsAre(leg("acc-BANK", 20000, 0, nullptr, "Advance received"),
-                                               leg("acc-CUST_ADVANCE", 0, 20000, "acc-cust", "Customer advance")));
+    EXPECT_THAT(legsOf("RV/0001"),
+                ElementsAre(leg("acc-BANK", 30000, 0, nullptr, "Payment Received from customer"),
+                            leg("acc-cust", 0, 30000, "acc-cust", "Payment Received")));
+    EXPECT_THAT(legsOf("RV/0002"),
+                ElementsAre(leg("acc-BANK", 20000, 0, nullptr, "Advance received"),
+                            leg("acc-CUST_ADVANCE", 0, 20000, "acc-cust", "Customer advance")));
     const Json first = headerOf("RV/0001");
     const Json advance = headerOf("RV/0002");
     EXPECT_EQ(first["group_id"], advance["group_id"]);
@@ -125,10 +135,12 @@ TEST_F(PaymentProviderTest, PaymentOutSettlesPurchasesAndUsesTheDescription) {
 
     pay(50000, TransactionType::paymentOut, PaymentMode::cash, "June settlement", "acc-sup");
 
-    EXPECT_THAT(legsOf("PV/0001"), ElementsAre(leg("acc-sup", 40000, 0, "acc-sup", "June settlement"),
-                                               leg("acc-CASH", 0, 40000, nullptr, "Payment Made to supplier")));
-    EXPECT_THAT(legsOf("PV/0002"), ElementsAre(leg("acc-SUP_ADVANCE", 10000, 0, "acc-sup", "Supplier advance"),
-                                               leg("acc-CASH", 0, 10000, nullptr, "Advance paid")));
+    EXPECT_THAT(legsOf("PV/0001"),
+                ElementsAre(leg("acc-sup", 40000, 0, "acc-sup", "June settlement"),
+                            leg("acc-CASH", 0, 40000, nullptr, "Payment Made to supplier")));
+    EXPECT_THAT(legsOf("PV/0002"),
+                ElementsAre(leg("acc-SUP_ADVANCE", 10000, 0, "acc-sup", "Supplier advance"),
+                            leg("acc-CASH", 0, 10000, nullptr, "Advance paid")));
     EXPECT_EQ(headerOf("PV/0001")["description"], "June settlement");
     EXPECT_EQ(headerOf("PV/0002")["description"], "June settlement");
     EXPECT_EQ(headerOf("PV/0001")["invoice_ref_no"], "PUR-1");
@@ -147,7 +159,8 @@ TEST_F(PaymentProviderTest, InvoiceSettledByAnAdvanceAdjustmentTakesNoMoreMoney)
     const auto adjust = [&](const std::string& number, std::int64_t amount) {
         db().inTransaction([&](Txn& txn) {
             OrderProvider().adjustAdvanceOnInvoice(amount, "c1", number, "SALE", "fy1",
-                                                   invoice("x", number, "SALE", 30000), "acc-cust", txn);
+                                                   invoice("x", number, "SALE", 30000), "acc-cust",
+                                                   txn);
         });
     };
     adjust("INV-1", 30000);
@@ -155,7 +168,8 @@ TEST_F(PaymentProviderTest, InvoiceSettledByAnAdvanceAdjustmentTakesNoMoreMoney)
 
     pay(25000, TransactionType::paymentReceived);
 
-    EXPECT_EQ(allocations("PAYMENT_RECEIVED"), (std::vector<Json>{placed("INV-2", 20000), placed(nullptr, 5000)}));
+    EXPECT_EQ(allocations("PAYMENT_RECEIVED"),
+              (std::vector<Json>{placed("INV-2", 20000), placed(nullptr, 5000)}));
     expectSoundBooks();
 }
 
@@ -163,13 +177,16 @@ TEST_F(PaymentProviderTest, ExpenseIsDebitedToTheCategoryAccount) {
     // Added after the cache was loaded, as a category created during the session would be.
     ItemRepo::insertCategory("Office Rent", "EXPENSE", true, "c1");
 
-    pay(150000, TransactionType::expenses, PaymentMode::cheque, "June rent", std::nullopt, "  office \t rent  ");
+    pay(150000, TransactionType::expenses, PaymentMode::cheque, "June rent", std::nullopt,
+        "  office \t rent  ");
 
     const Json header = headerOf("EXP/0001");
     const std::string rentAccount =
-        db().queryOne("SELECT account_id FROM account WHERE account_code = 'OFFICE_RENT'")->at("account_id");
-    EXPECT_THAT(legsOf("EXP/0001"), ElementsAre(leg(rentAccount, 150000, 0, nullptr, "Expense"),
-                                                leg("acc-BANK", 0, 150000, nullptr, "Expense payment")));
+        db().queryOne("SELECT account_id FROM account WHERE account_code = 'OFFICE_RENT'")
+            ->at("account_id");
+    EXPECT_THAT(legsOf("EXP/0001"),
+                ElementsAre(leg(rentAccount, 150000, 0, nullptr, "Expense"),
+                            leg("acc-BANK", 0, 150000, nullptr, "Expense payment")));
     EXPECT_EQ(header["transaction_type"], "EXPENSES");
     EXPECT_EQ(header["payment_mode"], "Cheque");
     EXPECT_EQ(header["description"], "June rent");
@@ -187,11 +204,15 @@ TEST_F(PaymentProviderTest, RefusedEventLeavesNothingOfIt) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"unsupported type", [&] { pay(100, TransactionType::journal); }, "Unsupported transaction type"},
-        {"payment without party", [&] { pay(100, TransactionType::paymentReceived, PaymentMode::cash, "", ""); },
+        {"unsupported type", [&] { pay(100, TransactionType::journal); },
+         "Unsupported transaction type"},
+        {"payment without party",
+         [&] { pay(100, TransactionType::paymentReceived, PaymentMode::cash, "", ""); },
          "Party account is required for a payment"},
         {"expense of an unknown category",
-         [&] { pay(100, TransactionType::expenses, PaymentMode::cash, "", std::nullopt, "Travel"); },
+         [&] {
+             pay(100, TransactionType::expenses, PaymentMode::cash, "", std::nullopt, "Travel");
+         },
          "Account TRAVEL not found"},
         {"server fails on the second voucher",
          [&] {

@@ -30,8 +30,9 @@ protected:
     static constexpr std::int64_t kFy1Start = 1711909800000;  // 1 April 2024 00:00 IST
     static constexpr std::int64_t kFy1End = 1743445799999;
     static inline const std::vector<std::string> kSystemCodes = {
-        "CASH",     "BANK",      "SALE",       "GST_OUTPUT",   "GST_INPUT",      "ROUND_OFF", "COGS",
-        "STOCK",    "CUST_ADVANCE", "SUP_ADVANCE", "SALE_ADJ", "PURCHASE_ADJ", "OPENING_BAL_EQ", "STOCK_ADJ"};
+        "CASH",      "BANK",         "SALE",           "GST_OUTPUT",   "GST_INPUT",
+        "ROUND_OFF", "COGS",         "STOCK",          "CUST_ADVANCE", "SUP_ADVANCE",
+        "SALE_ADJ",  "PURCHASE_ADJ", "OPENING_BAL_EQ", "STOCK_ADJ"};
 
     TestDatabase files;
     FixedClock clock{kNow};
@@ -57,9 +58,11 @@ protected:
 
     Database& db() { return files.db(); }
 
-    void addAccount(const std::string& id, const std::string& code, int isSystem, const std::string& type = "Asset") {
-        Json row{{"account_id", id},   {"company_id", "c1"}, {"account_name", id}, {"account_type", type},
-                 {"is_system", isSystem}, {"created_at", 0}, {"updated_at", 0},    {"device_id", "dev"}};
+    void addAccount(const std::string& id, const std::string& code, int isSystem,
+                    const std::string& type = "Asset") {
+        Json row{{"account_id", id},     {"company_id", "c1"},    {"account_name", id},
+                 {"account_type", type}, {"is_system", isSystem}, {"created_at", 0},
+                 {"updated_at", 0},      {"device_id", "dev"}};
         if (!code.empty()) row["account_code"] = code;
         db().insert("account", row);
     }
@@ -71,7 +74,8 @@ protected:
     }
 
     // An item with `opening` units in stock at `purchasePaise` each.
-    Item storeItem(const std::string& name, std::int64_t purchasePaise, const std::string& opening) {
+    Item storeItem(const std::string& name, std::int64_t purchasePaise,
+                   const std::string& opening) {
         Item fields;
         fields.companyId = "c1";
         fields.itemName = name;
@@ -107,9 +111,9 @@ protected:
 
     // A posted invoice of company c1 in year fy1 with the given amounts; payable is taxable + GST +
     // cess + round-off.
-    static Invoice invoice(const std::string& docId, const std::string& number, const std::string& docType,
-                           std::int64_t taxable, std::int64_t gst = 0, std::int64_t roundOff = 0,
-                           std::int64_t date = kDocDate) {
+    static Invoice invoice(const std::string& docId, const std::string& number,
+                           const std::string& docType, std::int64_t taxable, std::int64_t gst = 0,
+                           std::int64_t roundOff = 0, std::int64_t date = kDocDate) {
         Invoice fields;
         fields.docId = docId;
         fields.companyId = "c1";
@@ -145,10 +149,12 @@ protected:
         });
     }
 
-    // The legs of one voucher in written order: account_id, debit, credit, party, description, tax code.
+    // The legs of one voucher in written order: account_id, debit, credit, party, description, tax
+    // code.
     std::vector<Json> legsOf(const std::string& voucherNo, const std::string& fyId = "fy1") {
         return db().query(
-            "SELECT l.account_id, l.debit_paise, l.credit_paise, l.party_account_id, l.description, l.tax_code"
+            "SELECT l.account_id, l.debit_paise, l.credit_paise, l.party_account_id, "
+            "l.description, l.tax_code"
             " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
             " WHERE t.voucher_no = ? AND t.fy_id = ? ORDER BY l.rowid",
             Json::array({voucherNo, fyId}));
@@ -169,13 +175,16 @@ protected:
         return {count("transactions"), count("transaction_line"), count("stock_transaction")};
     }
 
-    void expectSoundBooks() { EXPECT_THAT(BooksInvariants::violations(db(), "c1"), ::testing::IsEmpty()); }
+    void expectSoundBooks() {
+        EXPECT_THAT(BooksInvariants::violations(db(), "c1"), ::testing::IsEmpty());
+    }
 
     // One leg as the tests spell it.
-    static Json leg(const std::string& account, std::int64_t debit, std::int64_t credit, const Json& party,
-                    const Json& description, const Json& taxCode = nullptr) {
-        return Json{{"account_id", account}, {"debit_paise", debit},       {"credit_paise", credit},
-                    {"party_account_id", party}, {"description", description}, {"tax_code", taxCode}};
+    static Json leg(const std::string& account, std::int64_t debit, std::int64_t credit,
+                    const Json& party, const Json& description, const Json& taxCode = nullptr) {
+        return Json{{"account_id", account},      {"debit_paise", debit},
+                    {"credit_paise", credit},     {"party_account_id", party},
+                    {"description", description}, {"tax_code", taxCode}};
     }
 };
 
