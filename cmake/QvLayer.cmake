@@ -1,3 +1,10 @@
+# The JSON library and the standard headers every source includes dominate compile time; build them
+# once per target.
+function(qv_precompile name)
+  target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <string> <vector> <optional> <map>
+                            <functional> <memory> <cstdint>)
+endfunction()
+
 # One static library per layer, made of every source in the layer's folder, so that adding a class
 # never means editing a build file.
 function(qv_layer_library name dir)
@@ -6,6 +13,7 @@ function(qv_layer_library name dir)
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    qv_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -31,6 +39,8 @@ function(qv_layer_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  qv_precompile(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TZ=Asia/Kolkata;QT_QPA_PLATFORM=offscreen" LABELS ${name})

@@ -237,8 +237,9 @@ CompanySeed SeedRows::buildCompany(const std::string& tenantId, const Json& deta
     seed.financialYears.push_back(financialYearRow(companyId, year.startMs, year.endMs, stampMs));
 
     // The cash party is an ordinary customer with its own ledger account, like any party.
-    Json partyAccount = accountRow(companyId, "AR", "Cash Customer", "Asset", 0, stampMs);
-    partyAccount["description"] = "Party Account";
+    // No description: the client's seed inserter does not store one, and both sides must hold the
+    // same row.
+    const Json partyAccount = accountRow(companyId, "AR", "Cash Customer", "Asset", 0, stampMs);
     seed.cashParty = {{"party_id", Uuid::v4()},
                       {"company_id", companyId},
                       {"party_name", "Cash Customer"},
