@@ -167,6 +167,9 @@ public:
 
     BooksSummary generate(int invoices) {
         MutedConsole muted;
+        // Generated books can always be made again, so the connection does not wait for the disk
+        // after every action's commit (the setting ends with the connection).
+        database().execute("PRAGMA synchronous = OFF");
         const auto year = FinancialYearCalc::forStartYear(kBooksYear);
         yearStart_ = year.startMs;
         clock_.set(yearStart_ + 9 * 60 * kMinute);

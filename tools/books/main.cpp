@@ -55,7 +55,6 @@ int main(int argc, char** argv) {
     try {
         const auto started = std::chrono::steady_clock::now();
         qv::AppDatabase::instance().setPath(args.db);
-        qv::AppDatabase::instance().database();  // builds the schema in a new file
         qv::SyntheticBooks books(args.seed);
         const qv::BooksSummary summary = books.generate(static_cast<int>(args.invoices));
         const double seconds =
