@@ -1,10 +1,22 @@
 #include "../services/SyncTestSupport.h"
 
+#include "base/AppError.h"
 #include "base/Clock.h"
+#include "db/AccountCacheService.h"
+#include "db/DbWrite.h"
+#include "db/InvoiceProvider.h"
+#include "db/InvoiceRepo.h"
+#include "db/ItemRepo.h"
+#include "db/PartyRepo.h"
+#include "db/PaymentProvider.h"
+#include "db/ReportRepo.h"
 #include "db/SignupResponse.h"
 #include "db/UserRepo.h"
 #include "server/ServerApp.h"
+#include "services/HttpMiscApi.h"
+#include "services/LoginApi.h"
 #include "services/ServerEndpoint.h"
+#include "services/SignupApi.h"
 #include "services/SyncService.h"
 #include "services/SyncState.h"
 #include "services/TableMeta.h"
@@ -225,6 +237,235 @@ TEST_F(SyncEndToEndTest, AServerStoppedMidPushLosesNothing) {
     sync(a, owner.companyId);
     EXPECT_EQ(snapshot(a, owner.companyId)["party"], snapshot(b, owner.companyId)["party"]);
     EXPECT_EQ(snapshot(b, owner.companyId)["party"].size(), 451u);  // with the cash party
+}
+
+// Document and voucher numbers come from the stand-in server while it lives.
+struct NumbersFromServer {
+    NumbersFromServer() { MiscApi::install(&HttpMiscApi::instance()); }
+    ~NumbersFromServer() { MiscApi::install(nullptr); }
+};
+
+// What the user does on a machine, through the same repositories, posting engine and server
+// clients the screens call.
+class MachineDesk {
+public:
+    explicit MachineDesk(SyncMachine& machine) : machine_(machine) {}
+
+    void signUp(const std::string& tag, const std::string& mobile) {
+        machine_.use();
+        const SignupResponse reply =
+            SignupApi::instance().signUpAccount(tag + "@example.com", mobile, "Owner " + tag, kPassword);
+        const std::string companyId = reply.companies.at(0)["company_id"];
+        logIn(tag, companyId);
+    }
+    // Logs in and keeps the session as the login page does; returns the companies offered.
+    std::vector<Json> logIn(const std::string& tag, const std::string& companyId = {}) {
+        machine_.use();
+        const LoginResponse login = LoginApi::instance().loginOnline(machine_.deviceId(), kPassword, tag + "@example.com");
+        StorageService::applyLogin(login, login.user["tenant_id"],
+                                   companyId.empty() ? std::string(login.companies.at(0)["company_id"]) : companyId);
+        return login.companies;
+    }
+    std::string createCompany(const std::string& name) {
+        machine_.use();
+        HttpMiscApi::instance().createCompany(Json{{"company_name", name}});
+        return machine_.db().queryOne("SELECT company_id FROM company WHERE company_name = ?", Json::array({name}))
+            ->at("company_id");
+    }
+    Party addCustomer(const std::string& companyId, const std::string& name) {
+        machine_.use();
+        Party fields;
+        fields.companyId = companyId;
+        fields.partyName = name;
+        fields.partyType = "Customer";
+        fields.mobile = "9811100000";
+        fields.billingState = "Delhi";
+        fields.shippingState = "Delhi";
+        fields.billingPincode = fields.shippingPincode = std::string("110005");
+        return PartyRepo::insertCustomer(Party::create(fields), ReportRepo::getOpenFinancialYear(companyId), "");
+    }
+    Item addItem(const std::string& companyId, const std::string& name) {
+        machine_.use();
+        AccountCacheService::instance().load(companyId);
+        const std::string fyId = ReportRepo::getOpenFinancialYear(companyId);
+        Item fields;
+        fields.companyId = companyId;
+        fields.itemName = name;
+        fields.itemType = "Product";
+        fields.itemCode = "CODE-" + name;
+        fields.baseUnit = std::string("Piece");
+        fields.salePrice = 10000;
+        fields.purchasePrice = 6000;
+        fields.gstCategory = "GST_18";
+        fields.gstRate = 1800;
+        fields.openingStock = Decimal::fromInt(10);
+        const Item item = Item::create(fields);
+        ItemRepo::insertProduct(item, fyId,
+                                HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE"));
+        return item;
+    }
+    // "Mark as Posted": the number, the invoice, its lines and its voucher in one transaction.
+    std::string postSale(const std::string& companyId, const Party& party, const Item& item) {
+        machine_.use();
+        AccountCacheService::instance().load(companyId);
+        const std::string fyId = ReportRepo::getOpenFinancialYear(companyId);
+        LineItem line;
+        line.companyId = companyId;
+        line.deviceId = machine_.deviceId();
+        line.itemId = item.itemId;
+        line.itemName = item.itemName;
+        line.itemCode = item.itemCode;
+        line.quantity = Decimal::fromInt(2);
+        line.unit = "Piece";
+        line.originalUnit = item.baseUnit;
+        line.unitPricePaise = item.salePrice;
+        line.discountType = "AMOUNT";
+        line.gstCategory = "GST_18";
+        line.gstRate = 1800;
+        line.subtotalPaise = line.taxableAmountPaise = 20000;
+        line.cgstPaise = line.sgstPaise = 1800;
+        line.lineTotalPaise = 23600;
+        Invoice fields;
+        fields.docId = Uuid::v4();
+        fields.deviceId = machine_.deviceId();
+        fields.createdAt = Clock::now();
+        fields.companyId = companyId;
+        fields.fyId = fyId;
+        fields.partyId = party.partyId;
+        fields.partyName = fields.shipPartyName = party.partyName;
+        fields.partyMobile = fields.shipPartyMobile = party.mobile;
+        fields.partyState = fields.shipPartyState = party.billingState;
+        fields.partyPincode = fields.shipPartyPincode = party.billingPincode;
+        fields.docType = "SALE";
+        fields.docDate = fields.dueDate = Clock::now();
+        fields.subtotalPaise = fields.taxableAmountPaise = 20000;
+        fields.cgstPaise = fields.sgstPaise = 1800;
+        fields.grandTotalPaise = fields.payableAmountPaise = 23600;
+        fields.status = "POSTED";
+        std::string docNumber;
+        DbWrite::run(companyId, [&] {
+            machine_.db().inTransaction([&](Txn& txn) {
+                docNumber = HttpMiscApi::instance().generateDocument(companyId, fields.docDate, "INV", "SALE");
+                fields.docNumber = docNumber;
+                const Invoice invoice = Invoice::create(fields);
+                InvoiceRepo::addInvoice(txn, invoice);
+                ItemRepo::insertLineItems(txn, invoice.docId, "SALE", {LineItem::create(line)});
+                InvoiceProvider().performInvoiceEvent(companyId, docNumber, "SALE", fyId, invoice, *party.accountId,
+                                                      txn);
+            });
+        });
+        return docNumber;
+    }
+    void receive(const std::string& companyId, const Party& party, std::int64_t amountPaise) {
+        machine_.use();
+        AccountCacheService::instance().load(companyId);
+        const std::string fyId = ReportRepo::getOpenFinancialYear(companyId);
+        DbWrite::run(companyId, [&] {
+            machine_.db().inTransaction([&](Txn& txn) {
+                PaymentProvider().performPaymentEvent(amountPaise, companyId, "Part payment", fyId, party.accountId,
+                                                      PaymentMode::cash, "", Clock::now(),
+                                                      TransactionType::paymentReceived, txn);
+            });
+        });
+    }
+
+private:
+    static constexpr const char* kPassword = "secret12@";
+    SyncMachine& machine_;
+};
+
+// Row for row, whole: A stored its seed rows from the sign-up and create-company replies, which
+// carry the server's rows as the server keeps them, so no column may differ.
+void expectSameRows(const Json& a, const Json& b) {
+    for (const auto& table : TableMeta::all()) {
+        ASSERT_EQ(a[table.name].size(), b[table.name].size()) << table.name;
+        for (std::size_t i = 0; i < a[table.name].size(); ++i) {
+            EXPECT_EQ(a[table.name][i], b[table.name][i]) << table.name << " row " << i;
+        }
+    }
+}
+
+TEST_F(SyncEndToEndTest, BooksKeptOnOneMachineArriveWholeOnAnotherAndAnEditComesBack) {
+    NumbersFromServer numbers;
+    SyncMachine a("DEV-A");
+    MachineDesk deskA(a);
+    deskA.signUp("gauri", "9100000011");
+    const std::string first = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+    const std::string second = deskA.createCompany("Gauri Exports");
+    const Party customer = deskA.addCustomer(first, "Harsh Stores");
+    const Item pen = deskA.addItem(first, "Pen");
+    EXPECT_EQ(deskA.postSale(first, customer, pen), "INV/0001");
+    deskA.receive(first, customer, 10000);
+    const Party exporter = deskA.addCustomer(second, "Isha Imports");
+    for (const std::string& company : {first, second}) sync(a, company);
+    EXPECT_FALSE(SyncState::isFullSyncInProgress(second));
+
+    SyncMachine b("DEV-B");
+    MachineDesk deskB(b);
+    EXPECT_EQ(deskB.logIn("gauri").size(), 2u);
+    for (const std::string& company : {first, second}) {
+        SyncService().startFullDownload(company);
+        SyncService::waitForBackgroundDownloads();
+        EXPECT_FALSE(SyncState::isFullSyncInProgress(company)) << company;
+    }
+    ASSERT_EQ(PartyRepo::getCustomerByIdWithoutParty(exporter.partyId, second).partyName, "Isha Imports");
+    Party edited = PartyRepo::getCustomerByIdWithoutParty(customer.partyId, first);
+    edited.partyName = "Harsh Stores (Karol Bagh)";
+    PartyRepo::update(edited.update(), first);
+    sync(b, first);
+
+    sync(a, first);
+    a.use();
+    EXPECT_EQ(PartyRepo::getCustomerByIdWithoutParty(customer.partyId, first).partyName, "Harsh Stores (Karol Bagh)");
+    // B pulls once more so that it holds the server's stamps of its own edit too.
+    for (const std::string& company : {first, second}) {
+        sync(a, company);
+        sync(b, company);
+    }
+    for (const std::string& company : {first, second}) {
+        SCOPED_TRACE(company);
+        const Json onA = snapshot(a, company);
+        const Json onB = snapshot(b, company);
+        for (const char* table : {"tenant", "company", "financial_year", "account", "config", "party"}) {
+            EXPECT_FALSE(onA[table].empty()) << table;
+        }
+        for (const char* table : {"item", "invoice", "line_item", "transactions", "transaction_line", "stock_transaction"}) {
+            EXPECT_EQ(onA[table].empty(), company == second) << table;
+        }
+        expectSameRows(onA, onB);
+    }
+}
+
+TEST_F(SyncEndToEndTest, AnotherTenantCanNeitherNumberNorWriteIntoACompany) {
+    NumbersFromServer numbers;
+    SyncMachine a("DEV-A");
+    MachineDesk deskA(a);
+    deskA.signUp("jaya", "9100000012");
+    const std::string owned = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+
+    // Jaya worked on this machine once; Kiran, of another account, now logs in on it while
+    // Jaya's books and a party not yet pushed are still there.
+    SyncMachine c("DEV-C");
+    MachineDesk deskC(c);
+    deskC.logIn("jaya");
+    SyncService().startFullDownload(owned);
+    SyncService::waitForBackgroundDownloads();
+    const Party intruder = deskC.addCustomer(owned, "Written after logout");
+    deskC.signUp("kiran", "9100000013");
+    try {
+        HttpMiscApi::instance().generateDocument(owned, Clock::now(), "INV", "SALE");
+        FAIL() << "another tenant's company numbered";
+    } catch (const AppError& error) {
+        EXPECT_STREQ(error.what(), "Failed to generate document number");
+    }
+    const std::int64_t pushedBefore = SyncState::getLastPushedAt(owned);
+    SyncService().pushChanges(owned);
+    EXPECT_EQ(SyncState::getLastPushedAt(owned), pushedBefore);
+
+    sync(a, owned);
+    EXPECT_TRUE(partyNamed(a, intruder.partyId).is_null());
+    EXPECT_EQ(a.db().queryOne("SELECT COUNT(*) AS n FROM account WHERE account_id = ?",
+                              Json::array({*intruder.accountId}))->at("n"), 0);
 }
 
 }  // namespace
