@@ -400,11 +400,8 @@ private:
         if (odds(0.22)) purchaseInvoice(std::nullopt, {});
         if (odds(0.03)) saleOrder();
         if (odds(0.01)) purchaseOrder();
-        if (!openOrders_.empty() && odds(0.25) && resolveOrder()) {
-            // the order's conversion was this tick's sale
-        } else {
-            saleInvoice(std::nullopt);
-        }
+        const bool soldFromOrder = !openOrders_.empty() && odds(0.25) && resolveOrder();
+        if (!soldFromOrder) saleInvoice(std::nullopt);
         if (odds(0.30)) receipt();
         if (odds(0.15)) paymentOut();
         if (odds(0.10)) expense();
