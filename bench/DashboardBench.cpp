@@ -2,6 +2,7 @@
 // two legs per invoice and 2,000 party accounts. No ANALYZE: a user's file has no statistics either.
 #include "base/Clock.h"
 #include "base/FixedClock.h"
+#include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 #include "db/MiscRepo.h"
 
@@ -17,20 +18,11 @@ namespace {
 constexpr int kInvoices = 100000;
 constexpr int kParties = 2000;
 
-std::int64_t localMs(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t)) * 1000;
-}
-
 class DashboardDatabase {
 public:
     DashboardDatabase()
         : folder_(std::filesystem::temp_directory_path() / ("qv-dashboard-bench-" + std::to_string(::getpid()))),
-          clock_(localMs(2025, 1, 15) + 14 * 3600 * 1000) {
+          clock_(qv::LocalTime::at(2025, 1, 15) + 14 * 3600 * 1000) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         qv::AppDatabase::instance().setPath((folder_ / "billing.db").string());
@@ -51,7 +43,7 @@ private:
     // Invoices spread over the year, odd ones purchases; each invoice's voucher debits or credits
     // one of the parties. A second year of the same size sits beside it.
     static void fill(qv::Database& db) {
-        const std::int64_t yearStart = localMs(2024, 4, 1);
+        const std::int64_t yearStart = qv::LocalTime::at(2024, 4, 1);
         db.inTransaction([&](qv::Txn& txn) {
             txn.execute("INSERT INTO tenant (tenant_id, tenant_name, created_at, updated_at) VALUES ('t1', 'T', 0, 0)");
             txn.execute("INSERT INTO company (company_id, tenant_id, company_name, created_at, updated_at) "

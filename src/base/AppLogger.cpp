@@ -1,6 +1,7 @@
 #include "base/AppLogger.h"
 
 #include "base/Clock.h"
+#include "base/LocalTime.h"
 
 #include <chrono>
 #include <cstdint>
@@ -32,21 +33,6 @@ LoggerState& state() {
     return s;
 }
 
-std::tm localTime(std::int64_t ms) {
-    // Floor division keeps times before 1970 on the right second.
-    std::int64_t seconds = ms / 1000;
-    if (ms % 1000 < 0) --seconds;
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
-
-std::string dateOf(const std::tm& tm) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return buf;
-}
 
 std::int64_t modifiedMs(const fs::path& file) {
     const auto sys = std::chrono::file_clock::to_sys(fs::last_write_time(file));
@@ -125,9 +111,10 @@ void AppLogger::e(std::string_view message, std::string_view caller, std::string
 }
 
 std::string AppLogger::formatMessage(std::string_view message, std::string_view caller) {
-    const std::tm tm = localTime(Clock::now());
+    const std::int64_t now = Clock::now();
+    const std::tm tm = LocalTime::fields(now);
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "[%s %02d:%02d:%02d] [", dateOf(tm).c_str(), tm.tm_hour,
+    std::snprintf(stamp, sizeof stamp, "[%s %02d:%02d:%02d] [", LocalTime::isoDate(now).c_str(), tm.tm_hour,
                   tm.tm_min, tm.tm_sec);
     std::string out(stamp);
     out.append(caller.empty() ? std::string_view("Unknown") : caller).append("] ").append(message);
@@ -135,7 +122,7 @@ std::string AppLogger::formatMessage(std::string_view message, std::string_view 
 }
 
 std::string AppLogger::formattedDate() {
-    return dateOf(localTime(Clock::now()));
+    return LocalTime::isoDate(Clock::now());
 }
 
 fs::path AppLogger::currentFile() {

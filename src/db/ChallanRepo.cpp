@@ -69,7 +69,7 @@ std::vector<Challan> ChallanRepo::getAllByOffset(const std::string& companyId, s
 }
 
 std::vector<Challan> ChallanRepo::searchChallans(const std::string& text, const std::string& companyId) {
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     return DocumentTable::records<Challan>(shared().query(
         "SELECT * FROM challan WHERE company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",

@@ -23,7 +23,7 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getAllByOffset(const std::stri
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::string& text, const std::string& docType,
                                                                 const std::string& fyId, const std::string& companyId) {
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     return DocumentTable::records<CreditDebitNote>(shared().query(
         "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",

@@ -1,6 +1,7 @@
 #include "db/FakeMiscApi.h"
 
 #include "base/AppError.h"
+#include "base/LocalTime.h"
 
 #include <cstdio>
 #include <ctime>
@@ -52,9 +53,7 @@ std::int64_t FakeMiscApi::lastNumber(const std::string& companyId, const std::st
 }
 
 std::string FakeMiscApi::financialYearOf(std::int64_t dateMs) {
-    std::time_t seconds = static_cast<std::time_t>(dateMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalTime::fields(dateMs);
     int startYear = local.tm_year + 1900 - (local.tm_mon < 3 ? 1 : 0);
     char text[32];
     std::snprintf(text, sizeof text, "%d-%02d", startYear, (startYear + 1) % 100);

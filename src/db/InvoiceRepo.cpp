@@ -25,7 +25,7 @@ std::vector<Invoice> InvoiceRepo::getAllByOffset(const std::string& docType, con
 
 std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const std::string& docType,
                                                  const std::string& fyId, const std::string& companyId) {
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     return DocumentTable::records<Invoice>(shared().query(
         "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + " OR status" + like + ") ORDER BY doc_date DESC",

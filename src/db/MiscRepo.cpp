@@ -1,6 +1,7 @@
 #include "db/MiscRepo.h"
 
 #include "base/Clock.h"
+#include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 #include "db/LikePattern.h"
 #include "db/ReportRepo.h"
@@ -32,23 +33,9 @@ const char* const kPartyLegs =
 
 Database& db() { return AppDatabase::instance().database(); }
 
-std::tm toLocal(std::int64_t ms) {
-    std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
-
-// mktime normalises out-of-range days and months, so callers may step past month ends.
+// The local instant of a calendar day whose month counts from 0, as std::tm holds it.
 std::int64_t localTime(int year, int month0, int day, int hour = 0) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month0;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&local)) * 1000;
+    return LocalTime::at(year, month0 + 1, day, hour);
 }
 
 struct Window {
@@ -58,7 +45,7 @@ struct Window {
 };
 
 Window trendWindow(const std::string& range, std::int64_t now) {
-    std::tm today = toLocal(now);
+    std::tm today = LocalTime::fields(now);
     int year = today.tm_year + 1900;
     if (range == "week") {
         int sinceMonday = (today.tm_wday + 6) % 7;
@@ -84,7 +71,7 @@ public:
 
     std::int64_t startOf(std::int64_t ms) {
         if (ms < start_ || ms >= end_) {
-            std::tm local = toLocal(ms);
+            std::tm local = LocalTime::fields(ms);
             int hour = hourly_ ? local.tm_hour : 0;
             start_ = localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hour);
             end_ = hourly_ ? localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hour + 1)

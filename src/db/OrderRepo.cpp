@@ -25,7 +25,7 @@ std::vector<Order> OrderRepo::searchOrders(const std::string& text, const std::s
                                            const std::string& companyId) {
     // The party's master name wins over the name the order was saved under, so a renamed party
     // is found and shown by its new name; an order whose party row is gone keeps its own.
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     const std::string partyName = "COALESCE(p.party_name, o.party_name)";
     return DocumentTable::records<Order>(shared().query(
         "SELECT o.*, " + partyName + " AS party_name FROM order_entry o LEFT JOIN party p ON p.party_id = o.party_id "

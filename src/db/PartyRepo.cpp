@@ -352,7 +352,7 @@ PartyRepo::Page PartyRepo::fetchParties(const std::string& companyId, std::int64
     std::string filter = "company_id = ? AND is_deleted = 0";
     Json args = Json::array({companyId});
     if (!TextUtil::isBlank(search)) {
-        const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+        const std::string like = LikePattern::kMatch;
         filter += " AND (party_name" + like + " OR party_gstin" + like + " OR party_mobile" + like + ")";
         const std::string pattern = LikePattern::contains(search);
         for (int i = 0; i < 3; ++i) args.push_back(pattern);
@@ -377,7 +377,7 @@ std::int64_t PartyRepo::getTotalRowCount(const std::string& companyId) {
 
 std::vector<Party> PartyRepo::getCustomersList(const std::string& text, const std::string& partyType,
                                                const std::string& companyId) {
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     const std::string pattern = LikePattern::contains(text);
     return partiesOf(database().query("SELECT * FROM party WHERE (party_name" + like + " OR party_mobile" + like +
                                           ") AND party_type= ? AND is_deleted = 0 AND company_id = ?",
@@ -385,7 +385,7 @@ std::vector<Party> PartyRepo::getCustomersList(const std::string& text, const st
 }
 
 std::vector<Party> PartyRepo::getCustomersListWithoutParty(const std::string& text, const std::string& companyId) {
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     const std::string pattern = LikePattern::contains(text);
     return partiesOf(database().query("SELECT * FROM party WHERE (party_name" + like + " OR party_mobile" + like +
                                           ") AND is_deleted = 0 AND company_id = ?",

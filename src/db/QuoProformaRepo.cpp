@@ -23,7 +23,7 @@ std::vector<QuoProforma> QuoProformaRepo::getAllByOffset(const std::string& docT
 
 std::vector<QuoProforma> QuoProformaRepo::searchQuoProforma(const std::string& text, const std::string& docType,
                                                             const std::string& companyId) {
-    const std::string like = std::string(" LIKE ?") + LikePattern::kEscapeClause;
+    const std::string like = LikePattern::kMatch;
     return DocumentTable::records<QuoProforma>(shared().query(
         "SELECT * FROM quo_proforma WHERE doc_type = ? AND company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + " OR status" + like + ") ORDER BY doc_date DESC",

@@ -1,6 +1,7 @@
 #include "db/ReportRepo.h"
 
 #include "base/AppError.h"
+#include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 
 #include <ctime>
@@ -11,27 +12,9 @@ namespace {
 
 const char* const kNoOpenYear = "No OPEN financial year found for the selected date";
 
-std::tm toLocal(std::int64_t ms) {
-    // Floor, so instants before the epoch fall on the right second.
-    std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
-
-std::int64_t localMidnight(int year, int month0, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month0;
-    local.tm_mday = day;
-    local.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&local)) * 1000;
-}
-
 std::string yearLabel(std::int64_t startMs, std::int64_t endMs) {
-    std::string endYear = std::to_string(toLocal(endMs).tm_year + 1900);
-    return "FY " + std::to_string(toLocal(startMs).tm_year + 1900) + "-" +
+    std::string endYear = std::to_string(LocalTime::fields(endMs).tm_year + 1900);
+    return "FY " + std::to_string(LocalTime::fields(startMs).tm_year + 1900) + "-" +
            (endYear.size() > 2 ? endYear.substr(2) : endYear);
 }
 
@@ -50,8 +33,7 @@ std::int64_t requireInteger(const Json& year, const char* key) {
 }  // namespace
 
 std::int64_t ReportRepo::localDayStart(std::int64_t ms) {
-    std::tm local = toLocal(ms);
-    return localMidnight(local.tm_year + 1900, local.tm_mon, local.tm_mday);
+    return LocalTime::dayStart(ms);
 }
 
 std::vector<Json> ReportRepo::getFinancialYears(const std::string& companyId) {
@@ -99,9 +81,9 @@ std::pair<std::int64_t, std::int64_t> ReportRepo::getFinancialYearRange(const st
         if (year.is_discarded()) throw AppError("Selected financial year is not valid JSON");
         return {requireInteger(year, "start_date"), requireInteger(year, "end_date")};
     }
-    std::tm now = toLocal(nowMs);
+    std::tm now = LocalTime::fields(nowMs);
     int startYear = now.tm_year + 1900 - (now.tm_mon < 3 ? 1 : 0);
-    return {localMidnight(startYear, 3, 1), localMidnight(startYear + 1, 2, 31)};
+    return {LocalTime::at(startYear, 4, 1), LocalTime::at(startYear + 1, 3, 31)};
 }
 
 }  // namespace qv

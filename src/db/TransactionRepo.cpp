@@ -165,7 +165,8 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
     std::string where = "company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?";
     Json params = Json::array({companyId, fyId, startMs, endMs});
     if (!search.empty()) {
-        where += std::string(" AND voucher_no LIKE ?") + LikePattern::kEscapeClause;
+        where += " AND voucher_no";
+        where += LikePattern::kMatch;
         params.push_back(LikePattern::contains(search));
     }
     if (type) {

@@ -1,5 +1,7 @@
 #include "server/FinancialYearCalc.h"
 
+#include "base/LocalTime.h"
+
 #include <ctime>
 #include <regex>
 
@@ -7,14 +9,6 @@ namespace qv {
 
 namespace {
 
-std::int64_t localMidnightMs(int year, int month, int day) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-}
 
 int startYearFor(int year, int month) { return month >= 4 ? year : year - 1; }
 
@@ -35,15 +29,13 @@ std::string FinancialYearSpan::label() const {
 FinancialYearSpan FinancialYearCalc::forStartYear(int startYear) {
     FinancialYearSpan span;
     span.startYear = startYear;
-    span.startMs = localMidnightMs(startYear, 4, 1);
-    span.endMs = localMidnightMs(startYear + 1, 4, 1) - 1;
+    span.startMs = LocalTime::at(startYear, 4, 1);
+    span.endMs = LocalTime::at(startYear + 1, 4, 1) - 1;
     return span;
 }
 
 FinancialYearSpan FinancialYearCalc::containing(std::int64_t ms) {
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    localtime_r(&seconds, &tm);
+    const std::tm tm = LocalTime::fields(ms);
     return forStartYear(startYearFor(tm.tm_year + 1900, tm.tm_mon + 1));
 }
 

@@ -1,6 +1,7 @@
 #include "services/HttpMiscApi.h"
 
 #include "base/AppError.h"
+#include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 #include "db/CompanyRepo.h"
 #include "db/Txn.h"
@@ -79,12 +80,7 @@ HttpMiscApi& HttpMiscApi::instance() {
 }
 
 std::string HttpMiscApi::formatDocDate(std::int64_t dateMs) {
-    const std::time_t seconds = std::time_t(dateMs / 1000 - (dateMs % 1000 < 0 ? 1 : 0));
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
+    return LocalTime::isoDate(dateMs);
 }
 
 std::string HttpMiscApi::generateDocument(const std::string& companyId, std::int64_t dateMs,

@@ -1,6 +1,7 @@
 #include "db/MiscRepo.h"
 
 #include "base/FixedClock.h"
+#include "base/LocalTime.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,7 @@ namespace {
 
 // Local (Asia/Kolkata under the test runner) wall-clock time as ms since the epoch.
 std::int64_t local(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t)) * 1000;
+    return LocalTime::at(year, month, day, hour, minute);
 }
 
 struct Leg {

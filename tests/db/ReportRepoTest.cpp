@@ -1,6 +1,7 @@
 #include "db/ReportRepo.h"
 
 #include "base/AppError.h"
+#include "base/LocalTime.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@ namespace {
 
 // Local (Asia/Kolkata under the test runner) wall-clock time as ms since the epoch.
 std::int64_t local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t)) * 1000 + ms;
+    return LocalTime::at(year, month, day, hour, minute, second) + ms;
 }
 
 class ReportRepoTest : public ::testing::Test {
