@@ -3,24 +3,18 @@
 #include "base/DeviceContext.h"
 #include "base/FixedClock.h"
 #include "db/DbError.h"
-#include "db/SyncDirtyMarker.h"
 #include "TestDatabase.h"
+#include "RecordingMarker.h"
 
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
 
-class CountingMarker : public SyncDirtyMarker {
-public:
-    std::vector<std::string> marked;
-    void markDirty(const std::string& companyId) override { marked.push_back(companyId); }
-};
-
 class BankRepoTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
-    CountingMarker marker;
+    test::RecordingMarker marker;
 
     void SetUp() override {
         files.seedCompany("x");

@@ -4,6 +4,7 @@
 #include "base/FixedClock.h"
 #include "db/DbWrite.h"
 #include "TestDatabase.h"
+#include "RecordingMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,10 @@
 namespace qv {
 namespace {
 
-class MarkRecorder : public SyncDirtyMarker {
-public:
-    std::vector<std::string> marked;
-    void markDirty(const std::string& companyId) override { marked.push_back(companyId); }
-};
-
 class ConfigRepoTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
-    MarkRecorder marker;
+    test::RecordingMarker marker;
     FixedClock clock{5000};
 
     void SetUp() override {

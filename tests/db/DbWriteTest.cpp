@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "db/DbError.h"
 #include "TestDatabase.h"
+#include "RecordingMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,10 @@
 namespace qv {
 namespace {
 
-class CountingMarker : public SyncDirtyMarker {
-public:
-    std::vector<std::string> marked;
-    void markDirty(const std::string& companyId) override { marked.push_back(companyId); }
-};
-
 class DbWriteTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
-    CountingMarker marker;
+    test::RecordingMarker marker;
 
     void SetUp() override {
         files.seedCompany("c1");

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TestDatabase.h"
+#include "RecordingMarker.h"
 #include "base/DeviceContext.h"
 #include "base/FixedClock.h"
-#include "db/SyncDirtyMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,12 @@
 
 namespace qv::test {
 
-class RecordingMarker : public SyncDirtyMarker {
-public:
-    std::vector<std::string> marked;
-    void markDirty(const std::string& companyId) override { marked.push_back(companyId); }
-};
-
 // A database with companies c1 and c2, years fy1 and fy2 of c1, a party p1 of c1, a fixed clock,
 // a recording sync marker and this machine as "here".
 class DocRepoTest : public ::testing::Test {
 protected:
     TestDatabase files;
-    RecordingMarker marker;
+    test::RecordingMarker marker;
     FixedClock clock{1'000'000};
 
     void SetUp() override {

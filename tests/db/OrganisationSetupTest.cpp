@@ -4,8 +4,8 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/DbError.h"
-#include "db/SyncDirtyMarker.h"
 #include "TestDatabase.h"
+#include "RecordingMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,6 @@
 
 namespace qv {
 namespace {
-
-class CountingMarker : public SyncDirtyMarker {
-public:
-    std::vector<std::string> marked;
-    void markDirty(const std::string& companyId) override { marked.push_back(companyId); }
-};
 
 Json stamped(Json row, const std::string& company) {
     row["company_id"] = company;
@@ -64,7 +58,7 @@ Json signupReply(const std::vector<std::string>& companies) {
 class OrganisationSetupTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
-    CountingMarker marker;
+    test::RecordingMarker marker;
 
     void SetUp() override { SyncDirtyMarker::install(&marker); }
     void TearDown() override { SyncDirtyMarker::install(nullptr); }

@@ -3,8 +3,8 @@
 #include "base/AppError.h"
 #include "db/AccountCacheService.h"
 #include "db/DbError.h"
-#include "db/SyncDirtyMarker.h"
 #include "VoucherTestSupport.h"
+#include "RecordingMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,10 @@
 namespace qv {
 namespace {
 
-class CountingMarker : public SyncDirtyMarker {
-public:
-    std::vector<std::string> marked;
-    void markDirty(const std::string& companyId) override { marked.push_back(companyId); }
-};
-
 class VoucherWriteTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
-    CountingMarker marker;
+    test::RecordingMarker marker;
 
     void SetUp() override {
         files.seedCompany("c1");
