@@ -17,8 +17,15 @@ std::optional<std::string> textOf(const Json& row, const char* key) {
     return it->get<std::string>();
 }
 
-// Tenant rows belong to every company's feed of that tenant.
-const char* const kFeedScope = "tenant_id = ? AND (company_id = ? OR table_name = 'tenant')";
+// Tenant rows belong to every company's feed of that tenant. The feed is read as two ordered
+// index ranges merged (the company's rows, then the tenant rows filed under no or another
+// company), so a page costs its own rows rather than a sort of the whole tenant.
+const char* const kCompanyFeed = "tenant_id = ?1 AND company_id = ?2";
+const char* const kTenantFeed = "tenant_id = ?1 AND table_name = 'tenant' AND company_id IS NOT ?2";
+
+std::string tableScope(const std::string& table) {
+    return table == "tenant" ? "tenant_id = ?1 AND table_name = ?3" : "tenant_id = ?1 AND company_id = ?2 AND table_name = ?3";
+}
 
 }  // namespace
 
@@ -58,18 +65,16 @@ Json RowStore::changesAfter(const std::string& tenantId, const std::string& comp
                             const std::optional<std::string>& afterRowId, int limit) {
     // A cursor without a row id comes from a snapshot or sign-up reply, which already held
     // every row stamped up to its server time.
-    const std::string cursor = afterRowId ? "(updated_at > ? OR (updated_at = ? AND row_id > ?))" : "updated_at > ?";
-    auto stmt = db_.prepare(
+    const std::string cursor =
+        afterRowId ? "updated_at >= ?3 AND (updated_at > ?3 OR row_id > ?4)" : "updated_at > ?3";
+    const std::string columns =
         "SELECT table_name, row_id, is_deleted, payload, sync_version, device_id, created_at, updated_at "
-        "FROM sync_rows WHERE " + std::string(kFeedScope) + " AND " + cursor +
-        " ORDER BY updated_at, row_id, table_name LIMIT ?");
+        "FROM sync_rows WHERE ";
+    auto stmt = db_.prepare(columns + kCompanyFeed + " AND " + cursor + " UNION ALL " + columns + kTenantFeed +
+                            " AND " + cursor + " ORDER BY updated_at, row_id, table_name LIMIT ?5");
     stmt.bind(1, tenantId).bind(2, companyId).bind(3, since);
-    int limitIndex = 4;
-    if (afterRowId) {
-        stmt.bind(4, since).bind(5, *afterRowId);
-        limitIndex = 6;
-    }
-    stmt.bind(limitIndex, static_cast<std::int64_t>(limit) + 1);
+    if (afterRowId) stmt.bind(4, *afterRowId);
+    stmt.bind(5, static_cast<std::int64_t>(limit) + 1);
 
     Json changes = Json::array();
     while (stmt.step()) {
@@ -87,8 +92,8 @@ Json RowStore::changesAfter(const std::string& tenantId, const std::string& comp
 
 Json RowStore::tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
                          std::int64_t offset, std::int64_t limit) {
-    auto stmt = db_.prepare("SELECT payload FROM sync_rows WHERE " + std::string(kFeedScope) +
-                            " AND table_name = ? ORDER BY rowid LIMIT ? OFFSET ?");
+    auto stmt = db_.prepare("SELECT payload FROM sync_rows WHERE " + tableScope(table) +
+                            " ORDER BY rowid LIMIT ?4 OFFSET ?5");
     stmt.bind(1, tenantId).bind(2, companyId).bind(3, table).bind(4, limit).bind(5, offset);
     Json rows = Json::array();
     while (stmt.step()) rows.push_back(Json::parse(stmt.text(0)));

@@ -63,7 +63,9 @@ CREATE TABLE IF NOT EXISTS sync_rows (
   payload TEXT NOT NULL,
   PRIMARY KEY (table_name, row_id, tenant_id)
 );
-CREATE INDEX IF NOT EXISTS idx_sync_rows_feed ON sync_rows (tenant_id, company_id, updated_at, row_id);
+DROP INDEX IF EXISTS idx_sync_rows_feed;
+CREATE INDEX IF NOT EXISTS idx_sync_rows_feed_order ON sync_rows (tenant_id, company_id, updated_at, row_id, table_name);
+CREATE INDEX IF NOT EXISTS idx_sync_rows_tenant_feed ON sync_rows (tenant_id, table_name, updated_at, row_id);
 CREATE INDEX IF NOT EXISTS idx_sync_rows_table ON sync_rows (tenant_id, company_id, table_name);
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY NOT NULL,
@@ -79,7 +81,15 @@ ServerStmt::ServerStmt(sqlite3* db, const std::string& sql) : db_(db) {
     }
 }
 
-ServerStmt::~ServerStmt() { sqlite3_finalize(stmt_); }
+ServerStmt::ServerStmt(ServerDb& owner, sqlite3_stmt* stmt) : db_(owner.handle()), stmt_(stmt), owner_(&owner) {}
+
+ServerStmt::~ServerStmt() {
+    if (owner_) {
+        owner_->giveBack(stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+}
 
 ServerStmt& ServerStmt::bind(int index, const std::string& value) {
     sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -133,7 +143,35 @@ ServerDb::ServerDb(const std::string& path) {
     createSchema();
 }
 
-ServerDb::~ServerDb() { sqlite3_close(db_); }
+ServerDb::~ServerDb() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    sqlite3_close(db_);
+}
+
+ServerStmt ServerDb::prepare(const std::string& sql) {
+    std::lock_guard guard(cacheMutex_);
+    Cached& cached = cache_[sql];
+    // A statement still stepping elsewhere (a nested read of the same text) gets a fresh one.
+    if (cached.lent) return ServerStmt(db_, sql);
+    if (!cached.stmt && sqlite3_prepare_v2(db_, sql.c_str(), -1, &cached.stmt, nullptr) != SQLITE_OK) {
+        cache_.erase(sql);
+        fail(db_, "prepare failed");
+    }
+    cached.lent = true;
+    return ServerStmt(*this, cached.stmt);
+}
+
+void ServerDb::giveBack(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::lock_guard guard(cacheMutex_);
+    for (auto& [sql, cached] : cache_) {
+        if (cached.stmt == stmt) {
+            cached.lent = false;
+            return;
+        }
+    }
+}
 
 void ServerDb::exec(const std::string& sql) {
     char* error = nullptr;

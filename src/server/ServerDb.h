@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -14,10 +15,14 @@ struct sqlite3_stmt;
 
 namespace qv {
 
+class ServerDb;
+
 // One prepared statement; values are always bound, never spliced into the SQL text.
 class ServerStmt {
 public:
     ServerStmt(sqlite3* db, const std::string& sql);
+    // A statement lent from the cache of `owner`, handed back (reset) when this object ends.
+    ServerStmt(ServerDb& owner, sqlite3_stmt* stmt);
     ~ServerStmt();
     ServerStmt(const ServerStmt&) = delete;
     ServerStmt& operator=(const ServerStmt&) = delete;
@@ -38,6 +43,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    ServerDb* owner_ = nullptr;
 };
 
 // The server's own SQLite file. Every request runs under `lock()`, so the connection is used by
@@ -53,7 +59,9 @@ public:
     sqlite3* handle() const { return db_; }
 
     void exec(const std::string& sql);
-    ServerStmt prepare(const std::string& sql) { return ServerStmt(db_, sql); }
+    // Statements are kept prepared by their text: a push runs the same few statements for every
+    // row it stores, and compiling them again each time cost more than running them.
+    ServerStmt prepare(const std::string& sql);
 
     // Runs `work` in one transaction: all of it is stored or none of it.
     template <typename Work>
@@ -83,12 +91,20 @@ public:
     std::int64_t serverTime();
 
 private:
+    friend class ServerStmt;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool lent = false;
+    };
+    void giveBack(sqlite3_stmt* stmt);
     void createSchema();
     std::int64_t storedStamp();
     std::int64_t storeStamp(std::int64_t stamp);
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::mutex cacheMutex_;
+    std::unordered_map<std::string, Cached> cache_;
 };
 
 }  // namespace qv

@@ -91,13 +91,18 @@ std::string companyScope(const std::string& table) {
     return "company_id = ?";
 }
 
-std::vector<Json> pushPage(const TableMetaEntry& table, const std::string& companyId, const std::string& deviceId,
-                           std::int64_t sinceTime, const std::string& sinceKey) {
+// Rows to push, read a window of many pages at a time: the table has no index that serves this
+// order, so every read sorts all of the company's rows, and reading page by page sorted them
+// once per page of 200.
+constexpr int kPushWindowPages = 25;
+
+std::vector<Json> pushWindow(const TableMetaEntry& table, const std::string& companyId, const std::string& deviceId,
+                             std::int64_t sinceTime, const std::string& sinceKey) {
     const std::string key = "\"" + table.primaryKey + "\"";
     const std::string sql = "SELECT * FROM \"" + table.name + "\" WHERE " + companyScope(table.name) +
                             " AND device_id = ? AND (updated_at > ? OR (updated_at = ? AND " + key +
                             " > ?)) ORDER BY updated_at, " + key + " LIMIT " +
-                            std::to_string(SyncService::kPushPageSize);
+                            std::to_string(SyncService::kPushPageSize * kPushWindowPages);
     return AppDatabase::instance().database().query(sql, Json::array({companyId, deviceId, sinceTime, sinceTime, sinceKey}));
 }
 
@@ -161,17 +166,22 @@ void SyncService::pushChanges(const std::string& companyId) {
             std::int64_t sinceTime = lastPushedAt;
             std::string sinceKey;
             for (;;) {
-                const std::vector<Json> rows = pushPage(table, companyId, deviceId, sinceTime, sinceKey);
-                if (rows.empty()) break;
-                Json changes = Json::array();
-                for (const Json& row : rows) changes.push_back(SyncChange::fromRow(table, row, deviceId));
-                AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kCaller);
-                SyncApi::instance().pushChanges(changes, companyId, deviceId);
-                const Json& last = rows.back();
+                const std::vector<Json> window = pushWindow(table, companyId, deviceId, sinceTime, sinceKey);
+                if (window.empty()) break;
+                for (std::size_t start = 0; start < window.size(); start += kPushPageSize) {
+                    const std::size_t end = std::min(window.size(), start + kPushPageSize);
+                    Json changes = Json::array();
+                    for (std::size_t i = start; i < end; ++i) {
+                        changes.push_back(SyncChange::fromRow(table, window[i], deviceId));
+                        greatestSent = std::max(greatestSent, window[i].value("updated_at", greatestSent));
+                    }
+                    AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kCaller);
+                    SyncApi::instance().pushChanges(changes, companyId, deviceId);
+                    std::this_thread::sleep_for(kPushPause);
+                }
+                const Json& last = window.back();
                 sinceTime = last.value("updated_at", sinceTime);
                 sinceKey = last.at(table.primaryKey).get<std::string>();
-                for (const Json& row : rows) greatestSent = std::max(greatestSent, row.value("updated_at", greatestSent));
-                std::this_thread::sleep_for(kPushPause);
             }
         }
         SyncState::setLastPushedAt(companyId, greatestSent);
