@@ -64,6 +64,30 @@ protected:
     std::deque<Json> pullReplies;
 };
 
+// Rows are read many pages at a time; every row of a large table goes exactly once, in order,
+// also when rows sharing one time straddle the end of a read.
+TEST_F(SyncServiceTest, PushOfMoreRowsThanOneReadSendsEachRowOnceInOrder) {
+    constexpr int kRows = 5300;
+    machine.db().inTransaction([&](Txn& txn) {
+        for (int i = 0; i < kRows; ++i) {
+            insertParty("c1", "p" + std::to_string(10000 + i), 1000 + i / 7, "DEV", 1, 0, &txn);
+        }
+    });
+
+    SyncService().pushChanges("c1");
+
+    std::vector<std::string> sent;
+    for (const Json& body : http.bodiesOf("sync/push")) {
+        EXPECT_LE(body["changes"].size(), 200u);
+        for (const Json& c : body["changes"]) {
+            if (c["table_name"] == "party" && c["row_id"].get<std::string>().starts_with("p1")) sent.push_back(c["row_id"]);
+        }
+    }
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kRows));
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(sent[i], "p" + std::to_string(10000 + i)) << i;
+    EXPECT_EQ(SyncState::getLastPushedAt("c1"), 1000 + (kRows - 1) / 7);
+}
+
 TEST_F(SyncServiceTest, PushSendsOnlyThisCompanysRowsFromThisDeviceInPagesOf200) {
     machine.db().inTransaction([&](Txn& txn) {
         for (int i = 0; i < 450; ++i) insertParty("c1", "p" + std::to_string(1000 + i), 1000 + i, "DEV", 1, 0, &txn);
