@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 namespace qv {
 
@@ -44,12 +43,14 @@ void requireColumns(sqlite3* db, const std::string& table, const Json& values) {
     if (!values.is_object() || values.empty()) {
         throw AppError("No values given for table " + table);
     }
-    std::vector<std::string> columns = tableColumns(db, table);
-    if (columns.empty()) throw AppError("Unknown table " + table);
+    // SQLite answers these from its parsed schema, with no statement to prepare per write.
+    auto exists = [&](const char* column) {
+        return sqlite3_table_column_metadata(db, "main", table.c_str(), column, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    if (!exists(nullptr)) throw AppError("Unknown table " + table);
     for (const auto& [key, value] : values.items()) {
-        if (std::find(columns.begin(), columns.end(), key) == columns.end()) {
-            throw AppError("Unknown column " + key + " in table " + table);
-        }
+        if (!exists(key.c_str())) throw AppError("Unknown column " + key + " in table " + table);
     }
 }
 
