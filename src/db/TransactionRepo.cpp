@@ -57,8 +57,9 @@ std::string partyLegSum(const std::string& side, const std::string& type) {
            " AND tl.party_account_id = :party)";
 }
 
-// Invoices of `docType` tied to the party by a voucher of the same type in the year, less what
-// `paidType` and `returnType` vouchers settled; only those still owing.
+// Invoices of `docType` of the year, tied to the party by a voucher of the same type, less what
+// `paidType` and `returnType` vouchers settled; only those still owing. Numbers restart each
+// year, so an earlier year's invoice of the same number would otherwise pass as open here.
 std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const std::string& side,
                                   const std::string& paidType, const std::string& returnType,
                                   const std::string& returnColumn, const std::string& partyAccountId,
@@ -70,7 +71,7 @@ std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const st
         "SELECT i.doc_number, i.doc_date, i.payable_amount_paise, " +
         partyLegSum(side, paidType) + " AS totalPaid, " + partyLegSum(side, returnType) + " AS " + returnColumn +
         " FROM invoice i WHERE i.doc_type = '" + docType +
-        "' AND i.company_id = :company AND i.is_deleted = 0"
+        "' AND i.company_id = :company AND i.fy_id = :fy AND i.is_deleted = 0"
         " AND EXISTS (SELECT 1 FROM transactions t JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
         " WHERE t.company_id = i.company_id AND t.fy_id = :fy AND t.is_deleted = 0"
         " AND t.transaction_type = '" + docType + "' AND t.invoice_ref_no = i.doc_number"

@@ -4,6 +4,7 @@
 #include "db/ItemRepo.h"
 #include "db/OrderProvider.h"
 #include "db/PaymentProvider.h"
+#include "db/TransactionRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -170,6 +171,28 @@ TEST_F(PaymentProviderTest, InvoiceSettledByAnAdvanceAdjustmentTakesNoMoreMoney)
 
     EXPECT_EQ(allocations("PAYMENT_RECEIVED"),
               (std::vector<Json>{placed("INV-2", 20000), placed(nullptr, 5000)}));
+    expectSoundBooks();
+}
+
+TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsNotAnOpenInvoiceOfThisYear) {
+    // Numbers restart each year: last year's INV-1 must not lend its payable to this year's.
+    Invoice older = invoice("d-old", "INV-1", "SALE", 100000, 0, 0, kFy1Start - 10 * kDay);
+    older.fyId = "fy0";
+    storeInvoice(older);
+    db().inTransaction([&](Txn& txn) {
+        InvoiceProvider().performInvoiceEvent("c1", "INV-1", "SALE", "fy0", older, "acc-cust", txn);
+    });
+    openInvoice("INV-1", "SALE", 50000, 5);
+
+    const auto pending = db().inTransaction([&](Txn& txn) {
+        return TransactionRepo::getPendingSaleInvoice(txn, "acc-cust", "fy1", "c1");
+    });
+    EXPECT_THAT(pending, SizeIs(1));
+    pay(200000, TransactionType::paymentReceived);
+
+    EXPECT_EQ(allocations("PAYMENT_RECEIVED"),
+              (std::vector<Json>{placed("INV-1", 50000), placed(nullptr, 150000)}));
+    EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("acc-cust", "INV-1", "fy1", "c1"), 0);
     expectSoundBooks();
 }
 
