@@ -250,8 +250,13 @@ void ItemRepo::insertLineItems(Txn& txn, const std::string& docId, const std::st
                                const std::vector<LineItem>& lines) {
     if (lines.empty()) throw AppError("Line items cannot be empty");
     for (const LineItem& line : lines) {
+        // Every save writes the lines afresh as rows of this machine, even when they were loaded
+        // from a document made elsewhere; sync pushes only this machine's rows.
+        LineItem row = line.cloneForDocument(docId, docType);
+        row.deviceId = DeviceContext::deviceId();
+        row.syncVersion = 1;
         try {
-            txn.insert("line_item", line.cloneForDocument(docId, docType).toJson());
+            txn.insert("line_item", row.toJson());
         } catch (const std::exception& e) {
             throw AppError(std::string("Failed to insert line item: ") + e.what());
         }

@@ -200,14 +200,20 @@ TEST_F(ItemRepoTest, DocumentLinesAreReplacedInOrderWithinTheCallersTransaction)
         EXPECT_EQ(lines[2].quantity.toString(), "2");
     });
 
+    // A line loaded from a document another machine made is saved again as a new row of this one.
+    LineItem loaded = line("7");
+    loaded.deviceId = "dev-other";
+    loaded.syncVersion = 3;
     db.inTransaction([&](Txn& txn) {
         ItemRepo::deleteLineItems(txn, "doc1", "SALE", "c1");
         ItemRepo::deleteLineItems(txn, "doc1", "SALE", "c1");
-        ItemRepo::insertLineItems(txn, "doc1", "SALE", {line("7")});
+        ItemRepo::insertLineItems(txn, "doc1", "SALE", {loaded});
     });
     auto lines = ItemRepo::getLineItems("doc1", "SALE", "c1");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].quantity.toString(), "7");
+    EXPECT_EQ(lines[0].deviceId, "dev-1");
+    EXPECT_EQ(lines[0].syncVersion, 1);
     EXPECT_EQ(db.queryOne("SELECT MAX(sync_version) AS v FROM line_item WHERE is_deleted = 1")->at("v"), 2);
 
     LineItem orphan = line("1");
