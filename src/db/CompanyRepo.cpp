@@ -1,6 +1,7 @@
 #include "db/CompanyRepo.h"
 
 #include "base/AppLogger.h"
+#include "base/DeviceContext.h"
 #include "db/AccountData.h"
 #include "db/AppDatabase.h"
 #include "db/CategoryData.h"
@@ -27,8 +28,12 @@ std::vector<Company> CompanyRepo::getCompanies(const std::string& tenantId) {
 }
 
 std::int64_t CompanyRepo::updateCompany(const Company& company) {
+    // The editing machine's id, so the sync push (which sends this machine's rows) picks up an
+    // edit of a company created elsewhere.
+    Json row = company.toJson();
+    row["device_id"] = DeviceContext::deviceId();
     return DbWrite::run(company.companyId, [&] {
-        return AppDatabase::instance().database().update("company", company.toJson(), "company_id = ?",
+        return AppDatabase::instance().database().update("company", row, "company_id = ?",
                                                          Json::array({company.companyId}));
     });
 }

@@ -17,8 +17,8 @@ class CompanyRepo {
 public:
     // Every company row of the tenant, deleted ones included, in no particular order.
     static std::vector<Company> getCompanies(const std::string& tenantId);
-    // Stores the edited record as it is (its updated_at and sync_version already raised) and
-    // marks the company for sync; the number of rows changed.
+    // Stores the edited record (its updated_at and sync_version already raised) with this
+    // machine's device id and marks the company for sync; the number of rows changed.
     static std::int64_t updateCompany(const Company& company);
     // Inserts or replaces the company row on `txn`.
     static void addCompany(Txn& txn, const Company& company);

@@ -3,6 +3,7 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
+#include "base/DeviceContext.h"
 #include "db/DbError.h"
 #include "TestDatabase.h"
 #include "RecordingMarker.h"
@@ -146,8 +147,13 @@ TEST_F(OrganisationSetupTest, CompaniesAreListedPerTenantAndEditsAreMarked) {
     auto companies = CompanyRepo::getCompanies("t1");
     ASSERT_EQ(companies.size(), 1u);
     Company edited = companies[0].update({.companyName = "Renamed", .gstin = "07AAAAA0000A1Z5"});
+    const std::string previousDevice = DeviceContext::deviceId();
+    DeviceContext::setDeviceId("this-machine");
     EXPECT_EQ(CompanyRepo::updateCompany(edited), 1);
-    EXPECT_EQ(CompanyRepo::getCompanies("t1")[0], edited);
+    DeviceContext::setDeviceId(previousDevice);
+    Company expected = edited;
+    expected.deviceId = "this-machine";  // an edit is pushed from the machine that made it
+    EXPECT_EQ(CompanyRepo::getCompanies("t1")[0], expected);
 
     Company missing = edited;
     missing.companyId = "ghost";
