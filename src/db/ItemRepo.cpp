@@ -271,10 +271,11 @@ void ItemRepo::deleteLineItems(Txn& txn, const std::string& docId, const std::st
         Json::array({Clock::now(), DeviceContext::deviceId(), docId, docType, companyId}));
 }
 
-void ItemRepo::updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines, const std::string& docType,
-                                      const std::string& companyId, const std::string& reference) {
+std::int64_t ItemRepo::updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines, const std::string& docType,
+                                              const std::string& companyId, const std::string& reference) {
     const auto kind = movementKindOf(docType);
-    if (!kind) return;
+    if (!kind) return 0;
+    std::int64_t written = 0;
     DbWrite::run(companyId, [&] {
         const std::int64_t now = Clock::now();
         for (const LineItem& line : lines) {
@@ -286,17 +287,20 @@ void ItemRepo::updateStockTransaction(Txn& txn, const std::vector<LineItem>& lin
             const Decimal signedQty = kind->sign < 0 ? -quantity : quantity;
             const std::int64_t rate = kind->atPurchasePrice ? item->purchasePrice
                                                             : StockLedger::movingAverageRate(txn, companyId, item->itemId);
+            const std::int64_t amount = StockLedger::amountPaise(signedQty, rate);
             StockLedger::insertMovement(txn, {.itemId = item->itemId,
                                               .companyId = companyId,
                                               .qty = signedQty,
                                               .unitRatePaise = rate,
-                                              .amountPaise = StockLedger::amountPaise(signedQty, rate),
+                                              .amountPaise = amount,
                                               .docType = docType,
                                               .refNo = reference,
                                               .docDate = now,
                                               .now = now});
+            written += amount;
         }
     });
+    return written;
 }
 
 Decimal ItemRepo::getAvailableStock(const std::string& itemId, const std::string& companyId) {

@@ -71,8 +71,9 @@ public:
                                 const std::string& companyId);
 
     // Writes the stock movements of a posted document ("SALE", "PURCHASE", "CREDIT_NOTE",
-    // "DEBIT_NOTE", "INWARD", "OUTWARD"); lines it cannot use are skipped.
-    static void updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines, const std::string& docType,
+    // "DEBIT_NOTE", "INWARD", "OUTWARD"); lines it cannot use are skipped. Returns the sum of the
+    // signed amounts it wrote, so a posting can value exactly its own movements.
+    static std::int64_t updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines, const std::string& docType,
                                        const std::string& companyId, const std::string& reference);
     static Decimal getAvailableStock(const std::string& itemId, const std::string& companyId);
     static std::map<std::string, Decimal> loadItemStocks(const std::string& companyId);

@@ -72,10 +72,11 @@ std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const st
         partyLegSum(side, paidType) + " AS totalPaid, " + partyLegSum(side, returnType) + " AS " + returnColumn +
         " FROM invoice i WHERE i.doc_type = '" + docType +
         "' AND i.company_id = :company AND i.fy_id = :fy AND i.is_deleted = 0"
-        " AND EXISTS (SELECT 1 FROM transactions t JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
-        " WHERE t.company_id = i.company_id AND t.fy_id = :fy AND t.is_deleted = 0"
-        " AND t.transaction_type = '" + docType + "' AND t.invoice_ref_no = i.doc_number"
-        " AND tl.party_account_id = :party)"
+        // Driven from the party's own legs, so the cost follows the party's history, not the book's.
+        " AND i.doc_number IN (SELECT t.invoice_ref_no FROM transaction_line tl"
+        " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+        " WHERE tl.party_account_id = :party AND t.company_id = :company AND t.fy_id = :fy"
+        " AND t.is_deleted = 0 AND t.transaction_type = '" + docType + "')"
         ") WHERE payable_amount_paise - totalPaid - " + returnColumn + " > 0 ORDER BY doc_date ASC";
     return txn.query(sql, {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
 }
