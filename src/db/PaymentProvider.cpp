@@ -38,12 +38,11 @@ std::int64_t stillOpen(Txn& txn, const Json& pending, bool receipt,
                        const std::string& companyId) {
     const std::string docNumber = pending.at("doc_number").get<std::string>();
     const auto settled = txn.queryOne(
-        std::string("SELECT COALESCE(SUM(tl.") + (receipt ? "credit_paise" : "debit_paise") +
-            "), 0) AS settled FROM transactions t JOIN transaction_line tl ON tl.transaction_id = "
-            "t.transaction_id"
-            " WHERE t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0 AND t.invoice_ref_no = ?"
+        std::string("SELECT COALESCE(SUM(tl.") + (receipt ? "credit_paise" : "debit_paise") + "), 0) AS settled" +
+            TransactionRepo::kLegsOfReference +
+            " WHERE t.company_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.is_deleted = 0"
             " AND t.transaction_type <> ? AND tl.account_id = ?",
-        Json::array({companyId, fyId, docNumber, receipt ? "SALE" : "PURCHASE", partyAccountId}));
+        Json::array({companyId, docNumber, fyId, receipt ? "SALE" : "PURCHASE", partyAccountId}));
     const std::int64_t open = pending.at("payable_amount_paise").get<std::int64_t>() -
                               settled->at("settled").get<std::int64_t>();
     return std::min(open, pending.at("outstanding").get<std::int64_t>());

@@ -50,11 +50,9 @@ std::optional<std::string> optionalText(const Json& value) {
 
 // Sum of one side of the party's legs on vouchers of `type` that name the invoice.
 std::string partyLegSum(const std::string& side, const std::string& type) {
-    return "(SELECT COALESCE(SUM(tl." + side +
-           "), 0) FROM transactions t JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
-           " WHERE t.company_id = i.company_id AND t.fy_id = :fy AND t.is_deleted = 0"
-           " AND t.transaction_type = '" + type + "' AND t.invoice_ref_no = i.doc_number"
-           " AND tl.party_account_id = :party)";
+    return "(SELECT COALESCE(SUM(tl." + side + "), 0)" + TransactionRepo::kLegsOfReference +
+           " WHERE t.company_id = i.company_id AND t.invoice_ref_no = i.doc_number AND t.fy_id = :fy"
+           " AND t.is_deleted = 0 AND t.transaction_type = '" + type + "' AND tl.party_account_id = :party)";
 }
 
 // Invoices of `docType` of the year, tied to the party by a voucher of the same type, less what
@@ -70,13 +68,13 @@ std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const st
         " AS outstanding FROM ("
         "SELECT i.doc_number, i.doc_date, i.payable_amount_paise, " +
         partyLegSum(side, paidType) + " AS totalPaid, " + partyLegSum(side, returnType) + " AS " + returnColumn +
-        " FROM invoice i WHERE i.doc_type = '" + docType +
-        "' AND i.company_id = :company AND i.fy_id = :fy AND i.is_deleted = 0"
         // Driven from the party's own legs, so the cost follows the party's history, not the book's.
-        " AND i.doc_number IN (SELECT t.invoice_ref_no FROM transaction_line tl"
-        " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+        " FROM (SELECT DISTINCT t.invoice_ref_no AS ref FROM transaction_line tl"
+        " CROSS JOIN transactions t ON t.transaction_id = tl.transaction_id"
         " WHERE tl.party_account_id = :party AND t.company_id = :company AND t.fy_id = :fy"
-        " AND t.is_deleted = 0 AND t.transaction_type = '" + docType + "')"
+        " AND t.is_deleted = 0 AND t.transaction_type = '" + docType + "') r"
+        " CROSS JOIN invoice i ON i.company_id = :company AND i.doc_type = '" + docType +
+        "' AND i.doc_number = r.ref WHERE i.fy_id = :fy AND i.is_deleted = 0"
         ") WHERE payable_amount_paise - totalPaid - " + returnColumn + " > 0 ORDER BY doc_date ASC";
     return txn.query(sql, {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
 }
