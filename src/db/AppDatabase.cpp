@@ -114,6 +114,9 @@ void AppDatabase::applyPragmas(Database& db) {
     db.execute("PRAGMA foreign_keys = ON");
     db.execute("PRAGMA secure_delete = ON");
     db.execute("PRAGMA wal_checkpoint(FULL);");
+    // Years of books outgrow SQLite's default 2 MiB page cache; reading the same pages back from
+    // the file on every posting is what made large books slow.
+    db.execute("PRAGMA cache_size = -65536");
 }
 
 }  // namespace qv
