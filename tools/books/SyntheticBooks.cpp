@@ -136,6 +136,37 @@ struct OpenOrder {
 
 std::int64_t quantityOf(const LineItem& line) { return std::stoll(line.quantity.toString()); }
 
+// Invoices, notes and orders carry the same bill-to/ship-to and totals fields.
+template <typename Doc>
+void billTo(Doc& fields, const BookParty& party) {
+    fields.partyId = party.partyId;
+    fields.partyName = party.name;
+    fields.partyMobile = party.mobile;
+    fields.partyGstin = party.gstin;
+    fields.partyState = party.stateLabel;
+    fields.partyPincode = party.pincode;
+    fields.shipPartyPincode = party.pincode;
+    fields.shipPartyId = party.partyId;
+    fields.shipPartyName = party.name;
+    fields.shipPartyMobile = party.mobile;
+    fields.shipPartyState = party.stateLabel;
+    fields.placeOfSupply = party.stateCode;
+}
+
+template <typename Doc>
+void withTotals(Doc& fields, const DocTotals& totals) {
+    fields.subtotalPaise = totals.subtotal;
+    fields.discountPaise = totals.discount;
+    fields.taxableAmountPaise = totals.taxable;
+    fields.cgstPaise = totals.cgst;
+    fields.sgstPaise = totals.sgst;
+    fields.igstPaise = totals.igst;
+    fields.cessPaise = totals.cess;
+    fields.roundOffPaise = totals.roundOff;
+    fields.grandTotalPaise = totals.grandTotal;
+    fields.payableAmountPaise = totals.payable;
+}
+
 Database& database() { return AppDatabase::instance().database(); }
 
 }  // namespace
@@ -456,32 +487,12 @@ private:
         fields.docId = Uuid::v4();
         fields.companyId = companyId_;
         fields.fyId = fyId_;
-        fields.partyId = party.partyId;
-        fields.partyName = party.name;
-        fields.partyMobile = party.mobile;
-        fields.partyGstin = party.gstin;
-        fields.partyState = party.stateLabel;
-        fields.partyPincode = party.pincode;
-        fields.shipPartyPincode = party.pincode;
-        fields.shipPartyId = party.partyId;
-        fields.shipPartyName = party.name;
-        fields.shipPartyMobile = party.mobile;
-        fields.shipPartyState = party.stateLabel;
-        fields.placeOfSupply = party.stateCode;
+        billTo(fields, party);
         fields.docNumber = docNumber;
         fields.docType = docType;
         fields.docDate = now();
         fields.dueDate = now() + 30 * kDay;
-        fields.subtotalPaise = totals.subtotal;
-        fields.discountPaise = totals.discount;
-        fields.taxableAmountPaise = totals.taxable;
-        fields.cgstPaise = totals.cgst;
-        fields.sgstPaise = totals.sgst;
-        fields.igstPaise = totals.igst;
-        fields.cessPaise = totals.cess;
-        fields.roundOffPaise = totals.roundOff;
-        fields.grandTotalPaise = totals.grandTotal;
-        fields.payableAmountPaise = totals.payable;
+        withTotals(fields, totals);
         fields.status = "POSTED";
         return Invoice::create(fields);
     }
@@ -612,32 +623,12 @@ private:
         Order fields;
         fields.orderEntryId = Uuid::v4();
         fields.companyId = companyId_;
-        fields.partyId = party.partyId;
-        fields.partyName = party.name;
-        fields.partyMobile = party.mobile;
-        fields.partyGstin = party.gstin;
-        fields.partyState = party.stateLabel;
-        fields.partyPincode = party.pincode;
-        fields.shipPartyPincode = party.pincode;
-        fields.shipPartyId = party.partyId;
-        fields.shipPartyName = party.name;
-        fields.shipPartyMobile = party.mobile;
-        fields.shipPartyState = party.stateLabel;
-        fields.placeOfSupply = party.stateCode;
+        billTo(fields, party);
         fields.orderNum = orderNum;
         fields.orderType = orderType;
         fields.orderDate = now();
         fields.dueDate = now() + 7 * kDay;
-        fields.subtotalPaise = totals.subtotal;
-        fields.discountPaise = totals.discount;
-        fields.taxableAmountPaise = totals.taxable;
-        fields.cgstPaise = totals.cgst;
-        fields.sgstPaise = totals.sgst;
-        fields.igstPaise = totals.igst;
-        fields.cessPaise = totals.cess;
-        fields.roundOffPaise = totals.roundOff;
-        fields.grandTotalPaise = totals.grandTotal;
-        fields.payableAmountPaise = totals.payable;
+        withTotals(fields, totals);
         fields.advancePaise = std::max<std::int64_t>(100, totals.payable * chance(10, 50) / 100 / 100 * 100);
         fields.paymentMode = std::string(pickMode().label());
         fields.status = "CONFIRMED";
@@ -755,33 +746,13 @@ private:
         fields.docId = Uuid::v4();
         fields.companyId = companyId_;
         fields.fyId = fyId_;
-        fields.partyId = party.partyId;
-        fields.partyName = party.name;
-        fields.partyMobile = party.mobile;
-        fields.partyGstin = party.gstin;
-        fields.partyState = party.stateLabel;
-        fields.partyPincode = party.pincode;
-        fields.shipPartyPincode = party.pincode;
-        fields.shipPartyId = party.partyId;
-        fields.shipPartyName = party.name;
-        fields.shipPartyMobile = party.mobile;
-        fields.shipPartyState = party.stateLabel;
-        fields.placeOfSupply = party.stateCode;
+        billTo(fields, party);
         fields.docNumber = docNumber;
         fields.docType = docType;
         fields.baseDocType = baseDocType;
         fields.docDate = now();
         fields.dueDate = now();
-        fields.subtotalPaise = totals.subtotal;
-        fields.discountPaise = totals.discount;
-        fields.taxableAmountPaise = totals.taxable;
-        fields.cgstPaise = totals.cgst;
-        fields.sgstPaise = totals.sgst;
-        fields.igstPaise = totals.igst;
-        fields.cessPaise = totals.cess;
-        fields.roundOffPaise = totals.roundOff;
-        fields.grandTotalPaise = totals.grandTotal;
-        fields.payableAmountPaise = totals.payable;
+        withTotals(fields, totals);
         fields.returnReason = isReturn ? "Damaged goods" : "Rate difference";
         fields.referenceNo = doc.number;
         fields.status = "POSTED";
