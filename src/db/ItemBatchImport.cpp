@@ -3,9 +3,9 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
-#include "base/Uuid.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
+#include "db/ItemRepo.h"
 #include "db/MiscApi.h"
 #include "db/StockBooking.h"
 #include "db/Txn.h"
@@ -142,15 +142,7 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     state.checkCode(code);
     const std::string category = cell(row, kCategory);
     if (!category.empty() && state.isNewCategory(category)) {
-        txn.insert("category", Json{{"category_id", Uuid::v4()},
-                                    {"category_name", category},
-                                    {"category_type", "ITEM"},
-                                    {"company_id", companyId},
-                                    {"created_at", now},
-                                    {"updated_at", now},
-                                    {"is_deleted", 0},
-                                    {"device_id", deviceId},
-                                    {"sync_version", 1}});
+        txn.insert("category", ItemRepo::newCategoryRow(category, "ITEM", companyId, deviceId, now));
     }
 
     const auto gst = gstRateOf(cell(row, kGst));

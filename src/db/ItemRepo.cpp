@@ -232,18 +232,17 @@ std::int64_t ItemRepo::insertCategory(const std::string& name, const std::string
                                            {"is_system", 1},
                                            {"sync_version", 1}});
             }
-            txn.insert("category", Json{{"category_id", Uuid::v4()},
-                                        {"category_name", name},
-                                        {"category_type", categoryType},
-                                        {"company_id", companyId},
-                                        {"created_at", now},
-                                        {"updated_at", now},
-                                        {"is_deleted", 0},
-                                        {"device_id", deviceId},
-                                        {"sync_version", 1}});
+            txn.insert("category", newCategoryRow(name, categoryType, companyId, deviceId, now));
             return txn.queryOne("SELECT last_insert_rowid() AS id")->at("id").get<std::int64_t>();
         });
     });
+}
+
+Json ItemRepo::newCategoryRow(const std::string& name, const std::string& categoryType, const std::string& companyId,
+                              const std::string& deviceId, std::int64_t now) {
+    return Json{{"category_id", Uuid::v4()}, {"category_name", name}, {"category_type", categoryType},
+                {"company_id", companyId},   {"created_at", now},     {"updated_at", now},
+                {"is_deleted", 0},           {"device_id", deviceId}, {"sync_version", 1}};
 }
 
 void ItemRepo::insertLineItems(Txn& txn, const std::string& docId, const std::string& docType,

@@ -62,6 +62,9 @@ public:
     // An expense category also gets its expense account. The category row's rowid.
     static std::int64_t insertCategory(const std::string& name, const std::string& categoryType, bool isExpense,
                                        const std::string& companyId);
+    // The row of a new category, as this machine creates it.
+    static Json newCategoryRow(const std::string& name, const std::string& categoryType, const std::string& companyId,
+                               const std::string& deviceId, std::int64_t now);
 
     // Stores the lines under the document, each with a new id; fails with "Line items cannot be
     // empty" for no lines.
