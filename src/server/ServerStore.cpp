@@ -214,8 +214,9 @@ Json ServerStore::generateDocNumber(const Session& session, const Json& body) {
 
 Json ServerStore::reserveVoucherNumbers(const Session& session, const Json& body) {
     const auto count = JsonBody::integer(body, "count");
-    if (!count || *count < 1 || *count > kMaxReservation) {
-        throw ServerError(400, "count must be a whole number from 1 to " + std::to_string(kMaxReservation));
+    // An import with nothing to number still asks for its (empty) block; it takes no number.
+    if (!count || *count < 0 || *count > kMaxReservation) {
+        throw ServerError(400, "count must be a whole number from 0 to " + std::to_string(kMaxReservation));
     }
     auto lock = db_.lock();
     const Numbering numbering = numberingRequest(session, body);

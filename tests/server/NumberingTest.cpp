@@ -48,6 +48,16 @@ TEST_F(NumberingTest, ReservationsShareTheCounter) {
     ASSERT_EQ(range.status, 200) << range.body.dump();
     EXPECT_EQ(range.body, (Json{{"start", 2}, {"end", 6}, {"prefix", "OB"}, {"financial_year", "2025-26"}}));
     EXPECT_EQ(generate(a, "OPENING_BALANCE", "OB", "2025-06-03").body["document_number"], "OB/0007");
+
+    // An import with no opening balances still reserves its block, an empty one that uses no number.
+    const Reply empty = post("misc/reserve-voucher-numbers",
+                             Json{{"docType", "OPENING_BALANCE"}, {"docPrefix", "OB"}, {"docDate", "2025-06-04"},
+                                  {"companyId", a.companyId}, {"count", 0}},
+                             a.token);
+    ASSERT_EQ(empty.status, 200) << empty.body.dump();
+    EXPECT_EQ(empty.body["start"], 8);
+    EXPECT_EQ(empty.body["end"], 7);
+    EXPECT_EQ(generate(a, "OPENING_BALANCE", "OB", "2025-06-05").body["document_number"], "OB/0008");
 }
 
 TEST_F(NumberingTest, RefusesBadRequests) {
@@ -55,7 +65,7 @@ TEST_F(NumberingTest, RefusesBadRequests) {
     EXPECT_EQ(generate(a, "SALE", "INV", "2025-02-30").status, 400);
     EXPECT_EQ(generate(a, "SALE", "INV", "01-04-2025").status, 400);
     EXPECT_EQ(generate(a, "", "INV", "2025-04-01").status, 400);
-    for (const Json& count : {Json(0), Json(-3), Json("5"), Json(100001)}) {
+    for (const Json& count : {Json(-3), Json("5"), Json(100001)}) {
         EXPECT_EQ(post("misc/reserve-voucher-numbers",
                        Json{{"docType", "X"}, {"docPrefix", "OB"}, {"docDate", "2025-06-02"},
                             {"companyId", a.companyId}, {"count", count}},

@@ -136,6 +136,8 @@ TEST_F(ServerClientsEndToEndTest, NumbersAndRangesComeFromTheServer) {
     EXPECT_EQ(range.prefix, "OB");
     EXPECT_EQ(range.voucherNumber(2), "OB/0003");
     EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "OB", "OPENING_BALANCE"), "OB/0004");
+    // A party import without opening balances reserves an empty block.
+    EXPECT_EQ(HttpMiscApi::instance().reserveVoucherNumbers(companyId, 0, june2025, "OB", "OPENING_BALANCE").start, 5);
 
     try {
         HttpMiscApi::instance().generateDocument("someone-elses", june2025, "INV", "SALE");
