@@ -24,6 +24,9 @@ std::vector<Json> listOrEmpty(const Json& reply, const std::string& key) {
     if (!found->is_array()) {
         throw AppError("Invalid sign-up response: " + key + " is not a list");
     }
+    for (const Json& element : *found) {
+        if (!element.is_object()) throw AppError("Invalid sign-up response: " + key + " holds a non-map");
+    }
     return found->get<std::vector<Json>>();
 }
 

@@ -137,6 +137,11 @@ TEST_F(OrganisationSetupTest, SignupReplyNeedsItsMapsAndReadsMissingListsAsEmpty
         broken.erase(key);
         EXPECT_THROW(SignupResponse::fromJson(broken), AppError) << key;
     }
+    for (const char* key : {"companies", "accounts", "configs", "categories", "finanacialYears"}) {
+        Json broken = reply;
+        broken[key] = Json::array({"c1"});
+        EXPECT_THROW(SignupResponse::fromJson(broken), AppError) << key;
+    }
 }
 
 TEST_F(OrganisationSetupTest, CompaniesAreListedPerTenantAndEditsAreMarked) {
