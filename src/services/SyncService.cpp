@@ -120,8 +120,10 @@ void checkPulledChange(const Json& change) {
     if (!requireMember(change, "row_id").is_string()) throw AppError("Pulled change has no row_id");
     if (!requireMember(change, "operation").is_string()) throw AppError("Pulled change has no operation");
     if (!requireMember(change, "updated_at").is_number_integer()) throw AppError("Pulled change has no updated_at");
-    requireMember(change, "row_version");
-    requireMember(change, "device_id");
+    // A version of another type would lose every comparison and the change would be dropped
+    // while the cursor moves past it.
+    if (!requireMember(change, "row_version").is_number_integer()) throw AppError("Pulled change has no row_version");
+    if (!requireMember(change, "device_id").is_string()) throw AppError("Pulled change has no device_id");
     if (change["operation"] != "DELETE" && !requireMember(change, "payload").is_object()) {
         throw AppError("Pulled change has no payload");
     }

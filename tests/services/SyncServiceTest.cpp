@@ -54,6 +54,10 @@ protected:
         return Json{{"table_name", table}, {"row_id", id},        {"operation", op},        {"payload", payload},
                     {"row_version", version}, {"device_id", "OTHER"}, {"created_at", 1}, {"updated_at", at}};
     }
+    static Json withMember(Json change, const char* member, Json value) {
+        change[member] = std::move(value);
+        return change;
+    }
     static Json partyPayload(const std::string& id, const std::string& name) {
         return Json{{"party_id", id}, {"company_id", "c1"}, {"party_name", name}, {"party_mobile", "m-" + id},
                     {"created_at", 1}};
@@ -192,6 +196,9 @@ TEST_F(SyncServiceTest, APageThatCannotBeAppliedIsRolledBackAndFetchedAgain) {
         change("party", "bad", "UPDATE", 90, 1, hostile),
         change("no_such_table", "x", "UPDATE", 90, 1, Json{{"a", 1}}),
         change("party", "bad", "UPDATE", 90, 1, Json{{"party_name", "No mobile"}}),  // fails NOT NULL
+        // Members of another type than the record's fail the page instead of being dropped.
+        withMember(change("party", "good", "UPDATE", 90, 2, partyPayload("good", "Good")), "row_version", "2"),
+        withMember(change("party", "good", "DELETE", 90, 2), "device_id", 7),
     };
     for (const Json& bad : badChanges) {
         http.calls.clear();
