@@ -57,6 +57,6 @@ std::int64_t DocFields::timeOrNow(const Json& m, std::string_view key) {
     return asInt64(find(m, key)).value_or(Clock::now());
 }
 
-std::int64_t DocFields::stampedCreatedAt(std::int64_t held) { return held == 0 ? Clock::now() : held; }
+std::int64_t DocFields::stampedCreatedAt(std::int64_t held, std::int64_t now) { return held == 0 ? now : held; }
 
 }  // namespace qv

@@ -22,8 +22,10 @@ public:
     // An integer is taken as held; anything else, absent included, reads as the current time.
     static std::int64_t timeOrNow(const Json& m, std::string_view key);
 
-    // The creation time a stamping record writes: the held time, or now when it was never set.
-    static std::int64_t stampedCreatedAt(std::int64_t held);
+    // The creation time a stamping record writes: the held time, or `now` when it was never set.
+    // The caller passes the instant it also writes as `updated_at`, so a first write carries
+    // equal times.
+    static std::int64_t stampedCreatedAt(std::int64_t held, std::int64_t now);
 
     template <class T>
     static Json orNull(const std::optional<T>& value) {

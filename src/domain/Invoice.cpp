@@ -42,6 +42,7 @@ Invoice Invoice::fromJson(const Json& m) {
 }
 
 Json Invoice::toJson() const {
+    const std::int64_t now = Clock::now();
     Json j = Json::object();
     j["doc_id"] = docId;
     j["company_id"] = companyId;
@@ -69,8 +70,8 @@ Json Invoice::toJson() const {
     j["place_of_supply"] = DocFields::orNull(placeOfSupply);
     j["is_cancelled"] = isCancelled;
     j["is_deleted"] = isDeleted;
-    j["created_at"] = DocFields::stampedCreatedAt(createdAt);
-    j["updated_at"] = Clock::now();
+    j["created_at"] = DocFields::stampedCreatedAt(createdAt, now);
+    j["updated_at"] = now;
     j["sync_version"] = syncVersion;
     j["device_id"] = deviceId;
     return j;

@@ -45,6 +45,7 @@ LineItem LineItem::fromJson(const Json& m) {
 }
 
 Json LineItem::toJson() const {
+    const std::int64_t now = Clock::now();
     Json j = Json::object();
     j["line_item_id"] = lineItemId;
     j["company_id"] = companyId;
@@ -72,8 +73,8 @@ Json LineItem::toJson() const {
     j["cess_paise"] = cessPaise;
     j["line_total_paise"] = lineTotalPaise;
     j["is_deleted"] = isDeleted;
-    j["created_at"] = DocFields::stampedCreatedAt(createdAt);
-    j["updated_at"] = Clock::now();
+    j["created_at"] = DocFields::stampedCreatedAt(createdAt, now);
+    j["updated_at"] = now;
     j["sync_version"] = syncVersion;
     j["device_id"] = deviceId;
     return j;

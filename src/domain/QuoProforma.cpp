@@ -38,6 +38,7 @@ QuoProforma QuoProforma::fromJson(const Json& m) {
 }
 
 Json QuoProforma::toJson() const {
+    const std::int64_t now = Clock::now();
     Json j = Json::object();
     j["quo_proforma_id"] = quoProformaId;
     j["company_id"] = companyId;
@@ -61,8 +62,8 @@ Json QuoProforma::toJson() const {
     j["status"] = status;
     j["place_of_supply"] = DocFields::orNull(placeOfSupply);
     j["is_deleted"] = isDeleted;
-    j["created_at"] = DocFields::stampedCreatedAt(createdAt);
-    j["updated_at"] = Clock::now();
+    j["created_at"] = DocFields::stampedCreatedAt(createdAt, now);
+    j["updated_at"] = now;
     j["sync_version"] = syncVersion;
     j["device_id"] = deviceId;
     return j;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,26 @@ protected:
     void TearDown() override { Clock::install(nullptr); }
     FixedClock clock_{kNow};
 };
+
+// A clock that moves one millisecond every time it is read, so two reads never agree.
+class SteppingClock : public Clock {
+public:
+    explicit SteppingClock(std::int64_t ms) : ms_(ms) {}
+    std::int64_t nowMs() const override { return ms_.fetch_add(1); }
+
+private:
+    mutable std::atomic<std::int64_t> ms_;
+};
+
+// toJson of a record that was never written: both stamps must be the one instant of the write.
+template <class Record>
+void expectFirstWriteStampsOneInstant(const Record& unwritten) {
+    SteppingClock stepping(1'717'000'000'000);
+    Clock::install(&stepping);
+    const Json j = unwritten.toJson();
+    Clock::install(nullptr);
+    EXPECT_EQ(j["created_at"], j["updated_at"]);
+}
 
 inline std::vector<std::string> keysOf(const Json& j) {
     std::vector<std::string> keys;

@@ -79,6 +79,10 @@ TEST_F(InvoiceTest, AnUnsetCreationTimeIsStampedOnWrite) {
     const Json written = Invoice::fromJson(row).toJson();
     EXPECT_EQ(written["created_at"], kNow + 60'000);
     EXPECT_EQ(written["updated_at"], kNow + 60'000);
+
+    Invoice unwritten = sample();
+    unwritten.createdAt = 0;
+    test::expectFirstWriteStampsOneInstant(unwritten);
 }
 
 TEST_F(InvoiceTest, ReadsServerLikeValuesByTheirKinds) {

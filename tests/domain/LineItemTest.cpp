@@ -110,6 +110,7 @@ TEST_F(LineItemTest, CreateMakesAnUnfiledLineThatIsStampedOnFirstWrite) {
     EXPECT_EQ(j["created_at"], kNow);
     EXPECT_EQ(j["updated_at"], kNow);
     EXPECT_EQ(j["sync_version"], 1);
+    test::expectFirstWriteStampsOneInstant(made);
 
     EXPECT_EQ(LineItem::create(sample()).gstCategory, "GST_5");
 

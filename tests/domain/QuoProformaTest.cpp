@@ -95,6 +95,9 @@ TEST_F(QuoProformaTest, CreateIsAlwaysAFreshDraft) {
     expected.isDeleted = 0;
     expected.syncVersion = 1;
     EXPECT_EQ(made, expected);
+
+    fields.createdAt = 0;
+    test::expectFirstWriteStampsOneInstant(QuoProforma::create(fields));
 }
 
 }  // namespace
