@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "base/AppLogger.h"
 #include "domain/EnumTable.h"
 #include "domain/TextUtil.h"
 
@@ -66,8 +67,15 @@ const std::vector<TransactionType>& TransactionType::values() {
 }
 
 TransactionType TransactionType::fromTypeCode(std::string_view text) {
+    // Every candidate is logged so a voucher listed under the wrong type can be traced to its code.
+    AppLogger::i("CODE " + std::string(text), "TransactionType");
     const std::string_view code = TextUtil::trim(text);
-    return EnumTable::firstMatch<TransactionType>(kRows, [&](const Row& row) { return row.code == code; })
+    return EnumTable::firstMatch<TransactionType>(kRows,
+                                                  [&](const Row& row) {
+                                                      AppLogger::i("u.code " + std::string(row.code),
+                                                                   "TransactionType");
+                                                      return row.code == code;
+                                                  })
         .value_or(journal);
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "base/AppLogger.h"
+#include "base/Uuid.h"
 #include "domain/Constant.h"
 #include "domain/GstRate.h"
 #include "domain/InvoiceTheme.h"
@@ -138,6 +144,29 @@ TEST(TransactionTypeTest, FromTypeCodeTrimsButMatchesCase) {
     EXPECT_EQ(TransactionType::values().size(), 23u);
     EXPECT_EQ(TransactionType(TransactionType::sale).toString(), "SALE - Sale");
     EXPECT_EQ(TransactionType(TransactionType::advanceReversed).prefix(), "ADV-RV");
+}
+
+TEST(TransactionTypeTest, FromTypeCodeLogsTheCodeAndEachCandidateUpToTheMatch) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv-types-" + Uuid::v4());
+    AppLogger::init(dir);
+    TransactionType::fromTypeCode(" GRN ");
+    const std::filesystem::path file = AppLogger::currentFile();
+    AppLogger::shutdown();
+    std::ifstream in(file);
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(in, line);) {
+        const std::string tag = "[TransactionType] ";
+        const std::size_t at = line.find(tag);
+        if (at != std::string::npos) messages.push_back(line.substr(at + tag.size()));
+    }
+    std::filesystem::remove_all(dir);
+
+    std::vector<std::string> expected{"CODE  GRN "};
+    for (TransactionType t : TransactionType::values()) {
+        expected.push_back("u.code " + std::string(t.code()));
+        if (t == TransactionType::goodsReceiptNote) break;
+    }
+    EXPECT_EQ(messages, expected);
 }
 
 TEST(SmallTablesTest, ModesAndThemes) {
