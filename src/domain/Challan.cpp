@@ -1,5 +1,6 @@
 #include "domain/Challan.h"
 
+#include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/JsonRead.h"
 
@@ -19,13 +20,7 @@ Challan Challan::fromJson(const Json& m) {
     r.shipPartyPincode = JsonRead::optionalText(m, "ship_party_pincode");
     r.partyState = JsonRead::requiredText(m, "party_state");
     r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
-    r.subtotalPaise = JsonRead::lenientInt(m, "subtotal_paise");
-    r.discountPaise = JsonRead::lenientInt(m, "discount_paise");
-    r.taxableAmountPaise = JsonRead::lenientInt(m, "taxable_amount_paise");
-    r.cgstPaise = JsonRead::lenientInt(m, "cgst_paise");
-    r.sgstPaise = JsonRead::lenientInt(m, "sgst_paise");
-    r.igstPaise = JsonRead::lenientInt(m, "igst_paise");
-    r.cessPaise = JsonRead::lenientInt(m, "cess_paise");
+    DocAmounts::read(r, m);
     r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
     r.vehicleNo = JsonRead::optionalText(m, "vehicle_no");
     r.vehicleType = JsonRead::optionalText(m, "vehicle_type");
@@ -69,13 +64,7 @@ Json Challan::toJson() const {
     j["trans_doc_date"] = DocFields::orNull(transDocDate);
     j["distance_km"] = distanceKm;
     j["status"] = status;
-    j["subtotal_paise"] = subtotalPaise;
-    j["discount_paise"] = discountPaise;
-    j["cgst_paise"] = cgstPaise;
-    j["sgst_paise"] = sgstPaise;
-    j["igst_paise"] = igstPaise;
-    j["cess_paise"] = cessPaise;
-    j["taxable_amount_paise"] = taxableAmountPaise;
+    DocAmounts::write(*this, j);
     j["payable_amount_paise"] = payableAmountPaise;
     j["is_deleted"] = isDeleted;
     j["created_at"] = createdAt;

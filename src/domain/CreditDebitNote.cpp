@@ -1,5 +1,6 @@
 #include "domain/CreditDebitNote.h"
 
+#include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocParties.h"
 #include "domain/JsonRead.h"
@@ -17,13 +18,7 @@ CreditDebitNote CreditDebitNote::fromJson(const Json& m) {
     r.baseDocType = JsonRead::requiredText(m, "base_doc_type");
     r.docDate = JsonRead::date(m, "doc_date");
     r.dueDate = JsonRead::date(m, "due_date");
-    r.subtotalPaise = JsonRead::lenientInt(m, "subtotal_paise");
-    r.discountPaise = JsonRead::lenientInt(m, "discount_paise");
-    r.cgstPaise = JsonRead::lenientInt(m, "cgst_paise");
-    r.sgstPaise = JsonRead::lenientInt(m, "sgst_paise");
-    r.igstPaise = JsonRead::lenientInt(m, "igst_paise");
-    r.cessPaise = JsonRead::lenientInt(m, "cess_paise");
-    r.taxableAmountPaise = JsonRead::lenientInt(m, "taxable_amount_paise");
+    DocAmounts::read(r, m);
     r.roundOffPaise = JsonRead::lenientInt(m, "round_off_paise");
     r.paymentPaise = JsonRead::lenientInt(m, "payment_paise");
     r.grandTotalPaise = JsonRead::lenientInt(m, "grand_total_paise");
@@ -55,13 +50,7 @@ Json CreditDebitNote::toJson() const {
     j["reference_no"] = DocFields::orNull(referenceNo);
     j["doc_date"] = docDate;
     j["due_date"] = dueDate;
-    j["subtotal_paise"] = subtotalPaise;
-    j["discount_paise"] = discountPaise;
-    j["cgst_paise"] = cgstPaise;
-    j["sgst_paise"] = sgstPaise;
-    j["igst_paise"] = igstPaise;
-    j["cess_paise"] = cessPaise;
-    j["taxable_amount_paise"] = taxableAmountPaise;
+    DocAmounts::write(*this, j);
     j["payment_paise"] = paymentPaise;
     j["round_off_paise"] = roundOffPaise;
     j["grand_total_paise"] = grandTotalPaise;

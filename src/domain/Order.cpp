@@ -1,5 +1,6 @@
 #include "domain/Order.h"
 
+#include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocParties.h"
 #include "domain/JsonRead.h"
@@ -17,13 +18,7 @@ Order Order::fromJson(const Json& m) {
     r.orderType = JsonRead::requiredText(m, "order_type");
     r.orderDate = JsonRead::date(m, "order_date");
     r.dueDate = JsonRead::date(m, "due_date");
-    r.subtotalPaise = JsonRead::lenientInt(m, "subtotal_paise");
-    r.discountPaise = JsonRead::lenientInt(m, "discount_paise");
-    r.taxableAmountPaise = JsonRead::lenientInt(m, "taxable_amount_paise");
-    r.cgstPaise = JsonRead::lenientInt(m, "cgst_paise");
-    r.sgstPaise = JsonRead::lenientInt(m, "sgst_paise");
-    r.igstPaise = JsonRead::lenientInt(m, "igst_paise");
-    r.cessPaise = JsonRead::lenientInt(m, "cess_paise");
+    DocAmounts::read(r, m);
     r.roundOffPaise = JsonRead::lenientInt(m, "round_off_paise");
     r.grandTotalPaise = JsonRead::lenientInt(m, "grand_total_paise");
     r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
@@ -49,13 +44,7 @@ Json Order::toJson() const {
     j["order_type"] = orderType;
     j["order_date"] = orderDate;
     j["due_date"] = dueDate;
-    j["subtotal_paise"] = subtotalPaise;
-    j["discount_paise"] = discountPaise;
-    j["cgst_paise"] = cgstPaise;
-    j["sgst_paise"] = sgstPaise;
-    j["igst_paise"] = igstPaise;
-    j["cess_paise"] = cessPaise;
-    j["taxable_amount_paise"] = taxableAmountPaise;
+    DocAmounts::write(*this, j);
     j["advance_paise"] = advancePaise;
     j["round_off_paise"] = roundOffPaise;
     j["grand_total_paise"] = grandTotalPaise;

@@ -1,6 +1,7 @@
 #include "domain/QuoProforma.h"
 
 #include "base/Clock.h"
+#include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocParties.h"
 #include "domain/JsonRead.h"
@@ -16,13 +17,7 @@ QuoProforma QuoProforma::fromJson(const Json& m) {
     r.docType = JsonRead::requiredText(m, "doc_type");
     r.docDate = JsonRead::looseDate(m, "doc_date");
     r.validTillDate = JsonRead::looseDate(m, "valid_till_date");
-    r.subtotalPaise = JsonRead::lenientInt(m, "subtotal_paise");
-    r.discountPaise = JsonRead::lenientInt(m, "discount_paise");
-    r.cgstPaise = JsonRead::lenientInt(m, "cgst_paise");
-    r.sgstPaise = JsonRead::lenientInt(m, "sgst_paise");
-    r.igstPaise = JsonRead::lenientInt(m, "igst_paise");
-    r.cessPaise = JsonRead::lenientInt(m, "cess_paise");
-    r.taxableAmountPaise = JsonRead::lenientInt(m, "taxable_amount_paise");
+    DocAmounts::read(r, m);
     r.roundOffPaise = JsonRead::lenientInt(m, "round_off_paise");
     r.grandTotalPaise = JsonRead::lenientInt(m, "grand_total_paise");
     r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
@@ -48,13 +43,7 @@ Json QuoProforma::toJson() const {
     j["reference_no"] = DocFields::orNull(referenceNo);
     j["doc_date"] = docDate;
     j["valid_till_date"] = validTillDate;
-    j["subtotal_paise"] = subtotalPaise;
-    j["discount_paise"] = discountPaise;
-    j["cgst_paise"] = cgstPaise;
-    j["sgst_paise"] = sgstPaise;
-    j["igst_paise"] = igstPaise;
-    j["cess_paise"] = cessPaise;
-    j["taxable_amount_paise"] = taxableAmountPaise;
+    DocAmounts::write(*this, j);
     j["round_off_paise"] = roundOffPaise;
     j["grand_total_paise"] = grandTotalPaise;
     j["payable_amount_paise"] = payableAmountPaise;
