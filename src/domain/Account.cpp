@@ -1,6 +1,5 @@
 #include "domain/Account.h"
 
-#include "base/Clock.h"
 #include "domain/DocFields.h"
 #include "domain/JsonRead.h"
 #include "domain/NewRow.h"
@@ -44,16 +43,10 @@ Json Account::toJson() const {
 }
 
 Account Account::create(Account fields) {
-    const auto now = Clock::now();
-    Account r = std::move(fields);
-    r.accountId = NewRow::idOrNew(r.accountId);
-    r.deviceId = NewRow::deviceIdOrThis(r.deviceId);
+    Account r = NewRow::stamped(std::move(fields), &Account::accountId);
     r.isActive = 1;
     r.isSystem = 0;
     r.isDeleted = 0;
-    r.createdAt = now;
-    r.updatedAt = now;
-    r.syncVersion = 1;
     return r;
 }
 

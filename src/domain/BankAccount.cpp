@@ -1,6 +1,5 @@
 #include "domain/BankAccount.h"
 
-#include "base/Clock.h"
 #include "domain/DocFields.h"
 #include "domain/JsonRead.h"
 #include "domain/NewRow.h"
@@ -50,14 +49,8 @@ Json BankAccount::toJson() const {
 }
 
 BankAccount BankAccount::create(BankAccount fields) {
-    const auto now = Clock::now();
-    BankAccount r = std::move(fields);
-    r.bankAccountId = NewRow::idOrNew(r.bankAccountId);
-    r.deviceId = NewRow::deviceIdOrThis(r.deviceId);
+    BankAccount r = NewRow::stamped(std::move(fields), &BankAccount::bankAccountId);
     r.isDeleted = 0;
-    r.createdAt = now;
-    r.updatedAt = now;
-    r.syncVersion = 1;
     return r;
 }
 

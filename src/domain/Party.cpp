@@ -66,14 +66,8 @@ Json Party::toJson() const {
 }
 
 Party Party::create(Party fields) {
-    const auto now = Clock::now();
-    Party r = std::move(fields);
-    r.partyId = NewRow::idOrNew(r.partyId);
-    r.deviceId = NewRow::deviceIdOrThis(r.deviceId);
+    Party r = NewRow::stamped(std::move(fields), &Party::partyId);
     r.isDeleted = 0;
-    r.createdAt = now;
-    r.updatedAt = now;
-    r.syncVersion = 1;
     return r;
 }
 

@@ -1,6 +1,5 @@
 #include "domain/TransactionLine.h"
 
-#include "base/Clock.h"
 #include "domain/DocFields.h"
 #include "domain/NewRow.h"
 
@@ -25,14 +24,7 @@ Json TransactionLine::toJson() const {
 }
 
 TransactionLine TransactionLine::create(TransactionLine fields) {
-    const auto now = Clock::now();
-    TransactionLine r = std::move(fields);
-    r.transactionLineId = NewRow::idOrNew(r.transactionLineId);
-    r.deviceId = NewRow::deviceIdOrThis(r.deviceId);
-    r.createdAt = now;
-    r.updatedAt = now;
-    r.syncVersion = 1;
-    return r;
+    return NewRow::stamped(std::move(fields), &TransactionLine::transactionLineId);
 }
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #include "domain/Transactions.h"
 
-#include "base/Clock.h"
 #include "domain/DocFields.h"
 #include "domain/NewRow.h"
 
@@ -27,14 +26,8 @@ Json Transactions::toJson() const {
 }
 
 Transactions Transactions::create(Transactions fields) {
-    const auto now = Clock::now();
-    Transactions r = std::move(fields);
-    r.transactionId = NewRow::idOrNew(r.transactionId);
-    r.deviceId = NewRow::deviceIdOrThis(r.deviceId);
+    Transactions r = NewRow::stamped(std::move(fields), &Transactions::transactionId);
     r.isReversed = 0;
-    r.createdAt = now;
-    r.updatedAt = now;
-    r.syncVersion = 1;
     return r;
 }
 
