@@ -1,10 +1,10 @@
 // Dashboard, ledger and outstanding figures over a company year with 100k invoices, a voucher of
 // two legs per invoice and 2,000 party accounts. No ANALYZE: a user's file has no statistics either.
 #include "base/Clock.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "base/LocalTime.h"
 #include "db/AppDatabase.h"
-#include "db/MiscRepo.h"
+#include "db/reports/MiscRepo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "base/Clock.h"
 #include "books/SyntheticBooks.h"
 #include "db/AppDatabase.h"
-#include "db/MiscRepo.h"
+#include "db/reports/MiscRepo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Item pages and moving-average lookups over a company with 100k items and 300k stock movements.
 // Each benchmark's label carries SQLite's query plan, which names the index the query runs on.
 #include "db/AppDatabase.h"
-#include "db/ItemRepo.h"
-#include "db/StockLedger.h"
+#include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
 
 #include <benchmark/benchmark.h>
 

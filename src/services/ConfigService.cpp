@@ -1,7 +1,7 @@
 #include "services/ConfigService.h"
 
 #include "base/Decimal.h"
-#include "db/ConfigRepo.h"
+#include "db/masters/ConfigRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/Constant.h"
 

@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/LocalTime.h"
 #include "db/AppDatabase.h"
-#include "db/CompanyRepo.h"
+#include "db/masters/CompanyRepo.h"
 #include "db/Txn.h"
 #include "domain/Company.h"
 #include "services/ServerCall.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
-#include "db/MiscApi.h"
+#include "db/numbering/MiscApi.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
-#include "db/UserRepo.h"
+#include "db/masters/UserRepo.h"
 #include "services/ServerCall.h"
 #include "services/SyncState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/SignupResponse.h"
+#include "db/seed/SignupResponse.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "base/AppLogger.h"
 
 #include "base/Clock.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "base/Uuid.h"
 
 #include <gtest/gtest.h>

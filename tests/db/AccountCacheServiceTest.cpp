@@ -1,4 +1,4 @@
-#include "db/AccountCacheService.h"
+#include "db/ledger/AccountCacheService.h"
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"

@@ -1,7 +1,7 @@
-#include "db/BankRepo.h"
+#include "db/masters/BankRepo.h"
 
 #include "base/DeviceContext.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "db/DbError.h"
 #include "TestDatabase.h"
 #include "RecordingMarker.h"

@@ -1,9 +1,9 @@
 #include "BooksInvariants.h"
 #include "TestDatabase.h"
 #include "books/SyntheticBooks.h"
-#include "db/MiscRepo.h"
-#include "db/PartyRepo.h"
-#include "db/TransactionRepo.h"
+#include "db/reports/MiscRepo.h"
+#include "db/masters/PartyRepo.h"
+#include "db/ledger/TransactionRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

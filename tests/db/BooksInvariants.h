@@ -3,7 +3,7 @@
 #include "base/Decimal.h"
 #include "base/Json.h"
 #include "db/DbSession.h"
-#include "db/StockLedger.h"
+#include "db/stock/StockLedger.h"
 
 #include <cstdint>
 #include <map>

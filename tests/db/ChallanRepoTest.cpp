@@ -1,10 +1,10 @@
-#include "db/ChallanRepo.h"
+#include "db/documents/ChallanRepo.h"
 
 #include "DocRepoTestSupport.h"
 #include "base/AppError.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
-#include "db/ItemRepo.h"
+#include "db/masters/ItemRepo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "db/ConfigRepo.h"
+#include "db/masters/ConfigRepo.h"
 
 #include "base/DeviceContext.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "db/DbWrite.h"
 #include "TestDatabase.h"
 #include "RecordingMarker.h"

@@ -1,5 +1,5 @@
 #include "PostingFixture.h"
-#include "db/CreditDebitNoteProvider.h"
+#include "db/posting/CreditDebitNoteProvider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "db/CreditDebitNoteRepo.h"
+#include "db/documents/CreditDebitNoteRepo.h"
 
 #include "DocRepoTestSupport.h"
 #include "db/DbError.h"

@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 #include "RecordingMarker.h"
 #include "base/DeviceContext.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 

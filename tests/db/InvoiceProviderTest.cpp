@@ -1,6 +1,6 @@
 #include "PostingFixture.h"
 #include "base/AppError.h"
-#include "db/InvoiceProvider.h"
+#include "db/posting/InvoiceProvider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

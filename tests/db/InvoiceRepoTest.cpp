@@ -1,4 +1,4 @@
-#include "db/InvoiceRepo.h"
+#include "db/documents/InvoiceRepo.h"
 
 #include "DocRepoTestSupport.h"
 #include "db/DbError.h"

@@ -1,4 +1,4 @@
-#include "db/ItemRepo.h"
+#include "db/masters/ItemRepo.h"
 
 #include "base/AppError.h"
 #include "domain/Company.h"

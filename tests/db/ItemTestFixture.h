@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/DeviceContext.h"
-#include "base/FixedClock.h"
-#include "db/AccountCacheService.h"
-#include "db/FakeMiscApi.h"
-#include "db/ItemRepo.h"
+#include "support/FixedClock.h"
+#include "db/ledger/AccountCacheService.h"
+#include "support/FakeMiscApi.h"
+#include "db/masters/ItemRepo.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "db/FakeMiscApi.h"
+#include "support/FakeMiscApi.h"
 
 #include "base/AppError.h"
 

@@ -1,6 +1,6 @@
-#include "db/MiscRepo.h"
+#include "db/reports/MiscRepo.h"
 
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "base/LocalTime.h"
 #include "TestDatabase.h"
 

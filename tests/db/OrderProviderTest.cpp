@@ -1,6 +1,6 @@
 #include "PostingFixture.h"
-#include "db/OrderProvider.h"
-#include "db/TransactionRepo.h"
+#include "db/posting/OrderProvider.h"
+#include "db/ledger/TransactionRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

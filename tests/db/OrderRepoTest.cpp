@@ -1,4 +1,4 @@
-#include "db/OrderRepo.h"
+#include "db/documents/OrderRepo.h"
 
 #include "DocRepoTestSupport.h"
 #include "db/DbError.h"

@@ -1,5 +1,5 @@
-#include "db/CompanyRepo.h"
-#include "db/UserRepo.h"
+#include "db/masters/CompanyRepo.h"
+#include "db/masters/UserRepo.h"
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"

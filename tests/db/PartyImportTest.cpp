@@ -1,10 +1,10 @@
-#include "db/PartyRepo.h"
+#include "db/masters/PartyRepo.h"
 
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
-#include "base/FixedClock.h"
-#include "db/AccountCacheService.h"
-#include "db/FakeMiscApi.h"
+#include "support/FixedClock.h"
+#include "db/ledger/AccountCacheService.h"
+#include "support/FakeMiscApi.h"
 #include "domain/Company.h"
 #include "TestDatabase.h"
 

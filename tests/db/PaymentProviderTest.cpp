@@ -1,10 +1,10 @@
 #include "PostingFixture.h"
 #include "base/AppError.h"
-#include "db/InvoiceProvider.h"
-#include "db/ItemRepo.h"
-#include "db/OrderProvider.h"
-#include "db/PaymentProvider.h"
-#include "db/TransactionRepo.h"
+#include "db/posting/InvoiceProvider.h"
+#include "db/masters/ItemRepo.h"
+#include "db/posting/OrderProvider.h"
+#include "db/posting/PaymentProvider.h"
+#include "db/ledger/TransactionRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

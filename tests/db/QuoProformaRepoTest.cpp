@@ -1,4 +1,4 @@
-#include "db/QuoProformaRepo.h"
+#include "db/documents/QuoProformaRepo.h"
 
 #include "DocRepoTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/SyncDirtyMarker.h"
+#include "db/sync/SyncDirtyMarker.h"
 
 #include <string>
 #include <vector>

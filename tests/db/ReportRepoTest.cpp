@@ -1,4 +1,4 @@
-#include "db/ReportRepo.h"
+#include "db/reports/ReportRepo.h"
 
 #include "base/AppError.h"
 #include "base/LocalTime.h"

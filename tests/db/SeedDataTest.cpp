@@ -1,7 +1,7 @@
-#include "db/AccountData.h"
-#include "db/CategoryData.h"
-#include "db/ConfigData.h"
-#include "db/FinancialYearData.h"
+#include "db/seed/AccountData.h"
+#include "db/seed/CategoryData.h"
+#include "db/seed/ConfigData.h"
+#include "db/seed/FinancialYearData.h"
 
 #include "base/AppError.h"
 #include "db/DbError.h"

@@ -1,6 +1,6 @@
-#include "db/TransactionRepo.h"
+#include "db/ledger/TransactionRepo.h"
 
-#include "db/ReportRepo.h"
+#include "db/reports/ReportRepo.h"
 #include "VoucherTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestDatabase.h"
-#include "db/VoucherBuilder.h"
+#include "db/posting/VoucherBuilder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "db/TransactionRepo.h"
+#include "db/ledger/TransactionRepo.h"
 
 #include "base/AppError.h"
-#include "db/AccountCacheService.h"
+#include "db/ledger/AccountCacheService.h"
 #include "db/DbError.h"
 #include "VoucherTestSupport.h"
 #include "RecordingMarker.h"

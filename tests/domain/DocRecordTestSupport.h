@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "base/Json.h"
 
 #include <gtest/gtest.h>

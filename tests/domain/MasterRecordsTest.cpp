@@ -1,6 +1,6 @@
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "base/Uuid.h"
 #include "domain/Account.h"
 #include "domain/BankAccount.h"

@@ -1,5 +1,5 @@
 #include "base/AppError.h"
-#include "base/FixedClock.h"
+#include "support/FixedClock.h"
 #include "services/AppLifecycleObserver.h"
 #include "services/SyncJob.h"
 #include "services/SyncScheduler.h"

@@ -1,0 +1,146 @@
+#include "db/documents/ChallanRepo.h"
+
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "base/DeviceContext.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/DocumentTable.h"
+#include "db/LikePattern.h"
+#include "db/stock/StockLedger.h"
+
+#include <map>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+Database& shared() { return AppDatabase::instance().database(); }
+
+// The movements a challan writes are tied to it only by its number and direction, and they may
+// never be changed or removed. To take a challan's effect on stock back, add for each item and
+// direction the exact opposite of what its movements still add up to; a second reversal then
+// finds a net of zero and writes nothing.
+void reverseStockMovements(Txn& txn, const std::string& companyId, const Json& refNo) {
+    if (refNo.is_null()) return;
+    struct Net {
+        Decimal qty;
+        std::int64_t amount = 0;
+    };
+    std::map<std::pair<std::string, std::string>, Net> nets;
+    for (const Json& row : txn.query("SELECT item_id, doc_type, qty, unit_amount_paise FROM stock_transaction "
+                                     "WHERE company_id = ? AND ref_no = ? AND doc_type IN ('INWARD', 'OUTWARD') "
+                                     "ORDER BY rowid",
+                                     {companyId, refNo})) {
+        Net& net = nets[{row.at("item_id").get<std::string>(), row.at("doc_type").get<std::string>()}];
+        net.qty += Decimal::parseOrThrow(row.at("qty").get<std::string>());
+        net.amount += row.at("unit_amount_paise").get<std::int64_t>();
+    }
+    const std::int64_t now = Clock::now();
+    for (const auto& [key, net] : nets) {
+        if (net.qty.isZero()) continue;
+        StockLedger::Movement movement;
+        movement.itemId = key.first;
+        movement.companyId = companyId;
+        movement.qty = -net.qty;
+        movement.amountPaise = -net.amount;
+        movement.unitRatePaise = Decimal::fromInt(net.amount).divide(net.qty, 0, RoundingMode::TowardZero).toInt64();
+        movement.docType = key.second;
+        movement.refNo = refNo.get<std::string>();
+        movement.docDate = now;
+        movement.now = now;
+        StockLedger::insertMovement(txn, movement);
+    }
+}
+
+// The number under which the stored challan wrote its movements (null when there is none).
+Json storedNumber(Txn& txn, const std::string& docId, const std::string& companyId) {
+    auto row = txn.queryOne("SELECT doc_number FROM challan WHERE doc_id = ? AND company_id = ?", {docId, companyId});
+    return row ? row->at("doc_number") : Json(nullptr);
+}
+
+}  // namespace
+
+std::vector<Challan> ChallanRepo::getAllByOffset(const std::string& companyId, std::int64_t page) {
+    return DocumentTable::records<Challan>(shared().query(
+        "SELECT * FROM challan WHERE company_id = ? AND is_deleted = 0 ORDER BY doc_date DESC LIMIT ? OFFSET ?",
+        {companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
+}
+
+std::vector<Challan> ChallanRepo::searchChallans(const std::string& text, const std::string& companyId) {
+    const std::string like = LikePattern::kMatch;
+    return DocumentTable::records<Challan>(shared().query(
+        "SELECT * FROM challan WHERE company_id = ? AND is_deleted = 0 "
+        "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",
+        {companyId, LikePattern::contains(text), LikePattern::contains(text)}));
+}
+
+bool ChallanRepo::checkChallanExists(const std::string& docId, const std::string& companyId) {
+    return shared()
+        .queryOne("SELECT 1 AS found FROM challan WHERE doc_id = ? AND company_id = ? LIMIT 1", {docId, companyId})
+        .has_value();
+}
+
+std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
+    return DbWrite::run(challan.companyId, [&] {
+        txn.insert("challan", challan.toJson());
+        return DocumentTable::lastInsertRowId(txn);
+    });
+}
+
+std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId) {
+    reverseStockMovements(txn, companyId, storedNumber(txn, challan.docId, companyId));
+    Json values = challan.toJson();
+    for (const char* kept : {"doc_id", "company_id", "created_at", "device_id", "sync_version"}) values.erase(kept);
+    // This machine made the edit; the row must be pushed from here even when another created it.
+    values["device_id"] = DeviceContext::deviceId();
+    return DocumentTable::setRaisingVersion(txn, "challan", values, "doc_id = ? AND company_id = ?",
+                                            {challan.docId, companyId});
+}
+
+std::int64_t ChallanRepo::deleteChallan(const std::string& docId, const std::string& companyId) {
+    return DbWrite::run(companyId, [&] {
+        return shared().inTransaction([&](Txn& txn) -> std::int64_t {
+            std::int64_t changed = DocumentTable::softDelete(txn, "challan", "doc_id", docId, companyId);
+            if (changed > 0) reverseStockMovements(txn, companyId, storedNumber(txn, docId, companyId));
+            return changed;
+        });
+    });
+}
+
+std::optional<Json> ChallanRepo::loadEwaybill(const std::string& docId, const std::string& companyId) {
+    AppLogger::i("get AWB deatils for docId " + docId, "ChallanRepo");
+    return shared().queryOne(
+        "SELECT * FROM ewaybill WHERE doc_id = ? AND company_id = ? AND is_deleted = 0 ORDER BY created_at DESC LIMIT 1",
+        {docId, companyId});
+}
+
+void ChallanRepo::insertEwayBill(const Json& row) {
+    Json values = DocumentTable::pick(
+        row, {"ewaybill_id", "doc_type", "doc_id", "company_id", "ewaybill_no", "ewaybill_date", "valid_upto", "status",
+              "supply_type", "movement_reason", "transport_mode", "vehicle_no", "transporter_id", "transporter_name",
+              "distance_km", "generated_via", "gsp_request_id", "gsp_response_json", "canexp_at", "created_at",
+              "updated_at", "is_deleted", "sync_version", "device_id"});
+    values["gsp_response_json"] = values["gsp_response_json"].dump();
+    // The server's replies mark a deleted row with the boolean true only; anything else is live.
+    const bool deleted = values["is_deleted"].is_boolean() && values["is_deleted"].get<bool>();
+    values["is_deleted"] = deleted ? 1 : 0;
+    shared().insert("ewaybill", values);
+}
+
+void ChallanRepo::cancelEwayBill(const std::string& companyId, const Json& reply) {
+    shared().update("ewaybill", DocumentTable::pick(reply, {"status", "canexp_at", "sync_version", "updated_at"}),
+                    "ewaybill_no = ? AND company_id = ?", {DocumentTable::valueOrNull(reply, "ewaybill_no"), companyId});
+}
+
+void ChallanRepo::updateEWBTransport(const std::string& companyId, const Json& reply) {
+    Json values = DocumentTable::pick(
+        reply, {"vehicle_no", "trans_doc_no", "trans_doc_date", "valid_upto", "vehicle_updated_at", "sync_version",
+                "updated_at"});
+    values["transport_mode"] = DocumentTable::valueOrNull(reply, "trans_mode");
+    shared().update("ewaybill", values, "ewaybill_no = ? AND company_id = ?",
+                    {DocumentTable::valueOrNull(reply, "ewaybill_no"), companyId});
+}
+
+}  // namespace qv

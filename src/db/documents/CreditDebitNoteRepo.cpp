@@ -1,0 +1,77 @@
+#include "db/documents/CreditDebitNoteRepo.h"
+
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/DocumentTable.h"
+#include "db/LikePattern.h"
+
+namespace qv {
+
+namespace {
+
+Database& shared() { return AppDatabase::instance().database(); }
+
+}  // namespace
+
+std::vector<CreditDebitNote> CreditDebitNoteRepo::getAllByOffset(const std::string& docType, const std::string& fyId,
+                                                                 const std::string& companyId, std::int64_t page) {
+    return DocumentTable::records<CreditDebitNote>(shared().query(
+        "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
+        "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
+        {docType, fyId, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
+}
+
+std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::string& text, const std::string& docType,
+                                                                const std::string& fyId, const std::string& companyId) {
+    const std::string like = LikePattern::kMatch;
+    return DocumentTable::records<CreditDebitNote>(shared().query(
+        "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
+        "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",
+        {docType, fyId, companyId, LikePattern::contains(text), LikePattern::contains(text)}));
+}
+
+std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::optional<std::string>& referenceNo,
+                                                                     const std::string& docType,
+                                                                     const std::string& companyId) {
+    if (!referenceNo) return {};
+    return DocumentTable::records<CreditDebitNote>(shared().query(
+        "SELECT * FROM credit_debit_note WHERE reference_no = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0",
+        {*referenceNo, docType, companyId}));
+}
+
+bool CreditDebitNoteRepo::checkOrderExists(const std::string& docType, const std::string& docNumber,
+                                           const std::string& companyId) {
+    // Deleted notes count too: their numbers were issued and must not be issued again.
+    return shared()
+        .queryOne("SELECT 1 AS found FROM credit_debit_note WHERE doc_number = ? AND doc_type = ? AND company_id = ? "
+                  "LIMIT 1",
+                  {docNumber, docType, companyId})
+        .has_value();
+}
+
+std::int64_t CreditDebitNoteRepo::addReturn(Txn& txn, const CreditDebitNote& note) {
+    return DbWrite::run(note.companyId, [&] {
+        txn.insert("credit_debit_note", note.toJson());
+        return DocumentTable::lastInsertRowId(txn);
+    });
+}
+
+void CreditDebitNoteRepo::updateReturn(Txn& txn, const CreditDebitNote& note, const std::string& companyId) {
+    Json row = note.toJson();
+    Json values = DocumentTable::draftValues(row);
+    values.update(DocumentTable::pick(row, {"return_reason", "is_return"}));
+    values.update(DocumentTable::editStamp());
+    DocumentTable::setRaisingVersion(txn, "credit_debit_note", values,
+                                     "doc_id = ? AND company_id = ? AND status = 'DRAFT'", {note.docId, companyId});
+}
+
+void CreditDebitNoteRepo::updateNoteeStatusAndDoc(Txn& txn, const CreditDebitNote& note, const std::string& docNumber,
+                                                  const std::string& companyId) {
+    DocumentTable::postDraft(txn, "credit_debit_note", note.docId, docNumber, companyId);
+}
+
+std::int64_t CreditDebitNoteRepo::deleteNote(const std::string& docId, const std::string& companyId) {
+    return DocumentTable::softDelete("credit_debit_note", "doc_id", docId, companyId);
+}
+
+}  // namespace qv

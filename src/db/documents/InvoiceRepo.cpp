@@ -1,0 +1,104 @@
+#include "db/documents/InvoiceRepo.h"
+
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/documents/DocumentTable.h"
+#include "db/LikePattern.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kCaller = "InvoiceRepo";
+
+Database& shared() { return AppDatabase::instance().database(); }
+
+}  // namespace
+
+std::vector<Invoice> InvoiceRepo::getAllByOffset(const std::string& docType, const std::string& fyId,
+                                                 const std::string& companyId, std::int64_t page) {
+    return DocumentTable::records<Invoice>(shared().query(
+        "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
+        "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
+        {docType, fyId, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
+}
+
+std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const std::string& docType,
+                                                 const std::string& fyId, const std::string& companyId) {
+    const std::string like = LikePattern::kMatch;
+    return DocumentTable::records<Invoice>(shared().query(
+        "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
+        "AND (doc_number" + like + " OR party_name" + like + " OR status" + like + ") ORDER BY doc_date DESC",
+        {docType, fyId, companyId, LikePattern::contains(text), LikePattern::contains(text),
+         LikePattern::contains(text)}));
+}
+
+std::optional<Invoice> InvoiceRepo::getInvoiceByNumber(const std::string& docNumber, const std::string& companyId) {
+    return DocumentTable::record<Invoice>(shared().queryOne(
+        "SELECT * FROM invoice WHERE doc_number = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
+        {docNumber, companyId}));
+}
+
+std::optional<Invoice> InvoiceRepo::getInvoiceByRefNumber(const std::string& referenceNo, const std::string& docType,
+                                                          const std::string& companyId) {
+    return DocumentTable::record<Invoice>(shared().queryOne(
+        "SELECT * FROM invoice WHERE reference_no = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0 "
+        "LIMIT 1",
+        {referenceNo, docType, companyId}));
+}
+
+bool InvoiceRepo::checkOrderExists(const std::string& docType, const std::string& docNumber,
+                                   const std::string& companyId) {
+    return shared()
+        .queryOne("SELECT 1 AS found FROM invoice WHERE doc_number = ? AND doc_type = ? AND company_id = ? "
+                  "AND is_deleted = 0 LIMIT 1",
+                  {docNumber, docType, companyId})
+        .has_value();
+}
+
+void InvoiceRepo::addInvoice(Txn& txn, const Invoice& invoice) {
+    Json row = invoice.toJson();
+    bool exists = txn.queryOne("SELECT 1 AS found FROM invoice WHERE doc_id = ? LIMIT 1", {invoice.docId}).has_value();
+    if (exists) {
+        txn.update("invoice", row, "doc_id = ?", {invoice.docId});
+    } else {
+        txn.insert("invoice", row);
+    }
+}
+
+void InvoiceRepo::updateInvoice(Txn& txn, const Invoice& invoice, const std::string& companyId) {
+    Json values = DocumentTable::draftValues(invoice.toJson());
+    values.update(DocumentTable::editStamp());
+    DocumentTable::setRaisingVersion(txn, "invoice", values, "doc_id = ? AND company_id = ? AND status = 'DRAFT'",
+                                     {invoice.docId, companyId});
+}
+
+void InvoiceRepo::updateInvoiceStatusAndDoc(Txn& txn, const Invoice& invoice, const std::string& docNumber,
+                                            const std::string& companyId) {
+    DocumentTable::postDraft(txn, "invoice", invoice.docId, docNumber, companyId);
+}
+
+std::int64_t InvoiceRepo::deleteInvoice(const std::string& docId, const std::string& companyId) {
+    return DocumentTable::softDelete("invoice", "doc_id", docId, companyId);
+}
+
+std::optional<Json> InvoiceRepo::loadEinvoice(const std::string& docId, const std::string& companyId) {
+    return shared().queryOne("SELECT * FROM einvoice WHERE doc_id = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
+                             {docId, companyId});
+}
+
+void InvoiceRepo::saveEinvoice(const Json& row) {
+    AppLogger::i("E Invoice MAP === " + row.dump(), kCaller);
+    Json copy = row;
+    copy["sync_version"] = 1;
+    copy["is_deleted"] = 0;
+    shared().insert("einvoice", copy, Conflict::Replace);
+}
+
+void InvoiceRepo::updateEinvoiceStatus(const Json& reply, const std::string& companyId, const std::string& irn) {
+    shared().update("einvoice",
+                    DocumentTable::pick(reply, {"status", "cancelled_at", "cancel_reason", "sync_version", "updated_at"}),
+                    "irn = ? AND company_id = ?", {irn, companyId});
+}
+
+}  // namespace qv

@@ -1,0 +1,85 @@
+#include "db/documents/OrderRepo.h"
+
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/DocumentTable.h"
+#include "db/LikePattern.h"
+
+namespace qv {
+
+namespace {
+
+Database& shared() { return AppDatabase::instance().database(); }
+
+}  // namespace
+
+std::vector<Order> OrderRepo::getAllByOffset(const std::string& orderType, const std::string& companyId,
+                                             std::int64_t page) {
+    return DocumentTable::records<Order>(shared().query(
+        "SELECT * FROM order_entry WHERE order_type = ? AND company_id = ? AND is_deleted = 0 "
+        "ORDER BY order_date DESC LIMIT ? OFFSET ?",
+        {orderType, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
+}
+
+std::vector<Order> OrderRepo::searchOrders(const std::string& text, const std::string& orderType,
+                                           const std::string& companyId) {
+    // The party's master name wins over the name the order was saved under, so a renamed party
+    // is found and shown by its new name; an order whose party row is gone keeps its own.
+    const std::string like = LikePattern::kMatch;
+    const std::string partyName = "COALESCE(p.party_name, o.party_name)";
+    return DocumentTable::records<Order>(shared().query(
+        "SELECT o.*, " + partyName + " AS party_name FROM order_entry o LEFT JOIN party p ON p.party_id = o.party_id "
+        "WHERE o.order_type = ? AND o.company_id = ? AND o.is_deleted = 0 "
+        "AND (o.order_num" + like + " OR o.status" + like + " OR " + partyName + like + ") "
+        "ORDER BY o.order_date DESC",
+        {orderType, companyId, LikePattern::contains(text), LikePattern::contains(text), LikePattern::contains(text)}));
+}
+
+std::optional<Order> OrderRepo::getOrderByNumber(const std::string& orderNum, const std::string& companyId) {
+    return DocumentTable::record<Order>(shared().queryOne(
+        "SELECT * FROM order_entry WHERE company_id = ? AND is_deleted = 0 AND LOWER(order_num) = LOWER(?) LIMIT 1",
+        {companyId, orderNum}));
+}
+
+bool OrderRepo::checkOrderExists(const std::string& orderType, const std::string& orderNum,
+                                 const std::string& companyId) {
+    return shared()
+        .queryOne("SELECT 1 AS found FROM order_entry WHERE order_num = ? AND order_type = ? AND company_id = ? "
+                  "LIMIT 1",
+                  {orderNum, orderType, companyId})
+        .has_value();
+}
+
+std::int64_t OrderRepo::addOrder(Txn& txn, const Order& order) {
+    return DbWrite::run(order.companyId, [&] {
+        txn.insert("order_entry", order.toJson());
+        return DocumentTable::lastInsertRowId(txn);
+    });
+}
+
+void OrderRepo::updateOrder(Txn& txn, const Order& order, const std::string& companyId) {
+    Json row = order.toJson();
+    Json values = DocumentTable::partyValues(row);
+    values.update(DocumentTable::pick(
+        row, {"order_date", "due_date", "subtotal_paise", "discount_paise", "cgst_paise", "sgst_paise", "igst_paise",
+              "cess_paise", "taxable_amount_paise", "advance_paise", "round_off_paise", "grand_total_paise",
+              "payable_amount_paise", "notes", "payment_mode", "place_of_supply"}));
+    values.update(DocumentTable::editStamp());
+    DocumentTable::setRaisingVersion(txn, "order_entry", values, "order_entry_id = ? AND company_id = ? AND status = ?",
+                                     {order.orderEntryId, companyId, order.status});
+}
+
+std::int64_t OrderRepo::updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,
+                                          const std::string& companyId) {
+    Json values = DocumentTable::editStamp();
+    values["status"] = status;
+    return DocumentTable::setRaisingVersion(txn, "order_entry", values,
+                                            "order_entry_id = ? AND company_id = ? AND is_deleted = 0",
+                                            {orderEntryId, companyId});
+}
+
+std::int64_t OrderRepo::deleteOrder(const std::string& orderEntryId, const std::string& companyId) {
+    return DocumentTable::softDelete("order_entry", "order_entry_id", orderEntryId, companyId);
+}
+
+}  // namespace qv

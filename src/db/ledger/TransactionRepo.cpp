@@ -1,0 +1,256 @@
+#include "db/ledger/TransactionRepo.h"
+
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/LikePattern.h"
+#include "db/reports/ReportRepo.h"
+#include "db/Txn.h"
+#include "db/posting/VoucherBuilder.h"
+
+#include <map>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCaller = "TransactionRepo";
+constexpr int kVoucherPageSize = 10;
+constexpr std::int64_t kHalfDayAndMoreMs = 36LL * 60 * 60 * 1000;
+
+Database& shared() { return AppDatabase::instance().database(); }
+
+// The last millisecond of the local day holding `ms`, whatever that day's length.
+std::int64_t localDayEnd(std::int64_t ms) {
+    return ReportRepo::localDayStart(ReportRepo::localDayStart(ms) + kHalfDayAndMoreMs) - 1;
+}
+
+std::int64_t singleInt(DbSession& session, const std::string& sql, const Json& params) {
+    auto row = session.queryOne(sql, params);
+    if (!row || row->empty() || row->begin()->is_null()) {
+        return 0;
+    }
+    return row->begin()->get<std::int64_t>();
+}
+
+std::string placeholders(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out += i == 0 ? "?" : ",?";
+    }
+    return out;
+}
+
+std::optional<std::string> optionalText(const Json& value) {
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    return value.get<std::string>();
+}
+
+// Sum of one side of the party's legs on vouchers of `type` that name the invoice.
+std::string partyLegSum(const std::string& side, const std::string& type) {
+    return "(SELECT COALESCE(SUM(tl." + side + "), 0)" + TransactionRepo::kLegsOfReference +
+           " WHERE t.company_id = i.company_id AND t.invoice_ref_no = i.doc_number AND t.fy_id = :fy"
+           " AND t.is_deleted = 0 AND t.transaction_type = '" + type + "' AND tl.party_account_id = :party)";
+}
+
+// Invoices of `docType` of the year, tied to the party by a voucher of the same type, less what
+// `paidType` and `returnType` vouchers settled; only those still owing. Numbers restart each
+// year, so an earlier year's invoice of the same number would otherwise pass as open here.
+std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const std::string& side,
+                                  const std::string& paidType, const std::string& returnType,
+                                  const std::string& returnColumn, const std::string& partyAccountId,
+                                  const std::string& fyId, const std::string& companyId) {
+    const std::string sql =
+        "SELECT doc_number, payable_amount_paise, totalPaid, " + returnColumn +
+        ", payable_amount_paise - totalPaid - " + returnColumn +
+        " AS outstanding FROM ("
+        "SELECT i.doc_number, i.doc_date, i.payable_amount_paise, " +
+        partyLegSum(side, paidType) + " AS totalPaid, " + partyLegSum(side, returnType) + " AS " + returnColumn +
+        // Driven from the party's own legs, so the cost follows the party's history, not the book's.
+        " FROM (SELECT DISTINCT t.invoice_ref_no AS ref FROM transaction_line tl"
+        " CROSS JOIN transactions t ON t.transaction_id = tl.transaction_id"
+        " WHERE tl.party_account_id = :party AND t.company_id = :company AND t.fy_id = :fy"
+        " AND t.is_deleted = 0 AND t.transaction_type = '" + docType + "') r"
+        " CROSS JOIN invoice i ON i.company_id = :company AND i.doc_type = '" + docType +
+        "' AND i.doc_number = r.ref WHERE i.fy_id = :fy AND i.is_deleted = 0"
+        ") WHERE payable_amount_paise - totalPaid - " + returnColumn + " > 0 ORDER BY doc_date ASC";
+    return txn.query(sql, {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
+}
+
+std::int64_t partyBalance(const std::string& plusSide, const std::string& minusSide, const std::string& companyId,
+                          const std::string& fyId, const std::string& partyAccountId) {
+    return singleInt(shared(),
+                     "SELECT COALESCE(SUM(tl." + plusSide + "), 0) - COALESCE(SUM(tl." + minusSide +
+                         "), 0) AS balance FROM transaction_line tl"
+                         " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+                         " WHERE tl.party_account_id = ? AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0",
+                     Json::array({partyAccountId, companyId, fyId}));
+}
+
+std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
+    std::vector<TransactionView> views;
+    std::map<std::string, std::size_t> indexById;
+    for (const auto& row : rows) {
+        const auto id = row.at("transaction_id").get<std::string>();
+        auto [it, isNew] = indexById.emplace(id, views.size());
+        if (isNew) {
+            TransactionView view;
+            view.voucherNo = row.at("voucher_no").is_null() ? "" : row.at("voucher_no").get<std::string>();
+            view.type = row.at("transaction_type").is_null() ? "Unknown" : row.at("transaction_type").get<std::string>();
+            view.description = optionalText(row.at("description"));
+            view.partyName = optionalText(row.at("party_name"));
+            view.date = row.at("transaction_date").get<std::int64_t>();
+            views.push_back(std::move(view));
+        }
+        if (!row.at("transaction_line_id").is_null()) {
+            views[it->second].lines.push_back(TransactionLineView::fromQuery(row));
+        }
+    }
+    return views;
+}
+
+}  // namespace
+
+std::int64_t TransactionRepo::createTransaction(Txn& txn, const Transactions& header) {
+    return DbWrite::run(header.companyId, [&] {
+        txn.insert("transactions", header.toJson());
+        return singleInt(txn, "SELECT last_insert_rowid() AS id", Json::array());
+    });
+}
+
+void TransactionRepo::createTransactionLines(Txn& txn, const std::vector<TransactionLine>& lines) {
+    VoucherBuilder::checkLegs(txn, lines);
+    for (const auto& line : lines) {
+        txn.insert("transaction_line", line.toJson());
+    }
+}
+
+std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std::int64_t startMs,
+                                               std::int64_t endMs, std::optional<int> limit, int offset) {
+    std::string sql =
+        "SELECT t.transaction_id, t.transaction_type, t.transaction_date, t.description AS transactionDescription,"
+        " tl.debit_paise, tl.credit_paise, tl.description AS lineDescription"
+        " FROM transactions t"
+        " INNER JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
+        " INNER JOIN account a ON a.account_id = tl.account_id"
+        " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = 'CASH'"
+        " AND t.is_deleted = 0"
+        " ORDER BY t.transaction_date ASC, t.transaction_id ASC";
+    Json params = Json::array({companyId, ReportRepo::localDayStart(startMs), localDayEnd(endMs)});
+    if (limit) {
+        sql += " LIMIT ? OFFSET ?";
+        params.push_back(*limit);
+        params.push_back(offset);
+    }
+    return shared().query(sql, params);
+}
+
+std::int64_t TransactionRepo::getTotalCashBalance(const std::string& companyId) {
+    return singleInt(shared(),
+                     "SELECT COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0) AS balance"
+                     " FROM transaction_line tl"
+                     " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+                     " JOIN account a ON a.account_id = tl.account_id"
+                     " WHERE t.company_id = ? AND a.account_code = 'CASH' AND t.is_deleted = 0",
+                     Json::array({companyId}));
+}
+
+std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string& companyId,
+                                                              std::optional<TransactionType> type,
+                                                              std::int64_t startMs, const std::string& fyId,
+                                                              int offset, const std::string& search,
+                                                              std::int64_t endMs) {
+    std::string where = "company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?";
+    Json params = Json::array({companyId, fyId, startMs, endMs});
+    if (!search.empty()) {
+        where += " AND voucher_no";
+        where += LikePattern::kMatch;
+        params.push_back(LikePattern::contains(search));
+    }
+    if (type) {
+        where += " AND transaction_type = ?";
+        params.push_back(std::string(type->code()));
+    }
+    params.push_back(kVoucherPageSize);
+    params.push_back(offset);
+    Database& db = shared();
+    auto page = db.query("SELECT transaction_id FROM transactions WHERE " + where +
+                             " ORDER BY transaction_date DESC LIMIT ? OFFSET ?",
+                         params);
+    if (page.empty()) {
+        return {};
+    }
+    Json ids = Json::array();
+    for (const auto& row : page) {
+        ids.push_back(row.at("transaction_id"));
+    }
+    auto rows = db.query(
+        "SELECT t.transaction_id, t.voucher_no, t.invoice_ref_no, t.payment_mode, t.transaction_type,"
+        " t.description, t.transaction_date, l.transaction_line_id, l.account_id, l.debit_paise, l.credit_paise,"
+        " p.party_name"
+        " FROM transactions t"
+        " LEFT JOIN transaction_line l ON l.transaction_id = t.transaction_id"
+        " LEFT JOIN (SELECT transaction_id, MAX(party_account_id) AS party_account_id FROM transaction_line"
+        " GROUP BY transaction_id) pl ON pl.transaction_id = t.transaction_id"
+        " LEFT JOIN party p ON p.account_id = pl.party_account_id"
+        " WHERE t.transaction_id IN (" + placeholders(ids.size()) + ")"
+        " ORDER BY t.transaction_date DESC, l.transaction_line_id ASC",
+        ids);
+    return foldVouchers(rows);
+}
+
+std::int64_t TransactionRepo::getCustomerAdvanceBalance(const std::string& companyId, const std::string& fyId,
+                                                        const std::string& partyAccountId) {
+    return partyBalance("credit_paise", "debit_paise", companyId, fyId, partyAccountId);
+}
+
+std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& companyId, const std::string& fyId,
+                                                        const std::string& partyAccountId) {
+    return partyBalance("debit_paise", "credit_paise", companyId, fyId, partyAccountId);
+}
+
+std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
+                                                         const std::string& fyId, const std::string& companyId) {
+    AppLogger::i("getPendingSaleInvoice " + partyAccountId, kCaller);
+    auto rows = pendingInvoices(txn, "SALE", "credit_paise", "PAYMENT_RECEIVED", "CREDIT_NOTE", "totalCredit",
+                                partyAccountId, fyId, companyId);
+    AppLogger::i("getPendingSaleInvoiceEND ", kCaller);
+    return rows;
+}
+
+std::vector<Json> TransactionRepo::getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,
+                                                             const std::string& fyId, const std::string& companyId) {
+    return pendingInvoices(txn, "PURCHASE", "debit_paise", "PAYMENT_OUT", "DEBIT_NOTE", "totalDebit",
+                           partyAccountId, fyId, companyId);
+}
+
+std::int64_t TransactionRepo::getInvoiceOutstanding(const std::string& accountId, const std::string& docNumber,
+                                                    const std::string& fyId, const std::string& companyId) {
+    return singleInt(shared(),
+                     "SELECT COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0) AS outstanding"
+                     " FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id"
+                     " WHERE tl.account_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.company_id = ?"
+                     " AND t.is_deleted = 0",
+                     Json::array({accountId, docNumber, fyId, companyId}));
+}
+
+std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docNumber, const std::string& companyId) {
+    return shared().query(
+        "SELECT t.transaction_id AS transactionId, t.transaction_date AS transactionDate,"
+        " t.voucher_no AS transactionRefNo, t.transaction_type AS transactionType, t.payment_mode AS paymentMode,"
+        " t.description AS description, t.created_by AS created_by, p.party_id AS partyId,"
+        " p.party_name AS partyName,"
+        " CASE WHEN SUM(tl.debit_paise) > 0 THEN SUM(tl.debit_paise) ELSE SUM(tl.credit_paise) END"
+        " AS transactionAmountPaise"
+        " FROM transactions t"
+        " JOIN transaction_line tl ON tl.transaction_id = t.transaction_id AND tl.party_account_id IS NOT NULL"
+        " JOIN party p ON p.account_id = tl.party_account_id AND p.company_id = t.company_id"
+        " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND t.is_deleted = 0"
+        " GROUP BY t.transaction_id, p.party_id"
+        " ORDER BY t.transaction_date ASC",
+        Json::array({docNumber, companyId}));
+}
+
+}  // namespace qv

@@ -1,0 +1,135 @@
+#include "db/posting/CreditDebitNoteProvider.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "db/masters/ItemRepo.h"
+#include "db/posting/PostingLegs.h"
+#include "db/stock/StockPosting.h"
+#include "db/Txn.h"
+#include "db/posting/VoucherBuilder.h"
+
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCaller = "CreditDebitNoteProvider";
+
+// The header fields every note voucher shares; the type and description are the builder's.
+Transactions noteFields(const std::string& companyId, const std::string& fyId,
+                        const std::string& reference, const CreditDebitNote& note,
+                        const std::string& type) {
+    if (!note.docNumber || note.docNumber->empty()) {
+        throw AppError("Note number is required to post a note");
+    }
+    Transactions fields = PostingLegs::header(companyId, fyId, *note.docNumber, type, Clock::now());
+    if (!reference.empty()) fields.invoiceRefNo = reference;
+    return fields;
+}
+
+std::string adjustmentAccount(const std::string& companyId, const std::string& partyType) {
+    return PostingLegs::account(companyId, partyType == "Customer" ? "SALE_ADJ" : "PURCHASE_ADJ");
+}
+
+std::int64_t noteGst(const CreditDebitNote& note) {
+    return PostingLegs::gstPaise(note.cgstPaise, note.sgstPaise, note.igstPaise, note.cessPaise);
+}
+
+// The note's goods moved as `movementType`; the value of the movements written.
+std::int64_t moveGoods(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
+                       const std::string& movementType) {
+    const auto lines = ItemRepo::getLineItemsByTxn(txn, note.docId, note.docType, fields.companyId);
+    return StockPosting::post(txn, lines, movementType, fields.companyId, fields.voucherNo);
+}
+
+}  // namespace
+
+void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, const std::string& fyId,
+                                              const std::string& reference, bool isReturn,
+                                              const CreditDebitNote& note,
+                                              const std::string& partyAccountId,
+                                              const std::string& partyType,
+                                              const std::string& noteType, Txn& txn) {
+    AppLogger::i("partyType " + partyType, kCaller);
+    if (noteType == "CREDIT_NOTE") {
+        if (isReturn) {
+            saleReturn(txn, note, noteFields(companyId, fyId, reference, note, "CREDIT_NOTE"),
+                       partyAccountId);
+        } else {
+            creditNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, "ADJUSTMENT"),
+                           partyAccountId, partyType);
+        }
+    } else if (noteType == "DEBIT_NOTE") {
+        if (isReturn) {
+            purchaseReturn(txn, note, noteFields(companyId, fyId, reference, note, "DEBIT_NOTE"),
+                           partyAccountId);
+        } else {
+            debitNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, "ADJUSTMENT"),
+                          partyAccountId, partyType);
+        }
+    } else {
+        return;
+    }
+    notifyListeners();
+}
+
+void CreditDebitNoteProvider::saleReturn(Txn& txn, const CreditDebitNote& note,
+                                         const Transactions& fields,
+                                         const std::string& partyAccountId) {
+    const std::int64_t returnedValue = moveGoods(txn, note, fields, "CREDIT_NOTE");
+    const std::string& companyId = fields.companyId;
+    VoucherBuilder voucher(fields);
+    voucher.credit(partyAccountId, note.payableAmountPaise,
+                   {.partyAccountId = partyAccountId,
+                    .description = "Credit Note for Sales Return " + fields.voucherNo});
+    voucher.debit(PostingLegs::account(companyId, "SALE"), note.taxableAmountPaise,
+                  {.description = "Reverse Sales"});
+    PostingLegs::addTaxLeg(voucher, companyId, "GST_OUTPUT", noteGst(note), true,
+                           "Reverse GST Output");
+    PostingLegs::addRoundOff(voucher, companyId, note.roundOffPaise, false, std::nullopt);
+    PostingLegs::addCostLegs(voucher, companyId, returnedValue, false);
+    voucher.write(txn);
+}
+
+void CreditDebitNoteProvider::purchaseReturn(Txn& txn, const CreditDebitNote& note,
+                                             const Transactions& fields,
+                                             const std::string& partyAccountId) {
+    moveGoods(txn, note, fields, "DEBIT_NOTE");
+    const std::string& companyId = fields.companyId;
+    VoucherBuilder voucher(fields);
+    voucher.debit(
+        partyAccountId, note.payableAmountPaise,
+        {.partyAccountId = partyAccountId, .description = "Purchase Return for Supplier"});
+    voucher.credit(PostingLegs::account(companyId, "STOCK"), note.taxableAmountPaise);
+    PostingLegs::addTaxLeg(voucher, companyId, "GST_INPUT", noteGst(note), false, std::nullopt);
+    PostingLegs::addRoundOff(voucher, companyId, note.roundOffPaise, true, std::nullopt);
+    voucher.write(txn);
+}
+
+void CreditDebitNoteProvider::creditNoteOnly(Txn& txn, const CreditDebitNote& note,
+                                             Transactions fields, const std::string& partyAccountId,
+                                             const std::string& partyType) {
+    fields.description = note.docType + " Adjustment for Party " + note.partyName;
+    const std::string adjustment = adjustmentAccount(fields.companyId, partyType);
+    VoucherBuilder voucher(std::move(fields));
+    voucher.credit(partyAccountId, note.payableAmountPaise,
+                   {.partyAccountId = partyAccountId, .description = "Credit Note Adjustment"});
+    voucher.debit(adjustment, note.payableAmountPaise);
+    voucher.write(txn);
+}
+
+void CreditDebitNoteProvider::debitNoteOnly(Txn& txn, const CreditDebitNote& note,
+                                            const Transactions& fields,
+                                            const std::string& partyAccountId,
+                                            const std::string& partyType) {
+    const std::string adjustment = adjustmentAccount(fields.companyId, partyType);
+    VoucherBuilder voucher(fields);
+    voucher.debit(partyAccountId, note.payableAmountPaise,
+                  {.partyAccountId = partyAccountId, .description = "Debit note for Supplier"});
+    voucher.credit(adjustment, note.payableAmountPaise);
+    voucher.write(txn);
+}
+
+}  // namespace qv

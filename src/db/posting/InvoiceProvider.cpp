@@ -1,0 +1,129 @@
+#include "db/posting/InvoiceProvider.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/masters/ItemRepo.h"
+#include "db/posting/PostingLegs.h"
+#include "db/stock/StockPosting.h"
+#include "db/Txn.h"
+#include "db/posting/VoucherBuilder.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCaller = "InvoiceProvider";
+
+// The mode of the part paid with the invoice; asked before a voucher number is spent on it.
+std::string requirePaymentMode(const Invoice& invoice) {
+    if (!invoice.paymentMode || invoice.paymentMode->empty()) {
+        throw AppError("Payment mode is required when an amount is paid with the invoice");
+    }
+    return *invoice.paymentMode;
+}
+
+Transactions documentHeader(const std::string& companyId, const std::string& fyId,
+                            const std::string& docNumber, const std::string& type,
+                            std::int64_t date, const std::string& description) {
+    Transactions fields = PostingLegs::header(companyId, fyId, docNumber, type, date);
+    fields.invoiceRefNo = docNumber;
+    fields.paymentMode = "";
+    fields.description = description;
+    return fields;
+}
+
+// The header of the part received or paid with the invoice, numbered by the server.
+Transactions settlementHeader(const std::string& companyId, const std::string& fyId,
+                              const std::string& docNumber, const Invoice& invoice,
+                              const std::string& mode, const std::string& prefix,
+                              const std::string& type, const std::string& description) {
+    Transactions fields = PostingLegs::header(
+        companyId, fyId, PostingLegs::voucherNumber(companyId, invoice.docDate, prefix, type), type,
+        invoice.docDate);
+    fields.invoiceRefNo = docNumber;
+    fields.paymentMode = mode;
+    fields.description = description;
+    return fields;
+}
+
+}  // namespace
+
+void InvoiceProvider::performInvoiceEvent(const std::string& companyId,
+                                          const std::string& docNumber, const std::string& docType,
+                                          const std::string& fyId, const Invoice& invoice,
+                                          const std::string& partyAccountId, Txn& txn) {
+    const auto lines = ItemRepo::getLineItemsByTxn(txn, invoice.docId, invoice.docType, companyId);
+    AppLogger::i("Line Items " + std::to_string(lines.size()), kCaller);
+    const std::int64_t movedValue = StockPosting::post(txn, lines, docType, companyId, docNumber);
+    if (docType == "SALE") {
+        postSaleInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId, movedValue);
+    } else if (docType == "PURCHASE") {
+        postPurchaseInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId);
+    }
+    notifyListeners();
+}
+
+void InvoiceProvider::postSaleInvoice(Txn& txn, const Invoice& invoice,
+                                      const std::string& docNumber,
+                                      const std::string& partyAccountId, const std::string& fyId,
+                                      const std::string& companyId, std::int64_t costPaise) {
+    VoucherBuilder sale(documentHeader(companyId, fyId, docNumber, "SALE", invoice.docDate,
+                                       "Customer Receivable for Sale " + docNumber));
+    sale.debit(partyAccountId, invoice.payableAmountPaise,
+               {.partyAccountId = partyAccountId, .description = "Sale Goods to Customer"});
+    sale.credit(PostingLegs::account(companyId, "SALE"), invoice.taxableAmountPaise,
+                {.description = "Sales Revenue for Sale " + docNumber});
+    PostingLegs::addTaxLeg(sale, companyId, "GST_OUTPUT",
+                           PostingLegs::gstPaise(invoice.cgstPaise, invoice.sgstPaise,
+                                                 invoice.igstPaise, invoice.cessPaise),
+                           false, "GST Output for sale " + docNumber);
+    PostingLegs::addRoundOff(sale, companyId, invoice.roundOffPaise, true,
+                             "Round off for sale " + docNumber);
+    PostingLegs::addCostLegs(sale, companyId, costPaise, true);
+    sale.write(txn);
+
+    if (invoice.paymentPaise <= 0) return;
+    const std::string mode = requirePaymentMode(invoice);
+    const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, mode);
+    VoucherBuilder received(settlementHeader(companyId, fyId, docNumber, invoice, mode, "RV",
+                                             "PAYMENT_RECEIVED",
+                                             "Payment Received for " + docNumber));
+    received.debit(cashOrBank, invoice.paymentPaise,
+                   {.description = "Cash/Bank Debit for " + docNumber});
+    received.credit(
+        partyAccountId, invoice.paymentPaise,
+        {.partyAccountId = partyAccountId, .description = "Payment Received from Customer"});
+    received.write(txn);
+}
+
+void InvoiceProvider::postPurchaseInvoice(Txn& txn, const Invoice& invoice,
+                                          const std::string& docNumber,
+                                          const std::string& partyAccountId,
+                                          const std::string& fyId, const std::string& companyId) {
+    VoucherBuilder purchase(documentHeader(companyId, fyId, docNumber, "PURCHASE", invoice.docDate,
+                                           "Supplier payable for purchase " + docNumber));
+    purchase.debit(PostingLegs::account(companyId, "STOCK"), invoice.taxableAmountPaise,
+                   {.description = "Inventory purchase " + docNumber});
+    PostingLegs::addTaxLeg(purchase, companyId, "GST_INPUT",
+                           PostingLegs::gstPaise(invoice.cgstPaise, invoice.sgstPaise,
+                                                 invoice.igstPaise, invoice.cessPaise),
+                           true, "GST Input for " + docNumber);
+    purchase.credit(
+        partyAccountId, invoice.payableAmountPaise,
+        {.partyAccountId = partyAccountId, .description = "Purchase goods from Supplier"});
+    PostingLegs::addRoundOff(purchase, companyId, invoice.roundOffPaise, false, std::nullopt);
+    purchase.write(txn);
+
+    if (invoice.paymentPaise <= 0) return;
+    const std::string mode = requirePaymentMode(invoice);
+    const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, mode);
+    VoucherBuilder paid(settlementHeader(companyId, fyId, docNumber, invoice, mode, "PV",
+                                         "PAYMENT_OUT", "Payment Out for " + docNumber));
+    paid.debit(partyAccountId, invoice.paymentPaise,
+               {.partyAccountId = partyAccountId, .description = "Make Payment for Purchase"});
+    paid.credit(cashOrBank, invoice.paymentPaise,
+                {.description = "Cash/Bank Payment Out for " + docNumber});
+    paid.write(txn);
+}
+
+}  // namespace qv

@@ -1,0 +1,132 @@
+#include "db/posting/OrderProvider.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "db/posting/PostingLegs.h"
+#include "db/Txn.h"
+#include "db/posting/VoucherBuilder.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCaller = "OrderProvider";
+
+bool isSaleOrder(const Order& order) {
+    return order.orderType == "SALE_ORDER";
+}
+
+std::string orderCashOrBank(const std::string& companyId, const Order& order) {
+    return VoucherBuilder::cashOrBankAccount(companyId, order.paymentMode.value_or(""));
+}
+
+}  // namespace
+
+void OrderProvider::handleOrderAdvance(const std::string& partyAccountId,
+                                       const std::string& companyId, const std::string& fyId,
+                                       const Order& order, Txn& txn) {
+    if (order.advancePaise <= 0) return;
+    const bool sale = isSaleOrder(order);
+    if (sale) AppLogger::i("accountId " + partyAccountId, kCaller);
+    const std::string cashOrBank = orderCashOrBank(companyId, order);
+    const std::string advance =
+        PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");
+    const std::string type = sale ? "ADVANCE_RECEIVED" : "ADVANCE_PAID";
+
+    Transactions fields = PostingLegs::header(
+        companyId, fyId,
+        PostingLegs::voucherNumber(companyId, order.orderDate, sale ? "ADV-R" : "ADV-P", type),
+        type, order.orderDate);
+    fields.invoiceRefNo = order.orderNum;
+    fields.description =
+        (sale ? "Advance received for Order " : "Advance Paid to supplier for Order ") +
+        order.orderNum;
+    VoucherBuilder voucher(std::move(fields));
+    const std::int64_t amount = order.advancePaise;
+    if (sale) {
+        voucher.debit(cashOrBank, amount,
+                      {.description = "Advance received for Order " + order.orderNum});
+        voucher.credit(
+            advance, amount,
+            {.partyAccountId = partyAccountId, .description = "Advance Received from Customer"});
+    } else {
+        voucher.debit(
+            advance, amount,
+            {.partyAccountId = partyAccountId, .description = "Advance Paid to Supplier"});
+        voucher.credit(cashOrBank, amount, {.description = "Cash/Bank paid"});
+    }
+    voucher.write(txn);
+}
+
+void OrderProvider::adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise,
+                                           const std::string& companyId,
+                                           const std::string& invoiceNumber,
+                                           const std::string& invoiceType, const std::string& fyId,
+                                           const Invoice& invoice,
+                                           const std::string& partyAccountId, Txn& txn) {
+    const std::int64_t amount = std::min(availableAdvancePaise, invoice.payableAmountPaise);
+    const bool sale = invoiceType == "SALE";
+    if (amount <= 0 || (!sale && invoiceType != "PURCHASE")) return;
+    const std::string advance =
+        PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");
+    const std::int64_t now = Clock::now();
+
+    Transactions fields = PostingLegs::header(
+        companyId, fyId, PostingLegs::voucherNumber(companyId, now, "ADV-A", "ADVANCE_ADJUSTED"),
+        "ADVANCE_ADJUSTED", now);
+    fields.invoiceRefNo = invoiceNumber;
+    VoucherBuilder voucher(std::move(fields));
+    if (sale) {
+        voucher.debit(
+            advance, amount,
+            {.partyAccountId = partyAccountId, .description = "Customer Advance adjusted"});
+        voucher.credit(
+            partyAccountId, amount,
+            {.partyAccountId = partyAccountId, .description = "Advance applied to invoice"});
+    } else {
+        voucher.debit(partyAccountId, amount,
+                      {.partyAccountId = partyAccountId, .description = "Advance adjusted"});
+        voucher.credit(
+            advance, amount,
+            {.partyAccountId = partyAccountId, .description = "Advance applied to purchase"});
+    }
+    voucher.write(txn);
+}
+
+void OrderProvider::reverseOrderAdvance(const std::string& partyAccountId,
+                                        const std::string& companyId, const std::string& fyId,
+                                        const Order& order, Txn& txn) {
+    if (order.advancePaise < 1) return;
+    if (order.status == "INVOICED" || order.status == "BILLED") {
+        throw AppError("Cannot reverse advance for invoiced/billed order");
+    }
+    const bool sale = isSaleOrder(order);
+    const std::string cashOrBank = orderCashOrBank(companyId, order);
+    const std::string advance =
+        PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");
+    const std::int64_t now = Clock::now();
+
+    Transactions fields = PostingLegs::header(
+        companyId, fyId, PostingLegs::voucherNumber(companyId, now, "ADV-RV", "ADVANCE_REVERSED"),
+        "ADVANCE_REVERSED", now);
+    fields.invoiceRefNo = order.orderNum;
+    VoucherBuilder voucher(std::move(fields));
+    const std::int64_t amount = order.advancePaise;
+    if (sale) {
+        voucher.debit(
+            advance, amount,
+            {.partyAccountId = partyAccountId, .description = "Reverse customer advance"});
+        voucher.credit(cashOrBank, amount, {.description = "Refund advance"});
+    } else {
+        voucher.debit(cashOrBank, amount, {.description = "Refund from supplier"});
+        voucher.credit(
+            advance, amount,
+            {.partyAccountId = partyAccountId, .description = "Reverse supplier advance"});
+    }
+    voucher.write(txn);
+}
+
+}  // namespace qv

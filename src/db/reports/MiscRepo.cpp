@@ -1,0 +1,194 @@
+#include "db/reports/MiscRepo.h"
+
+#include "base/Clock.h"
+#include "base/LocalTime.h"
+#include "db/AppDatabase.h"
+#include "db/LikePattern.h"
+#include "db/reports/ReportRepo.h"
+
+#include <ctime>
+#include <map>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+constexpr std::int64_t kLedgerPage = 10;
+constexpr std::int64_t kPartyPage = 20;
+
+// A party's net balance over the legs in scope; the sign picks the side that counts as positive.
+const char* const kNetDebit = "(COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0))";
+const char* const kNetCredit = "(COALESCE(SUM(tl.credit_paise), 0) - COALESCE(SUM(tl.debit_paise), 0))";
+
+// The company's active party accounts joined with their legs on the year's live vouchers. Driven
+// from the accounts, so only party legs are read (through the party-account index), never every
+// leg of the year.
+const char* const kPartyLegs =
+    " FROM account a"
+    " JOIN transaction_line tl ON tl.party_account_id = a.account_id"
+    " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+    " WHERE a.company_id = ? AND a.is_active = 1 AND t.fy_id = ? AND t.is_deleted = 0";
+
+Database& db() { return AppDatabase::instance().database(); }
+
+// The local instant of a calendar day whose month counts from 0, as std::tm holds it.
+std::int64_t localTime(int year, int month0, int day, int hour = 0) {
+    return LocalTime::at(year, month0 + 1, day, hour);
+}
+
+struct Window {
+    std::int64_t start;
+    std::int64_t end;
+    bool hourly;
+};
+
+Window trendWindow(const std::string& range, std::int64_t now) {
+    std::tm today = LocalTime::fields(now);
+    int year = today.tm_year + 1900;
+    if (range == "week") {
+        int sinceMonday = (today.tm_wday + 6) % 7;
+        return {localTime(year, today.tm_mon, today.tm_mday - sinceMonday),
+                localTime(year, today.tm_mon, today.tm_mday - sinceMonday + 7), false};
+    }
+    if (range == "month") {
+        return {localTime(year, today.tm_mon, 1), localTime(year, today.tm_mon + 1, 1), false};
+    }
+    if (range == "financialYear") {
+        int startYear = today.tm_mon < 3 ? year - 1 : year;
+        return {localTime(startYear, 3, 1), localTime(startYear + 1, 3, 1), false};
+    }
+    std::int64_t start = ReportRepo::localDayStart(now);
+    return {start, start + kDayMs, true};
+}
+
+// The local start of the hour or day holding a date. Rows come in date order, so the last bucket's
+// bounds are kept and the local-time conversion runs once per bucket rather than once per row.
+class BucketFinder {
+public:
+    explicit BucketFinder(bool hourly) : hourly_(hourly) {}
+
+    std::int64_t startOf(std::int64_t ms) {
+        if (ms < start_ || ms >= end_) {
+            std::tm local = LocalTime::fields(ms);
+            int hour = hourly_ ? local.tm_hour : 0;
+            start_ = localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hour);
+            end_ = hourly_ ? localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday, hour + 1)
+                           : localTime(local.tm_year + 1900, local.tm_mon, local.tm_mday + 1);
+        }
+        return start_;
+    }
+
+private:
+    bool hourly_;
+    std::int64_t start_ = 0;
+    std::int64_t end_ = 0;
+};
+
+std::vector<Json> dailyTotals(const std::string& docType, const std::string& companyId, const std::string& fyId,
+                              const Window& window) {
+    return db().query(
+        "SELECT doc_date, SUM(payable_amount_paise) AS total FROM invoice"
+        " WHERE company_id = ? AND fy_id = ? AND doc_type = ? AND is_deleted = 0 AND doc_date BETWEEN ? AND ?"
+        " GROUP BY doc_date ORDER BY doc_date",
+        {companyId, fyId, docType, window.start, window.end});
+}
+
+std::int64_t integerOr0(const Json& value) { return value.is_number_integer() ? value.get<std::int64_t>() : 0; }
+
+std::int64_t sumOfPositiveBalances(const char* netBalance, const std::string& companyId, const std::string& fyId) {
+    std::optional<Json> row = db().queryOne(
+        std::string("SELECT COALESCE(SUM(balance), 0) AS total FROM (SELECT ") + netBalance + " AS balance" +
+            kPartyLegs + " GROUP BY a.account_id) WHERE balance > 0",
+        {companyId, fyId});
+    return row ? integerOr0(row->at("total")) : 0;
+}
+
+std::vector<Json> partyLedger(const std::string& partyAccountId, const std::string& companyId,
+                              const std::string& fyId, std::int64_t offset) {
+    return db().query(
+        "SELECT tl.transaction_id, tl.debit_paise, tl.credit_paise, tl.description,"
+        " t.transaction_date AS transactionDate, t.transaction_type AS type"
+        " FROM transaction_line tl"
+        " JOIN account a ON a.account_id = tl.party_account_id"
+        " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+        " WHERE tl.party_account_id = ? AND a.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
+        " ORDER BY t.transaction_date ASC, tl.transaction_line_id ASC LIMIT ? OFFSET ?",
+        {partyAccountId, companyId, fyId, kLedgerPage, offset});
+}
+
+std::vector<Json> partiesWithBalance(const char* netBalance, const char* nameAs, const std::string& companyId,
+                                     const std::string& fyId, std::int64_t offset, const std::string& search) {
+    // The name and id after the amount keep pages stable when several parties owe the same.
+    return db().query(std::string("SELECT a.account_id, a.account_name AS ") + nameAs + ", " + netBalance +
+                          " AS amount" + kPartyLegs + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
+                          " GROUP BY a.account_id, a.account_name HAVING amount > 0"
+                          " ORDER BY amount DESC, a.account_name, a.account_id LIMIT ? OFFSET ?",
+                      {companyId, fyId, LikePattern::contains(search), kPartyPage, offset});
+}
+
+}  // namespace
+
+std::optional<Tenant> MiscRepo::getTenant(const std::string& tenantId) {
+    std::optional<Json> row = db().queryOne("SELECT * FROM tenant WHERE tenant_id = ? AND is_deleted = 0", {tenantId});
+    if (!row) return std::nullopt;
+    return Tenant::fromJson(*row);
+}
+
+std::vector<Json> MiscRepo::getRevenueTrend(const std::string& range, const std::string& companyId,
+                                            const std::string& fyId) {
+    const Window window = trendWindow(range, Clock::now());
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> buckets;
+    BucketFinder finder(window.hourly);
+    for (const Json& row : dailyTotals("SALE", companyId, fyId, window)) {
+        buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())].first += integerOr0(row.at("total"));
+    }
+    for (const Json& row : dailyTotals("PURCHASE", companyId, fyId, window)) {
+        buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())].second += integerOr0(row.at("total"));
+    }
+    std::vector<Json> trend;
+    trend.reserve(buckets.size());
+    for (const auto& [start, totals] : buckets) {
+        trend.push_back({{"docDate", start}, {"sales", totals.first}, {"purchase", totals.second}});
+    }
+    return trend;
+}
+
+std::int64_t MiscRepo::getInvoiceCount(const std::string& companyId, const std::string& fyId) {
+    std::optional<Json> row = db().queryOne(
+        "SELECT COUNT(doc_id) AS invoiceCount FROM invoice"
+        " WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE' AND is_deleted = 0",
+        {companyId, fyId});
+    return row ? integerOr0(row->at("invoiceCount")) : 0;
+}
+
+std::int64_t MiscRepo::getReceivables(const std::string& companyId, const std::string& fyId) {
+    return sumOfPositiveBalances(kNetDebit, companyId, fyId);
+}
+
+std::int64_t MiscRepo::getPayables(const std::string& companyId, const std::string& fyId) {
+    return sumOfPositiveBalances(kNetCredit, companyId, fyId);
+}
+
+std::vector<Json> MiscRepo::getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,
+                                              const std::string& fyId, std::int64_t offset) {
+    return partyLedger(partyAccountId, companyId, fyId, offset);
+}
+
+std::vector<Json> MiscRepo::getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
+                                              const std::string& fyId, std::int64_t offset) {
+    return partyLedger(partyAccountId, companyId, fyId, offset);
+}
+
+std::vector<Json> MiscRepo::getCustomerReceivables(const std::string& companyId, const std::string& fyId,
+                                                   std::int64_t offset, const std::string& search) {
+    return partiesWithBalance(kNetDebit, "customerName", companyId, fyId, offset, search);
+}
+
+std::vector<Json> MiscRepo::getSupplierPayables(const std::string& companyId, const std::string& fyId,
+                                                std::int64_t offset, const std::string& search) {
+    return partiesWithBalance(kNetCredit, "supplierName", companyId, fyId, offset, search);
+}
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+#include "db/stock/StockBooking.h"
+
+#include "db/ledger/AccountCacheService.h"
+#include "db/stock/StockLedger.h"
+#include "db/Txn.h"
+#include "db/posting/VoucherBuilder.h"
+#include "domain/Item.h"
+
+namespace qv {
+
+namespace {
+
+struct Leg {
+    const char* accountCode;
+    std::string description;
+};
+
+void writeVoucher(Txn& txn, Transactions header, std::int64_t amountPaise, const Leg& debit, const Leg& credit) {
+    const auto& accounts = AccountCacheService::instance();
+    const std::string companyId = header.companyId;
+    header.paymentMode = "Cash";
+    VoucherBuilder(std::move(header))
+        .debit(accounts.requireAccount(companyId, debit.accountCode), amountPaise, {.description = debit.description})
+        .credit(accounts.requireAccount(companyId, credit.accountCode), amountPaise,
+                {.description = credit.description})
+        .write(txn);
+}
+
+}  // namespace
+
+std::int64_t StockBooking::openingMovement(Txn& txn, const Item& item, std::int64_t now) {
+    const std::int64_t amount = StockLedger::amountPaise(item.openingStock, item.purchasePrice);
+    StockLedger::insertMovement(txn, {.itemId = item.itemId,
+                                      .companyId = item.companyId,
+                                      .qty = item.openingStock,
+                                      .unitRatePaise = item.purchasePrice,
+                                      .amountPaise = amount,
+                                      .docType = "STOCK",
+                                      .refNo = "Opening Stock",
+                                      .docDate = now,
+                                      .now = now});
+    return amount;
+}
+
+void StockBooking::openingVoucher(Txn& txn, const Item& item, const std::string& fyId, const std::string& voucherNo,
+                                  std::int64_t amountPaise, std::int64_t now) {
+    writeVoucher(txn,
+                 {.companyId = item.companyId,
+                  .fyId = fyId,
+                  .voucherNo = voucherNo,
+                  .transactionType = "OPENING_BALANCE",
+                  .description = "Opening Balance",
+                  .transactionDate = now},
+                 amountPaise, {"STOCK", "Opening balance for " + item.itemName},
+                 {"OPENING_BAL_EQ", "Opening balance Equity " + item.itemName});
+}
+
+void StockBooking::adjustmentVoucher(Txn& txn, const std::string& companyId, const std::string& fyId,
+                                     const std::string& voucherNo, std::int64_t amountPaise, bool increase,
+                                     std::int64_t date) {
+    const Leg debit{increase ? "STOCK" : "STOCK_ADJ", "Stock Adjustment Debit"};
+    const Leg credit{increase ? "STOCK_ADJ" : "STOCK", "Stock Adjustment Credit"};
+    writeVoucher(txn,
+                 {.companyId = companyId,
+                  .fyId = fyId,
+                  .voucherNo = voucherNo,
+                  .transactionType = "STOCK_ADJ",
+                  .description = "Stock Adjustment",
+                  .transactionDate = date},
+                 amountPaise, debit, credit);
+}
+
+}  // namespace qv

@@ -1,0 +1,99 @@
+#include "db/stock/StockLedger.h"
+
+#include "base/AppError.h"
+#include "base/DeviceContext.h"
+#include "base/Uuid.h"
+#include "db/DbSession.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t clampToInt64(const Decimal& value) {
+    if (value > Decimal::fromInt(kMax)) return kMax;
+    if (value < Decimal::fromInt(kMin)) return kMin;
+    return value.toInt64(RoundingMode::TowardZero);
+}
+
+std::int64_t truncatedPaise(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double whole = std::trunc(value);
+    // 2^63 is exactly representable as a double, the int64 maximum is not.
+    if (whole >= 9223372036854775808.0) return kMax;
+    if (whole <= -9223372036854775808.0) return kMin;
+    return static_cast<std::int64_t>(whole);
+}
+
+// The engine renders its REAL sums as text ("20.0", "0.3"); an exact decimal reads them back.
+Decimal decimalFromEngineText(const Json& value) {
+    if (!value.is_string()) return Decimal{};
+    return Decimal::parse(value.get<std::string>()).value_or(Decimal{});
+}
+
+}  // namespace
+
+std::int64_t StockLedger::amountPaise(const Decimal& qty, std::int64_t ratePaise) {
+    try {
+        return clampToInt64(qty * Decimal::fromInt(ratePaise));
+    } catch (const AppError&) {
+        // The product outgrew the decimal itself: it is far beyond the 64-bit range anyway.
+        return qty.sign() * (ratePaise < 0 ? -1 : 1) < 0 ? kMin : kMax;
+    }
+}
+
+void StockLedger::insertMovement(DbSession& session, const Movement& m) {
+    session.insert("stock_transaction", Json{{"stock_transaction_id", Uuid::v4()},
+                                             {"item_id", m.itemId},
+                                             {"company_id", m.companyId},
+                                             {"qty", m.qty.toString()},
+                                             {"doc_type", m.docType},
+                                             {"ref_no", m.refNo},
+                                             {"doc_date", m.docDate},
+                                             {"unit_rate_paise", m.unitRatePaise},
+                                             {"unit_amount_paise", m.amountPaise},
+                                             {"created_at", m.now},
+                                             {"updated_at", m.now},
+                                             {"sync_version", 1},
+                                             {"device_id", DeviceContext::deviceId()}});
+}
+
+std::int64_t StockLedger::movingAverageRate(DbSession& session, const std::string& companyId,
+                                            const std::string& itemId) {
+    const auto row = session.queryOne(
+        "SELECT IFNULL(SUM(unit_amount_paise) / NULLIF(SUM(qty), 0), 0) AS rate FROM stock_transaction "
+        "WHERE company_id = ? AND item_id = ? AND CAST(qty AS REAL) > 0",
+        Json::array({companyId, itemId}));
+    if (!row) return 0;
+    const Json& rate = (*row)["rate"];
+    if (rate.is_number_integer()) return rate.get<std::int64_t>();
+    if (rate.is_number()) return truncatedPaise(rate.get<double>());
+    return 0;
+}
+
+Decimal StockLedger::availableStock(DbSession& session, const std::string& companyId, const std::string& itemId) {
+    const auto row = session.queryOne(
+        "SELECT CAST(IFNULL(SUM(qty), 0) AS TEXT) AS stock FROM stock_transaction "
+        "WHERE company_id = ? AND item_id = ?",
+        Json::array({companyId, itemId}));
+    return row ? decimalFromEngineText((*row)["stock"]) : Decimal{};
+}
+
+std::map<std::string, Decimal> StockLedger::itemStocks(DbSession& session, const std::string& companyId) {
+    std::map<std::string, Decimal> stocks;
+    const auto rows = session.query(
+        "SELECT item_id, CAST(IFNULL(SUM(qty), 0) AS TEXT) AS stock FROM stock_transaction "
+        "WHERE company_id = ? GROUP BY item_id",
+        Json::array({companyId}));
+    for (const Json& row : rows) {
+        stocks[row["item_id"].get<std::string>()] = decimalFromEngineText(row["stock"]);
+    }
+    return stocks;
+}
+
+}  // namespace qv
