@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test.
+# QV_SANITIZE=ON builds and runs them under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+QV_SANITIZE=${QV_SANITIZE:-OFF}
+bash scripts/build.sh -DQV_SANITIZE="$QV_SANITIZE"
 export TZ=Asia/Kolkata QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+if [ "$QV_SANITIZE" = ON ]; then
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"

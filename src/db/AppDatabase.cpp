@@ -10,7 +10,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "AppDatabase";
+constexpr const char* kAppDatabaseCaller = "AppDatabase";
 constexpr const char* kMemory = ":memory:";
 
 bool fileExists(const std::string& path) {
@@ -29,7 +29,7 @@ AppDatabase::AppDatabase(std::string path) : path_(std::move(path)) {}
 
 std::string AppDatabase::databasePath(const std::string& appDataDir) {
     std::filesystem::path folder = std::filesystem::path(appDataDir) / "databases";
-    AppLogger::i("📂 DB Path: " + folder.string(), kCaller);
+    AppLogger::i("📂 DB Path: " + folder.string(), kAppDatabaseCaller);
     std::filesystem::create_directories(folder);
     return (folder / "billing.db").string();
 }
@@ -56,14 +56,14 @@ Database& AppDatabase::database() {
     std::lock_guard<std::mutex> guard(mutex_);
     if (db_) return *db_;
     if (path_.empty()) throw std::logic_error("The database path has not been set");
-    AppLogger::i("📂 Opening database at: " + path_, kCaller);
-    AppLogger::i(std::string("DB EXISTS: ") + (fileExists(path_) ? "true" : "false"), kCaller);
+    AppLogger::i("📂 Opening database at: " + path_, kAppDatabaseCaller);
+    AppLogger::i(std::string("DB EXISTS: ") + (fileExists(path_) ? "true" : "false"), kAppDatabaseCaller);
     try {
         db_ = openAndMigrate();
-        AppLogger::i("DB VERSION: " + std::to_string(userVersion(*db_)), kCaller);
+        AppLogger::i("DB VERSION: " + std::to_string(userVersion(*db_)), kAppDatabaseCaller);
         applyPragmas(*db_);
     } catch (const std::exception& error) {
-        AppLogger::i(std::string("❌ Failed to open database: ") + error.what(), kCaller);
+        AppLogger::i(std::string("❌ Failed to open database: ") + error.what(), kAppDatabaseCaller);
         throw;
     }
     return *db_;
@@ -104,7 +104,7 @@ void AppDatabase::upgradeSchema(Txn& txn) {
         try {
             txn.execute(alter.sql);
         } catch (const std::exception&) {
-            AppLogger::i(alter.failureLog, kCaller);
+            AppLogger::i(alter.failureLog, kAppDatabaseCaller);
         }
     }
     for (const std::string& sql : AppSchema::upgradeIndexStatements()) txn.execute(sql);

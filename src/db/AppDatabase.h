@@ -15,6 +15,8 @@ namespace qv {
 class AppDatabase {
 public:
     static AppDatabase& instance();
+    // The process-wide connection: `instance().database()`.
+    static Database& shared() { return instance().database(); }
 
     explicit AppDatabase(std::string path = {});
 

@@ -10,7 +10,7 @@ namespace qv {
 
 namespace {
 
-struct Row {
+struct GstRateRow {
     GstRate::Value value;
     std::string_view name;
     std::string_view code;
@@ -18,7 +18,7 @@ struct Row {
     int rate;
 };
 
-constexpr std::array<Row, 10> kRows{{
+constexpr std::array<GstRateRow, 10> kGstRateRows{{
     {GstRate::nilRated, "nilRated", "NIL", "Nil Rated", 0},
     {GstRate::exempt, "exempt", "EXEMPT", "Exempt", 0},
     // 0.25 % in hundredths of a percent; the older table's 250 would tax at 2.5 %.
@@ -31,9 +31,9 @@ constexpr std::array<Row, 10> kRows{{
     {GstRate::gst40, "gst40", "GST_40", "GST-40%", 4000},
     {GstRate::nonGst, "nonGst", "NON_GST", "Non-GST", 0},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kGstRateRows));
 
-const Row& rowOf(GstRate value) { return kRows[value.index()]; }
+const GstRateRow& rowOf(GstRate value) { return kGstRateRows[value.index()]; }
 
 }  // namespace
 
@@ -44,22 +44,22 @@ int GstRate::rate() const { return rowOf(*this).rate; }
 std::string GstRate::toString() const { return EnumTable::qualifiedName("GstRate", name()); }
 
 const std::vector<GstRate>& GstRate::values() {
-    static const std::vector<GstRate> all = EnumTable::allValues<GstRate>(kRows);
+    static const std::vector<GstRate> all = EnumTable::allValues<GstRate>(kGstRateRows);
     return all;
 }
 
 std::optional<GstRate> GstRate::fromLabel(std::string_view text) {
     return EnumTable::firstMatch<GstRate>(
-        kRows, [&](const Row& row) { return TextUtil::equalsIgnoreCase(row.label, text); });
+        kGstRateRows, [&](const GstRateRow& row) { return TextUtil::equalsIgnoreCase(row.label, text); });
 }
 
 std::optional<GstRate> GstRate::fromCode(std::string_view text) {
     return EnumTable::firstMatch<GstRate>(
-        kRows, [&](const Row& row) { return TextUtil::equalsIgnoreCase(row.code, text); });
+        kGstRateRows, [&](const GstRateRow& row) { return TextUtil::equalsIgnoreCase(row.code, text); });
 }
 
 std::optional<GstRate> GstRate::fromRate(std::int64_t rate) {
-    return EnumTable::firstMatch<GstRate>(kRows, [&](const Row& row) { return row.rate == rate; });
+    return EnumTable::firstMatch<GstRate>(kGstRateRows, [&](const GstRateRow& row) { return row.rate == rate; });
 }
 
 std::ostream& operator<<(std::ostream& out, GstRate value) { return out << value.toString(); }

@@ -9,21 +9,21 @@ namespace qv {
 
 namespace {
 
-struct Row {
+struct InvoiceThemeRow {
     InvoiceTheme::Value value;
     std::string_view name;
 };
 
-constexpr std::array<Row, 1> kRows{{{InvoiceTheme::classic1, "classic1"}}};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+constexpr std::array<InvoiceThemeRow, 1> kInvoiceThemeRows{{{InvoiceTheme::classic1, "classic1"}}};
+static_assert(EnumTable::inDeclarationOrder(kInvoiceThemeRows));
 
 }  // namespace
 
-std::string_view InvoiceTheme::name() const { return kRows[index()].name; }
+std::string_view InvoiceTheme::name() const { return kInvoiceThemeRows[index()].name; }
 std::string InvoiceTheme::toString() const { return EnumTable::qualifiedName("InvoiceTheme", name()); }
 
 const std::vector<InvoiceTheme>& InvoiceTheme::values() {
-    static const std::vector<InvoiceTheme> all = EnumTable::allValues<InvoiceTheme>(kRows);
+    static const std::vector<InvoiceTheme> all = EnumTable::allValues<InvoiceTheme>(kInvoiceThemeRows);
     return all;
 }
 

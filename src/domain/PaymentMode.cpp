@@ -9,14 +9,14 @@ namespace qv {
 
 namespace {
 
-struct Row {
+struct PaymentModeRow {
     PaymentMode::Value value;
     std::string_view name;
     std::string_view label;
     std::string_view description;
 };
 
-constexpr std::array<Row, 8> kRows{{
+constexpr std::array<PaymentModeRow, 8> kPaymentModeRows{{
     {PaymentMode::cash, "cash", "Cash", "Payment In Cash"},
     {PaymentMode::bank, "bank", "Bank", "Payment Via Bank"},
     {PaymentMode::upi, "upi", "UPI", "Payment Through UPI"},
@@ -26,9 +26,9 @@ constexpr std::array<Row, 8> kRows{{
     {PaymentMode::other, "other", "Other", "Other Modes"},
     {PaymentMode::none, "none", "None", "No Payment Mode"},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kPaymentModeRows));
 
-const Row& rowOf(PaymentMode value) { return kRows[value.index()]; }
+const PaymentModeRow& rowOf(PaymentMode value) { return kPaymentModeRows[value.index()]; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ std::string_view PaymentMode::description() const { return rowOf(*this).descript
 std::string PaymentMode::toString() const { return EnumTable::qualifiedName("PaymentMode", name()); }
 
 const std::vector<PaymentMode>& PaymentMode::values() {
-    static const std::vector<PaymentMode> all = EnumTable::allValues<PaymentMode>(kRows);
+    static const std::vector<PaymentMode> all = EnumTable::allValues<PaymentMode>(kPaymentModeRows);
     return all;
 }
 

@@ -9,21 +9,21 @@ namespace qv {
 
 namespace {
 
-struct Row {
+struct ScreenModeRow {
     ScreenMode::Value value;
     std::string_view name;
     std::string_view code;
     std::string_view label;
 };
 
-constexpr std::array<Row, 3> kRows{{
+constexpr std::array<ScreenModeRow, 3> kScreenModeRows{{
     {ScreenMode::view, "view", "VIEW", "View"},
     {ScreenMode::create, "create", "CREATE", "Create"},
     {ScreenMode::edit, "edit", "EDIT", "Edit"},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kScreenModeRows));
 
-const Row& rowOf(ScreenMode value) { return kRows[value.index()]; }
+const ScreenModeRow& rowOf(ScreenMode value) { return kScreenModeRows[value.index()]; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ std::string_view ScreenMode::label() const { return rowOf(*this).label; }
 std::string ScreenMode::toString() const { return EnumTable::qualifiedName("ScreenMode", name()); }
 
 const std::vector<ScreenMode>& ScreenMode::values() {
-    static const std::vector<ScreenMode> all = EnumTable::allValues<ScreenMode>(kRows);
+    static const std::vector<ScreenMode> all = EnumTable::allValues<ScreenMode>(kScreenModeRows);
     return all;
 }
 

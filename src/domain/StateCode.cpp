@@ -10,7 +10,7 @@ namespace qv {
 
 namespace {
 
-struct Row {
+struct StateCodeRow {
     StateCode::Value value;
     std::string_view name;
     int code;
@@ -19,7 +19,7 @@ struct Row {
 
 // Andaman and Nicobar Islands stands before Puducherry in the drop-downs, although its code is
 // higher; there is no code 25.
-constexpr std::array<Row, 37> kRows{{
+constexpr std::array<StateCodeRow, 37> kStateCodeRows{{
     {StateCode::jammuKashmir, "jammuKashmir", 1, "Jammu and Kashmir"},
     {StateCode::himachalPradesh, "himachalPradesh", 2, "Himachal Pradesh"},
     {StateCode::punjab, "punjab", 3, "Punjab"},
@@ -59,9 +59,9 @@ constexpr std::array<Row, 37> kRows{{
     {StateCode::andhraPradesh, "andhraPradesh", 37, "Andhra Pradesh"},
     {StateCode::ladakh, "ladakh", 38, "Ladakh"},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kStateCodeRows));
 
-const Row& rowOf(StateCode value) { return kRows[value.index()]; }
+const StateCodeRow& rowOf(StateCode value) { return kStateCodeRows[value.index()]; }
 
 }  // namespace
 
@@ -74,13 +74,13 @@ std::string StateCode::toString() const {
 }
 
 const std::vector<StateCode>& StateCode::values() {
-    static const std::vector<StateCode> all = EnumTable::allValues<StateCode>(kRows);
+    static const std::vector<StateCode> all = EnumTable::allValues<StateCode>(kStateCodeRows);
     return all;
 }
 
 std::optional<StateCode> StateCode::fromLabel(std::string_view text) {
     return EnumTable::firstMatch<StateCode>(
-        kRows, [&](const Row& row) { return TextUtil::equalsIgnoreCase(row.label, text); });
+        kStateCodeRows, [&](const StateCodeRow& row) { return TextUtil::equalsIgnoreCase(row.label, text); });
 }
 
 std::optional<int> StateCode::fromLabelToCode(std::string_view text) {

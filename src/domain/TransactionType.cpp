@@ -13,7 +13,7 @@ namespace {
 
 using T = TransactionType;
 
-struct Row {
+struct TransactionTypeRow {
     T::Value value;
     std::string_view name;
     std::string_view code;
@@ -21,7 +21,7 @@ struct Row {
     std::string_view prefix;
 };
 
-constexpr std::array<Row, 23> kRows{{
+constexpr std::array<TransactionTypeRow, 23> kTransactionTypeRows{{
     {T::journal, "journal", "JOURNAL", "Journal", "JV"},
     {T::paymentReceived, "paymentReceived", "PAYMENT_RECEIVED", "Payment Received", "RV"},
     {T::paymentOut, "paymentOut", "PAYMENT_OUT", "Payment Out", "PV"},
@@ -46,9 +46,9 @@ constexpr std::array<Row, 23> kRows{{
     {T::quotation, "quotation", "QUOTATION", "Quotation", "QT"},
     {T::openingBalance, "openingBalance", "OPENING_BALANCE", "Opening Balance", "OB"},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kTransactionTypeRows));
 
-const Row& rowOf(TransactionType value) { return kRows[value.index()]; }
+const TransactionTypeRow& rowOf(TransactionType value) { return kTransactionTypeRows[value.index()]; }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ std::string TransactionType::toString() const {
 }
 
 const std::vector<TransactionType>& TransactionType::values() {
-    static const std::vector<TransactionType> all = EnumTable::allValues<TransactionType>(kRows);
+    static const std::vector<TransactionType> all = EnumTable::allValues<TransactionType>(kTransactionTypeRows);
     return all;
 }
 
@@ -70,8 +70,8 @@ TransactionType TransactionType::fromTypeCode(std::string_view text) {
     // Every candidate is logged so a voucher listed under the wrong type can be traced to its code.
     AppLogger::i("CODE " + std::string(text), "TransactionType");
     const std::string_view code = TextUtil::trim(text);
-    return EnumTable::firstMatch<TransactionType>(kRows,
-                                                  [&](const Row& row) {
+    return EnumTable::firstMatch<TransactionType>(kTransactionTypeRows,
+                                                  [&](const TransactionTypeRow& row) {
                                                       AppLogger::i("u.code " + std::string(row.code),
                                                                    "TransactionType");
                                                       return row.code == code;

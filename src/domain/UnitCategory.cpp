@@ -9,12 +9,12 @@ namespace qv {
 
 namespace {
 
-struct Row {
+struct UnitCategoryRow {
     UnitCategory::Value value;
     std::string_view name;
 };
 
-constexpr std::array<Row, 6> kRows{{
+constexpr std::array<UnitCategoryRow, 6> kUnitCategoryRows{{
     {UnitCategory::quantity, "quantity"},
     {UnitCategory::weight, "weight"},
     {UnitCategory::volume, "volume"},
@@ -22,15 +22,15 @@ constexpr std::array<Row, 6> kRows{{
     {UnitCategory::time, "time"},
     {UnitCategory::other, "other"},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kUnitCategoryRows));
 
 }  // namespace
 
-std::string_view UnitCategory::name() const { return kRows[index()].name; }
+std::string_view UnitCategory::name() const { return kUnitCategoryRows[index()].name; }
 std::string UnitCategory::toString() const { return EnumTable::qualifiedName("UnitCategory", name()); }
 
 const std::vector<UnitCategory>& UnitCategory::values() {
-    static const std::vector<UnitCategory> all = EnumTable::allValues<UnitCategory>(kRows);
+    static const std::vector<UnitCategory> all = EnumTable::allValues<UnitCategory>(kUnitCategoryRows);
     return all;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using C = UnitCategory;
 
-struct Row {
+struct UnitUQCRow {
     UnitUQC::Value value;
     std::string_view name;
     std::string_view label;
@@ -20,7 +20,7 @@ struct Row {
     UnitCategory::Value category;
 };
 
-constexpr std::array<Row, 52> kRows{{
+constexpr std::array<UnitUQCRow, 52> kUnitUQCRows{{
     {UnitUQC::piece, "piece", "Piece", "PCS", C::quantity},
     {UnitUQC::pack, "pack", "Pack", "PAC", C::quantity},
     {UnitUQC::box, "box", "Box", "BOX", C::quantity},
@@ -74,7 +74,7 @@ constexpr std::array<Row, 52> kRows{{
     {UnitUQC::session, "session", "Session", "SES", C::time},
     {UnitUQC::oth, "oth", "Other", "OTH", C::other},
 }};
-static_assert(EnumTable::inDeclarationOrder(kRows));
+static_assert(EnumTable::inDeclarationOrder(kUnitUQCRows));
 
 // Spellings seen in workbooks and on bills, tried after the labels, in this order. Other UQC
 // codes are deliberately not aliases: "NOS" must stay a piece, not the bucket whose UQC it is.
@@ -97,7 +97,7 @@ constexpr std::array<Alias, 31> kAliases{{
     {"bag", UnitUQC::bag},        {"set", UnitUQC::set},
 }};
 
-const Row& rowOf(UnitUQC value) { return kRows[value.index()]; }
+const UnitUQCRow& rowOf(UnitUQC value) { return kUnitUQCRows[value.index()]; }
 
 }  // namespace
 
@@ -111,14 +111,14 @@ std::string UnitUQC::toString() const {
 }
 
 const std::vector<UnitUQC>& UnitUQC::values() {
-    static const std::vector<UnitUQC> all = EnumTable::allValues<UnitUQC>(kRows);
+    static const std::vector<UnitUQC> all = EnumTable::allValues<UnitUQC>(kUnitUQCRows);
     return all;
 }
 
 UnitUQC UnitUQC::fromLabel(std::string_view text) {
     const std::string key = TextUtil::toLower(TextUtil::trim(text));
     if (auto byLabel = EnumTable::firstMatch<UnitUQC>(
-            kRows, [&](const Row& row) { return TextUtil::equalsIgnoreCase(row.label, key); }))
+            kUnitUQCRows, [&](const UnitUQCRow& row) { return TextUtil::equalsIgnoreCase(row.label, key); }))
         return *byLabel;
     for (const Alias& alias : kAliases)
         if (alias.text == key) return alias.value;

@@ -15,7 +15,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "DeviceService";
+constexpr const char* kDeviceServiceCaller = "DeviceService";
 const std::string deviceIdKey = "device_id";
 
 std::string trimmed(const std::string& text) {
@@ -62,7 +62,7 @@ void DeviceService::init(const std::filesystem::path& machineIdPath) {
         return;
     }
     const std::string guid = getWindowsMachineGuid(machineIdPath);
-    AppLogger::i("INSIDE WINDOWS MAchineGUID ============= " + guid, kCaller);
+    AppLogger::i("INSIDE WINDOWS MAchineGUID ============= " + guid, kDeviceServiceCaller);
     const std::string deviceId = "DESKTOP-" + guid;
     StorageService::addKey(deviceIdKey, deviceId);
     DeviceContext::setDeviceId(deviceId);

@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "LoginApi";
+constexpr const char* kLoginApiCaller = "LoginApi";
 constexpr std::string_view kPath = "auth/login";
 
 std::string headersText(const HttpClient::Headers& headers) {
@@ -41,7 +41,7 @@ std::string LoginApi::appVersion() {
 LoginResponse LoginApi::loginOnline(const std::string& deviceId, const std::string& password,
                                     const std::string& username) {
     if (username.empty() || password.empty() || deviceId.empty()) throw AppError("Missing required fields");
-    AppLogger::i("LOGIN URI: " + ServerEndpoint::url(kPath), kCaller);
+    AppLogger::i("LOGIN URI: " + ServerEndpoint::url(kPath), kLoginApiCaller);
 
     Json body = Json::object();
     body["username"] = username;
@@ -53,7 +53,7 @@ LoginResponse LoginApi::loginOnline(const std::string& deviceId, const std::stri
 
     const auto statusAndBody = ServerCall::withStatusAndBody("Login failed ");
     const ServerCall::FailureText failure = [&statusAndBody](const HttpResponse& reply) {
-        AppLogger::i("LOGIN HEADERS: " + headersText(reply.headers), kCaller);
+        AppLogger::i("LOGIN HEADERS: " + headersText(reply.headers), kLoginApiCaller);
         return statusAndBody(reply);
     };
     const ServerCall::Endpoint endpoint{

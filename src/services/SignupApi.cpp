@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "SignupApi";
+constexpr const char* kSignupApiCaller = "SignupApi";
 
 std::int64_t serverTimeOf(const Json& reply) {
     const auto found = reply.find("server_time");
@@ -58,7 +58,7 @@ SignupResponse SignupApi::signUpAccount(const std::string& email, const std::str
     UserRepo::setupOrganization(response);
 
     const std::string companyId = firstCompanyId(response);
-    AppLogger::i("COMPNAYID ======= " + companyId, kCaller);
+    AppLogger::i("COMPNAYID ======= " + companyId, kSignupApiCaller);
     SyncState::setLastPulledAt(companyId, serverTime);
     SyncState::setLastPushedAt(companyId, serverTime);
     return response;

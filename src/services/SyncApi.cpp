@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "SyncApi";
+constexpr const char* kSyncApiCaller = "SyncApi";
 constexpr std::chrono::milliseconds kSyncTimeout{30000};
 constexpr const char* kRule = "================================";
 const HttpClient::Headers kGzip{{"Accept-Encoding", "gzip"}};
@@ -43,9 +43,9 @@ Json SyncApi::pullChanges(const std::string& companyId, std::int64_t lastPulledA
     Json reply = requireObject(
         ServerCall::postForJson({"sync/pull", 200, true, {}, kSyncTimeout}, body, ServerCall::withStatus("Pull failed: ")),
         "Pull");
-    AppLogger::i(kRule, kCaller);
-    AppLogger::i(reply.dump(), kCaller);
-    AppLogger::i(kRule, kCaller);
+    AppLogger::i(kRule, kSyncApiCaller);
+    AppLogger::i(reply.dump(), kSyncApiCaller);
+    AppLogger::i(kRule, kSyncApiCaller);
     requireList(reply, "changes", "Pull");
     return reply;
 }
@@ -58,7 +58,7 @@ PushResponse SyncApi::pushChanges(const Json& changes, const std::string& compan
     for (const Json& change : changes) wire.push_back(SyncChange::forWire(change));
     const Json body{{"company_id", companyId}, {"device_id", deviceId}, {"changes", std::move(wire)}};
     const auto failure = [](const HttpResponse& response) {
-        AppLogger::i("Push failed: status=" + std::to_string(response.status), kCaller);
+        AppLogger::i("Push failed: status=" + std::to_string(response.status), kSyncApiCaller);
         return "Sync failed: " + response.body;
     };
     return PushResponse::fromJson(ServerCall::postForJson({"sync/push", 200, true, kGzip, kSyncTimeout}, body, failure));

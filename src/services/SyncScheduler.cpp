@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "SyncScheduler";
+constexpr const char* kSyncSchedulerCaller = "SyncScheduler";
 
 void syncCompany(const std::string& companyId) {
     SyncService().pushChanges(companyId);
@@ -92,7 +92,7 @@ void SyncScheduler::runDue() {
             std::lock_guard lock(mutex_);
             forget(companyId);
         } catch (const std::exception& error) {
-            AppLogger::e("Scheduled sync failed for company " + companyId, kCaller, error);
+            AppLogger::e("Scheduled sync failed for company " + companyId, kSyncSchedulerCaller, error);
             std::lock_guard lock(mutex_);
             recordFailure(companyId, now);
         }

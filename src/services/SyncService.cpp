@@ -24,7 +24,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "SyncService";
+constexpr const char* kSyncServiceCaller = "SyncService";
 constexpr std::chrono::milliseconds kPushPause{10};
 constexpr std::chrono::milliseconds kPagePause{1};
 
@@ -140,7 +140,7 @@ void SyncService::sync(const std::string& companyId) {
         if (SyncState::isFullSyncInProgress(companyId)) {
             // A second full download would write over the one still running; it finishes the job.
             if (isDownloading(companyId)) {
-                AppLogger::i("Full download still running for company " + companyId, kCaller);
+                AppLogger::i("Full download still running for company " + companyId, kSyncServiceCaller);
             } else {
                 fullSync(companyId);
             }
@@ -153,7 +153,7 @@ void SyncService::sync(const std::string& companyId) {
             }
         }
     } catch (const std::exception& error) {
-        AppLogger::e("Sync Failed for company " + companyId, kCaller, error);
+        AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
     }
     syncing_ = false;
 }
@@ -177,7 +177,7 @@ void SyncService::pushChanges(const std::string& companyId) {
                         changes.push_back(SyncChange::fromRow(table, window[i], deviceId));
                         greatestSent = std::max(greatestSent, window[i].value("updated_at", greatestSent));
                     }
-                    AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kCaller);
+                    AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
                     SyncApi::instance().pushChanges(changes, companyId, deviceId);
                     std::this_thread::sleep_for(kPushPause);
                 }
@@ -188,7 +188,7 @@ void SyncService::pushChanges(const std::string& companyId) {
         }
         SyncState::setLastPushedAt(companyId, greatestSent);
     } catch (const std::exception& error) {
-        AppLogger::e("Push Failed for company " + companyId, kCaller, error);
+        AppLogger::e("Push Failed for company " + companyId, kSyncServiceCaller, error);
     }
 }
 
@@ -213,7 +213,7 @@ void SyncService::pullChanges(const std::string& companyId) {
             SyncState::setLastRowId(companyId, sinceKey);
             if (!isExactlyTrue(reply, "has_more")) return;
         } catch (const std::exception& error) {
-            AppLogger::e("Pull Failed for company " + companyId, kCaller, error);
+            AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
             return;
         }
     }
@@ -238,9 +238,9 @@ void SyncService::applyChanges(const Json& changes) {
             const std::string tableName = change["table_name"];
             const TableMetaEntry* table = TableMeta::find(tableName);
             if (!table) throw AppError("Unknown table " + tableName);
-            AppLogger::i("UPSERT === table_name " + tableName, kCaller);
+            AppLogger::i("UPSERT === table_name " + tableName, kSyncServiceCaller);
             if (change["operation"] == "DELETE") {
-                AppLogger::i("DELETE  Table === " + tableName, kCaller);
+                AppLogger::i("DELETE  Table === " + tableName, kSyncServiceCaller);
                 writer.markDeleted(*table, change["row_id"], change["updated_at"], change["row_version"],
                                    change["device_id"]);
                 continue;
@@ -257,11 +257,11 @@ void SyncService::applyChanges(const Json& changes) {
 }
 
 void SyncService::fullSync(const std::string& companyId) {
-    AppLogger::i("🔥 FULL SYNC STARTED for ============== " + companyId, kCaller);
+    AppLogger::i("🔥 FULL SYNC STARTED for ============== " + companyId, kSyncServiceCaller);
     try {
         startFullDownload(companyId);
     } catch (const std::exception& error) {
-        AppLogger::e("Full Sync Failed for company " + companyId, kCaller, error);
+        AppLogger::e("Full Sync Failed for company " + companyId, kSyncServiceCaller, error);
     }
 }
 
@@ -274,7 +274,7 @@ void SyncService::startFullDownload(const std::string& companyId) {
 }
 
 std::int64_t SyncService::bootstrapSync(const std::string& companyId) {
-    AppLogger::i("🔥 BOOTSTRAP STARTED for ============== " + companyId, kCaller);
+    AppLogger::i("🔥 BOOTSTRAP STARTED for ============== " + companyId, kSyncServiceCaller);
     AppDatabase::instance().database();
     const Json reply = SyncApi::instance().fullSyncBootstrap(companyId);
     // Nothing is cleared before the snapshot goes in: its rows are applied by version like pulled
@@ -293,7 +293,7 @@ std::int64_t SyncService::bootstrapSync(const std::string& companyId) {
         }
         applySnapshotRows(name, content["rows"]);
     }
-    AppLogger::i("✅ BOOTSTRAP DONE", kCaller);
+    AppLogger::i("✅ BOOTSTRAP DONE", kSyncServiceCaller);
     return reply["server_time"].get<std::int64_t>();
 }
 
@@ -311,7 +311,7 @@ void SyncService::applySnapshotRows(const std::string& tableName, const Json& ro
 }
 
 void SyncService::paginatedSync(const std::string& companyId) {
-    AppLogger::i("📦 PAGINATED SYNC STARTED " + companyId, kCaller);
+    AppLogger::i("📦 PAGINATED SYNC STARTED " + companyId, kSyncServiceCaller);
     for (const std::string& table : TableMeta::pagedTables()) {
         std::int64_t offset = 0;
         for (;;) {
@@ -325,7 +325,7 @@ void SyncService::paginatedSync(const std::string& companyId) {
             offset += SyncApi::kTablePageSize;
         }
     }
-    AppLogger::i("✅ PAGINATED SYNC DONE " + companyId, kCaller);
+    AppLogger::i("✅ PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
 }
 
 void SyncService::runPaginatedInBackground(const std::string& companyId) {
@@ -333,12 +333,12 @@ void SyncService::runPaginatedInBackground(const std::string& companyId) {
         try {
             SyncService().paginatedSync(companyId);
             SyncState::setFullSyncInProgress(companyId, false);
-            AppLogger::i("✅ FULL SYNC COMPLETE (background)", kCaller);
+            AppLogger::i("✅ FULL SYNC COMPLETE (background)", kSyncServiceCaller);
         } catch (const std::exception& error) {
-            AppLogger::e("Paginated Sync Failed", kCaller, error);
+            AppLogger::e("Paginated Sync Failed", kSyncServiceCaller, error);
         }
     });
-    if (!started) AppLogger::i("Full download already running for company " + companyId, kCaller);
+    if (!started) AppLogger::i("Full download already running for company " + companyId, kSyncServiceCaller);
 }
 
 bool SyncService::isDownloading(const std::string& companyId) {

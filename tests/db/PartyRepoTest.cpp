@@ -12,12 +12,12 @@
 namespace qv {
 namespace {
 
-constexpr std::int64_t kNow = 1718000000000;  // June 2024
+constexpr std::int64_t kPartyRepoTestNow = 1718000000000;  // June 2024
 
 class PartyRepoTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
-    FixedClock clock{kNow};
+    FixedClock clock{kPartyRepoTestNow};
     FakeMiscApi numbers;
 
     void SetUp() override {
@@ -25,7 +25,7 @@ protected:
         MiscApi::install(&numbers);
         DeviceContext::setDeviceId("this-pc");
         files.seedCompany("c1");
-        files.seedYear("fy1", "c1", kNow - 86400000, kNow + 86400000);
+        files.seedYear("fy1", "c1", kPartyRepoTestNow - 86400000, kPartyRepoTestNow + 86400000);
         files.db().insert("account", {{"account_id", "equity"}, {"company_id", "c1"},
                                       {"account_name", "Opening Balance Equity"}, {"account_code", "OPENING_BAL_EQ"},
                                       {"account_type", "Equity"}, {"is_system", 1}, {"created_at", 0},
@@ -102,7 +102,7 @@ TEST_F(PartyRepoTest, NewPartyGetsItsOwnAccountAndOpeningVoucherOnTheSideOfItsTy
         Json header = *files.db().queryOne("SELECT * FROM transactions WHERE voucher_no = ?", {voucherNo});
         EXPECT_EQ(header["transaction_type"], "OPENING_BALANCE");
         EXPECT_EQ(header["fy_id"], "fy1");
-        EXPECT_EQ(header["transaction_date"], kNow);
+        EXPECT_EQ(header["transaction_date"], kPartyRepoTestNow);
         EXPECT_TRUE(header["payment_mode"].is_null());
         EXPECT_EQ(header["device_id"], "party-pc");
 

@@ -16,7 +16,6 @@ namespace qv {
 
 namespace {
 
-Database& shared() { return AppDatabase::instance().database(); }
 
 // The movements a challan writes are tied to it only by its number and direction, and they may
 // never be changed or removed. To take a challan's effect on stock back, add for each item and
@@ -63,21 +62,21 @@ Json storedNumber(Txn& txn, const std::string& docId, const std::string& company
 }  // namespace
 
 std::vector<Challan> ChallanRepo::getAllByOffset(const std::string& companyId, std::int64_t page) {
-    return DocumentTable::records<Challan>(shared().query(
+    return DocumentTable::records<Challan>(AppDatabase::shared().query(
         "SELECT * FROM challan WHERE company_id = ? AND is_deleted = 0 ORDER BY doc_date DESC LIMIT ? OFFSET ?",
         {companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
 }
 
 std::vector<Challan> ChallanRepo::searchChallans(const std::string& text, const std::string& companyId) {
     const std::string like = LikePattern::kMatch;
-    return DocumentTable::records<Challan>(shared().query(
+    return DocumentTable::records<Challan>(AppDatabase::shared().query(
         "SELECT * FROM challan WHERE company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",
         {companyId, LikePattern::contains(text), LikePattern::contains(text)}));
 }
 
 bool ChallanRepo::checkChallanExists(const std::string& docId, const std::string& companyId) {
-    return shared()
+    return AppDatabase::shared()
         .queryOne("SELECT 1 AS found FROM challan WHERE doc_id = ? AND company_id = ? LIMIT 1", {docId, companyId})
         .has_value();
 }
@@ -101,7 +100,7 @@ std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::st
 
 std::int64_t ChallanRepo::deleteChallan(const std::string& docId, const std::string& companyId) {
     return DbWrite::run(companyId, [&] {
-        return shared().inTransaction([&](Txn& txn) -> std::int64_t {
+        return AppDatabase::shared().inTransaction([&](Txn& txn) -> std::int64_t {
             std::int64_t changed = DocumentTable::softDelete(txn, "challan", "doc_id", docId, companyId);
             if (changed > 0) reverseStockMovements(txn, companyId, storedNumber(txn, docId, companyId));
             return changed;
@@ -111,7 +110,7 @@ std::int64_t ChallanRepo::deleteChallan(const std::string& docId, const std::str
 
 std::optional<Json> ChallanRepo::loadEwaybill(const std::string& docId, const std::string& companyId) {
     AppLogger::i("get AWB deatils for docId " + docId, "ChallanRepo");
-    return shared().queryOne(
+    return AppDatabase::shared().queryOne(
         "SELECT * FROM ewaybill WHERE doc_id = ? AND company_id = ? AND is_deleted = 0 ORDER BY created_at DESC LIMIT 1",
         {docId, companyId});
 }
@@ -126,11 +125,11 @@ void ChallanRepo::insertEwayBill(const Json& row) {
     // The server's replies mark a deleted row with the boolean true only; anything else is live.
     const bool deleted = values["is_deleted"].is_boolean() && values["is_deleted"].get<bool>();
     values["is_deleted"] = deleted ? 1 : 0;
-    shared().insert("ewaybill", values);
+    AppDatabase::shared().insert("ewaybill", values);
 }
 
 void ChallanRepo::cancelEwayBill(const std::string& companyId, const Json& reply) {
-    shared().update("ewaybill", DocumentTable::pick(reply, {"status", "canexp_at", "sync_version", "updated_at"}),
+    AppDatabase::shared().update("ewaybill", DocumentTable::pick(reply, {"status", "canexp_at", "sync_version", "updated_at"}),
                     "ewaybill_no = ? AND company_id = ?", {DocumentTable::valueOrNull(reply, "ewaybill_no"), companyId});
 }
 
@@ -139,7 +138,7 @@ void ChallanRepo::updateEWBTransport(const std::string& companyId, const Json& r
         reply, {"vehicle_no", "trans_doc_no", "trans_doc_date", "valid_upto", "vehicle_updated_at", "sync_version",
                 "updated_at"});
     values["transport_mode"] = DocumentTable::valueOrNull(reply, "trans_mode");
-    shared().update("ewaybill", values, "ewaybill_no = ? AND company_id = ?",
+    AppDatabase::shared().update("ewaybill", values, "ewaybill_no = ? AND company_id = ?",
                     {DocumentTable::valueOrNull(reply, "ewaybill_no"), companyId});
 }
 

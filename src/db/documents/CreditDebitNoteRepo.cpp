@@ -7,15 +7,9 @@
 
 namespace qv {
 
-namespace {
-
-Database& shared() { return AppDatabase::instance().database(); }
-
-}  // namespace
-
 std::vector<CreditDebitNote> CreditDebitNoteRepo::getAllByOffset(const std::string& docType, const std::string& fyId,
                                                                  const std::string& companyId, std::int64_t page) {
-    return DocumentTable::records<CreditDebitNote>(shared().query(
+    return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
         "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
         "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
         {docType, fyId, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
@@ -24,7 +18,7 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getAllByOffset(const std::stri
 std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::string& text, const std::string& docType,
                                                                 const std::string& fyId, const std::string& companyId) {
     const std::string like = LikePattern::kMatch;
-    return DocumentTable::records<CreditDebitNote>(shared().query(
+    return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
         "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",
         {docType, fyId, companyId, LikePattern::contains(text), LikePattern::contains(text)}));
@@ -34,7 +28,7 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::
                                                                      const std::string& docType,
                                                                      const std::string& companyId) {
     if (!referenceNo) return {};
-    return DocumentTable::records<CreditDebitNote>(shared().query(
+    return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
         "SELECT * FROM credit_debit_note WHERE reference_no = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0",
         {*referenceNo, docType, companyId}));
 }
@@ -42,7 +36,7 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::
 bool CreditDebitNoteRepo::checkOrderExists(const std::string& docType, const std::string& docNumber,
                                            const std::string& companyId) {
     // Deleted notes count too: their numbers were issued and must not be issued again.
-    return shared()
+    return AppDatabase::shared()
         .queryOne("SELECT 1 AS found FROM credit_debit_note WHERE doc_number = ? AND doc_type = ? AND company_id = ? "
                   "LIMIT 1",
                   {docNumber, docType, companyId})

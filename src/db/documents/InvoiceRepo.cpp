@@ -11,13 +11,12 @@ namespace {
 
 const char* const kCaller = "InvoiceRepo";
 
-Database& shared() { return AppDatabase::instance().database(); }
 
 }  // namespace
 
 std::vector<Invoice> InvoiceRepo::getAllByOffset(const std::string& docType, const std::string& fyId,
                                                  const std::string& companyId, std::int64_t page) {
-    return DocumentTable::records<Invoice>(shared().query(
+    return DocumentTable::records<Invoice>(AppDatabase::shared().query(
         "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
         "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
         {docType, fyId, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
@@ -26,7 +25,7 @@ std::vector<Invoice> InvoiceRepo::getAllByOffset(const std::string& docType, con
 std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const std::string& docType,
                                                  const std::string& fyId, const std::string& companyId) {
     const std::string like = LikePattern::kMatch;
-    return DocumentTable::records<Invoice>(shared().query(
+    return DocumentTable::records<Invoice>(AppDatabase::shared().query(
         "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + " OR status" + like + ") ORDER BY doc_date DESC",
         {docType, fyId, companyId, LikePattern::contains(text), LikePattern::contains(text),
@@ -34,14 +33,14 @@ std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const 
 }
 
 std::optional<Invoice> InvoiceRepo::getInvoiceByNumber(const std::string& docNumber, const std::string& companyId) {
-    return DocumentTable::record<Invoice>(shared().queryOne(
+    return DocumentTable::record<Invoice>(AppDatabase::shared().queryOne(
         "SELECT * FROM invoice WHERE doc_number = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
         {docNumber, companyId}));
 }
 
 std::optional<Invoice> InvoiceRepo::getInvoiceByRefNumber(const std::string& referenceNo, const std::string& docType,
                                                           const std::string& companyId) {
-    return DocumentTable::record<Invoice>(shared().queryOne(
+    return DocumentTable::record<Invoice>(AppDatabase::shared().queryOne(
         "SELECT * FROM invoice WHERE reference_no = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0 "
         "LIMIT 1",
         {referenceNo, docType, companyId}));
@@ -49,7 +48,7 @@ std::optional<Invoice> InvoiceRepo::getInvoiceByRefNumber(const std::string& ref
 
 bool InvoiceRepo::checkOrderExists(const std::string& docType, const std::string& docNumber,
                                    const std::string& companyId) {
-    return shared()
+    return AppDatabase::shared()
         .queryOne("SELECT 1 AS found FROM invoice WHERE doc_number = ? AND doc_type = ? AND company_id = ? "
                   "AND is_deleted = 0 LIMIT 1",
                   {docNumber, docType, companyId})
@@ -83,7 +82,7 @@ std::int64_t InvoiceRepo::deleteInvoice(const std::string& docId, const std::str
 }
 
 std::optional<Json> InvoiceRepo::loadEinvoice(const std::string& docId, const std::string& companyId) {
-    return shared().queryOne("SELECT * FROM einvoice WHERE doc_id = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
+    return AppDatabase::shared().queryOne("SELECT * FROM einvoice WHERE doc_id = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
                              {docId, companyId});
 }
 
@@ -92,11 +91,11 @@ void InvoiceRepo::saveEinvoice(const Json& row) {
     Json copy = row;
     copy["sync_version"] = 1;
     copy["is_deleted"] = 0;
-    shared().insert("einvoice", copy, Conflict::Replace);
+    AppDatabase::shared().insert("einvoice", copy, Conflict::Replace);
 }
 
 void InvoiceRepo::updateEinvoiceStatus(const Json& reply, const std::string& companyId, const std::string& irn) {
-    shared().update("einvoice",
+    AppDatabase::shared().update("einvoice",
                     DocumentTable::pick(reply, {"status", "cancelled_at", "cancel_reason", "sync_version", "updated_at"}),
                     "irn = ? AND company_id = ?", {irn, companyId});
 }

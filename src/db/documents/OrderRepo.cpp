@@ -7,15 +7,9 @@
 
 namespace qv {
 
-namespace {
-
-Database& shared() { return AppDatabase::instance().database(); }
-
-}  // namespace
-
 std::vector<Order> OrderRepo::getAllByOffset(const std::string& orderType, const std::string& companyId,
                                              std::int64_t page) {
-    return DocumentTable::records<Order>(shared().query(
+    return DocumentTable::records<Order>(AppDatabase::shared().query(
         "SELECT * FROM order_entry WHERE order_type = ? AND company_id = ? AND is_deleted = 0 "
         "ORDER BY order_date DESC LIMIT ? OFFSET ?",
         {orderType, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
@@ -27,7 +21,7 @@ std::vector<Order> OrderRepo::searchOrders(const std::string& text, const std::s
     // is found and shown by its new name; an order whose party row is gone keeps its own.
     const std::string like = LikePattern::kMatch;
     const std::string partyName = "COALESCE(p.party_name, o.party_name)";
-    return DocumentTable::records<Order>(shared().query(
+    return DocumentTable::records<Order>(AppDatabase::shared().query(
         "SELECT o.*, " + partyName + " AS party_name FROM order_entry o LEFT JOIN party p ON p.party_id = o.party_id "
         "WHERE o.order_type = ? AND o.company_id = ? AND o.is_deleted = 0 "
         "AND (o.order_num" + like + " OR o.status" + like + " OR " + partyName + like + ") "
@@ -36,14 +30,14 @@ std::vector<Order> OrderRepo::searchOrders(const std::string& text, const std::s
 }
 
 std::optional<Order> OrderRepo::getOrderByNumber(const std::string& orderNum, const std::string& companyId) {
-    return DocumentTable::record<Order>(shared().queryOne(
+    return DocumentTable::record<Order>(AppDatabase::shared().queryOne(
         "SELECT * FROM order_entry WHERE company_id = ? AND is_deleted = 0 AND LOWER(order_num) = LOWER(?) LIMIT 1",
         {companyId, orderNum}));
 }
 
 bool OrderRepo::checkOrderExists(const std::string& orderType, const std::string& orderNum,
                                  const std::string& companyId) {
-    return shared()
+    return AppDatabase::shared()
         .queryOne("SELECT 1 AS found FROM order_entry WHERE order_num = ? AND order_type = ? AND company_id = ? "
                   "LIMIT 1",
                   {orderNum, orderType, companyId})

@@ -7,15 +7,9 @@
 
 namespace qv {
 
-namespace {
-
-Database& shared() { return AppDatabase::instance().database(); }
-
-}  // namespace
-
 std::vector<QuoProforma> QuoProformaRepo::getAllByOffset(const std::string& docType, const std::string& companyId,
                                                          std::int64_t page) {
-    return DocumentTable::records<QuoProforma>(shared().query(
+    return DocumentTable::records<QuoProforma>(AppDatabase::shared().query(
         "SELECT * FROM quo_proforma WHERE doc_type = ? AND company_id = ? AND is_deleted = 0 "
         "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
         {docType, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
@@ -24,7 +18,7 @@ std::vector<QuoProforma> QuoProformaRepo::getAllByOffset(const std::string& docT
 std::vector<QuoProforma> QuoProformaRepo::searchQuoProforma(const std::string& text, const std::string& docType,
                                                             const std::string& companyId) {
     const std::string like = LikePattern::kMatch;
-    return DocumentTable::records<QuoProforma>(shared().query(
+    return DocumentTable::records<QuoProforma>(AppDatabase::shared().query(
         "SELECT * FROM quo_proforma WHERE doc_type = ? AND company_id = ? AND is_deleted = 0 "
         "AND (doc_number" + like + " OR party_name" + like + " OR status" + like + ") ORDER BY doc_date DESC",
         {docType, companyId, LikePattern::contains(text), LikePattern::contains(text), LikePattern::contains(text)}));

@@ -8,7 +8,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "AccountCacheService";
+constexpr const char* kAccountCacheServiceCaller = "AccountCacheService";
 
 // Deleted and inactive system accounts included: their ids still name the legs booked on them.
 std::vector<Json> systemAccounts(DbSession& session, const std::string& companyId) {
@@ -36,7 +36,7 @@ void AccountCacheService::load(const std::string& companyId) {
 }
 
 void AccountCacheService::load(DbSession& session, const std::string& companyId) {
-    AppLogger::i("🔥 AccountCacheService.load(companyId=\"" + companyId + "\")", kCaller);
+    AppLogger::i("🔥 AccountCacheService.load(companyId=\"" + companyId + "\")", kAccountCacheServiceCaller);
     {
         // Emptied before the read and not held across it: a posting holding the database must
         // never wait here for a load that waits for the database.
@@ -45,7 +45,7 @@ void AccountCacheService::load(DbSession& session, const std::string& companyId)
         companyId_.clear();
     }
     std::vector<Json> accounts = systemAccounts(session, companyId);
-    AppLogger::i("LIST SIZE of ACCOUNTS " + std::to_string(accounts.size()), kCaller);
+    AppLogger::i("LIST SIZE of ACCOUNTS " + std::to_string(accounts.size()), kAccountCacheServiceCaller);
 
     std::map<std::string, std::string> idsByCode;
     for (const Json& account : accounts) {
@@ -53,7 +53,7 @@ void AccountCacheService::load(DbSession& session, const std::string& companyId)
         if (!code.is_string() || code.get_ref<const std::string&>().empty()) continue;
         idsByCode[code.get<std::string>()] = account["account_id"].get<std::string>();
     }
-    AppLogger::i("🔥 Cache after load: " + codesText(idsByCode), kCaller);
+    AppLogger::i("🔥 Cache after load: " + codesText(idsByCode), kAccountCacheServiceCaller);
 
     std::lock_guard<std::mutex> guard(mutex_);
     idsByCode_ = std::move(idsByCode);

@@ -14,11 +14,10 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "TransactionRepo";
+constexpr const char* kTransactionRepoCaller = "TransactionRepo";
 constexpr int kVoucherPageSize = 10;
 constexpr std::int64_t kHalfDayAndMoreMs = 36LL * 60 * 60 * 1000;
 
-Database& shared() { return AppDatabase::instance().database(); }
 
 // The last millisecond of the local day holding `ms`, whatever that day's length.
 std::int64_t localDayEnd(std::int64_t ms) {
@@ -81,7 +80,7 @@ std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const st
 
 std::int64_t partyBalance(const std::string& plusSide, const std::string& minusSide, const std::string& companyId,
                           const std::string& fyId, const std::string& partyAccountId) {
-    return singleInt(shared(),
+    return singleInt(AppDatabase::shared(),
                      "SELECT COALESCE(SUM(tl." + plusSide + "), 0) - COALESCE(SUM(tl." + minusSide +
                          "), 0) AS balance FROM transaction_line tl"
                          " JOIN transactions t ON t.transaction_id = tl.transaction_id"
@@ -144,11 +143,11 @@ std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std
         params.push_back(*limit);
         params.push_back(offset);
     }
-    return shared().query(sql, params);
+    return AppDatabase::shared().query(sql, params);
 }
 
 std::int64_t TransactionRepo::getTotalCashBalance(const std::string& companyId) {
-    return singleInt(shared(),
+    return singleInt(AppDatabase::shared(),
                      "SELECT COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0) AS balance"
                      " FROM transaction_line tl"
                      " JOIN transactions t ON t.transaction_id = tl.transaction_id"
@@ -175,7 +174,7 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
     }
     params.push_back(kVoucherPageSize);
     params.push_back(offset);
-    Database& db = shared();
+    Database& db = AppDatabase::shared();
     auto page = db.query("SELECT transaction_id FROM transactions WHERE " + where +
                              " ORDER BY transaction_date DESC LIMIT ? OFFSET ?",
                          params);
@@ -213,10 +212,10 @@ std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& compa
 
 std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
                                                          const std::string& fyId, const std::string& companyId) {
-    AppLogger::i("getPendingSaleInvoice " + partyAccountId, kCaller);
+    AppLogger::i("getPendingSaleInvoice " + partyAccountId, kTransactionRepoCaller);
     auto rows = pendingInvoices(txn, "SALE", "credit_paise", "PAYMENT_RECEIVED", "CREDIT_NOTE", "totalCredit",
                                 partyAccountId, fyId, companyId);
-    AppLogger::i("getPendingSaleInvoiceEND ", kCaller);
+    AppLogger::i("getPendingSaleInvoiceEND ", kTransactionRepoCaller);
     return rows;
 }
 
@@ -228,7 +227,7 @@ std::vector<Json> TransactionRepo::getPendingPurchaseInvoice(Txn& txn, const std
 
 std::int64_t TransactionRepo::getInvoiceOutstanding(const std::string& accountId, const std::string& docNumber,
                                                     const std::string& fyId, const std::string& companyId) {
-    return singleInt(shared(),
+    return singleInt(AppDatabase::shared(),
                      "SELECT COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0) AS outstanding"
                      " FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id"
                      " WHERE tl.account_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.company_id = ?"
@@ -237,7 +236,7 @@ std::int64_t TransactionRepo::getInvoiceOutstanding(const std::string& accountId
 }
 
 std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docNumber, const std::string& companyId) {
-    return shared().query(
+    return AppDatabase::shared().query(
         "SELECT t.transaction_id AS transactionId, t.transaction_date AS transactionDate,"
         " t.voucher_no AS transactionRefNo, t.transaction_type AS transactionType, t.payment_mode AS paymentMode,"
         " t.description AS description, t.created_by AS created_by, p.party_id AS partyId,"

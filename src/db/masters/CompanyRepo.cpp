@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "CompanyRepo";
+constexpr const char* kCompanyRepoCaller = "CompanyRepo";
 
 }  // namespace
 
@@ -47,15 +47,15 @@ void CompanyRepo::createCompanyByTxn(Txn& txn, const Company& company, const std
                                      const std::vector<Json>& financialYears) {
     const std::string& id = company.companyId;
     addCompany(txn, company);
-    AppLogger::i("COMPANY  DONE" + id, kCaller);
+    AppLogger::i("COMPANY  DONE" + id, kCompanyRepoCaller);
     AccountData::seedAccountCompany(txn, id, accounts);
-    AppLogger::i("ACCOUNT DONE" + id, kCaller);
+    AppLogger::i("ACCOUNT DONE" + id, kCompanyRepoCaller);
     ConfigData::seedDefaultConfigForCompany(txn, id, configs);
-    AppLogger::i("CONFIG DONE" + id, kCaller);
+    AppLogger::i("CONFIG DONE" + id, kCompanyRepoCaller);
     CategoryData::seedDefaultCategoryForCompany(txn, id, categories);
-    AppLogger::i("CATEGORY DONE" + id, kCaller);
+    AppLogger::i("CATEGORY DONE" + id, kCompanyRepoCaller);
     FinancialYearData::seedFinancialYearDataForCompany(txn, id, financialYears);
-    AppLogger::i("FINANCIAL YEARS DONE" + id, kCaller);
+    AppLogger::i("FINANCIAL YEARS DONE" + id, kCompanyRepoCaller);
 }
 
 }  // namespace qv

@@ -24,7 +24,6 @@ namespace qv {
 
 namespace {
 
-Database& shared() { return AppDatabase::instance().database(); }
 
 std::vector<Item> itemsOf(const std::vector<Json>& rows) {
     std::vector<Item> items;
@@ -54,7 +53,7 @@ std::string like(const char* column) { return std::string(column) + " LIKE ?" + 
 // Sets is_deleted on one item, as a soft delete or a restore.
 std::int64_t setItemDeleted(const std::string& itemId, const std::string& companyId, int isDeleted) {
     return DbWrite::run(companyId, [&] {
-        return shared().execute(
+        return AppDatabase::shared().execute(
             "UPDATE item SET is_deleted = ?, updated_at = ?, sync_version = sync_version + 1, device_id = ? "
             "WHERE item_id = ? AND company_id = ?",
             Json::array({isDeleted, Clock::now(), DeviceContext::deviceId(), itemId, companyId}));
@@ -102,15 +101,15 @@ ItemRepo::ItemPage ItemRepo::fetchItems(const std::string& companyId, std::int64
     pageArgs.push_back(offset);
 
     ItemPage page;
-    page.rows = itemsOf(shared().query("SELECT * FROM item WHERE " + filter + " ORDER BY item_name LIMIT ? OFFSET ?",
+    page.rows = itemsOf(AppDatabase::shared().query("SELECT * FROM item WHERE " + filter + " ORDER BY item_name LIMIT ? OFFSET ?",
                                        pageArgs));
-    const auto count = shared().queryOne("SELECT COUNT(*) AS total FROM item WHERE " + filter, args);
+    const auto count = AppDatabase::shared().queryOne("SELECT COUNT(*) AS total FROM item WHERE " + filter, args);
     page.total = count ? (*count)["total"].get<std::int64_t>() : 0;
     return page;
 }
 
 std::optional<Item> ItemRepo::getItemById(const std::string& itemId, const std::string& companyId) {
-    return firstItem(shared().queryOne(kItemById, Json::array({itemId, companyId})));
+    return firstItem(AppDatabase::shared().queryOne(kItemById, Json::array({itemId, companyId})));
 }
 
 std::optional<Item> ItemRepo::getItemByIdTxn(Txn& txn, const std::string& itemId, const std::string& companyId) {
@@ -127,12 +126,12 @@ std::vector<Item> ItemRepo::getItemByIds(const std::vector<std::string>& itemIds
     }
     args.push_back(companyId);
     return itemsOf(
-        shared().query("SELECT * FROM item WHERE item_id IN (" + placeholders + ") AND company_id = ?", args));
+        AppDatabase::shared().query("SELECT * FROM item WHERE item_id IN (" + placeholders + ") AND company_id = ?", args));
 }
 
 std::vector<Item> ItemRepo::getItemByName(const std::string& text, const std::string& companyId) {
     const std::string pattern = LikePattern::contains(text);
-    return itemsOf(shared().query("SELECT * FROM item WHERE (" + like("item_name") + " OR " + like("item_code") +
+    return itemsOf(AppDatabase::shared().query("SELECT * FROM item WHERE (" + like("item_name") + " OR " + like("item_code") +
                                       " ) AND company_id = ? AND is_deleted = 0",
                                   Json::array({pattern, pattern, companyId})));
 }
@@ -140,12 +139,12 @@ std::vector<Item> ItemRepo::getItemByName(const std::string& text, const std::st
 std::optional<Item> ItemRepo::getItemByItemNameCode(const std::string& name, const std::string& code,
                                                     const std::string& companyId) {
     if (!name.empty()) {
-        auto found = shared().queryOne("SELECT * FROM item WHERE company_id = ? AND LOWER(item_name) = ? LIMIT 1",
+        auto found = AppDatabase::shared().queryOne("SELECT * FROM item WHERE company_id = ? AND LOWER(item_name) = ? LIMIT 1",
                                        Json::array({companyId, TextUtil::toLower(name)}));
         if (found) return Item::fromJson(*found);
     }
     if (!code.empty()) {
-        return firstItem(shared().queryOne("SELECT * FROM item WHERE company_id = ? AND LOWER(item_code) = ? LIMIT 1",
+        return firstItem(AppDatabase::shared().queryOne("SELECT * FROM item WHERE company_id = ? AND LOWER(item_code) = ? LIMIT 1",
                                            Json::array({companyId, TextUtil::toLower(code)})));
     }
     return std::nullopt;
@@ -153,7 +152,7 @@ std::optional<Item> ItemRepo::getItemByItemNameCode(const std::string& name, con
 
 std::vector<std::string> ItemRepo::getCategories(const std::string& categoryType, const std::string& companyId) {
     std::vector<std::string> names;
-    for (const Json& row : shared().query("SELECT category_name FROM category WHERE category_type = ?  AND "
+    for (const Json& row : AppDatabase::shared().query("SELECT category_name FROM category WHERE category_type = ?  AND "
                                           "company_id = ? AND is_deleted = 0 ORDER BY category_name ASC",
                                           Json::array({categoryType, companyId}))) {
         names.push_back(row["category_name"].get<std::string>());
@@ -163,7 +162,7 @@ std::vector<std::string> ItemRepo::getCategories(const std::string& categoryType
 
 std::string ItemRepo::getCategoryByName(const std::string& name, const std::string& categoryType,
                                         const std::string& companyId) {
-    const auto row = shared().queryOne(
+    const auto row = AppDatabase::shared().queryOne(
         "SELECT category_name FROM category WHERE LOWER(category_name) = ? AND category_type = ? AND company_id = ? "
         "LIMIT 1",
         Json::array({TextUtil::toLower(name), categoryType, companyId}));
@@ -172,7 +171,7 @@ std::string ItemRepo::getCategoryByName(const std::string& name, const std::stri
 
 std::vector<LineItem> ItemRepo::getLineItems(const std::string& docId, const std::string& docType,
                                              const std::string& companyId) {
-    return linesOf(shared().query(kLinesOfDoc, Json::array({docId, docType, companyId})));
+    return linesOf(AppDatabase::shared().query(kLinesOfDoc, Json::array({docId, docType, companyId})));
 }
 
 std::vector<LineItem> ItemRepo::getLineItemsByTxn(Txn& txn, const std::string& docId, const std::string& docType,
@@ -182,7 +181,7 @@ std::vector<LineItem> ItemRepo::getLineItemsByTxn(Txn& txn, const std::string& d
 
 void ItemRepo::insertProduct(const Item& item, const std::string& fyId, const std::string& voucherNo) {
     DbWrite::run(item.companyId, [&] {
-        shared().inTransaction([&](Txn& txn) {
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
             txn.insert("item", item.toJson());
             if (item.openingStock <= Decimal{}) return;
             const auto earlier = txn.queryOne(
@@ -202,7 +201,7 @@ std::int64_t ItemRepo::update(const Item& item, const std::string& companyId) {
         Json values = item.toJson();
         values["sync_version"] = item.syncVersion + 1;
         values["device_id"] = DeviceContext::deviceId();
-        return shared().update("item", values, "item_id = ? AND company_id = ?", Json::array({item.itemId, companyId}));
+        return AppDatabase::shared().update("item", values, "item_id = ? AND company_id = ?", Json::array({item.itemId, companyId}));
     });
 }
 
@@ -217,7 +216,7 @@ void ItemRepo::activateItem(const std::string& itemId, const std::string& compan
 std::int64_t ItemRepo::insertCategory(const std::string& name, const std::string& categoryType, bool isExpense,
                                       const std::string& companyId) {
     return DbWrite::run(companyId, [&] {
-        return shared().inTransaction([&](Txn& txn) {
+        return AppDatabase::shared().inTransaction([&](Txn& txn) {
             const std::int64_t now = Clock::now();
             const std::string deviceId = DeviceContext::deviceId();
             if (isExpense) {
@@ -303,11 +302,11 @@ std::int64_t ItemRepo::updateStockTransaction(Txn& txn, const std::vector<LineIt
 }
 
 Decimal ItemRepo::getAvailableStock(const std::string& itemId, const std::string& companyId) {
-    return StockLedger::availableStock(shared(), companyId, itemId);
+    return StockLedger::availableStock(AppDatabase::shared(), companyId, itemId);
 }
 
 std::map<std::string, Decimal> ItemRepo::loadItemStocks(const std::string& companyId) {
-    return StockLedger::itemStocks(shared(), companyId);
+    return StockLedger::itemStocks(AppDatabase::shared(), companyId);
 }
 
 void ItemRepo::adjustStock(const Item& item, const Json& adjustment, const std::string& fyId) {
@@ -320,7 +319,7 @@ void ItemRepo::adjustStock(const Item& item, const Json& adjustment, const std::
     const std::int64_t date = JsonRead::date(adjustment, "doc_date");
 
     DbWrite::run(item.companyId, [&] {
-        shared().inTransaction([&](Txn& txn) {
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
             StockLedger::insertMovement(txn, {.itemId = item.itemId,
                                               .companyId = item.companyId,
                                               .qty = quantity,

@@ -26,7 +26,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "PartyRepo";
+constexpr const char* kPartyRepoCaller = "PartyRepo";
 constexpr const char* kOpeningType = "OPENING_BALANCE";
 constexpr const char* kOpeningPrefix = "OB";
 constexpr const char* kEquityCode = "OPENING_BAL_EQ";
@@ -117,7 +117,7 @@ auto inLoggedTransaction(Work&& work) {
     try {
         return database().inTransaction(std::forward<Work>(work));
     } catch (const std::exception& error) {
-        AppLogger::e("ROLLBACK TRIGGERED", kCaller, error);
+        AppLogger::e("ROLLBACK TRIGGERED", kPartyRepoCaller, error);
         throw;
     }
 }
@@ -229,7 +229,7 @@ public:
         if (name.empty()) fail("Party Name cannot be empty (Row " + n + ")");
 
         std::string rawType = cellOrEmpty(row, column::type);
-        AppLogger::i("rawType " + rawType, kCaller);
+        AppLogger::i("rawType " + rawType, kPartyRepoCaller);
         fields.partyType = TextUtil::trim(rawType) == "Supplier" ? "Supplier" : "Customer";
 
         fields.mobile = readMobile(row, name, n);
@@ -249,7 +249,7 @@ public:
 
         fields.openingBalance = wholeRupees(row, column::openingBalance, "Invalid Opening Balance for " + name);
         fields.creditLimit = wholeRupees(row, column::creditLimit, "Invalid Credit Limit for " + name);
-        AppLogger::i("creditLimit " + std::to_string(*fields.creditLimit), kCaller);
+        AppLogger::i("creditLimit " + std::to_string(*fields.creditLimit), kPartyRepoCaller);
 
         fields.email = cellOrEmpty(row, column::email);
         fields.pan = cellOrEmpty(row, column::pan);
@@ -271,7 +271,7 @@ private:
         const Json cell = column::mobile < row.size() ? row[column::mobile] : Json("");
         std::string mobile = mobileOf(cell);
         if (mobile.empty()) fail("Mobile Number cannot be empty (Party: " + name + ", Row " + n + ")");
-        AppLogger::i("mobile " + mobile, kCaller);
+        AppLogger::i("mobile " + mobile, kPartyRepoCaller);
         if (mobile.size() != 10 || !isDigits(cellText(cell))) {
             fail("Invalid Mobile Number '" + mobile + "' (Row " + n + ")");
         }
@@ -317,16 +317,16 @@ struct QueuedParty {
 std::int64_t insertCustomerInTxn(std::vector<QueuedParty>& batch, const Party& party, const std::string& fyId,
                                  const std::string& prefix, std::int64_t nextNumber) {
     Account account = partyAccount(party, "Opening Balance");
-    AppLogger::i("Account DONE===============", kCaller);
+    AppLogger::i("Account DONE===============", kPartyRepoCaller);
     QueuedParty queued{account, party.copy(account.accountId), std::nullopt};
-    AppLogger::i("PARY DONE===============", kCaller);
+    AppLogger::i("PARY DONE===============", kPartyRepoCaller);
 
     const std::int64_t amount = party.openingBalance.value_or(0);
     if (amount > 0) {
-        AppLogger::i("INSIDE OPENING  DONE===============", kCaller);
+        AppLogger::i("INSIDE OPENING  DONE===============", kPartyRepoCaller);
         std::string equityAccountId = cachedEquityAccount(party.companyId);
         if (equityAccountId.empty()) throw AppError("Equity Account Id Should not be Empty");
-        AppLogger::i("equityAccountId OPENING  " + equityAccountId, kCaller);
+        AppLogger::i("equityAccountId OPENING  " + equityAccountId, kPartyRepoCaller);
         queued.voucher = openingVoucher(queued.party, amount, fyId, VoucherRange::formatNumber(prefix, nextNumber),
                                         equityAccountId,
                                         {"Cash", "Opening balance for " + party.partyType + " " + party.partyName});
@@ -538,7 +538,7 @@ void PartyRepo::addPartyInbatch(const std::vector<std::vector<Json>>& rows, cons
         std::int64_t nextNumber = range.start;
 
         inLoggedTransaction([&](Txn& txn) {
-            AppLogger::i("addPartyInbatch", kCaller);
+            AppLogger::i("addPartyInbatch", kPartyRepoCaller);
             RowReader reader(liveParties(txn, companyId), companyId, deviceId);
             std::vector<QueuedParty> batch;
             batch.reserve(rows.size());

@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "UserRepo";
+constexpr const char* kUserRepoCaller = "UserRepo";
 
 // A server row stored as a fresh, live local row.
 Json asNewRow(Json row) {
@@ -39,7 +39,7 @@ void UserRepo::setupOrganization(const SignupResponse& response) {
     try {
         AppDatabase::instance().database().inTransaction([&](Txn& txn) {
             txn.insert("tenant", asNewRow(response.tenant), Conflict::Replace);
-            AppLogger::i("TENANT DONE " + response.user.dump(), kCaller);
+            AppLogger::i("TENANT DONE " + response.user.dump(), kUserRepoCaller);
             for (const auto& map : response.companies) {
                 const Company company = Company::fromJson(map);
                 const std::string& id = company.companyId;
@@ -50,7 +50,7 @@ void UserRepo::setupOrganization(const SignupResponse& response) {
             txn.insert("party", asNewRow(response.cashParty), Conflict::Replace);
         });
     } catch (const std::exception& error) {
-        AppLogger::e("Error While Setup Organization: ", kCaller, error);
+        AppLogger::e("Error While Setup Organization: ", kUserRepoCaller, error);
         throw;
     }
 }

@@ -15,7 +15,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "CreditDebitNoteProvider";
+constexpr const char* kCreditDebitNoteProviderCaller = "CreditDebitNoteProvider";
 
 // The header fields every note voucher shares; the type and description are the builder's.
 Transactions noteFields(const std::string& companyId, const std::string& fyId,
@@ -52,7 +52,7 @@ void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, cons
                                               const std::string& partyAccountId,
                                               const std::string& partyType,
                                               const std::string& noteType, Txn& txn) {
-    AppLogger::i("partyType " + partyType, kCaller);
+    AppLogger::i("partyType " + partyType, kCreditDebitNoteProviderCaller);
     if (noteType == "CREDIT_NOTE") {
         if (isReturn) {
             saleReturn(txn, note, noteFields(companyId, fyId, reference, note, "CREDIT_NOTE"),

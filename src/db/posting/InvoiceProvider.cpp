@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "InvoiceProvider";
+constexpr const char* kInvoiceProviderCaller = "InvoiceProvider";
 
 // The mode of the part paid with the invoice; asked before a voucher number is spent on it.
 std::string requirePaymentMode(const Invoice& invoice) {
@@ -53,7 +53,7 @@ void InvoiceProvider::performInvoiceEvent(const std::string& companyId,
                                           const std::string& fyId, const Invoice& invoice,
                                           const std::string& partyAccountId, Txn& txn) {
     const auto lines = ItemRepo::getLineItemsByTxn(txn, invoice.docId, invoice.docType, companyId);
-    AppLogger::i("Line Items " + std::to_string(lines.size()), kCaller);
+    AppLogger::i("Line Items " + std::to_string(lines.size()), kInvoiceProviderCaller);
     const std::int64_t movedValue = StockPosting::post(txn, lines, docType, companyId, docNumber);
     if (docType == "SALE") {
         postSaleInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId, movedValue);

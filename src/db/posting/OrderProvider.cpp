@@ -13,7 +13,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kCaller = "OrderProvider";
+constexpr const char* kOrderProviderCaller = "OrderProvider";
 
 bool isSaleOrder(const Order& order) {
     return order.orderType == "SALE_ORDER";
@@ -30,7 +30,7 @@ void OrderProvider::handleOrderAdvance(const std::string& partyAccountId,
                                        const Order& order, Txn& txn) {
     if (order.advancePaise <= 0) return;
     const bool sale = isSaleOrder(order);
-    if (sale) AppLogger::i("accountId " + partyAccountId, kCaller);
+    if (sale) AppLogger::i("accountId " + partyAccountId, kOrderProviderCaller);
     const std::string cashOrBank = orderCashOrBank(companyId, order);
     const std::string advance =
         PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");

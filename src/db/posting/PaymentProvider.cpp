@@ -28,7 +28,7 @@ struct PaymentProvider::Event {
 
 namespace {
 
-constexpr const char* kCaller = "PaymentProvider";
+constexpr const char* kPaymentProviderCaller = "PaymentProvider";
 
 // What the party still owes on (sale) or is still owed on (purchase) an open invoice. Every
 // settlement that reached the party's own account counts, advance adjustments and adjustment
@@ -184,7 +184,7 @@ void PaymentProvider::createExpenseTransaction(const Event& event,
         VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
     const std::string expense = expenseAccount(event.txn, event.companyId, code);
     AppLogger::i("Expense category " + categoryName + " code " + code + " account " + expense,
-                 kCaller);
+                 kPaymentProviderCaller);
 
     VoucherBuilder voucher(eventHeader(event, "EXP", "EXPENSES"));
     voucher.debit(expense, event.amountPaise, {.description = "Expense"});

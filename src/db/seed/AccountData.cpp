@@ -6,7 +6,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kSql =
+constexpr const char* kInsertAccountDataSql =
     "INSERT INTO account (account_id,account_name,account_type,account_code,created_at, updated_at, sync_version, device_id,company_id,is_system) VALUES(?,?,?,?,?,?,?,?,?,?)";
 
 }  // namespace
@@ -15,7 +15,7 @@ void AccountData::seedAccountCompany(Txn& txn, const std::string& companyId, con
     static const std::vector<std::string> columns = {
         "account_id", "account_name", "account_type", "account_code", "created_at", "updated_at",
         "sync_version", "device_id", "company_id", "is_system"};
-    SeedBatch::run(txn, kSql, columns, rows, "Accounts", companyId, SeedBatch::Wrap::BuildFailures);
+    SeedBatch::run(txn, kInsertAccountDataSql, columns, rows, "Accounts", companyId, SeedBatch::Wrap::BuildFailures);
 }
 
 }  // namespace qv

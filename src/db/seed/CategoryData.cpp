@@ -6,7 +6,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kSql =
+constexpr const char* kInsertCategoryDataSql =
     "INSERT OR IGNORE INTO category (category_id, category_name, category_type, created_at, updated_at, sync_version, device_id, is_deleted, company_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 }  // namespace
@@ -15,7 +15,7 @@ void CategoryData::seedDefaultCategoryForCompany(Txn& txn, const std::string& co
     static const std::vector<std::string> columns = {
         "category_id", "category_name", "category_type", "created_at", "updated_at", "sync_version",
         "device_id", "is_deleted", "company_id"};
-    SeedBatch::run(txn, kSql, columns, rows, "Categories", companyId, SeedBatch::Wrap::AllFailures);
+    SeedBatch::run(txn, kInsertCategoryDataSql, columns, rows, "Categories", companyId, SeedBatch::Wrap::AllFailures);
 }
 
 }  // namespace qv

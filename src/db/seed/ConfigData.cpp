@@ -6,7 +6,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kSql =
+constexpr const char* kInsertConfigDataSql =
     "INSERT OR IGNORE INTO config (config_id,company_id, category, config_key, label, value_type, value, options, sort_order,created_at,updated_at,sync_version,device_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?,?,?,?,?)";
 
 }  // namespace
@@ -15,7 +15,7 @@ void ConfigData::seedDefaultConfigForCompany(Txn& txn, const std::string& compan
     static const std::vector<std::string> columns = {
         "config_id", "company_id", "category", "config_key", "label", "value_type", "value", "options",
         "sort_order", "created_at", "updated_at", "sync_version", "device_id"};
-    SeedBatch::run(txn, kSql, columns, rows, "Config", companyId, SeedBatch::Wrap::AllFailures);
+    SeedBatch::run(txn, kInsertConfigDataSql, columns, rows, "Config", companyId, SeedBatch::Wrap::AllFailures);
 }
 
 }  // namespace qv

@@ -6,7 +6,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kSql =
+constexpr const char* kInsertFinancialYearDataSql =
     "INSERT OR IGNORE INTO financial_year (fy_id, company_id, start_date, end_date, status, created_at, updated_at, sync_version, device_id, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 }  // namespace
@@ -15,7 +15,7 @@ void FinancialYearData::seedFinancialYearDataForCompany(Txn& txn, const std::str
     static const std::vector<std::string> columns = {
         "fy_id", "company_id", "start_date", "end_date", "status", "created_at", "updated_at",
         "sync_version", "device_id", "is_deleted"};
-    SeedBatch::run(txn, kSql, columns, rows, "Financial Years", companyId, SeedBatch::Wrap::AllFailures);
+    SeedBatch::run(txn, kInsertFinancialYearDataSql, columns, rows, "Financial Years", companyId, SeedBatch::Wrap::AllFailures);
 }
 
 }  // namespace qv
