@@ -1,20 +1,11 @@
 #include "app/MainWindow.h"
 
-#include <QApplication>
-#include <gtest/gtest.h>
+#include "AppTestBase.h"
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 TEST(MainWindowTest, OpensTitledQuorvane) {
-    app();
+    qv::test::testApp();
     qv::MainWindow window;
     window.show();
     EXPECT_EQ(window.windowTitle().toStdString(), "Quorvane");

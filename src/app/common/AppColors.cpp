@@ -1,0 +1,13 @@
+#include "app/common/AppColors.h"
+
+#include "services/ConfigService.h"
+
+namespace qv {
+
+QColor AppColors::ui() { return QColor::fromRgba(ConfigService::instance().uiColor()); }
+QColor AppColors::blue() { return QColor(0x19, 0x76, 0xd2); }
+QColor AppColors::redAccent() { return QColor(0xd5, 0x00, 0x00); }
+QColor AppColors::green() { return QColor(0x2e, 0x7d, 0x32); }
+QColor AppColors::grey() { return QColor(0x75, 0x75, 0x75); }
+
+}  // namespace qv

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qv {
+
+// What a worker hands back to the UI thread: a value, or the text of what it threw.
+template <typename T>
+struct AsyncOutcome {
+    std::optional<T> value;
+    QString error;
+    bool ok() const { return value.has_value(); }
+};
+
+// Runs core calls (database, server) off the UI thread and brings the outcome back to it.
+// Anything the work throws arrives as the error text, so nothing escapes into Qt's event loop.
+// The callbacks are dropped when `context` is destroyed before the work ends; the work itself
+// must therefore own (capture by value) everything it touches.
+class AsyncTask {
+public:
+    template <typename Work, typename Done, typename Failed>
+    static void run(QObject* context, Work work, Done done, Failed failed) {
+        using Raw = std::invoke_result_t<Work>;
+        using Value = std::conditional_t<std::is_void_v<Raw>, bool, Raw>;
+        using Outcome = AsyncOutcome<Value>;
+
+        // The watcher outlives a destroyed context so that it still ends and counts the work done.
+        auto* watcher = new QFutureWatcher<Outcome>();
+        QPointer<QObject> guard(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                         [watcher, guard, done = std::move(done), failed = std::move(failed)]() mutable {
+                             Outcome outcome = watcher->result();
+                             watcher->deleteLater();
+                             --pending();
+                             if (!guard) return;
+                             deliver(outcome, done, failed);
+                         });
+        ++pending();
+        watcher->setFuture(QtConcurrent::run([work = std::move(work)]() mutable -> Outcome {
+            Outcome outcome;
+            try {
+                if constexpr (std::is_void_v<Raw>) {
+                    work();
+                    outcome.value = true;
+                } else {
+                    outcome.value = work();
+                }
+            } catch (const std::exception& e) {
+                outcome.error = QString::fromStdString(e.what());
+            } catch (...) {
+                outcome.error = QStringLiteral("Unknown error");
+            }
+            return outcome;
+        }));
+    }
+
+    // Work started and not yet delivered (tests wait for it to reach zero).
+    static std::atomic<int>& pending() {
+        static std::atomic<int> count{0};
+        return count;
+    }
+
+private:
+    template <typename Outcome, typename Done, typename Failed>
+    static void deliver(Outcome& outcome, Done& done, Failed& failed) {
+        // A failing callback must not escape into the event loop either: it lands in `failed`.
+        try {
+            if (!outcome.ok()) {
+                failed(outcome.error);
+            } else if constexpr (std::is_invocable_v<Done>) {
+                done();
+            } else {
+                done(std::move(*outcome.value));
+            }
+        } catch (const std::exception& e) {
+            failed(QString::fromStdString(e.what()));
+        } catch (...) {
+            failed(QStringLiteral("Unknown error"));
+        }
+    }
+};
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/common/LabeledTextField.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace qv {
+
+// A company the signed-in user may open, as the login reply lists it.
+struct CompanyChoice {
+    QString companyId;
+    QString companyName;
+};
+
+// The dialogs and feedback shared by every screen.
+class Common {
+public:
+    static void showSnackBar(QWidget* anyWidgetInWindow, const QString& message, const QColor& colour);
+
+    // "Yes" gives true; "No", Esc and closing the dialog give false.
+    static bool showConfirmDialog(QWidget* parent, const QString& title, const QString& message);
+
+    // The notice after a financial year was closed; it has no button and goes on a click outside.
+    // Not awaited.
+    static void showPopup(QWidget* parent);
+
+    static LabeledTextField* textField(const QIcon& icon, const QString& label,
+                                       LabeledTextField::Options options = {}, QWidget* parent = nullptr);
+
+    // The chosen company's id; nothing when the user dismissed the picker (Esc).
+    static std::optional<QString> showCompanyPicker(QWidget* parent, const std::vector<CompanyChoice>& companies);
+};
+
+}  // namespace qv

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/common/AsyncTask.h"
+#include "base/AppLogger.h"
+#include "base/DeviceContext.h"
+#include "base/Uuid.h"
+#include "db/AppDatabase.h"
+#include "server/ServerApp.h"
+#include "services/ConfigService.h"
+#include "services/FileKeySecretProtector.h"
+#include "services/MemoryPreferenceStore.h"
+#include "services/ServerEndpoint.h"
+#include "services/StorageService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qv::test {
+
+// The one QApplication of the test process.
+inline QApplication& testApp() {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+// A widget test's world: a QApplication, a fresh data folder (preferences, database, logs, key
+// file) and the stand-in server in test mode on a free loopback port, which every server client
+// of the application talks to. The password-reset code of the test-mode server is kTestOtp.
+class AppTestBase : public ::testing::Test {
+protected:
+    static constexpr const char* kTestOtp = "123456";
+    static constexpr const char* kPassword = "secret12@";
+
+    void SetUp() override {
+        testApp();
+        dataDir_ = std::filesystem::path(::testing::TempDir()) / ("qv-app-" + Uuid::randomV4());
+        std::filesystem::create_directories(dataDir_);
+        AppLogger::init(dataDir_);
+        preferences_ = std::make_shared<MemoryPreferenceStore>();
+        StorageService::install(preferences_, std::make_shared<FileKeySecretProtector>(dataDir_ / "key.bin"));
+        AppDatabase::instance().setPath(AppDatabase::databasePath(dataDir_.string()));
+        DeviceContext::setDeviceId("DESKTOP-TEST");
+
+        ServerAppOptions options;
+        options.store.dbPath = (dataDir_ / "server.db").string();
+        options.store.testMode = true;
+        server_ = std::make_unique<ServerApp>(options);
+        const int port = server_->start();
+        ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port));
+    }
+
+    void TearDown() override {
+        // Workers still running would touch the database and server being removed.
+        waitUntil([] { return AsyncTask::pending().load() == 0; }, 10000);
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        QApplication::processEvents();
+        server_.reset();
+        AppDatabase::instance().setPath((dataDir_ / "closed.db").string());
+        AppLogger::shutdown();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+    }
+
+    // Processes events until `done` holds or `ms` pass; answers whether it held.
+    static bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(5);
+        }
+        return true;
+    }
+
+    // Waits until every worker started by the screens has delivered its result.
+    static bool waitForWorkers(int ms = 10000) {
+        return waitUntil([] { return AsyncTask::pending().load() == 0; }, ms);
+    }
+
+    // The first button under `root` whose text is `text` (ampersands ignored); nullptr if none.
+    static QAbstractButton* findButton(QWidget* root, const QString& text) {
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+            if (b->text().remove(QLatin1Char('&')) == text && b->isVisible()) return b;
+        }
+        return nullptr;
+    }
+
+    static bool clickButton(QWidget* root, const QString& text) {
+        QAbstractButton* button = findButton(root, text);
+        if (button == nullptr || !button->isEnabled()) return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // Arranges for `handle` to run on the next modal dialog once it shows (a dialog opened with
+    // exec() blocks the test until it is handled). Call it before the action that opens it.
+    static void whenModalShows(std::function<void(QDialog*)> handle, int ms = 5000) {
+        auto* poll = new QTimer;
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(poll, &QTimer::timeout, [poll, started, ms, handle = std::move(handle)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr && started->elapsed() < ms) return;
+            poll->stop();
+            poll->deleteLater();
+            if (dialog != nullptr) handle(dialog);
+        });
+        poll->start(10);
+    }
+
+    // Clicks the button `text` of the next modal dialog, remembering the dialog's text.
+    void answerNextDialog(const QString& text) {
+        whenModalShows([this, text](QDialog* dialog) {
+            lastDialogText_.clear();
+            for (QLabel* label : dialog->findChildren<QLabel*>()) lastDialogText_ += label->text() + "\n";
+            screenshot(dialog, dialog->objectName().isEmpty() ? QStringLiteral("Dialog") : dialog->objectName());
+            if (!clickButton(dialog, text)) dialog->reject();
+        });
+    }
+
+    // Types into a line edit the way a person does: focus, clear, keys.
+    static void typeInto(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    // With QV_SCREENSHOT_DIR set, saves `widget` as <dir>/<name>.png (name: the screen's class).
+    static void screenshot(QWidget* widget, const QString& name) {
+        const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
+        if (dir.isEmpty() || widget == nullptr) return;
+        std::filesystem::create_directories(dir.toStdString());
+        QApplication::processEvents();
+        widget->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    static void screenshot(QWidget* widget) {
+        if (widget != nullptr) screenshot(widget, QString::fromLatin1(widget->metaObject()->className()).section(QStringLiteral("::"), -1));
+    }
+
+    std::filesystem::path dataDir() const { return dataDir_; }
+    MemoryPreferenceStore& preferences() { return *preferences_; }
+    ServerApp& server() { return *server_; }
+    QString lastDialogText_;
+
+private:
+    std::filesystem::path dataDir_;
+    std::shared_ptr<MemoryPreferenceStore> preferences_;
+    std::unique_ptr<ServerApp> server_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,33 @@
+#include "app/common/FieldValidator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FieldCase {
+    const char* label;
+    const char* value;
+    const char* message;
+};
+
+TEST(FieldValidatorTest, DefaultCheckFollowsTheLabel) {
+    const FieldCase cases[] = {
+        {"GSTIN (Optional)", "", ""},
+        {"GSTIN (Optional)", "   ", ""},
+        {"GSTIN (Optional)", "22AAAAA0000A1Z5", ""},
+        {"GSTIN (Optional)", "12345", "Invalid GSTIN"},
+        {"Business Description", "", ""},
+        {"Pincode", "  ", "Mandatory Field"},
+        {"Company Name", "", "Mandatory Field"},
+        {"Company Name", "Asha Traders", ""},
+        // The label tests are case-sensitive: a lower-case "gstin" is an ordinary mandatory field.
+        {"gstin", "", "Mandatory Field"},
+        {"gstin", "12345", ""},
+    };
+    for (const FieldCase& c : cases) {
+        EXPECT_EQ(qv::FieldValidator::defaultCheck(c.label, c.value).toStdString(), c.message)
+            << c.label << " / '" << c.value << "'";
+    }
+}
+
+}  // namespace
