@@ -7,7 +7,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libfmt-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcpp-httplib-dev libxlsxwriter-dev libqrencode-dev libzip-dev
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev libqt6svg6
   libgl-dev fonts-noto-core xvfb xauth
 )
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/common/ManualRunState.h"
+#include "domain/Company.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace qv {
+
+// The layout and flow shared by the backup and sync screens: a status line, the time of the last
+// completed run, one button that runs it now on a worker, and a note.
+class ManualRunScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Both run on a worker. `run` raises when the run did not complete, with the reason.
+    using Run = std::function<void(const std::string& companyId)>;
+    using ReadLast = std::function<std::int64_t(const std::string& companyId)>;
+
+    struct Setup {
+        QString title;
+        ManualRunState::Texts texts;
+        QString note;
+        Run run;
+        ReadLast readLast;
+        const char* caller;
+        const char* failureLog;  // logged before the error
+    };
+
+    ManualRunScreen(const Company& company, Setup setup, QWidget* parent = nullptr);
+
+    // Starts a run unless one is going; what the button does.
+    void runNow();
+    bool busy() const { return state_.busy(); }
+    QString statusText() const;
+    QString lastText() const;
+    QPushButton* runButton() const { return button_; }
+
+private:
+    void loadLast();
+    void refresh();
+
+    std::string companyId_;
+    Setup setup_;
+    ManualRunState state_;
+    QLabel* status_ = nullptr;
+    QLabel* last_ = nullptr;
+    QPushButton* button_ = nullptr;
+};
+
+}  // namespace qv

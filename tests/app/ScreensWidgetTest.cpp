@@ -1,0 +1,358 @@
+// The content-area screens driven through their widgets against the stand-in server.
+#include "ScreenTestSupport.h"
+#include "support/FakeUpdateTransport.h"
+
+#include "app/backup/BackupScreen.h"
+#include "app/common/AppColors.h"
+#include "app/common/SnackBar.h"
+#include "app/dashboard/DashboardScreen.h"
+#include "app/ledger/LedgerScreen.h"
+#include "app/settings/GeneralSettingsScreen.h"
+#include "app/shell/MenuBarLayout.h"
+#include "app/sync/SyncScreen.h"
+#include "app/update/UpdateManager.h"
+#include "db/masters/ConfigRepo.h"
+#include "services/AppUpdateService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace qv::test {
+namespace {
+
+class ScreensWidgetTest : public AppTestBase {
+protected:
+    void TearDown() override {
+        delete window_;
+        AppTestBase::TearDown();
+    }
+
+    // A main-window body to show screens in, sized like a small laptop screen.
+    MenuBarLayout* window() {
+        if (window_ == nullptr) {
+            window_ = new MenuBarLayout;
+            window_->resize(1100, 720);
+            window_->show();
+        }
+        return window_;
+    }
+
+    template <typename Screen>
+    Screen* showing() {
+        return qobject_cast<Screen*>(window()->contentScreen());
+    }
+
+    void open(QWidget* screen) {
+        window()->changeScreen(screen);
+        ASSERT_TRUE(waitForWorkers());
+    }
+
+    static QString money(std::int64_t paise) {
+        return QString::fromStdString(ConfigService::instance().addCurrency(paise));
+    }
+
+    static QStringList column(QTreeWidget* list, int c = 0) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
+        return texts;
+    }
+
+    MenuBarLayout* window_ = nullptr;
+};
+
+TEST_F(ScreensWidgetTest, DashboardFiguresFollowTheCompanyAndItsYear) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    ScreenTestSupport::addParty(asha, "Mill Supply", "Supplier", 40000, 2);
+    const SignedUpCompany bina = ScreenTestSupport::signUp("bina", "9100000002");
+    ScreenTestSupport::addParty(bina, "Only Customer", "Customer", 99900, 3);
+
+    StorageService::addKey("selectedFyId", asha.fyId);
+    open(new DashboardScreen(asha.company));
+    auto* dashboard = showing<DashboardScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+    screenshot(window(), QStringLiteral("DashboardScreen"));
+    EXPECT_EQ(dashboard->figures().receivables, 150000);
+    EXPECT_EQ(dashboard->figures().payables, 40000);
+    EXPECT_EQ(dashboard->figures().parties, 3) << "the cash party every company starts with counts too";
+    EXPECT_EQ(dashboard->figures().invoices, 0);
+    auto* receivables = dashboard->findChild<QToolButton*>(QStringLiteral("receivablesCard"));
+    EXPECT_TRUE(receivables->text().startsWith(money(150000))) << receivables->text().toStdString();
+    EXPECT_EQ(dashboard->chart().sales.size(), 1u) << "no invoices: one zero point";
+
+    // A company switch shows a fresh dashboard of the other company and its own year.
+    StorageService::addKey("selectedFyId", bina.fyId);
+    open(new DashboardScreen(bina.company));
+    dashboard = showing<DashboardScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+    EXPECT_EQ(dashboard->figures().receivables, 99900);
+    EXPECT_EQ(dashboard->figures().payables, 0);
+    EXPECT_EQ(dashboard->figures().parties, 2);
+
+    // Without a selected year the dashboard says so instead of spinning; Retry loads once one is set.
+    StorageService::remove("selectedFyId");
+    open(new DashboardScreen(bina.company));
+    dashboard = showing<DashboardScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+    EXPECT_EQ(dashboard->errorText().toStdString(), "Failed to load dashboard data. Please try again.");
+    screenshot(window(), QStringLiteral("DashboardScreen-error"));
+    StorageService::addKey("selectedFyId", bina.fyId);
+    ASSERT_TRUE(clickButton(dashboard, QStringLiteral("Retry")));
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading() && waitForWorkers(); }));
+    EXPECT_EQ(dashboard->errorText(), QString());
+    EXPECT_EQ(dashboard->figures().receivables, 99900);
+
+    // Choosing another period redraws the chart without reloading the figures.
+    auto* period = dashboard->findChild<QComboBox*>(QStringLiteral("periodBox"));
+    period->setCurrentIndex(period->findData(QStringLiteral("financialYear")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_FALSE(dashboard->isLoading());
+    EXPECT_EQ(dashboard->errorText(), QString());
+}
+
+TEST_F(ScreensWidgetTest, ReceivablesCardOpensTheLedgerAndItsBackArrowReturns) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    ScreenTestSupport::addParty(asha, "Mill Supply", "Supplier", 40000, 2);
+    open(new DashboardScreen(asha.company));
+    auto* dashboard = showing<DashboardScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+
+    QTest::mouseClick(dashboard->findChild<QToolButton*>(QStringLiteral("receivablesCard")), Qt::LeftButton);
+    auto* ledger = showing<LedgerScreen>();
+    ASSERT_NE(ledger, nullptr);
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_TRUE(waitUntil([&] { return !ledger->isInitialLoading(); }));
+    screenshot(window(), QStringLiteral("LedgerScreen"));
+    EXPECT_EQ(column(ledger->accountsList()), QStringList{QStringLiteral("Ravi Traders")});
+    EXPECT_EQ(column(ledger->accountsList(), 1), QStringList{money(150000)});
+    ASSERT_EQ(ledger->ledgerList()->topLevelItemCount(), 1);
+    EXPECT_EQ(ledger->ledgerList()->topLevelItem(0)->text(2), QStringLiteral("Debit: ") + money(150000));
+    EXPECT_EQ(window()->selectedMenuLabel(), QStringLiteral("Dashboard"));
+
+    ASSERT_TRUE(clickButton(ledger, QStringLiteral("←")));
+    ASSERT_NE(showing<DashboardScreen>(), nullptr);
+    ASSERT_TRUE(waitForWorkers());
+}
+
+TEST_F(ScreensWidgetTest, LedgerPagesThroughEveryAccountAndSearchesInTheDatabase) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    for (int i = 1; i <= 45; ++i)
+        ScreenTestSupport::addParty(asha, QStringLiteral("Party %1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
+                                    "Customer", 100000 - i, i);
+    open(new LedgerScreen(true, QStringLiteral("Accounts Receivable"), asha.company, asha.fyId));
+    auto* ledger = showing<LedgerScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !ledger->isInitialLoading() && waitForWorkers(); }));
+    QTreeWidget* accounts = ledger->accountsList();
+    EXPECT_GE(accounts->topLevelItemCount(), 20);
+    EXPECT_EQ(accounts->topLevelItem(0)->text(0), QStringLiteral("Party 01")) << "largest balance first";
+
+    // Scrolling to the end brings the next pages until the short last one.
+    for (int round = 0; round < 5 && accounts->topLevelItemCount() < 45; ++round) {
+        accounts->verticalScrollBar()->setValue(accounts->verticalScrollBar()->maximum());
+        ASSERT_TRUE(waitForWorkers());
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(accounts->topLevelItemCount(), 45);
+    accounts->verticalScrollBar()->setValue(accounts->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(accounts->topLevelItemCount(), 45) << "no page after the last";
+
+    typeInto(ledger->searchField(), QStringLiteral("  Party 1 "));
+    ASSERT_TRUE(waitUntil([&] { return accounts->topLevelItemCount() == 10; }, 3000));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(accounts->topLevelItem(0)->text(0), QStringLiteral("Party 10"));
+    EXPECT_EQ(ledger->state().search(), "Party 1");
+    EXPECT_EQ(ledger->state().accountName(*ledger->state().selected()), "Party 10") << "the first match is selected";
+
+    typeInto(ledger->searchField(), QStringLiteral("nobody"));
+    ASSERT_TRUE(waitUntil([&] { return accounts->topLevelItemCount() == 0 && !ledger->state().selected(); }, 3000));
+    screenshot(window(), QStringLiteral("LedgerScreen-nomatch"));
+}
+
+TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+
+    open(new BackupScreen(asha.company));
+    auto* backup = showing<BackupScreen>();
+    EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
+    EXPECT_EQ(backup->statusText(), QStringLiteral("All Data is Up to Date"));
+    QTest::mouseClick(backup->runButton(), Qt::LeftButton);
+    EXPECT_FALSE(backup->runButton()->isEnabled());
+    EXPECT_EQ(backup->runButton()->text(), QStringLiteral("Backup In Progress"));
+    backup->runNow();  // a second press while busy starts nothing
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(backup->runButton()->isEnabled());
+    EXPECT_NE(backup->lastText(), QStringLiteral("Last Backup: Never"));
+    EXPECT_EQ(backup->lastText(), QString::fromStdString("Last Backup: " + ManualRunState::formatStamp(
+                                                                               SyncState::getLastPushedAt(asha.company.companyId))));
+    EXPECT_EQ(SnackBar::current(backup), QString());
+    screenshot(window(), QStringLiteral("BackupScreen"));
+
+    open(new SyncScreen(asha.company));
+    auto* sync = showing<SyncScreen>();
+    EXPECT_TRUE(sync->lastText().startsWith(QStringLiteral("Last sync: "))) << sync->lastText().toStdString();
+    EXPECT_NE(sync->lastText(), QStringLiteral("Last sync: Never"));
+    QTest::mouseClick(sync->runButton(), Qt::LeftButton);
+    EXPECT_EQ(sync->statusText(), QStringLiteral("Syncing…"));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(sync->statusText(), QStringLiteral("All data is up to date"));
+    EXPECT_EQ(sync->lastText(), QString::fromStdString("Last sync: " + ManualRunState::formatStamp(
+                                                                           SyncState::getLastPulledAt(asha.company.companyId))));
+    screenshot(window(), QStringLiteral("SyncScreen"));
+}
+
+TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    GeneralSettingsScreen settings(asha.company);
+    settings.resize(1100, 720);
+    settings.show();
+    ASSERT_TRUE(waitUntil([&] { return !settings.isLoading(); }));
+    screenshot(&settings, QStringLiteral("GeneralSettingsScreen"));
+
+    // An edit on one tab survives a visit to another.
+    auto* logo = settings.tabPage()->findChild<QCheckBox*>(QStringLiteral("invoice_show_logo"));
+    ASSERT_NE(logo, nullptr);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    settings.selectTab(9);
+    auto* position = settings.tabPage()->findChild<QComboBox*>(QStringLiteral("ui_currency_symbol_position"));
+    auto* theme = settings.tabPage()->findChild<QComboBox*>(QStringLiteral("ui_theme_color"));
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(position->currentText(), QStringLiteral("Before"));
+    EXPECT_EQ(theme->currentText(), QStringLiteral("Teal"));
+    screenshot(&settings, QStringLiteral("GeneralSettingsScreen-ui"));
+    position->setCurrentIndex(position->findText(QStringLiteral("After")));
+    emit position->activated(position->currentIndex());
+    theme->setCurrentIndex(theme->findText(QStringLiteral("Blue")));
+    emit theme->activated(theme->currentIndex());
+    settings.selectTab(0);
+    EXPECT_TRUE(settings.tabPage()->findChild<QCheckBox*>(QStringLiteral("invoice_show_logo"))->isChecked());
+    EXPECT_EQ(ConfigService::instance().getValue("invoice_show_logo"), "false") << "nothing stored before saving";
+
+    settings.selectTab(9);
+    ASSERT_TRUE(clickButton(&settings, QStringLiteral("Save Changes")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(SnackBar::current(&settings), QStringLiteral("✅ Settings Saved Successfully"));
+    EXPECT_EQ(ConfigService::instance().getValue("ui_currency_symbol_position"), "After");
+    EXPECT_EQ(AppColors::ui(), QColor(0x21, 0x96, 0xF3));
+    EXPECT_TRUE(ConfigService::instance().addCurrency(150000).ends_with("₹"));
+    const auto stored = ConfigRepo::getConfigByCategory("ui", asha.company.companyId);
+    const auto row = std::find_if(stored.begin(), stored.end(), [](const ConfigModel& r) { return r.key == "ui_theme_color"; });
+    ASSERT_NE(row, stored.end());
+    EXPECT_EQ(row->value, "Blue");
+    EXPECT_GT(row->syncVersion, 1);
+    EXPECT_EQ(ConfigService::instance().getValue("invoice_show_logo"), "false") << "only the saved tab is written";
+
+    // The next screen shows amounts the new way.
+    open(new DashboardScreen(asha.company));
+    auto* dashboard = showing<DashboardScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+    EXPECT_TRUE(dashboard->findChild<QToolButton*>(QStringLiteral("receivablesCard"))->text().startsWith(
+        QStringLiteral("1,500.00₹")));
+}
+
+class UpdateFlowTest : public ScreensWidgetTest {
+protected:
+    void SetUp() override {
+        ScreensWidgetTest::SetUp();
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
+        AppUpdateService::install(&transport, &launcher);
+        AppUpdateService::setDownloadRoot(dataDir() / "cache");
+        UpdateManager::setExitHandler([this] { exited = true; });
+    }
+    void TearDown() override {
+        UpdateManager::setExitHandler({});
+        AppUpdateService::install(nullptr, nullptr);
+        AppUpdateService::setDownloadRoot({});
+        ScreensWidgetTest::TearDown();
+    }
+
+    void offer(const std::string& digest) {
+        transport.answerManifest(Json{{"version", "1.3.0"},
+                                      {"url", "https://dl.quorvane.com/QuorvaneSetup.exe"},
+                                      {"release_notes", "Faster reports"},
+                                      {"sha256", digest}}
+                                     .dump());
+    }
+
+    // The digest of FakeUpdateTransport's body.
+    static constexpr const char* kDigest = "e34210a6de4f653edf588301431c3d69a633638cbf587345cc50a7fed9f38f4c";
+
+    FakeUpdateTransport transport;
+    FakeInstallerLauncher launcher;
+    bool exited = false;
+};
+
+TEST_F(UpdateFlowTest, AManualCheckSaysUpToDateOrThatTheCheckFailed) {
+    window();
+    transport.answerManifest(R"({"version":"1.2.0","url":"https://dl.quorvane.com/s.exe"})");
+    answerNextDialog(QStringLiteral("OK"));
+    UpdateManager::checkAndHandleUpdate(window(), true);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("App is up to date"))) << lastDialogText_.toStdString();
+
+    transport.answerManifest("", 503);
+    lastDialogText_.clear();
+    answerNextDialog(QStringLiteral("OK"));
+    UpdateManager::checkAndHandleUpdate(window(), true);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Update check failed"))) << lastDialogText_.toStdString();
+    EXPECT_FALSE(lastDialogText_.contains(QStringLiteral("up to date")));
+
+    // The automatic check says nothing either way.
+    UpdateManager::checkAndHandleUpdate(window(), false);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(UpdateFlowTest, AnOfferedUpdateIsAskedOnceADayAndInstalledWhenVerified) {
+    window();
+    offer(kDigest);
+    answerNextDialog(QStringLiteral("Later"));
+    UpdateManager::checkAndHandleUpdate(window(), false);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Update Available (1.3.0)")));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Faster reports")));
+    EXPECT_TRUE(StorageService::getInt("last_update_prompt").has_value()) << "Later still stores the prompt time";
+
+    // Within the day the automatic check does not ask again; a manual one does.
+    lastDialogText_.clear();
+    UpdateManager::checkAndHandleUpdate(window(), false);
+    ASSERT_TRUE(waitForWorkers());
+    QTest::qWait(50);
+    EXPECT_EQ(lastDialogText_, QString());
+
+    answerNextDialog(QStringLiteral("Update"));
+    UpdateManager::checkAndHandleUpdate(window(), true);
+    ASSERT_TRUE(waitUntil([&] { return !launcher.started.empty(); }));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(launcher.started[0].filename().string().substr(0, 14), "QuorvaneSetup_");
+    EXPECT_FALSE(exited) << "the program waits before it ends";
+    EXPECT_TRUE(waitUntil([&] { return exited; }, UpdateManager::kExitDelayMs + 1500));
+}
+
+TEST_F(UpdateFlowTest, AnInstallerThatDoesNotMatchItsDigestIsNotStarted) {
+    window();
+    offer(std::string(64, '0'));
+    answerNextDialog(QStringLiteral("Update"));
+    UpdateManager::checkAndHandleUpdate(window(), true);
+    ASSERT_TRUE(waitUntil([&] { return !SnackBar::current(window()).isEmpty(); }));
+    screenshot(window(), QStringLiteral("UpdateFailed"));
+    EXPECT_TRUE(SnackBar::current(window()).contains(QStringLiteral("Installer verification failed")))
+        << SnackBar::current(window()).toStdString();
+    EXPECT_TRUE(launcher.started.empty());
+    QTest::qWait(50);
+    EXPECT_FALSE(exited);
+}
+
+}  // namespace
+}  // namespace qv::test
