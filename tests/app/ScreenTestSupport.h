@@ -4,6 +4,8 @@
 
 #include "base/Clock.h"
 #include "db/ledger/AccountCacheService.h"
+#include "db/AppDatabase.h"
+#include "db/documents/InvoiceRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/masters/UserRepo.h"
 #include "db/reports/ReportRepo.h"
@@ -78,6 +80,29 @@ public:
         fields.openingBalance = openingPaise;
         AccountCacheService::instance().load(c.company.companyId);
         PartyRepo::insertCustomer(Party::create(fields), c.fyId, "OB/" + std::to_string(n));
+    }
+
+    // A draft invoice of `type` ("SALE" or "PURCHASE") dated now, payable `paise`.
+    static void addInvoice(const SignedUpCompany& c, const std::string& type, std::int64_t paise) {
+        Invoice fields;
+        fields.docId = Uuid::randomV4();
+        fields.companyId = c.company.companyId;
+        fields.fyId = c.fyId;
+        fields.partyName = "Walk-in";
+        fields.partyMobile = "9000000000";
+        fields.partyPincode = "110001";
+        fields.partyState = "Delhi";
+        fields.shipPartyName = fields.partyName;
+        fields.shipPartyMobile = fields.partyMobile;
+        fields.shipPartyPincode = fields.partyPincode;
+        fields.shipPartyState = fields.partyState;
+        fields.docType = type;
+        fields.docDate = Clock::now();
+        fields.dueDate = fields.docDate;
+        fields.grandTotalPaise = paise;
+        fields.payableAmountPaise = paise;
+        fields.status = "DRAFT";
+        AppDatabase::shared().inTransaction([&](Txn& txn) { InvoiceRepo::addInvoice(txn, Invoice::create(fields)); });
     }
 };
 

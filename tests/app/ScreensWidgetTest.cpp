@@ -69,6 +69,9 @@ TEST_F(ScreensWidgetTest, DashboardFiguresFollowTheCompanyAndItsYear) {
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
     ScreenTestSupport::addParty(asha, "Mill Supply", "Supplier", 40000, 2);
+    ScreenTestSupport::addInvoice(asha, "SALE", 250000);
+    ScreenTestSupport::addInvoice(asha, "SALE", 50000);
+    ScreenTestSupport::addInvoice(asha, "PURCHASE", 120000);
     const SignedUpCompany bina = ScreenTestSupport::signUp("bina", "9100000002");
     ScreenTestSupport::addParty(bina, "Only Customer", "Customer", 99900, 3);
 
@@ -81,10 +84,12 @@ TEST_F(ScreensWidgetTest, DashboardFiguresFollowTheCompanyAndItsYear) {
     EXPECT_EQ(dashboard->figures().receivables, 150000);
     EXPECT_EQ(dashboard->figures().payables, 40000);
     EXPECT_EQ(dashboard->figures().parties, 3) << "the cash party every company starts with counts too";
-    EXPECT_EQ(dashboard->figures().invoices, 0);
+    EXPECT_EQ(dashboard->figures().invoices, 2);
     auto* receivables = dashboard->findChild<QToolButton*>(QStringLiteral("receivablesCard"));
     EXPECT_TRUE(receivables->text().startsWith(money(150000))) << receivables->text().toStdString();
-    EXPECT_EQ(dashboard->chart().sales.size(), 1u) << "no invoices: one zero point";
+    // Today's invoices make one bucket of this month's trend.
+    EXPECT_EQ(dashboard->chart().sales, (std::vector<DashboardState::Point>{{0, 300000}}));
+    EXPECT_EQ(dashboard->chart().purchases, (std::vector<DashboardState::Point>{{0, 120000}}));
 
     // A company switch shows a fresh dashboard of the other company and its own year.
     StorageService::addKey("selectedFyId", bina.fyId);
@@ -94,6 +99,8 @@ TEST_F(ScreensWidgetTest, DashboardFiguresFollowTheCompanyAndItsYear) {
     EXPECT_EQ(dashboard->figures().receivables, 99900);
     EXPECT_EQ(dashboard->figures().payables, 0);
     EXPECT_EQ(dashboard->figures().parties, 2);
+    EXPECT_EQ(dashboard->figures().invoices, 0);
+    EXPECT_EQ(dashboard->chart().sales, (std::vector<DashboardState::Point>{{0, 0}})) << "no invoices: one zero point";
 
     // Without a selected year the dashboard says so instead of spinning; Retry loads once one is set.
     StorageService::remove("selectedFyId");

@@ -57,6 +57,7 @@ QLineSeries* lineOf(const std::vector<DashboardState::Point>& points, const QStr
     pen.setWidth(2);
     series->setPen(pen);
     series->setPointsVisible(true);
+    series->setMarkerSize(8);
     return series;
 }
 
