@@ -1,33 +1,65 @@
-// Posting one sale invoice into books of 1k and of 100k invoices made by the synthetic-books
-// tool: the cost must not grow with the book. And the dashboard figures on the large book.
+// Posting and reading on books made by the synthetic-books tool, at a small size, a large size
+// and a tenth of the large size: posting, the dashboard and the balances must not slow down as the
+// books grow, and no list page may cost more the deeper it lies. The targets are printed as
+// ratios at the end of the run.
 //
-// Each book is made once and cached under <build>/bench-books/ by size and seed (the 100k book
-// takes long to make); every run posts into a fresh copy of it. QV_BENCH_BOOKS_DIR moves the
-// cache; QV_BENCH_LARGE_BOOK sets another size for the large book.
-#include "base/Clock.h"
+// The large size is `--book=N` or QV_BENCH_BOOK (default 20,000 sales), the small one
+// QV_BENCH_SMALL_BOOK (default 1,000). Each book is made once and cached under
+// <build>/bench-books/ by size and seed (QV_BENCH_BOOKS_DIR moves the cache); every run works on a
+// fresh copy of it.
 #include "books/SyntheticBooks.h"
+#include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/ledger/TransactionRepo.h"
+#include "db/masters/PartyRepo.h"
 #include "db/reports/MiscRepo.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kSeed = 42;
-constexpr int kSmallBook = 1'000;
-constexpr int kLargeBook = 100'000;
 
-// The size a benchmark argument stands for.
-int bookSize(int requested) {
-    const char* large = std::getenv("QV_BENCH_LARGE_BOOK");
-    return requested == kLargeBook && large ? std::atoi(large) : requested;
+struct BookSizes {
+    int small = 1'000;
+    int large = 20'000;
+    int tenth() const { return std::max(large / 10, 1); }
+};
+
+int sizeOr(const char* value, int fallback) {
+    const int size = value ? std::atoi(value) : 0;
+    return size > 0 ? size : fallback;
+}
+
+// Reads the sizes and takes `--book=N` out of the arguments before the library sees them.
+BookSizes bookSizes(int& argc, char** argv) {
+    BookSizes sizes;
+    sizes.large = sizeOr(std::getenv("QV_BENCH_BOOK"), sizes.large);
+    sizes.small = sizeOr(std::getenv("QV_BENCH_SMALL_BOOK"), sizes.small);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--book=", 7) == 0) {
+            sizes.large = sizeOr(argv[i] + 7, sizes.large);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return sizes;
 }
 
 fs::path cacheDir() {
@@ -44,8 +76,12 @@ fs::path cachedBook(int invoices) {
     // Made under another name first, so an interrupted run never leaves half a book in the cache.
     const fs::path partial = fs::path(book).concat(".partial");
     fs::remove(partial);
+    std::fprintf(stderr, "making a book of %d sales in %s\n", invoices, book.c_str());
     qv::AppDatabase::instance().setPath(partial.string());
-    qv::SyntheticBooks(kSeed).generate(invoices);
+    qv::SyntheticBooks(kSeed).generate(invoices, [](int done, int total) {
+        std::fprintf(stderr, "  %d/%d sales\n", done, total);
+    });
+    // Closing checkpoints the log into the file, so the file alone is the whole book.
     qv::AppDatabase::instance().setPath({});
     fs::rename(partial, book);
     return book;
@@ -55,9 +91,8 @@ fs::path cachedBook(int invoices) {
 // post more into it. One at a time: the tool owns the process's clock and numbering.
 class OpenBook {
 public:
-    static qv::SyntheticBooks& use(int requested) {
-        const int invoices = bookSize(requested);
-        static std::unique_ptr<OpenBook> open;
+    static qv::SyntheticBooks& use(int invoices) {
+        std::unique_ptr<OpenBook>& open = slot();
         if (!open || open->invoices_ != invoices) {
             open.reset();
             open = std::make_unique<OpenBook>(invoices);
@@ -65,13 +100,15 @@ public:
         return *open->books_;
     }
 
+    // Closes the book while the singletons it uses are still alive (before static destruction).
+    static void close() { slot().reset(); }
+
     explicit OpenBook(int invoices) : invoices_(invoices) {
         const fs::path source = cachedBook(invoices);
         working_ = fs::temp_directory_path() / ("qv-posting-bench-" + std::to_string(invoices) + ".db");
+        removeWorkingFiles();
         fs::copy_file(source, working_, fs::copy_options::overwrite_existing);
         qv::AppDatabase::instance().setPath(working_.string());
-        // Measure the engine's statements, not the disk's flush after each commit.
-        qv::AppDatabase::instance().database().execute("PRAGMA synchronous = OFF");
         books_ = std::make_unique<qv::SyntheticBooks>(kSeed);
         books_->attach();
     }
@@ -79,8 +116,7 @@ public:
     ~OpenBook() {
         books_.reset();
         qv::AppDatabase::instance().setPath({});
-        std::error_code ignored;
-        fs::remove(working_, ignored);
+        removeWorkingFiles();
     }
 
     OpenBook(const OpenBook&) = delete;
@@ -90,36 +126,240 @@ private:
     int invoices_;
     fs::path working_;
     std::unique_ptr<qv::SyntheticBooks> books_;
+
+    static std::unique_ptr<OpenBook>& slot() {
+        static std::unique_ptr<OpenBook> open;
+        return open;
+    }
+
+    void removeWorkingFiles() {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(working_).concat(suffix), ignored);
+    }
 };
 
-void BM_PostSaleInvoice(benchmark::State& state) {
-    qv::SyntheticBooks& books = OpenBook::use(static_cast<int>(state.range(0)));
-    for (auto _ : state) books.postSaleInvoice();
-    state.counters["book_invoices"] = bookSize(static_cast<int>(state.range(0)));
-}
-BENCHMARK(BM_PostSaleInvoice)->Arg(kSmallBook)->Arg(kLargeBook)->Unit(benchmark::kMillisecond);
+qv::Database& db() { return qv::AppDatabase::instance().database(); }
 
-// The dashboard's figures as it loads them together: the invoice count, receivables, payables
-// and the revenue trend of the given range.
-void dashboardFigures(benchmark::State& state, const std::string& range) {
-    const qv::BooksSummary& book = OpenBook::use(kLargeBook).summary();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(qv::MiscRepo::getInvoiceCount(book.companyId, book.fyId));
-        benchmark::DoNotOptimize(qv::MiscRepo::getReceivables(book.companyId, book.fyId));
-        benchmark::DoNotOptimize(qv::MiscRepo::getPayables(book.companyId, book.fyId));
-        benchmark::DoNotOptimize(qv::MiscRepo::getRevenueTrend(range, book.companyId, book.fyId));
+const qv::BooksSummary& book(int invoices) { return OpenBook::use(invoices).summary(); }
+
+// A value of one row of a query on the open book, for choosing what to read (not timed).
+qv::Json pick(const std::string& sql, const qv::Json& params) { return *db().queryOne(sql, params); }
+
+std::int64_t count(const std::string& sql, const qv::Json& params) {
+    return pick(sql, params).begin()->get<std::int64_t>();
+}
+
+// The customer with the most legs, whose balance and ledger cost the most to read.
+std::string busiestCustomer(const qv::BooksSummary& books) {
+    return pick("SELECT p.account_id FROM party p JOIN ledger_balance lb ON lb.party_account_id = p.account_id"
+                " WHERE p.company_id = ? AND p.party_type = 'Customer' GROUP BY p.account_id"
+                " ORDER BY SUM(lb.legs) DESC LIMIT 1",
+                qv::Json::array({books.companyId}))
+        .at("account_id")
+        .get<std::string>();
+}
+
+// Nine tenths down a list of `total` rows, in whole pages of `pageSize`.
+std::int64_t deepOffset(std::int64_t total, std::int64_t pageSize) { return total * 9 / 10 / pageSize * pageSize; }
+
+using Body = std::function<void(benchmark::State&)>;
+
+void add(const std::string& name, Body body) {
+    benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); })
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Posting and the figures read from balances, on the book of `size` sales.
+void addBookFigures(int size, bool mix) {
+    const std::string at = "/" + std::to_string(size);
+    add("post_sale" + at, [size](benchmark::State& state) {
+        qv::SyntheticBooks& books = OpenBook::use(size);
+        for (auto _ : state) books.postSaleInvoice();
+    });
+    if (mix) {
+        add("tool_mix" + at, [size](benchmark::State& state) {
+            qv::SyntheticBooks& books = OpenBook::use(size);
+            for (auto _ : state) books.postMix();
+        });
+    }
+    for (const char* range : {"month", "financialYear"}) {
+        add(std::string("dashboard_") + range + at, [size, range](benchmark::State& state) {
+            const qv::BooksSummary& books = book(size);
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(qv::MiscRepo::getInvoiceCount(books.companyId, books.fyId));
+                benchmark::DoNotOptimize(qv::MiscRepo::getReceivables(books.companyId, books.fyId));
+                benchmark::DoNotOptimize(qv::MiscRepo::getPayables(books.companyId, books.fyId));
+                benchmark::DoNotOptimize(qv::MiscRepo::getRevenueTrend(range, books.companyId, books.fyId));
+            }
+        });
+    }
+    add("receivables_payables" + at, [size](benchmark::State& state) {
+        const qv::BooksSummary& books = book(size);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(qv::MiscRepo::getReceivables(books.companyId, books.fyId));
+            benchmark::DoNotOptimize(qv::MiscRepo::getPayables(books.companyId, books.fyId));
+        }
+    });
+    add("cash_balance" + at, [size](benchmark::State& state) {
+        const qv::BooksSummary& books = book(size);
+        for (auto _ : state) benchmark::DoNotOptimize(qv::TransactionRepo::getTotalCashBalance(books.companyId));
+    });
+    add("party_balance" + at, [size](benchmark::State& state) {
+        const qv::BooksSummary& books = book(size);
+        const std::string account = busiestCustomer(books);
+        const std::string partyId =
+            pick("SELECT party_id FROM party WHERE account_id = ?", qv::Json::array({account}))
+                .at("party_id")
+                .get<std::string>();
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(
+                qv::TransactionRepo::getCustomerAdvanceBalance(books.companyId, books.fyId, account));
+            benchmark::DoNotOptimize(qv::PartyRepo::getPartyBalance(partyId, books.fyId, books.companyId));
+        }
+    });
+}
+
+// A list page near the top and nine tenths down, on the large book. `page(state, deep)` reads one
+// page; it prepares its key or offset before the timed loop.
+void addListPages(const std::string& list, int size,
+                  const std::function<std::function<void()>(const qv::BooksSummary&, bool deep)>& page) {
+    for (const bool deep : {false, true}) {
+        add(list + (deep ? "/deep" : "/first"), [size, page, deep](benchmark::State& state) {
+            const std::function<void()> read = page(book(size), deep);
+            for (auto _ : state) read();
+        });
     }
 }
-BENCHMARK_CAPTURE(dashboardFigures, month, std::string("month"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(dashboardFigures, financialYear, std::string("financialYear"))->Unit(benchmark::kMillisecond);
 
-void BM_ReceivablesAndPayablesLists(benchmark::State& state) {
-    const qv::BooksSummary& book = OpenBook::use(kLargeBook).summary();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(qv::MiscRepo::getCustomerReceivables(book.companyId, book.fyId, 0, ""));
-        benchmark::DoNotOptimize(qv::MiscRepo::getSupplierPayables(book.companyId, book.fyId, 0, ""));
-    }
+void addLists(int size) {
+    addListPages("invoice_page", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
+        const qv::Json scope = qv::Json::array({books.companyId, books.fyId});
+        std::optional<qv::PageKey> after;
+        if (deep) {
+            const std::int64_t total = count(
+                "SELECT COUNT(*) FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
+                " AND is_deleted = 0", scope);
+            const qv::Json row = pick(
+                "SELECT doc_date, doc_id FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
+                " AND is_deleted = 0 ORDER BY doc_date DESC, doc_id DESC LIMIT 1 OFFSET ?",
+                qv::Json::array({books.companyId, books.fyId, deepOffset(total, 5) - 1}));
+            after = qv::PageKey{row.at("doc_date").get<std::int64_t>(), row.at("doc_id").get<std::string>()};
+        }
+        return [books, after] {
+            benchmark::DoNotOptimize(qv::InvoiceRepo::getPageAfter("SALE", books.fyId, books.companyId, after));
+        };
+    });
+    addListPages("voucher_page", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
+        const std::int64_t from = 0;
+        const std::int64_t to = INT64_MAX;
+        std::optional<qv::PageKey> after;
+        if (deep) {
+            const qv::Json scope = qv::Json::array({books.companyId, books.fyId});
+            const std::int64_t total = count("SELECT COUNT(*) FROM transactions WHERE company_id = ? AND fy_id = ?", scope);
+            const qv::Json row = pick(
+                "SELECT transaction_date, transaction_id FROM transactions WHERE company_id = ? AND fy_id = ?"
+                " ORDER BY transaction_date DESC, transaction_id DESC LIMIT 1 OFFSET ?",
+                qv::Json::array({books.companyId, books.fyId, deepOffset(total, 10) - 1}));
+            after = qv::PageKey{row.at("transaction_date").get<std::int64_t>(),
+                                row.at("transaction_id").get<std::string>()};
+        }
+        return [books, after, from, to] {
+            benchmark::DoNotOptimize(
+                qv::TransactionRepo::getAllWithLines(books.companyId, std::nullopt, from, books.fyId, after, "", to));
+        };
+    });
+    addListPages("party_ledger", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
+        const std::string account = busiestCustomer(books);
+        const std::int64_t offset =
+            deep ? deepOffset(count("SELECT COUNT(*) FROM transaction_line WHERE party_account_id = ?",
+                                    qv::Json::array({account})),
+                              10)
+                 : 0;
+        return [books, account, offset] {
+            benchmark::DoNotOptimize(qv::MiscRepo::getCustomerLedger(account, books.companyId, books.fyId, offset));
+        };
+    });
+    addListPages("parties", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
+        const std::int64_t offset =
+            deep ? deepOffset(qv::PartyRepo::getTotalRowCount(books.companyId), 20) : 0;
+        return [books, offset] { benchmark::DoNotOptimize(qv::PartyRepo::fetchParties(books.companyId, offset, "")); };
+    });
+    addListPages("receivables_list", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
+        const std::int64_t offset = deep ? deepOffset(books.customers, 20) : 0;
+        return [books, offset] {
+            benchmark::DoNotOptimize(qv::MiscRepo::getCustomerReceivables(books.companyId, books.fyId, offset, ""));
+        };
+    });
+    addListPages("cash_book", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
+        const std::int64_t from = pick("SELECT start_date FROM financial_year WHERE fy_id = ?",
+                                       qv::Json::array({books.fyId}))
+                                      .at("start_date")
+                                      .get<std::int64_t>();
+        const std::int64_t to = from + 364LL * 24 * 3600 * 1000;
+        const std::int64_t total = count(
+            "SELECT COUNT(*) FROM transaction_line l JOIN account a ON a.account_id = l.account_id"
+            " WHERE a.company_id = ? AND a.account_code = 'CASH'", qv::Json::array({books.companyId}));
+        const int offset = deep ? static_cast<int>(deepOffset(total, 10)) : 0;
+        return [books, from, to, offset] {
+            benchmark::DoNotOptimize(qv::TransactionRepo::getCashFlow(books.companyId, from, to, 10, offset));
+        };
+    });
+    // Lookups by document number (no target of their own; shown for the record).
+    add("invoice_by_number/" + std::to_string(size), [size](benchmark::State& state) {
+        const qv::BooksSummary& books = book(size);
+        const std::string number = pick("SELECT doc_number FROM invoice WHERE company_id = ? AND doc_type = 'SALE'"
+                                        " ORDER BY rowid LIMIT 1 OFFSET 7",
+                                        qv::Json::array({books.companyId}))
+                                       .at("doc_number")
+                                       .get<std::string>();
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(qv::InvoiceRepo::getInvoiceByNumber(number, books.companyId));
+            benchmark::DoNotOptimize(qv::TransactionRepo::getTransactionByRefId(number, books.companyId));
+        }
+    });
 }
-BENCHMARK(BM_ReceivablesAndPayablesLists)->Unit(benchmark::kMillisecond);
+
+std::vector<qv::bench::RatioReporter::Target> targets(const BookSizes& sizes) {
+    const std::string small = "/" + std::to_string(sizes.small);
+    const std::string large = "/" + std::to_string(sizes.large);
+    const std::string tenth = "/" + std::to_string(sizes.tenth());
+    std::vector<qv::bench::RatioReporter::Target> out = {
+        {"posting a sale, large/small book", "post_sale" + large, "post_sale" + small, 1.2},
+        {"the tool's mix per sale, large/tenth book", "tool_mix" + large, "tool_mix" + tenth, 1.2},
+    };
+    for (const char* figure :
+         {"dashboard_month", "dashboard_financialYear", "receivables_payables", "cash_balance", "party_balance"}) {
+        out.push_back({std::string(figure) + ", large/small book", figure + large, figure + small, 2.0});
+    }
+    for (const char* list : {"invoice_page", "voucher_page", "party_ledger", "parties", "receivables_list", "cash_book"}) {
+        out.push_back({std::string(list) + ", deep/first page", std::string(list) + "/deep",
+                       std::string(list) + "/first", 2.0});
+    }
+    return out;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    const BookSizes sizes = bookSizes(argc, argv);
+    std::printf("books: small %d, tenth %d, large %d sales (seed %llu)\n", sizes.small, sizes.tenth(), sizes.large,
+                static_cast<unsigned long long>(kSeed));
+    addBookFigures(sizes.small, sizes.tenth() == sizes.small);
+    if (sizes.tenth() != sizes.small) {
+        add("tool_mix/" + std::to_string(sizes.tenth()), [size = sizes.tenth()](benchmark::State& state) {
+            qv::SyntheticBooks& books = OpenBook::use(size);
+            for (auto _ : state) books.postMix();
+        });
+    }
+    addBookFigures(sizes.large, true);
+    addLists(sizes.large);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTargets(targets(sizes));
+    OpenBook::close();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "base/AppLogger.h"
 #include "db/AppSchema.h"
+#include "db/reports/LedgerSummaries.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -62,6 +63,7 @@ Database& AppDatabase::database() {
         db_ = openAndMigrate();
         AppLogger::i("DB VERSION: " + std::to_string(userVersion(*db_)), kAppDatabaseCaller);
         applyPragmas(*db_);
+        LedgerSummaries::install(*db_);
     } catch (const std::exception& error) {
         AppLogger::i(std::string("❌ Failed to open database: ") + error.what(), kAppDatabaseCaller);
         throw;
@@ -114,9 +116,17 @@ void AppDatabase::applyPragmas(Database& db) {
     db.execute("PRAGMA foreign_keys = ON");
     db.execute("PRAGMA secure_delete = ON");
     db.execute("PRAGMA wal_checkpoint(FULL);");
+    // A write-ahead log appends each commit to one file instead of making, syncing and removing a
+    // rollback journal per commit. With it, NORMAL syncs at checkpoints: a power cut may lose the
+    // last commits but never leaves the file half-written, as FULL with a rollback journal.
+    db.execute("PRAGMA journal_mode = WAL");
+    db.execute("PRAGMA synchronous = NORMAL");
     // Years of books outgrow SQLite's default 2 MiB page cache; reading the same pages back from
-    // the file on every posting is what made large books slow.
+    // the file on every posting is what made large books slow. Reads through a memory map skip a
+    // copy per page; writes still go through the log.
     db.execute("PRAGMA cache_size = -65536");
+    db.execute("PRAGMA mmap_size = 1073741824");
+    db.execute("PRAGMA temp_store = MEMORY");
 }
 
 }  // namespace qv

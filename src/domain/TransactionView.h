@@ -11,6 +11,7 @@ namespace qv {
 
 // One voucher as the voucher list shows it; the voucher repository fills it row by row.
 struct TransactionView {
+    std::string transactionId{};
     std::string voucherNo{};  // empty when the row has none
     std::optional<std::string> partyName{};
     std::string type = "Unknown";  // the transaction type code, "Unknown" when the row has none

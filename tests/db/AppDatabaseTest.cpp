@@ -51,15 +51,19 @@ TEST_F(AppDatabaseTest, NewFileGetsTheWholeSchemaAndPragmas) {
         "tenant", "company", "account", "party", "item", "stock_transaction", "line_item", "category",
         "invoice", "quo_proforma", "order_entry", "financial_year", "ewaybill", "credit_debit_note",
         "challan", "einvoice", "transactions", "transaction_line", "bank_account", "config"};
-    EXPECT_EQ(names("table"), expectedTables);
+    // The program's own local tables and indexes (summaries, list indexes) come after the schema's.
+    std::vector<std::string> tables = names("table");
+    ASSERT_GE(tables.size(), expectedTables.size());
+    EXPECT_EQ(std::vector<std::string>(tables.begin(), tables.begin() + 20), expectedTables);
     std::vector<std::string> indexes = names("index");
-    ASSERT_EQ(indexes.size(), 51u);
+    ASSERT_GE(indexes.size(), 51u);
     EXPECT_EQ(indexes.front(), "idx_bank_company_created");
-    EXPECT_EQ(indexes.back(), "idx_tenant_id_deleted");
+    EXPECT_EQ(indexes[50], "idx_tenant_id_deleted");
 
     EXPECT_EQ(AppDatabase::userVersion(db), 3);
     EXPECT_EQ(db.queryOne("PRAGMA foreign_keys")->begin()->get<int>(), 1);
     EXPECT_EQ(db.queryOne("PRAGMA secure_delete")->begin()->get<int>(), 1);
+    EXPECT_EQ(db.queryOne("PRAGMA journal_mode")->begin()->get<std::string>(), "wal");
 
     std::string log = logText();
     EXPECT_NE(log.find("📂 Opening database at: " + files.filePath()), std::string::npos);

@@ -23,10 +23,61 @@ public:
         checkVouchers(db, companyId, found);
         checkLegs(db, companyId, found);
         checkStock(db, companyId, found);
+        for (std::string& line : summaryViolations(db)) found.push_back(std::move(line));
+        return found;
+    }
+
+    // The local running totals against the full aggregates they stand for, over the whole file:
+    // one line per summary row that differs, is missing or is left over, and per invoice day whose
+    // recorded date bounds do not hold its invoices.
+    static std::vector<std::string> summaryViolations(DbSession& db) {
+        std::vector<std::string> found;
+        compare(db, "ledger",
+                "SELECT account_id || '/' || party_account_id || '/' || fy_id || '/' || company_id AS k,"
+                " debit_paise || ' ' || credit_paise || ' ' || legs AS v FROM ledger_balance"
+                " WHERE legs <> 0 OR debit_paise <> 0 OR credit_paise <> 0",
+                "SELECT l.account_id || '/' || IFNULL(l.party_account_id, '') || '/' || t.fy_id || '/' ||"
+                " t.company_id AS k, SUM(IFNULL(l.debit_paise, 0)) || ' ' || SUM(IFNULL(l.credit_paise, 0)) || ' ' ||"
+                " COUNT(*) AS v FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
+                " WHERE t.is_deleted = 0 GROUP BY l.account_id, l.party_account_id, t.fy_id, t.company_id",
+                found);
+        compare(db, "invoice day",
+                "SELECT company_id || '/' || fy_id || '/' || doc_type || '/' || day AS k,"
+                " total_paise || ' ' || invoices AS v FROM invoice_day_total WHERE invoices <> 0 OR total_paise <> 0",
+                "SELECT company_id || '/' || fy_id || '/' || IFNULL(doc_type, '') || '/' ||"
+                " date(doc_date / 1000.0, 'unixepoch', 'localtime') AS k,"
+                " SUM(payable_amount_paise) || ' ' || COUNT(*) AS v FROM invoice WHERE is_deleted = 0"
+                " GROUP BY 1",
+                found);
+        for (const Json& row : db.query(
+                 "SELECT d.day FROM invoice_day_total d JOIN invoice i ON i.company_id = d.company_id"
+                 " AND i.fy_id = d.fy_id AND IFNULL(i.doc_type, '') = d.doc_type AND i.is_deleted = 0"
+                 " AND date(i.doc_date / 1000.0, 'unixepoch', 'localtime') = d.day"
+                 " WHERE i.doc_date NOT BETWEEN d.first_date AND d.last_date")) {
+            found.push_back("invoice day " + row.at("day").get<std::string>() + " has an invoice outside its bounds");
+        }
         return found;
     }
 
 private:
+    static void compare(DbSession& db, const std::string& what, const std::string& summarySql,
+                        const std::string& fullSql, std::vector<std::string>& found) {
+        std::map<std::string, std::string> summary;
+        for (const Json& row : db.query(summarySql)) summary[row.at("k").get<std::string>()] = row.at("v").get<std::string>();
+        std::map<std::string, std::string> full;
+        for (const Json& row : db.query(fullSql)) full[row.at("k").get<std::string>()] = row.at("v").get<std::string>();
+        for (const auto& [key, value] : full) {
+            const auto it = summary.find(key);
+            if (it == summary.end() || it->second != value) {
+                found.push_back(what + " " + key + ": summary " + (it == summary.end() ? "missing" : it->second) +
+                                ", full " + value);
+            }
+        }
+        for (const auto& [key, value] : summary) {
+            if (full.count(key) == 0) found.push_back(what + " " + key + ": summary " + value + " left over");
+        }
+    }
+
     static std::int64_t asInt(const Json& value) {
         return value.is_null() ? 0 : value.get<std::int64_t>();
     }

@@ -196,7 +196,7 @@ public:
         Clock::install(nullptr);
     }
 
-    BooksSummary generate(int invoices) {
+    BooksSummary generate(int invoices, const std::function<void(int, int)>& progress) {
         MutedConsole muted;
         // Generated books can always be made again, so the connection does not wait for the disk
         // after every action's commit (the setting ends with the connection).
@@ -212,6 +212,7 @@ public:
         for (int i = 0; i < invoices; ++i) {
             clock_.set(yearStart_ + kDay + span * i / std::max(invoices, 1) + chance(0, 4 * 60) * kMinute);
             tick();
+            if (progress && (i + 1) % std::max(invoices / 10, 1) == 0) progress(i + 1, invoices);
         }
         return summary_;
     }
@@ -239,6 +240,12 @@ public:
         MutedConsole muted;
         clock_.advance(3 * kMinute);
         saleInvoice(std::nullopt);
+    }
+
+    void postMix() {
+        MutedConsole muted;
+        clock_.advance(3 * kMinute);
+        tick();
     }
 
     const BooksSummary& summary() const { return summary_; }
@@ -884,11 +891,15 @@ SyntheticBooks::SyntheticBooks(std::uint64_t seed) : impl_(std::make_unique<Impl
 
 SyntheticBooks::~SyntheticBooks() = default;
 
-BooksSummary SyntheticBooks::generate(int invoices) { return impl_->generate(invoices); }
+BooksSummary SyntheticBooks::generate(int invoices, const std::function<void(int, int)>& progress) {
+    return impl_->generate(invoices, progress);
+}
 
 void SyntheticBooks::attach() { impl_->attach(); }
 
 void SyntheticBooks::postSaleInvoice() { impl_->postSaleInvoice(); }
+
+void SyntheticBooks::postMix() { impl_->postMix(); }
 
 const BooksSummary& SyntheticBooks::summary() const { return impl_->summary(); }
 

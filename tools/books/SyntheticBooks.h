@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,12 +49,16 @@ public:
 
     // Seeds a new company and posts `invoices` sale invoices and the mix around them, dated
     // through one financial year. Fails when the database already holds a company.
-    BooksSummary generate(int invoices);
+    // `progress`, when given, hears the number of sales done after every step of a tenth.
+    BooksSummary generate(int invoices, const std::function<void(int done, int total)>& progress = {});
 
     // Picks up the company that `generate` wrote into the database earlier, to post more.
     void attach();
     // Posts one more sale invoice as "Mark as Posted" does, a few minutes after the previous one.
     void postSaleInvoice();
+    // Posts one more round of the generating mix around a sale (purchases, orders, receipts,
+    // payments, expenses, notes, stock adjustments), a few minutes after the previous one.
+    void postMix();
 
     const BooksSummary& summary() const;
 

@@ -3,6 +3,7 @@
 #include "books/SyntheticBooks.h"
 #include "db/AppDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -56,7 +57,20 @@ int main(int argc, char** argv) {
         const auto started = std::chrono::steady_clock::now();
         qv::AppDatabase::instance().setPath(args.db);
         qv::SyntheticBooks books(args.seed);
-        const qv::BooksSummary summary = books.generate(static_cast<int>(args.invoices));
+        // Progress per tenth, with the cost per sale of that tenth: it shows whether posting slows
+        // down as the books grow.
+        auto lap = started;
+        int lapStart = 0;
+        const auto progress = [&](int done, int total) {
+            const auto now = std::chrono::steady_clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(now - lap).count();
+            std::printf("%d/%d sales, %.2f ms per sale since %d\n", done, total, ms / std::max(done - lapStart, 1),
+                        lapStart);
+            std::fflush(stdout);
+            lap = now;
+            lapStart = done;
+        };
+        const qv::BooksSummary summary = books.generate(static_cast<int>(args.invoices), progress);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("%s: %s in %.1f s\n", args.db.c_str(), summary.line().c_str(), seconds);

@@ -10,6 +10,8 @@ namespace qv {
 namespace {
 
 const char* const kCaller = "InvoiceRepo";
+// Newest first; the id orders invoices of the same date, so offset and key pages agree.
+const char* const kInvoicePageOrder = "ORDER BY doc_date DESC, doc_id DESC";
 
 
 }  // namespace
@@ -17,9 +19,23 @@ const char* const kCaller = "InvoiceRepo";
 std::vector<Invoice> InvoiceRepo::getAllByOffset(const std::string& docType, const std::string& fyId,
                                                  const std::string& companyId, std::int64_t page) {
     return DocumentTable::records<Invoice>(AppDatabase::shared().query(
-        "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
-        "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
+        std::string("SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 ") +
+            kInvoicePageOrder + " LIMIT ? OFFSET ?",
         {docType, fyId, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
+}
+
+std::vector<Invoice> InvoiceRepo::getPageAfter(const std::string& docType, const std::string& fyId,
+                                               const std::string& companyId, const std::optional<PageKey>& after) {
+    std::string sql = "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0";
+    Json params = Json::array({docType, fyId, companyId});
+    if (after) {
+        // Written as a range on the date, so the list's index starts right at the key.
+        sql += " AND doc_date <= ? AND (doc_date < ? OR doc_id < ?)";
+        params.insert(params.end(), {after->date, after->date, after->id});
+    }
+    params.push_back(DocumentTable::kPageSize);
+    return DocumentTable::records<Invoice>(
+        AppDatabase::shared().query(sql + " " + kInvoicePageOrder + " LIMIT ?", params));
 }
 
 std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const std::string& docType,

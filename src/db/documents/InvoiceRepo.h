@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "db/PageKey.h"
 #include "db/Txn.h"
 #include "domain/Invoice.h"
 
@@ -19,6 +20,10 @@ public:
     // One page (5 rows, page 0 first) of the year's live invoices of the type, newest first.
     static std::vector<Invoice> getAllByOffset(const std::string& docType, const std::string& fyId,
                                                const std::string& companyId, std::int64_t page);
+    // The same list paged by key: the page after the invoice `after` names (the first page when
+    // none), at the same cost at any depth. The next key is the last invoice's date and id.
+    static std::vector<Invoice> getPageAfter(const std::string& docType, const std::string& fyId,
+                                             const std::string& companyId, const std::optional<PageKey>& after);
     // Live invoices of the type and year whose number, party name or status contains the text.
     static std::vector<Invoice> searchInvoices(const std::string& text, const std::string& docType,
                                                const std::string& fyId, const std::string& companyId);

@@ -78,14 +78,14 @@ std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const st
     return txn.query(sql, {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
 }
 
+// The party's running totals of the year (every account its legs touch), not its legs.
 std::int64_t partyBalance(const std::string& plusSide, const std::string& minusSide, const std::string& companyId,
                           const std::string& fyId, const std::string& partyAccountId) {
     return singleInt(AppDatabase::shared(),
-                     "SELECT COALESCE(SUM(tl." + plusSide + "), 0) - COALESCE(SUM(tl." + minusSide +
-                         "), 0) AS balance FROM transaction_line tl"
-                         " JOIN transactions t ON t.transaction_id = tl.transaction_id"
-                         " WHERE tl.party_account_id = ? AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0",
-                     Json::array({partyAccountId, companyId, fyId}));
+                     "SELECT COALESCE(SUM(" + plusSide + "), 0) - COALESCE(SUM(" + minusSide +
+                         "), 0) AS balance FROM ledger_balance"
+                         " WHERE party_account_id = ? AND fy_id = ? AND company_id = ? AND party_account_id <> ''",
+                     Json::array({partyAccountId, fyId, companyId}));
 }
 
 std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
@@ -96,6 +96,7 @@ std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
         auto [it, isNew] = indexById.emplace(id, views.size());
         if (isNew) {
             TransactionView view;
+            view.transactionId = id;
             view.voucherNo = row.at("voucher_no").is_null() ? "" : row.at("voucher_no").get<std::string>();
             view.type = row.at("transaction_type").is_null() ? "Unknown" : row.at("transaction_type").get<std::string>();
             view.description = optionalText(row.at("description"));
@@ -108,6 +109,55 @@ std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
         }
     }
     return views;
+}
+
+// Newest first; the id orders vouchers of the same date, so offset and key pages agree.
+const char* const kVoucherOrder = " ORDER BY transaction_date DESC, transaction_id DESC";
+
+struct VoucherFilter {
+    std::string where;
+    Json params;
+};
+
+// The voucher list's conditions: company, year and dates, then the number search and the type.
+VoucherFilter voucherFilter(const std::string& companyId, std::optional<TransactionType> type, std::int64_t startMs,
+                            const std::string& fyId, const std::string& search, std::int64_t endMs) {
+    VoucherFilter filter{"company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?",
+                         Json::array({companyId, fyId, startMs, endMs})};
+    if (!search.empty()) {
+        filter.where += " AND voucher_no";
+        filter.where += LikePattern::kMatch;
+        filter.params.push_back(LikePattern::contains(search));
+    }
+    if (type) {
+        filter.where += " AND transaction_type = ?";
+        filter.params.push_back(std::string(type->code()));
+    }
+    return filter;
+}
+
+// The vouchers of one page with their legs and party, in the page's order.
+std::vector<TransactionView> vouchersWithLines(const std::vector<Json>& page) {
+    if (page.empty()) {
+        return {};
+    }
+    Json ids = Json::array();
+    for (const auto& row : page) {
+        ids.push_back(row.at("transaction_id"));
+    }
+    auto rows = AppDatabase::shared().query(
+        "SELECT t.transaction_id, t.voucher_no, t.invoice_ref_no, t.payment_mode, t.transaction_type,"
+        " t.description, t.transaction_date, l.transaction_line_id, l.account_id, l.debit_paise, l.credit_paise,"
+        " p.party_name"
+        " FROM transactions t"
+        " LEFT JOIN transaction_line l ON l.transaction_id = t.transaction_id"
+        // The party of each voucher of the page only, read through the legs' voucher index.
+        " LEFT JOIN party p ON p.account_id = (SELECT MAX(pl.party_account_id) FROM transaction_line pl"
+        " WHERE pl.transaction_id = t.transaction_id)"
+        " WHERE t.transaction_id IN (" + placeholders(ids.size()) + ")"
+        " ORDER BY t.transaction_date DESC, t.transaction_id DESC, l.transaction_line_id ASC",
+        ids);
+    return foldVouchers(rows);
 }
 
 }  // namespace
@@ -131,9 +181,11 @@ std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std
     std::string sql =
         "SELECT t.transaction_id, t.transaction_type, t.transaction_date, t.description AS transactionDescription,"
         " tl.debit_paise, tl.credit_paise, tl.description AS lineDescription"
-        " FROM transactions t"
-        " INNER JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
-        " INNER JOIN account a ON a.account_id = tl.account_id"
+        // Walked in date order from the vouchers of the range, so a page stops reading as soon
+        // as it is full rather than gathering every cash leg of the books first.
+        " FROM transactions t INDEXED BY idx_local_txn_company_date"
+        " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
+        " CROSS JOIN account a ON a.account_id = tl.account_id"
         " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = 'CASH'"
         " AND t.is_deleted = 0"
         " ORDER BY t.transaction_date ASC, t.transaction_id ASC";
@@ -148,11 +200,9 @@ std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std
 
 std::int64_t TransactionRepo::getTotalCashBalance(const std::string& companyId) {
     return singleInt(AppDatabase::shared(),
-                     "SELECT COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0) AS balance"
-                     " FROM transaction_line tl"
-                     " JOIN transactions t ON t.transaction_id = tl.transaction_id"
-                     " JOIN account a ON a.account_id = tl.account_id"
-                     " WHERE t.company_id = ? AND a.account_code = 'CASH' AND t.is_deleted = 0",
+                     "SELECT COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0) AS balance"
+                     " FROM ledger_balance lb JOIN account a ON a.account_id = lb.account_id"
+                     " WHERE lb.company_id = ? AND a.account_code = 'CASH'",
                      Json::array({companyId}));
 }
 
@@ -161,43 +211,29 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
                                                               std::int64_t startMs, const std::string& fyId,
                                                               int offset, const std::string& search,
                                                               std::int64_t endMs) {
-    std::string where = "company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?";
-    Json params = Json::array({companyId, fyId, startMs, endMs});
-    if (!search.empty()) {
-        where += " AND voucher_no";
-        where += LikePattern::kMatch;
-        params.push_back(LikePattern::contains(search));
+    VoucherFilter filter = voucherFilter(companyId, type, startMs, fyId, search, endMs);
+    filter.params.push_back(kVoucherPageSize);
+    filter.params.push_back(offset);
+    return vouchersWithLines(AppDatabase::shared().query(
+        "SELECT transaction_id FROM transactions WHERE " + filter.where + kVoucherOrder + " LIMIT ? OFFSET ?",
+        filter.params));
+}
+
+std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string& companyId,
+                                                              std::optional<TransactionType> type,
+                                                              std::int64_t startMs, const std::string& fyId,
+                                                              const std::optional<PageKey>& after,
+                                                              const std::string& search, std::int64_t endMs) {
+    VoucherFilter filter = voucherFilter(companyId, type, startMs, fyId, search, endMs);
+    if (after) {
+        // Written as a range on the date, so the list's index starts right at the key.
+        filter.where += " AND transaction_date <= ? AND (transaction_date < ? OR transaction_id < ?)";
+        filter.params.insert(filter.params.end(), {after->date, after->date, after->id});
     }
-    if (type) {
-        where += " AND transaction_type = ?";
-        params.push_back(std::string(type->code()));
-    }
-    params.push_back(kVoucherPageSize);
-    params.push_back(offset);
-    Database& db = AppDatabase::shared();
-    auto page = db.query("SELECT transaction_id FROM transactions WHERE " + where +
-                             " ORDER BY transaction_date DESC LIMIT ? OFFSET ?",
-                         params);
-    if (page.empty()) {
-        return {};
-    }
-    Json ids = Json::array();
-    for (const auto& row : page) {
-        ids.push_back(row.at("transaction_id"));
-    }
-    auto rows = db.query(
-        "SELECT t.transaction_id, t.voucher_no, t.invoice_ref_no, t.payment_mode, t.transaction_type,"
-        " t.description, t.transaction_date, l.transaction_line_id, l.account_id, l.debit_paise, l.credit_paise,"
-        " p.party_name"
-        " FROM transactions t"
-        " LEFT JOIN transaction_line l ON l.transaction_id = t.transaction_id"
-        " LEFT JOIN (SELECT transaction_id, MAX(party_account_id) AS party_account_id FROM transaction_line"
-        " GROUP BY transaction_id) pl ON pl.transaction_id = t.transaction_id"
-        " LEFT JOIN party p ON p.account_id = pl.party_account_id"
-        " WHERE t.transaction_id IN (" + placeholders(ids.size()) + ")"
-        " ORDER BY t.transaction_date DESC, l.transaction_line_id ASC",
-        ids);
-    return foldVouchers(rows);
+    filter.params.push_back(kVoucherPageSize);
+    return vouchersWithLines(AppDatabase::shared().query(
+        "SELECT transaction_id FROM transactions WHERE " + filter.where + kVoucherOrder + " LIMIT ?",
+        filter.params));
 }
 
 std::int64_t TransactionRepo::getCustomerAdvanceBalance(const std::string& companyId, const std::string& fyId,
@@ -246,7 +282,9 @@ std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docN
         " FROM transactions t"
         " JOIN transaction_line tl ON tl.transaction_id = t.transaction_id AND tl.party_account_id IS NOT NULL"
         " JOIN party p ON p.account_id = tl.party_account_id AND p.company_id = t.company_id"
-        " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND t.is_deleted = 0"
+        // The unary plus keeps the deletion flag out of index choice: without statistics the
+        // planner would otherwise walk every live voucher of the company instead of the reference.
+        " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND +t.is_deleted = 0"
         " GROUP BY t.transaction_id, p.party_id"
         " ORDER BY t.transaction_date ASC",
         Json::array({docNumber, companyId}));

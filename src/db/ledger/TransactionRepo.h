@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "domain/TransactionLine.h"
 #include "domain/TransactionType.h"
+#include "db/PageKey.h"
 #include "domain/TransactionView.h"
 #include "domain/Transactions.h"
 
@@ -45,6 +46,12 @@ public:
     static std::vector<TransactionView> getAllWithLines(const std::string& companyId,
                                                         std::optional<TransactionType> type, std::int64_t startMs,
                                                         const std::string& fyId, int offset,
+                                                        const std::string& search, std::int64_t endMs);
+    // The same list paged by key: the page after the voucher `after` names (the first page when
+    // none), at the same cost at any depth. The next key is the last view's date and transaction id.
+    static std::vector<TransactionView> getAllWithLines(const std::string& companyId,
+                                                        std::optional<TransactionType> type, std::int64_t startMs,
+                                                        const std::string& fyId, const std::optional<PageKey>& after,
                                                         const std::string& search, std::int64_t endMs);
 
     // Credits less debits (customer) or debits less credits (supplier) of every leg of the party in

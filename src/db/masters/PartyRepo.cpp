@@ -427,10 +427,11 @@ std::optional<Party> PartyRepo::getCustomerByMobileOrGstOrName(const std::string
 std::int64_t PartyRepo::getPartyBalance(const std::string& partyId, const std::string& fyId,
                                         const std::string& companyId) {
     auto row = database().queryOne(
-        "SELECT SUM(tl.debit_paise) - SUM(tl.credit_paise) AS balance FROM party p "
-        "JOIN transaction_line tl ON tl.party_account_id = p.account_id "
-        "JOIN transactions t ON t.transaction_id = tl.transaction_id "
-        "WHERE t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0 AND p.party_id = ? GROUP BY p.party_id",
+        // The year's running totals of the party's legs (live vouchers), not the legs themselves.
+        "SELECT SUM(lb.debit_paise) - SUM(lb.credit_paise) AS balance FROM party p "
+        "JOIN ledger_balance lb ON lb.party_account_id = p.account_id "
+        "WHERE lb.company_id = ? AND lb.fy_id = ? AND p.party_id = ? AND p.account_id <> '' "
+        "GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
         {companyId, fyId, partyId});
     return row ? asInteger((*row)["balance"]) : 0;
 }
@@ -439,11 +440,10 @@ std::map<std::string, std::int64_t> PartyRepo::getPartyBalances(const std::strin
                                                                 const std::string& companyId) {
     std::map<std::string, std::int64_t> balances;
     for (const Json& row : database().query(
-             "SELECT p.party_id, IFNULL(SUM(tl.debit_paise - tl.credit_paise), 0) AS balance FROM party p "
-             "LEFT JOIN transaction_line tl ON tl.party_account_id = p.account_id "
-             "LEFT JOIN transactions t ON t.transaction_id = tl.transaction_id "
-             "WHERE p.company_id = ? AND p.is_deleted = 0 AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0 "
-             "GROUP BY p.party_id",
+             "SELECT p.party_id, IFNULL(SUM(lb.debit_paise - lb.credit_paise), 0) AS balance FROM party p "
+             "JOIN ledger_balance lb ON lb.party_account_id = p.account_id "
+             "WHERE p.company_id = ? AND p.is_deleted = 0 AND lb.company_id = ? AND lb.fy_id = ? "
+             "AND p.account_id <> '' GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
              {companyId, companyId, fyId})) {
         balances[row["party_id"].get<std::string>()] = asInteger(row["balance"]);
     }

@@ -4,8 +4,10 @@
 #include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 #include "db/LikePattern.h"
+#include "db/reports/LedgerSummaries.h"
 #include "db/reports/ReportRepo.h"
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <utility>
@@ -18,18 +20,17 @@ constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
 constexpr std::int64_t kLedgerPage = 10;
 constexpr std::int64_t kPartyPage = 20;
 
-// A party's net balance over the legs in scope; the sign picks the side that counts as positive.
-const char* const kNetDebit = "(COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0))";
-const char* const kNetCredit = "(COALESCE(SUM(tl.credit_paise), 0) - COALESCE(SUM(tl.debit_paise), 0))";
+// A party's net balance over the summary rows in scope; the sign picks the side that counts as
+// positive.
+const char* const kNetDebit = "(COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0))";
+const char* const kNetCredit = "(COALESCE(SUM(lb.credit_paise), 0) - COALESCE(SUM(lb.debit_paise), 0))";
 
-// The company's active party accounts joined with their legs on the year's live vouchers. Driven
-// from the accounts, so only party legs are read (through the party-account index), never every
-// leg of the year.
-const char* const kPartyLegs =
+// The company's active party accounts joined with the year's running totals of the legs that
+// carry them (live vouchers only), so the cost follows the number of parties, not of legs.
+const char* const kPartyTotals =
     " FROM account a"
-    " JOIN transaction_line tl ON tl.party_account_id = a.account_id"
-    " JOIN transactions t ON t.transaction_id = tl.transaction_id"
-    " WHERE a.company_id = ? AND a.is_active = 1 AND t.fy_id = ? AND t.is_deleted = 0";
+    " JOIN ledger_balance lb ON lb.party_account_id = a.account_id"
+    " WHERE a.company_id = ? AND a.is_active = 1 AND lb.fy_id = ? AND a.account_id <> ''";
 
 Database& db() { return AppDatabase::instance().database(); }
 
@@ -37,6 +38,9 @@ Database& db() { return AppDatabase::instance().database(); }
 std::int64_t localTime(int year, int month0, int day, int hour = 0) {
     return LocalTime::at(year, month0 + 1, day, hour);
 }
+
+// Sales and purchase totals per bucket start.
+using Buckets = std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>>;
 
 struct Window {
     std::int64_t start;
@@ -86,21 +90,42 @@ private:
     std::int64_t end_ = 0;
 };
 
-std::vector<Json> dailyTotals(const std::string& docType, const std::string& companyId, const std::string& fyId,
-                              const Window& window) {
-    return db().query(
-        "SELECT doc_date, SUM(payable_amount_paise) AS total FROM invoice"
-        " WHERE company_id = ? AND fy_id = ? AND doc_type = ? AND is_deleted = 0 AND doc_date BETWEEN ? AND ?"
-        " GROUP BY doc_date ORDER BY doc_date",
-        {companyId, fyId, docType, window.start, window.end});
-}
-
 std::int64_t integerOr0(const Json& value) { return value.is_number_integer() ? value.get<std::int64_t>() : 0; }
+
+// Adds the invoices of `docType` dated within the window to their buckets (`pick` chooses the
+// sales or the purchase figure). Whole local days come from the running day totals; a day that
+// the window cuts, or that falls in several buckets (the hourly view), is read invoice by invoice.
+template <typename Pick>
+void addInvoiceTotals(const std::string& docType, const std::string& companyId, const std::string& fyId,
+                      const Window& window, BucketFinder& finder, Buckets& buckets, Pick pick) {
+    const std::vector<Json> days = db().query(
+        "SELECT day, total_paise, first_date, last_date FROM invoice_day_total"
+        " WHERE company_id = ? AND fy_id = ? AND doc_type = ? AND invoices > 0 AND last_date >= ? AND first_date <= ?"
+        " ORDER BY first_date",
+        {companyId, fyId, docType, window.start, window.end});
+    for (const Json& day : days) {
+        const std::int64_t first = day.at("first_date").get<std::int64_t>();
+        const std::int64_t last = day.at("last_date").get<std::int64_t>();
+        const bool whole = !window.hourly && first >= window.start && last <= window.end;
+        if (whole && finder.startOf(first) == finder.startOf(last)) {
+            pick(buckets[finder.startOf(first)]) += integerOr0(day.at("total_paise"));
+            continue;
+        }
+        const std::vector<Json> invoices = db().query(
+            "SELECT doc_date, SUM(payable_amount_paise) AS total FROM invoice"
+            " WHERE company_id = ? AND fy_id = ? AND doc_type = ? AND is_deleted = 0 AND doc_date BETWEEN ? AND ?"
+            " AND " + LedgerSummaries::dayKeyOf("doc_date") + " = ? GROUP BY doc_date",
+            {companyId, fyId, docType, std::max(first, window.start), std::min(last, window.end), day.at("day")});
+        for (const Json& row : invoices) {
+            pick(buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())]) += integerOr0(row.at("total"));
+        }
+    }
+}
 
 std::int64_t sumOfPositiveBalances(const char* netBalance, const std::string& companyId, const std::string& fyId) {
     std::optional<Json> row = db().queryOne(
         std::string("SELECT COALESCE(SUM(balance), 0) AS total FROM (SELECT ") + netBalance + " AS balance" +
-            kPartyLegs + " GROUP BY a.account_id) WHERE balance > 0",
+            kPartyTotals + " GROUP BY a.account_id) WHERE balance > 0",
         {companyId, fyId});
     return row ? integerOr0(row->at("total")) : 0;
 }
@@ -122,7 +147,7 @@ std::vector<Json> partiesWithBalance(const char* netBalance, const char* nameAs,
                                      const std::string& fyId, std::int64_t offset, const std::string& search) {
     // The name and id after the amount keep pages stable when several parties owe the same.
     return db().query(std::string("SELECT a.account_id, a.account_name AS ") + nameAs + ", " + netBalance +
-                          " AS amount" + kPartyLegs + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
+                          " AS amount" + kPartyTotals + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
                           " GROUP BY a.account_id, a.account_name HAVING amount > 0"
                           " ORDER BY amount DESC, a.account_name, a.account_id LIMIT ? OFFSET ?",
                       {companyId, fyId, LikePattern::contains(search), kPartyPage, offset});
@@ -139,14 +164,13 @@ std::optional<Tenant> MiscRepo::getTenant(const std::string& tenantId) {
 std::vector<Json> MiscRepo::getRevenueTrend(const std::string& range, const std::string& companyId,
                                             const std::string& fyId) {
     const Window window = trendWindow(range, Clock::now());
-    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> buckets;
+    Buckets buckets;
     BucketFinder finder(window.hourly);
-    for (const Json& row : dailyTotals("SALE", companyId, fyId, window)) {
-        buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())].first += integerOr0(row.at("total"));
-    }
-    for (const Json& row : dailyTotals("PURCHASE", companyId, fyId, window)) {
-        buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())].second += integerOr0(row.at("total"));
-    }
+    using Totals = std::pair<std::int64_t, std::int64_t>;
+    addInvoiceTotals("SALE", companyId, fyId, window, finder, buckets,
+                     [](Totals& totals) -> std::int64_t& { return totals.first; });
+    addInvoiceTotals("PURCHASE", companyId, fyId, window, finder, buckets,
+                     [](Totals& totals) -> std::int64_t& { return totals.second; });
     std::vector<Json> trend;
     trend.reserve(buckets.size());
     for (const auto& [start, totals] : buckets) {
@@ -157,8 +181,8 @@ std::vector<Json> MiscRepo::getRevenueTrend(const std::string& range, const std:
 
 std::int64_t MiscRepo::getInvoiceCount(const std::string& companyId, const std::string& fyId) {
     std::optional<Json> row = db().queryOne(
-        "SELECT COUNT(doc_id) AS invoiceCount FROM invoice"
-        " WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE' AND is_deleted = 0",
+        "SELECT COALESCE(SUM(invoices), 0) AS invoiceCount FROM invoice_day_total"
+        " WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'",
         {companyId, fyId});
     return row ? integerOr0(row->at("invoiceCount")) : 0;
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qv::bench {
+
+// The console report, plus the real time per iteration of every run kept by name, so that a
+// program can print its targets as ratios of two runs once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Target {
+        std::string what;
+        std::string numerator;
+        std::string denominator;
+        double limit;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions, the median of them stands for the run.
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            const double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times_[name] = seconds;
+                medians_[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_[name]) {
+                times_[name] = seconds;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // One line per target: "what: ratio a/b = 1.08 (target <= 1.2) met"; a target whose runs
+    // were filtered out says so. Returns how many targets were missed.
+    int printTargets(const std::vector<Target>& targets) const {
+        int missed = 0;
+        std::printf("\nTargets (real time per iteration):\n");
+        for (const Target& target : targets) {
+            const auto top = times_.find(target.numerator);
+            const auto bottom = times_.find(target.denominator);
+            if (top == times_.end() || bottom == times_.end() || bottom->second <= 0) {
+                std::printf("  %s: not run\n", target.what.c_str());
+                continue;
+            }
+            const double ratio = top->second / bottom->second;
+            const bool met = ratio <= target.limit;
+            missed += met ? 0 : 1;
+            std::printf("  %s: ratio %s / %s = %.2f (target <= %.1f) %s  [%.3f ms / %.3f ms]\n", target.what.c_str(),
+                        target.numerator.c_str(), target.denominator.c_str(), ratio, target.limit,
+                        met ? "met" : "MISSED", top->second * 1e3, bottom->second * 1e3);
+        }
+        std::fflush(stdout);
+        return missed;
+    }
+
+private:
+    std::map<std::string, double> times_;  // seconds per iteration
+    std::map<std::string, bool> medians_;
+
+    static double multiplier(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-9;
+        case benchmark::kMicrosecond:
+            return 1e-6;
+        case benchmark::kMillisecond:
+            return 1e-3;
+        case benchmark::kSecond:
+            return 1;
+        }
+        return 1;
+    }
+};
+
+}  // namespace qv::bench

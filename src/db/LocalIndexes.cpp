@@ -1,0 +1,27 @@
+#include "db/LocalIndexes.h"
+
+#include "db/Txn.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kLocalIndexes[] = {
+    // An invoice looked up by its number alone (the document screens, the payment allocation).
+    "CREATE INDEX IF NOT EXISTS idx_local_invoice_number ON invoice(company_id, doc_number)",
+    // The invoice list, newest first, paged by date and id.
+    "CREATE INDEX IF NOT EXISTS idx_local_invoice_page"
+    " ON invoice(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
+    // The voucher list, newest first, paged by date and id.
+    "CREATE INDEX IF NOT EXISTS idx_local_txn_page ON transactions(company_id, fy_id, transaction_date, transaction_id)",
+    // The cash book: a company's vouchers by date, across years.
+    "CREATE INDEX IF NOT EXISTS idx_local_txn_company_date ON transactions(company_id, transaction_date, transaction_id)",
+};
+
+}  // namespace
+
+void LocalIndexes::create(Txn& txn) {
+    for (const char* sql : kLocalIndexes) txn.execute(sql);
+}
+
+}  // namespace qv
