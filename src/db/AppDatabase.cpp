@@ -125,7 +125,7 @@ void AppDatabase::applyPragmas(Database& db) {
     // the file on every posting is what made large books slow. Reads through a memory map skip a
     // copy per page; writes still go through the log.
     db.execute("PRAGMA cache_size = -65536");
-    db.execute("PRAGMA mmap_size = 1073741824");
+    db.execute("PRAGMA mmap_size = 2147418112");
     db.execute("PRAGMA temp_store = MEMORY");
 }
 
