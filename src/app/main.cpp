@@ -1,20 +1,41 @@
 #include "app/MainWindow.h"
+#include "app/common/AppPaths.h"
+#include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "services/DeviceService.h"
+#include "services/SyncScheduler.h"
+#include "services/SyncService.h"
 
-#include <QApplication>
-#include <QStandardPaths>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    qv::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
 
-    // Nothing may be logged before the log knows its folder.
-    qv::AppLogger::init(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
-    qv::AppLogger::i("Quorvane application started", "main");
+    try {
+        // Nothing may be logged before the log knows its folder.
+        qv::AppLogger::init(qv::AppPaths::dataDir());
+        qv::AppLogger::i("Quorvane application started", "main");
+        // Opened now so that a file that cannot be opened stops the start with a message.
+        qv::AppDatabase::instance().setPath(qv::AppDatabase::databasePath(qv::AppPaths::dataDir().string()));
+        qv::AppDatabase::instance().database();
+        // Every row this machine writes carries its device id.
+        qv::DeviceService::init();
+        // Local writes mark their company; the scheduler pushes them a few seconds later.
+        qv::SyncScheduler::instance();
+    } catch (const std::exception& e) {
+        qv::AppLogger::e("Uncaught Zoned Error", "main", e);
+        QMessageBox::critical(nullptr, QStringLiteral("Quorvane"),
+                              QStringLiteral("Quorvane could not start: %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
 
     qv::MainWindow window;
     window.show();
-    return QApplication::exec();
+    window.start();
+    const int code = QApplication::exec();
+    qv::SyncService::stopBackgroundDownloads();
+    return code;
 }

@@ -12,7 +12,7 @@ AuthApi& AuthApi::instance() {
 
 std::string AuthApi::forgotPassword(const std::string& email) {
     if (email.empty()) throw AppError("Missing required fields");
-    return ServerCall::post({.path = "auth/forgot-password", .withToken = false}, Json{{"email", email}},
+    return ServerCall::post({.path = "auth/forgot-password", .withToken = false, .timeout = ServerCall::userWaitTimeout}, Json{{"email", email}},
                             ServerCall::withStatusAndBody("Failed to send Email "))
         .body;
 }
@@ -22,7 +22,7 @@ void AuthApi::resetPassword(const std::string& email, const std::string& otp, co
     body["email"] = email;
     body["otp"] = otp;
     body["newPassword"] = newPassword;
-    ServerCall::post({.path = "auth/reset-password", .withToken = false}, body, ServerCall::withBody("Reset failed: "));
+    ServerCall::post({.path = "auth/reset-password", .withToken = false, .timeout = ServerCall::userWaitTimeout}, body, ServerCall::withBody("Reset failed: "));
 }
 
 }  // namespace qv

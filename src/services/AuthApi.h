@@ -4,7 +4,7 @@
 
 namespace qv {
 
-// The password-reset client of the maker's server. Stateless; no session needed; no time limit.
+// The password-reset client of the maker's server. Stateless; no session needed; waits at most 30 s.
 class AuthApi {
 public:
     static AuthApi& instance();

@@ -104,7 +104,7 @@ VoucherRange HttpMiscApi::reserveVoucherNumbers(const std::string& companyId, in
 }
 
 void HttpMiscApi::createCompany(const Json& company) {
-    const Json reply = ServerCall::postForJson({.path = "misc/create-company", .expectedStatus = 201},
+    const Json reply = ServerCall::postForJson({.path = "misc/create-company", .expectedStatus = 201, .timeout = ServerCall::userWaitTimeout},
                                                Json{{"company", company}},
                                                ServerCall::withStatusAndBody("Create company failed "));
     storeCreatedCompany(reply);
@@ -112,7 +112,7 @@ void HttpMiscApi::createCompany(const Json& company) {
 
 void HttpMiscApi::closeFInancialyear(const std::string& companyId) {
     if (companyId.empty()) throw AppError("Company not Found");
-    ServerCall::post({.path = "misc/close-financial-year"}, Json{{"companyId", companyId}},
+    ServerCall::post({.path = "misc/close-financial-year", .timeout = ServerCall::userWaitTimeout}, Json{{"companyId", companyId}},
                      ServerCall::withStatusAndBody("Closing Financial year failed "));
 }
 

@@ -57,7 +57,10 @@ LoginResponse LoginApi::loginOnline(const std::string& deviceId, const std::stri
         return statusAndBody(reply);
     };
     const ServerCall::Endpoint endpoint{
-        .path = kPath, .withToken = false, .extraHeaders = {{"Connection", "keep-alive"}}};
+        .path = kPath,
+        .withToken = false,
+        .extraHeaders = {{"Connection", "keep-alive"}},
+        .timeout = ServerCall::userWaitTimeout};
     return LoginResponse::fromJson(ServerCall::postForJson(endpoint, body, failure));
 }
 

@@ -6,7 +6,7 @@
 
 namespace qv {
 
-// The login client of the maker's server. Stateless; no time limit.
+// The login client of the maker's server. Stateless; waits at most 30 s.
 class LoginApi {
 public:
     static LoginApi& instance();

@@ -42,6 +42,9 @@ public:
     // The time limit of calls made while a database transaction is open, so an unanswered
     // server cannot hold the database.
     static constexpr std::chrono::milliseconds inTransactionTimeout{30000};
+    // The time limit of a call a person waits on (sign-in, sign-up, password reset, company set-up),
+    // so a server that never answers ends in the action's failure message instead of a frozen form.
+    static constexpr std::chrono::milliseconds userWaitTimeout{30000};
 };
 
 }  // namespace qv

@@ -48,7 +48,7 @@ SignupResponse SignupApi::signUpAccount(const std::string& email, const std::str
     body["password"] = password;
     body["deviceId"] = DeviceContext::deviceId();
 
-    const Json reply = ServerCall::postForJson({.path = "user/signup", .expectedStatus = 201, .withToken = false},
+    const Json reply = ServerCall::postForJson({.path = "user/signup", .expectedStatus = 201, .withToken = false, .timeout = ServerCall::userWaitTimeout},
                                                body, ServerCall::withStatusAndBody("Signup failed "));
     SignupResponse response = SignupResponse::fromJson(reply);
     const std::int64_t serverTime = serverTimeOf(reply);

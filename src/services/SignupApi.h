@@ -6,7 +6,7 @@
 
 namespace qv {
 
-// The sign-up client of the maker's server. Stateless; no time limit.
+// The sign-up client of the maker's server. Stateless; waits at most 30 s.
 class SignupApi {
 public:
     static SignupApi& instance();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/common/AppPaths.h"
 #include "app/common/AsyncTask.h"
+#include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
@@ -10,7 +12,10 @@
 #include "services/FileKeySecretProtector.h"
 #include "services/MemoryPreferenceStore.h"
 #include "services/ServerEndpoint.h"
+#include "services/SignupApi.h"
 #include "services/StorageService.h"
+#include "services/SyncJob.h"
+#include "services/SyncService.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +28,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <functional>
@@ -31,12 +37,12 @@
 
 namespace qv::test {
 
-// The one QApplication of the test process.
+// The one application object of the test process, guarded as the program's is.
 inline QApplication& testApp() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
+    static GuardedApplication instance(argc, argv);
     return instance;
 }
 
@@ -53,6 +59,8 @@ protected:
         dataDir_ = std::filesystem::path(::testing::TempDir()) / ("qv-app-" + Uuid::randomV4());
         std::filesystem::create_directories(dataDir_);
         AppLogger::init(dataDir_);
+        AppPaths::setDataDir(dataDir_);
+        SyncJob::reset();
         preferences_ = std::make_shared<MemoryPreferenceStore>();
         StorageService::install(preferences_, std::make_shared<FileKeySecretProtector>(dataDir_ / "key.bin"));
         AppDatabase::instance().setPath(AppDatabase::databasePath(dataDir_.string()));
@@ -62,15 +70,17 @@ protected:
         options.store.dbPath = (dataDir_ / "server.db").string();
         options.store.testMode = true;
         server_ = std::make_unique<ServerApp>(options);
-        const int port = server_->start();
-        ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port));
+        port_ = server_->start();
+        ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port_));
     }
 
     void TearDown() override {
         // Workers still running would touch the database and server being removed.
         waitUntil([] { return AsyncTask::pending().load() == 0; }, 10000);
+        SyncService::stopBackgroundDownloads();
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         server_.reset();
         AppDatabase::instance().setPath((dataDir_ / "closed.db").string());
         AppLogger::shutdown();
@@ -156,6 +166,20 @@ protected:
         if (widget != nullptr) screenshot(widget, QString::fromLatin1(widget->metaObject()->className()).section(QStringLiteral("::"), -1));
     }
 
+    // Makes the server answer the next `count` calls of `path` (e.g. "/quorvane/auth/login") with
+    // `status`.
+    void injectFailure(const std::string& path, int status, int count = 1) {
+        httplib::Client client("127.0.0.1", port_);
+        const Json body{{"path", path}, {"status", status}, {"count", count}};
+        auto result = client.Post("/quorvane/test/fail", body.dump(), "application/json");
+        ASSERT_TRUE(result && result->status == 200) << "failure not injected";
+    }
+
+    // An account made straight through the sign-up client (its organisation is stored here).
+    static void signUpDirectly(const std::string& email, const std::string& mobile, const std::string& name) {
+        SignupApi::instance().signUpAccount(email, mobile, name, kPassword);
+    }
+
     std::filesystem::path dataDir() const { return dataDir_; }
     MemoryPreferenceStore& preferences() { return *preferences_; }
     ServerApp& server() { return *server_; }
@@ -165,6 +189,7 @@ private:
     std::filesystem::path dataDir_;
     std::shared_ptr<MemoryPreferenceStore> preferences_;
     std::unique_ptr<ServerApp> server_;
+    int port_ = 0;
 };
 
 }  // namespace qv::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/NetworkError.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
@@ -15,16 +17,24 @@
 
 namespace qv {
 
-// What a worker hands back to the UI thread: a value, or the text of what it threw.
+// Why a worker's work failed: the text of what it threw and whether it was the connection.
+struct TaskError {
+    QString text;
+    bool network = false;   // no connection to the server, or no answer in time
+    bool timedOut = false;  // no answer in time
+};
+
+// What a worker hands back to the UI thread: a value, or what it threw.
 template <typename T>
 struct AsyncOutcome {
     std::optional<T> value;
-    QString error;
+    TaskError error;
     bool ok() const { return value.has_value(); }
 };
 
 // Runs core calls (database, server) off the UI thread and brings the outcome back to it.
-// Anything the work throws arrives as the error text, so nothing escapes into Qt's event loop.
+// Anything the work throws arrives as a TaskError (or its text), so nothing escapes into Qt's
+// event loop.
 // The callbacks are dropped when `context` is destroyed before the work ends; the work itself
 // must therefore own (capture by value) everything it touches.
 class AsyncTask {
@@ -56,10 +66,12 @@ public:
                 } else {
                     outcome.value = work();
                 }
+            } catch (const NetworkError& e) {
+                outcome.error = {QString::fromStdString(e.what()), true, e.timedOut()};
             } catch (const std::exception& e) {
-                outcome.error = QString::fromStdString(e.what());
+                outcome.error.text = QString::fromStdString(e.what());
             } catch (...) {
-                outcome.error = QStringLiteral("Unknown error");
+                outcome.error.text = QStringLiteral("Unknown error");
             }
             return outcome;
         }));
@@ -77,16 +89,26 @@ private:
         // A failing callback must not escape into the event loop either: it lands in `failed`.
         try {
             if (!outcome.ok()) {
-                failed(outcome.error);
+                fail(failed, outcome.error);
             } else if constexpr (std::is_invocable_v<Done>) {
                 done();
             } else {
                 done(std::move(*outcome.value));
             }
         } catch (const std::exception& e) {
-            failed(QString::fromStdString(e.what()));
+            fail(failed, TaskError{QString::fromStdString(e.what())});
         } catch (...) {
-            failed(QStringLiteral("Unknown error"));
+            fail(failed, TaskError{QStringLiteral("Unknown error")});
+        }
+    }
+
+    // `failed` takes either the whole TaskError or only its text.
+    template <typename Failed>
+    static void fail(Failed& failed, const TaskError& error) {
+        if constexpr (std::is_invocable_v<Failed&, const TaskError&>) {
+            failed(error);
+        } else {
+            failed(error.text);
         }
     }
 };

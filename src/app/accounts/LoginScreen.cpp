@@ -1,0 +1,194 @@
+#include "app/accounts/LoginScreen.h"
+
+#include "app/MainWindow.h"
+#include "app/accounts/LoginForm.h"
+#include "app/accounts/ResetPasswordScreen.h"
+#include "app/accounts/SignupScreen.h"
+#include "app/common/AppDialog.h"
+#include "app/common/AsyncTask.h"
+#include "app/common/BusyButton.h"
+#include "app/common/Common.h"
+#include "app/common/SnackBar.h"
+#include "base/AppLogger.h"
+#include "base/DeviceContext.h"
+#include "services/LoginApi.h"
+#include "services/NetworkError.h"
+#include "services/NetworkUtil.h"
+#include "services/StorageService.h"
+#include "services/SyncService.h"
+#include "services/SyncState.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+constexpr const char* kLoginCaller = "LoginScreen";
+
+QPushButton* loginLinkButton(const QString& text, QWidget* parent) {
+    auto* link = new QPushButton(text, parent);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: #00897b; border: none; padding: 2px; }"
+                                       " QPushButton:focus { text-decoration: underline; }"));
+    return link;
+}
+
+// What the worker hands back after the session is stored: whether the company was new here.
+struct LoginOpenResult {
+    bool firstDownload = false;
+};
+}  // namespace
+
+LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
+    setObjectName(QStringLiteral("LoginScreen"));
+    addCardTitle(QStringLiteral("Quorvane Login"));
+    username_ = Common::textField(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Username"),
+                                  {.maxLength = 255, .check = &LoginForm::usernameError});
+    password_ = Common::textField(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("Password"),
+                                  {.maxLength = 16, .password = true, .check = &LoginForm::passwordError});
+    card()->addWidget(username_);
+    card()->addWidget(password_);
+    auto* row = new QHBoxLayout;
+    rememberMe_ = new QCheckBox(QStringLiteral("Remember Me"));
+    row->addWidget(rememberMe_);
+    row->addStretch();
+    auto* forgot = loginLinkButton(QStringLiteral("Forgot Password?"), this);
+    connect(forgot, &QPushButton::clicked, this, &LoginScreen::openReset);
+    row->addWidget(forgot);
+    card()->addLayout(row);
+    loginButton_ = new BusyButton(QStringLiteral("LOGIN"), QColor(0x00, 0x89, 0x7b));
+    connect(loginButton_, &QPushButton::clicked, this, &LoginScreen::submit);
+    card()->addWidget(loginButton_);
+    auto* signupRow = new QHBoxLayout;
+    signupRow->addStretch();
+    signupRow->addWidget(new QLabel(QStringLiteral("Not registered?")));
+    auto* signup = loginLinkButton(QStringLiteral("Sign Up"), this);
+    connect(signup, &QPushButton::clicked, this, &LoginScreen::openSignup);
+    signupRow->addWidget(signup);
+    signupRow->addStretch();
+    card()->addLayout(signupRow);
+    connect(username_, &LabeledTextField::submitted, this, &LoginScreen::submit);
+    connect(password_, &LabeledTextField::submitted, this, &LoginScreen::submit);
+
+    auto* version = new QLabel(QStringLiteral("\u24D8  Version %1").arg(QString::fromStdString(LoginApi::appVersion())));
+    version->setStyleSheet(QStringLiteral("color: #757575; border-top: 1px solid #ddd; padding: 8px;"));
+    version->setAlignment(Qt::AlignCenter);
+    footer()->addWidget(version);
+    AppLogger::i("Current Version: " + LoginApi::appVersion(), kLoginCaller);
+    setTabOrder(username_->editor(), password_->editor());
+    setTabOrder(password_->editor(), rememberMe_);
+    setTabOrder(rememberMe_, loginButton_);
+    username_->setFocus();
+}
+
+void LoginScreen::setBusy(bool busy) { loginButton_->setBusy(busy); }
+
+void LoginScreen::submit() {
+    if (loginButton_->isBusy()) return;
+    const bool userOk = username_->validate();
+    const bool passwordOk = password_->validate();
+    if (!userOk || !passwordOk) return;
+    const std::string username = username_->text().trimmed().toStdString();
+    const std::string password = password_->text().toStdString();  // sent exactly as typed
+    setBusy(true);
+    AsyncTask::run(
+        this,
+        [username, password]() -> std::optional<LoginResponse> {
+            if (!NetworkUtil::hasInternet()) return std::nullopt;
+            return LoginApi::instance().loginOnline(DeviceContext::deviceId(), password, username);
+        },
+        [this](std::optional<LoginResponse> reply) {
+            if (!reply) {
+                SnackBar::show(this, QStringLiteral("Please Connect to Internet for First Login or if Login Expired"),
+                               SnackBar::failure());
+                setBusy(false);
+                return;
+            }
+            loggedIn(*reply);
+        },
+        [this](const QString& error) {
+            AppLogger::e("Login failed: ", kLoginCaller, error.toStdString());
+            setBusy(false);
+            AppDialog::showMessage(this, error, QStringLiteral("Login Failed"));
+        });
+}
+
+void LoginScreen::loggedIn(const LoginResponse& reply) {
+    const LoginForm::Decision decision = LoginForm::decide(reply);
+    if (!decision.refusal.isEmpty()) {
+        SnackBar::show(this, decision.refusal, SnackBar::failure());
+        setBusy(false);
+        return;
+    }
+    std::optional<std::string> companyId = decision.companyId;
+    if (decision.askForCompany) {
+        const std::optional<QString> chosen = Common::showCompanyPicker(this, LoginForm::choicesOf(reply));
+        if (chosen && !chosen->isEmpty()) companyId = chosen->toStdString();
+    }
+    if (!companyId) {
+        SnackBar::show(this, QStringLiteral("Company selection required"), SnackBar::failure());
+        setBusy(false);
+        return;
+    }
+    openCompany(reply, decision.tenantId, *companyId);
+}
+
+void LoginScreen::openCompany(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId) {
+    const bool remember = rememberMe_->isChecked();
+    AsyncTask::run(
+        this,
+        [reply, tenantId, companyId, remember]() {
+            StorageService::applyLogin(reply, tenantId, companyId);
+            if (remember) StorageService::setBool("remember_me", true);
+            AppLogger::i("LOGIN companyId=========== " + companyId, kLoginCaller);
+            LoginOpenResult result;
+            // A company never pulled here (or whose first download was cut short) is downloaded
+            // whole before the window opens; its remaining tables follow in the background.
+            if (SyncState::getLastPulledAt(companyId) == 0 || SyncState::isFullSyncInProgress(companyId)) {
+                SyncService().startFullDownload(companyId);
+                result.firstDownload = true;
+            }
+            return result;
+        },
+        [this, tenantId, companyId](LoginOpenResult result) {
+            MainWindow* window = MainWindow::of(this);
+            if (window == nullptr) return;
+            window->showMain(tenantId, companyId);  // this page is gone after this line
+            if (!result.firstDownload) MainWindow::syncInBackground(companyId);
+        },
+        [this](const TaskError& error) { failAfterSession(error); });
+}
+
+void LoginScreen::failAfterSession(const TaskError& error) {
+    // The session may be stored already: without the company's data it must not open at the next
+    // start, so it is removed again.
+    AppLogger::e("Login error:", kLoginCaller, error.text.toStdString());
+    try {
+        StorageService::logout();
+    } catch (const std::exception& e) {
+        AppLogger::e("Logout after a failed login failed", kLoginCaller, e);
+    }
+    SnackBar::show(this, error.network ? QStringLiteral("Network error. Please try again.") : error.text,
+                   SnackBar::failure(), 4000);
+    setBusy(false);
+}
+
+void LoginScreen::openSignup() {
+    if (!NetworkUtil::hasInternet()) {
+        SnackBar::show(this, QStringLiteral("Please Connect to Internet for signup"), SnackBar::failure());
+        return;
+    }
+    if (MainWindow* window = MainWindow::of(this)) window->pushPage(new SignupScreen);
+}
+
+void LoginScreen::openReset() {
+    if (MainWindow* window = MainWindow::of(this)) window->pushPage(new ResetPasswordScreen);
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/accounts/AccountPage.h"
+
+class QCheckBox;
+
+namespace qv {
+
+class BusyButton;
+class LabeledTextField;
+struct LoginResponse;
+struct TaskError;
+
+// The sign-in page: checks the typed credentials with the server, stores the session, lets the
+// user pick a company when the account has several, brings that company's data to this machine
+// (a full download the first time) and opens the main window.
+class LoginScreen : public AccountPage {
+    Q_OBJECT
+public:
+    explicit LoginScreen(QWidget* parent = nullptr);
+
+private:
+    LabeledTextField* username_ = nullptr;
+    LabeledTextField* password_ = nullptr;
+    QCheckBox* rememberMe_ = nullptr;
+    BusyButton* loginButton_ = nullptr;
+
+    void submit();
+    void loggedIn(const LoginResponse& reply);
+    void openCompany(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId);
+    void failAfterSession(const TaskError& error);
+    void setBusy(bool busy);
+    void openSignup();
+    void openReset();
+};
+
+}  // namespace qv

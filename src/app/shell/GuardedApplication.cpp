@@ -1,0 +1,20 @@
+#include "app/shell/GuardedApplication.h"
+
+#include "base/AppLogger.h"
+
+namespace qv {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        AppLogger::e("Uncaught Zoned Error", "QuorvaneApp", e);
+    } catch (...) {
+        AppLogger::e("Uncaught Zoned Error", "QuorvaneApp", std::string_view("unknown exception"));
+    }
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,155 @@
+#include "app/shell/Sidebar.h"
+
+#include "app/shell/SidebarMenu.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+constexpr int kLabelRole = Qt::UserRole + 1;
+constexpr int kGroupRole = Qt::UserRole + 2;
+
+QIcon sidebarIcon(const QString& name, const QStyle* style) {
+    return QIcon::fromTheme(name, style->standardIcon(QStyle::SP_FileIcon));
+}
+}  // namespace
+
+Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("Sidebar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    auto* top = new QHBoxLayout;
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Search menu..."));
+    search_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    search_->setClearButtonEnabled(true);
+    top->addWidget(search_, 1);
+    toggle_ = new QToolButton(this);
+    toggle_->setObjectName(QStringLiteral("sidebarToggle"));
+    toggle_->setToolTip(QStringLiteral("Collapse menu (Ctrl+B)"));
+    toggle_->setArrowType(Qt::LeftArrow);
+    toggle_->setCursor(Qt::PointingHandCursor);
+    top->addWidget(toggle_);
+    column->addLayout(top);
+    tree_ = new QTreeWidget(this);
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(true);
+    tree_->setIndentation(14);
+    tree_->setIconSize(QSize(20, 20));
+    tree_->setFrameShape(QFrame::NoFrame);
+    tree_->setWordWrap(true);
+    tree_->setFocusPolicy(Qt::StrongFocus);
+    column->addWidget(tree_, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    connect(toggle_, &QToolButton::clicked, this, [this] { setCollapsed(!collapsed_); });
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { itemChosen(item); });
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { itemChosen(item); });
+    auto remember = [this](QTreeWidgetItem* item, bool open) {
+        if (!rebuilding_) expanded_[item->data(0, kLabelRole).toString()] = open;
+    };
+    connect(tree_, &QTreeWidget::itemExpanded, this, [remember](QTreeWidgetItem* i) { remember(i, true); });
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* i) { remember(i, false); });
+    rebuild();
+    applyWidth();
+}
+
+void Sidebar::setSelectedLabel(const QString& label) {
+    selected_ = label;
+    rebuild();
+}
+
+void Sidebar::setCollapsed(bool collapsed) {
+    collapsed_ = collapsed;
+    // The filter stays in force while the box is hidden.
+    search_->setVisible(!collapsed_);
+    toggle_->setArrowType(collapsed_ ? Qt::RightArrow : Qt::LeftArrow);
+    toggle_->setToolTip(collapsed_ ? QStringLiteral("Expand menu (Ctrl+B)") : QStringLiteral("Collapse menu (Ctrl+B)"));
+    rebuild();
+    applyWidth();
+}
+
+void Sidebar::setNarrow(bool narrow) {
+    if (narrow_ == narrow) return;
+    narrow_ = narrow;
+    applyWidth();
+}
+
+void Sidebar::setColour(const QColor& colour) {
+    setStyleSheet(QStringLiteral("QFrame#Sidebar { background: %1; }"
+                                 " QTreeWidget { background: transparent; color: white; }"
+                                 " QTreeWidget::item { padding: 6px 2px; }"
+                                 " QTreeWidget::item:selected { color: #ffc107; background: rgba(0,0,0,40);"
+                                 " border-left: 3px solid #ffc107; }"
+                                 " QToolButton { color: white; }")
+                      .arg(colour.name()));
+}
+
+void Sidebar::applyWidth() {
+    const int width = collapsed_ ? (narrow_ ? 60 : 72) : (narrow_ ? 160 : 260);
+    setFixedWidth(width);
+}
+
+void Sidebar::rebuild() {
+    rebuilding_ = true;
+    tree_->clear();
+    const QString search = search_->text();
+    QTreeWidgetItem* current = nullptr;
+    auto makeItem = [&](const MenuNode& node) {
+        auto* item = new QTreeWidgetItem;
+        item->setData(0, kLabelRole, node.label);
+        item->setData(0, kGroupRole, node.isGroup());
+        item->setIcon(0, sidebarIcon(node.icon, style()));
+        item->setText(0, collapsed_ ? QString() : node.label);
+        item->setToolTip(0, QString(node.label).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (node.label == selected_) {
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            item->setFont(0, bold);
+            current = item;
+        }
+        return item;
+    };
+    for (const MenuNode& node : SidebarMenu::filtered(search)) {
+        QTreeWidgetItem* item = makeItem(node);
+        tree_->addTopLevelItem(item);
+        for (const MenuNode& child : node.children) item->addChild(makeItem(child));
+        if (node.isGroup()) item->setExpanded(expanded_.value(node.label, false));
+    }
+    if (current != nullptr) {
+        tree_->setCurrentItem(current);
+    } else {
+        tree_->setCurrentItem(nullptr);
+        tree_->clearSelection();
+    }
+    rebuilding_ = false;
+}
+
+void Sidebar::itemChosen(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    if (item->data(0, kGroupRole).toBool()) {
+        item->setExpanded(!item->isExpanded());
+        return;
+    }
+    emit chosen(item->data(0, kLabelRole).toString());
+}
+
+QStringList Sidebar::visibleLabels() const {
+    QStringList labels;
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree_->topLevelItem(i);
+        labels << item->data(0, kLabelRole).toString();
+        for (int c = 0; c < item->childCount(); ++c) labels << QStringLiteral("  ") + item->child(c)->data(0, kLabelRole).toString();
+    }
+    return labels;
+}
+
+}  // namespace qv
