@@ -42,8 +42,9 @@ inline QApplication& testApp() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static GuardedApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: at exit Qt's own statics may already be gone, and its teardown would crash.
+    static auto* instance = new GuardedApplication(argc, argv);
+    return *instance;
 }
 
 // A widget test's world: a QApplication, a fresh data folder (preferences, database, logs, key

@@ -1,0 +1,328 @@
+#include "app/MainWindow.h"
+#include "app/accounts/LoginScreen.h"
+#include "app/accounts/PasswordRule.h"
+#include "app/accounts/ResetPasswordScreen.h"
+#include "app/accounts/SignupScreen.h"
+#include "app/common/LabeledTextField.h"
+#include "app/common/SnackBar.h"
+#include "app/company/CompanyDialog.h"
+#include "app/shell/MenuBarLayout.h"
+#include "app/shell/PlaceholderScreen.h"
+#include "app/shell/Sidebar.h"
+
+#include "AppTestBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+using qv::MainWindow;
+using qv::MenuBarLayout;
+
+class ShellFlowTest : public qv::test::AppTestBase {
+protected:
+    static qv::LabeledTextField* field(QWidget* page, const QString& label) {
+        for (auto* f : page->findChildren<qv::LabeledTextField*>()) {
+            if (f->label() == label) return f;
+        }
+        ADD_FAILURE() << "no field " << label.toStdString();
+        return nullptr;
+    }
+
+    static void fill(QWidget* page, const QString& label, const QString& text) {
+        if (auto* f = field(page, label)) {
+            if (auto* edit = qobject_cast<QLineEdit*>(f->editor())) {
+                typeInto(edit, text);
+            } else {
+                f->setText(text);
+            }
+        }
+    }
+
+    template <typename Page>
+    Page* waitForPage(MainWindow& window, int ms = 10000) {
+        Page* page = nullptr;
+        waitUntil([&] { return (page = qobject_cast<Page*>(window.currentPage())) != nullptr && page->isVisible(); }, ms);
+        return page;
+    }
+
+    MenuBarLayout* waitForMain(MainWindow& window) {
+        auto* main = waitForPage<MenuBarLayout>(window);
+        if (main == nullptr) return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return main->isSettled() && qv::AsyncTask::pending() == 0; }, 15000));
+        return main;
+    }
+
+    MenuBarLayout* logIn(MainWindow& window, const QString& username, const QString& password, bool remember = false) {
+        auto* login = waitForPage<qv::LoginScreen>(window);
+        if (login == nullptr) return nullptr;
+        fill(login, QStringLiteral("Username"), username);
+        fill(login, QStringLiteral("Password"), password);
+        if (remember) login->findChild<QCheckBox*>()->setChecked(true);
+        EXPECT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+        return waitForMain(window);
+    }
+
+    static QString contentName(MenuBarLayout* main) {
+        auto* placeholder = qobject_cast<qv::PlaceholderScreen*>(main->contentScreen());
+        return placeholder != nullptr ? placeholder->screenName() : QString();
+    }
+
+    void openWindow(MainWindow& window) {
+        window.resize(1200, 780);
+        window.show();
+        window.start();
+    }
+};
+
+TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
+    MainWindow window;
+    openWindow(window);
+    auto* login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    screenshot(login);
+    ASSERT_TRUE(clickButton(login, QStringLiteral("Sign Up")));
+    auto* signup = waitForPage<qv::SignupScreen>(window);
+    ASSERT_NE(signup, nullptr);
+
+    // A weak password and a short mobile number are refused before anything is sent.
+    fill(signup, QStringLiteral("Your Name"), QStringLiteral("Asha Rao"));
+    fill(signup, QStringLiteral("Email"), QStringLiteral(" asha@example.com "));
+    fill(signup, QStringLiteral("Mobile"), QStringLiteral("98765x43210"));
+    fill(signup, QStringLiteral("Password"), QStringLiteral("abcdefgh"));
+    EXPECT_EQ(field(signup, QStringLiteral("Mobile"))->text(), QStringLiteral("9876543210"));  // letters dropped
+    ASSERT_TRUE(clickButton(signup, QStringLiteral("SIGN UP")));
+    EXPECT_EQ(qv::SnackBar::current(signup), qv::PasswordRule::message());
+    screenshot(signup);
+
+    fill(signup, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(clickButton(signup, QStringLiteral("SIGN UP")));
+    login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(qv::SnackBar::current(login), QStringLiteral("Signup successful. Please login."));
+
+    MenuBarLayout* main = logIn(window, QStringLiteral("asha@example.com"), QString::fromLatin1(kPassword), true);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->selectedCompany().has_value());
+    EXPECT_EQ(main->companies().size(), 1U);
+    EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
+    EXPECT_EQ(main->selectedMenuLabel(), QStringLiteral("Dashboard"));
+    ASSERT_FALSE(main->years().empty());
+    EXPECT_GE(main->selectedYearIndex(), 0);
+    EXPECT_TRUE(qv::StorageService::getKey("selectedFyId").has_value());
+    EXPECT_TRUE(qv::StorageService::isLoggedIn());  // remembered
+    screenshot(main);
+
+    // The sidebar shows the chosen screen and keeps the entry highlighted; an editor's
+    // changeScreen leaves the highlight alone.
+    main->chooseMenu(QStringLiteral("Sale Invoice"));
+    EXPECT_EQ(contentName(main), QStringLiteral("Sale Invoice"));
+    main->changeScreen(new QLabel(QStringLiteral("editor")));
+    EXPECT_EQ(main->selectedMenuLabel(), QStringLiteral("Sale Invoice"));
+    QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
+}
+
+TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
+    signUpDirectly("bala@example.com", "9876500001", "Bala");
+    MainWindow window;
+    openWindow(window);
+    MenuBarLayout* main = logIn(window, QStringLiteral("bala@example.com"), QString::fromLatin1(kPassword));
+    ASSERT_NE(main, nullptr);
+    const std::string firstId = main->selectedCompany()->companyId;
+
+    whenModalShows([this](QDialog* dialog) {
+        auto* companyDialog = qobject_cast<qv::CompanyDialog*>(dialog);
+        ASSERT_NE(companyDialog, nullptr);
+        // Nothing filled: the mandatory fields say so and nothing is sent.
+        clickButton(dialog, QStringLiteral("Save Details"));
+        EXPECT_EQ(companyDialog->field(QStringLiteral("Business Name"))->errorText(), QStringLiteral("Field cannot be empty"));
+        EXPECT_EQ(companyDialog->field(QStringLiteral("Pincode"))->errorText(), QStringLiteral("Mandatory Field"));
+        EXPECT_TRUE(companyDialog->field(QStringLiteral("GSTIN (Optional)"))->errorText().isEmpty());
+        fill(dialog, QStringLiteral("Business Name"), QStringLiteral("Bala Second Shop"));
+        fill(dialog, QStringLiteral("Phone No."), QStringLiteral("98765000021234"));
+        fill(dialog, QStringLiteral("Email Address"), QStringLiteral("shop2@example.com"));
+        fill(dialog, QStringLiteral("Pincode"), QStringLiteral("400001"));
+        fill(dialog, QStringLiteral("Business Address"), QStringLiteral("1 Market Road"));
+        EXPECT_EQ(companyDialog->field(QStringLiteral("Phone No."))->text().size(), 10);
+        screenshot(dialog, QStringLiteral("CompanyDialog"));
+        clickButton(dialog, QStringLiteral("Save Details"));
+    });
+    main->handleSettingsAction(QStringLiteral("addBusiness"));
+    ASSERT_TRUE(waitUntil([&] { return main->companies().size() == 2; }, 10000));
+    EXPECT_EQ(qv::SnackBar::current(main), QStringLiteral("Company created successfully"));
+    EXPECT_EQ(main->selectedCompany()->companyId, firstId);  // a new company is listed, not selected
+
+    const qv::Company second = main->companies()[0].companyId == firstId ? main->companies()[1] : main->companies()[0];
+    QAction* toSecond = nullptr;
+    for (QAction* a : main->companyMenu()->actions()) {
+        if (a->data().toString().toStdString() == second.companyId) toSecond = a;
+    }
+    ASSERT_NE(toSecond, nullptr);
+    toSecond->trigger();
+    ASSERT_TRUE(waitUntil([&] { return main->selectedCompany()->companyId == second.companyId && main->isSettled(); }, 15000));
+    EXPECT_EQ(qv::StorageService::getKey("company_id"), second.companyId);
+    EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
+    ASSERT_FALSE(main->years().empty());
+    EXPECT_EQ(qv::Json::parse(*qv::StorageService::getKey("selectedFY"))["company_id"], second.companyId);
+
+    // Choosing another year changes only the choice and its preferences.
+    if (main->years().size() > 1) {
+        const int other = main->selectedYearIndex() == 0 ? 1 : 0;
+        main->yearBox()->setCurrentIndex(other);
+        emit main->yearBox()->activated(other);
+        EXPECT_EQ(main->selectedYearIndex(), other);
+    }
+
+    main->switchCompany(qv::Company{.companyId = firstId, .companyName = "x"});
+    ASSERT_TRUE(waitUntil([&] { return main->selectedCompany()->companyId == firstId && main->isSettled(); }, 15000));
+    EXPECT_EQ(qv::StorageService::getKey("company_id"), firstId);
+}
+
+TEST_F(ShellFlowTest, LogsOutAndSignsInAgainWithoutASecondDownload) {
+    signUpDirectly("chitra@example.com", "9876500002", "Chitra");
+    MainWindow window;
+    openWindow(window);
+    MenuBarLayout* main = logIn(window, QStringLiteral("chitra@example.com"), QString::fromLatin1(kPassword));
+    ASSERT_NE(main, nullptr);
+
+    answerNextDialog(QStringLiteral("No"));
+    main->handleSettingsAction(QStringLiteral("logout"));
+    QTest::qWait(1200);
+    EXPECT_EQ(window.currentPage(), main);  // "No" leaves everything as it was
+
+    answerNextDialog(QStringLiteral("Yes"));
+    main->handleSettingsAction(QStringLiteral("logout"));
+    ASSERT_NE(waitForPage<qv::LoginScreen>(window), nullptr);
+    EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
+    EXPECT_FALSE(qv::StorageService::getKey("currentCompany").has_value());
+
+    main = logIn(window, QStringLiteral("chitra@example.com"), QString::fromLatin1(kPassword));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
+    // Not remembered: closing the window ends the session, so the next start asks again.
+    window.close();
+    EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
+    MainWindow next;
+    openWindow(next);
+    EXPECT_NE(waitForPage<qv::LoginScreen>(next), nullptr);
+}
+
+TEST_F(ShellFlowTest, ARememberedSessionOpensTheMainWindowAtStart) {
+    signUpDirectly("dev@example.com", "9876500003", "Dev");
+    {
+        MainWindow window;
+        openWindow(window);
+        ASSERT_NE(logIn(window, QStringLiteral("dev@example.com"), QString::fromLatin1(kPassword), true), nullptr);
+        window.resize(900, 640);
+        window.close();
+    }
+    MainWindow again;
+    again.show();
+    again.start();
+    EXPECT_EQ(again.size(), QSize(900, 640));  // the window remembers its size
+    MenuBarLayout* main = waitForMain(again);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
+}
+
+TEST_F(ShellFlowTest, ResetsAPasswordWithTheMailedCode) {
+    signUpDirectly("esha@example.com", "9876500004", "Esha");
+    MainWindow window;
+    openWindow(window);
+    auto* login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(clickButton(login, QStringLiteral("Forgot Password?")));
+    auto* reset = waitForPage<qv::ResetPasswordScreen>(window);
+    ASSERT_NE(reset, nullptr);
+    fill(reset, QStringLiteral("Email"), QStringLiteral("esha@example.com"));
+    fill(reset, QStringLiteral("Enter captcha"), reset->captchaCode().toLower() == reset->captchaCode()
+                                                    ? QStringLiteral("WRONG1")
+                                                    : reset->captchaCode().toLower());
+    ASSERT_TRUE(clickButton(reset, QStringLiteral("Get OTP")));
+    EXPECT_EQ(qv::SnackBar::current(reset), QStringLiteral("Entered Captcha is Incorrect"));
+    fill(reset, QStringLiteral("Enter captcha"), reset->captchaCode());
+    ASSERT_TRUE(clickButton(reset, QStringLiteral("Get OTP")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(qv::SnackBar::current(reset), QStringLiteral("If this email is registered, you will receive an OTP shortly"));
+
+    const QString newPassword = QStringLiteral("fresh123$");
+    fill(reset, QStringLiteral("New Password"), newPassword);
+    fill(reset, QStringLiteral("Confirm Password"), newPassword + QStringLiteral("x"));
+    fill(reset, QStringLiteral("OTP"), QString::fromLatin1(kTestOtp));
+    ASSERT_TRUE(clickButton(reset, QStringLiteral("RESET PASSWORD")));
+    EXPECT_EQ(qv::SnackBar::current(reset), QStringLiteral("Passwords do not match"));
+    fill(reset, QStringLiteral("Confirm Password"), newPassword);
+    screenshot(reset);
+    answerNextDialog(QStringLiteral("Go Back to Login"));
+    ASSERT_TRUE(clickButton(reset, QStringLiteral("RESET PASSWORD")));
+    ASSERT_NE(waitForPage<qv::LoginScreen>(window), nullptr);
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Password Reset Successful")));
+    EXPECT_NE(logIn(window, QStringLiteral("esha@example.com"), newPassword), nullptr);
+}
+
+TEST_F(ShellFlowTest, ClosesTheFinancialYearFromTheBusinessProfile) {
+    signUpDirectly("farah@example.com", "9876500005", "Farah");
+    MainWindow window;
+    openWindow(window);
+    MenuBarLayout* main = logIn(window, QStringLiteral("farah@example.com"), QString::fromLatin1(kPassword));
+    ASSERT_NE(main, nullptr);
+    bool closedNotice = false;
+    whenModalShows([&](QDialog* dialog) {
+        answerNextDialog(QStringLiteral("Yes"));
+        clickButton(dialog, QStringLiteral("Close Financial Year?"));
+        closedNotice = waitUntil([&] {
+            auto* popup = dialog->findChild<QWidget*>(QStringLiteral("YearClosedPopup"));
+            return popup != nullptr && popup->isVisible();
+        }, 10000);
+        dialog->reject();
+    });
+    main->handleSettingsAction(QStringLiteral("profile"));
+    EXPECT_TRUE(closedNotice);
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Are you sure you want to Clsoe current Financial year For")));
+}
+
+TEST_F(ShellFlowTest, AFailingServerReplyIsShownNotCrashedOn) {
+    signUpDirectly("gita@example.com", "9876500006", "Gita");
+    MainWindow window;
+    openWindow(window);
+    injectFailure("/quorvane/auth/login", 500);
+    auto* login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    fill(login, QStringLiteral("Username"), QStringLiteral("gita@example.com"));
+    fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+    answerNextDialog(QStringLiteral("OK"));
+    ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_TRUE(waitUntil([&] { return !lastDialogText_.isEmpty(); }));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Login Failed")));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Login failed (500)")));
+    EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
+    EXPECT_TRUE(waitUntil([&] { return findButton(login, QStringLiteral("LOGIN")) != nullptr; }));
+
+    // A refused company creation keeps the dialog open with the server's reason.
+    MenuBarLayout* main = logIn(window, QStringLiteral("gita@example.com"), QString::fromLatin1(kPassword));
+    ASSERT_NE(main, nullptr);
+    injectFailure("/quorvane/misc/create-company", 503);
+    QString snack;
+    whenModalShows([&](QDialog* dialog) {
+        fill(dialog, QStringLiteral("Business Name"), QStringLiteral("Gita Two"));
+        fill(dialog, QStringLiteral("Phone No."), QStringLiteral("9876500007"));
+        fill(dialog, QStringLiteral("Email Address"), QStringLiteral("two@example.com"));
+        fill(dialog, QStringLiteral("Pincode"), QStringLiteral("560001"));
+        fill(dialog, QStringLiteral("Business Address"), QStringLiteral("2 Hill Road"));
+        clickButton(dialog, QStringLiteral("Save Details"));
+        waitUntil([&] { return !(snack = qv::SnackBar::current(dialog)).isEmpty(); }, 10000);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    main->handleSettingsAction(QStringLiteral("addBusiness"));
+    EXPECT_TRUE(snack.startsWith(QStringLiteral("Save failed: Create company failed (503)"))) << snack.toStdString();
+    EXPECT_EQ(main->companies().size(), 1U);
+}
+
+}  // namespace
