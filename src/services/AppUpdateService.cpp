@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
+#include "domain/TextUtil.h"
 #include "services/CurlUpdateTransport.h"
 #include "services/DetachedInstallerLauncher.h"
 #include "services/LoginApi.h"
@@ -60,9 +61,7 @@ std::vector<long> versionNumbers(const std::string& version) {
     std::vector<long> numbers;
     std::stringstream pieces(core);
     for (std::string piece; std::getline(pieces, piece, '.');) {
-        const auto first = piece.find_first_not_of(" \t");
-        const auto last = piece.find_last_not_of(" \t");
-        const std::string trimmed = first == std::string::npos ? "" : piece.substr(first, last - first + 1);
+        const std::string trimmed(TextUtil::trim(piece));
         const bool whole = !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), [](unsigned char c) {
             return std::isdigit(c) != 0;
         });
@@ -110,12 +109,6 @@ UpdateCheckResult fetchManifest() {
         AppLogger::e("Update check failed", kAppUpdateCaller, error);
         return failedCheck(error.what());
     }
-}
-
-std::string lowerHex(const std::string& text) {
-    std::string lowered = text;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return lowered;
 }
 
 bool isSha256Hex(const std::string& digest) {
@@ -258,7 +251,7 @@ void AppUpdateService::downloadAndInstall(const UpdateManifest& manifest,
     requireAllowedAddress(download.finalUrl, false);
     if (download.contentLength && download.received != *download.contentLength) throw AppError("Download incomplete");
     if (!fs::exists(target)) throw AppError("Installer missing");
-    if (fileSha256(target) != lowerHex(*manifest.sha256)) {
+    if (fileSha256(target) != TextUtil::toLower(*manifest.sha256)) {
         std::error_code ignored;
         fs::remove(target, ignored);
         throw AppError(kVerificationFailed);
@@ -281,9 +274,9 @@ bool AppUpdateService::isNewerVersion(const std::string& current, const std::str
 }
 
 bool AppUpdateService::isAllowedHost(const std::string& host, const std::vector<std::string>& domains) {
-    const std::string lowered = lowerHex(host);
+    const std::string lowered = TextUtil::toLower(host);
     return std::any_of(domains.begin(), domains.end(), [&lowered](const std::string& domain) {
-        const std::string d = lowerHex(domain);
+        const std::string d = TextUtil::toLower(domain);
         return !d.empty() && (lowered == d || lowered.ends_with("." + d));
     });
 }

@@ -1,20 +1,11 @@
 #include "services/UpdateSettings.h"
 
+#include "domain/TextUtil.h"
 #include "services/StorageService.h"
 
 #include <sstream>
 
 namespace qv {
-
-namespace {
-
-std::string updateSettingsTrimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
 
 std::string UpdateSettings::manifestUrl() {
     const std::optional<std::string> stored = StorageService::getKey(kManifestUrlKey);
@@ -27,7 +18,7 @@ std::vector<std::string> UpdateSettings::allowedDomains() {
     std::vector<std::string> domains;
     std::stringstream pieces(*stored);
     for (std::string piece; std::getline(pieces, piece, ',');)
-        if (std::string domain = updateSettingsTrimmed(piece); !domain.empty()) domains.push_back(domain);
+        if (std::string domain = std::string(TextUtil::trim(piece)); !domain.empty()) domains.push_back(domain);
     return domains;
 }
 

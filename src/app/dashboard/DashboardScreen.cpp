@@ -38,18 +38,18 @@ namespace {
 
 constexpr const char* kDashboardCaller = "DashboardScreen";
 
-const QColor kSaleColour(0x2E, 0x7D, 0x32);
-const QColor kPurchaseColour(0xC6, 0x28, 0x28);
+const QColor kDashboardSaleColour(0x2E, 0x7D, 0x32);
+const QColor kDashboardPurchaseColour(0xC6, 0x28, 0x28);
 
-QString money(std::int64_t paise) { return QString::fromStdString(ConfigService::instance().addCurrency(paise)); }
+QString dashboardMoney(std::int64_t paise) { return QString::fromStdString(ConfigService::instance().addCurrency(paise)); }
 
-QLabel* legendItem(const QString& text, const QColor& colour, QWidget* parent) {
+QLabel* dashboardLegendItem(const QString& text, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(QStringLiteral("<span style='color:%1'>●</span> %2").arg(colour.name(), text), parent);
     label->setTextFormat(Qt::RichText);
     return label;
 }
 
-QLineSeries* lineOf(const std::vector<DashboardState::Point>& points, const QString& name, const QColor& colour) {
+QLineSeries* dashboardLine(const std::vector<DashboardState::Point>& points, const QString& name, const QColor& colour) {
     auto* series = new QLineSeries;
     series->setName(name);
     for (const auto& p : points) series->append(p.x, p.y);
@@ -159,7 +159,7 @@ QWidget* DashboardScreen::buildStatCards() {
                             QStyle::SP_DirHomeIcon);
     invoicesCard_ = statCard(QStringLiteral("invoicesCard"), QStringLiteral("Invoices"), QColor(0xEF, 0x6C, 0x00),
                              QStyle::SP_FileIcon);
-    // Only the two money cards lead somewhere; the counts are for reading.
+    // Only the two dashboardMoney cards lead somewhere; the counts are for reading.
     for (QToolButton* card : {receivablesCard_, payablesCard_}) card->setCursor(Qt::PointingHandCursor);
     connect(receivablesCard_, &QToolButton::clicked, this, [this] { openLedger(true); });
     connect(payablesCard_, &QToolButton::clicked, this, [this] { openLedger(false); });
@@ -180,8 +180,8 @@ QWidget* DashboardScreen::buildRevenueChart() {
     title->setFont(bold);
     header->addWidget(title);
     header->addSpacing(16);
-    header->addWidget(legendItem(QStringLiteral("Sale"), kSaleColour, card));
-    header->addWidget(legendItem(QStringLiteral("Purchase"), kPurchaseColour, card));
+    header->addWidget(dashboardLegendItem(QStringLiteral("Sale"), kDashboardSaleColour, card));
+    header->addWidget(dashboardLegendItem(QStringLiteral("Purchase"), kDashboardPurchaseColour, card));
     header->addStretch(1);
     periodBox_ = new QComboBox(card);
     periodBox_->setObjectName(QStringLiteral("periodBox"));
@@ -292,8 +292,8 @@ void DashboardScreen::showFigures() {
     const auto setCard = [](QToolButton* card, const QString& figure) {
         card->setText(figure + QLatin1Char('\n') + card->property("label").toString());
     };
-    setCard(receivablesCard_, money(figures_.receivables));
-    setCard(payablesCard_, money(figures_.payables));
+    setCard(receivablesCard_, dashboardMoney(figures_.receivables));
+    setCard(payablesCard_, dashboardMoney(figures_.payables));
     setCard(partiesCard_, QString::number(figures_.parties));
     setCard(invoicesCard_, QString::number(figures_.invoices));
 }
@@ -305,8 +305,8 @@ void DashboardScreen::showChart() {
         chart->removeAxis(axis);
         delete axis;
     }
-    QLineSeries* sales = lineOf(chart_.sales, QStringLiteral("Sale"), kSaleColour);
-    QLineSeries* purchases = lineOf(chart_.purchases, QStringLiteral("Purchase"), kPurchaseColour);
+    QLineSeries* sales = dashboardLine(chart_.sales, QStringLiteral("Sale"), kDashboardSaleColour);
+    QLineSeries* purchases = dashboardLine(chart_.purchases, QStringLiteral("Purchase"), kDashboardPurchaseColour);
     chart->addSeries(sales);
     chart->addSeries(purchases);
 
@@ -344,7 +344,7 @@ void DashboardScreen::showChart() {
                 QToolTip::hideText();
                 return;
             }
-            QToolTip::showText(QCursor::pos(), name + QLatin1Char('\n') + money(std::int64_t(std::trunc(point.y()))),
+            QToolTip::showText(QCursor::pos(), name + QLatin1Char('\n') + dashboardMoney(std::int64_t(std::trunc(point.y()))),
                                chartView_);
         });
     }

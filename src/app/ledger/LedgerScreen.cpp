@@ -25,13 +25,13 @@ namespace qv {
 namespace {
 
 constexpr const char* kLedgerCaller = "LedgerScreen";
-constexpr int kRowRole = Qt::UserRole;
+constexpr int kLedgerRowRole = Qt::UserRole;
 
 QString ledgerMoney(std::int64_t paise) {
     return QString::fromStdString(ConfigService::instance().addCurrency(paise));
 }
 
-QProgressBar* smallBusy(QWidget* parent) {
+QProgressBar* ledgerBusyBar(QWidget* parent) {
     auto* busy = new QProgressBar(parent);
     busy->setRange(0, 0);
     busy->setTextVisible(false);
@@ -40,7 +40,7 @@ QProgressBar* smallBusy(QWidget* parent) {
     return busy;
 }
 
-QTreeWidget* pagedList(const QStringList& headers, QWidget* parent) {
+QTreeWidget* ledgerTree(const QStringList& headers, QWidget* parent) {
     auto* list = new QTreeWidget(parent);
     list->setHeaderLabels(headers);
     list->setRootIsDecorated(false);
@@ -136,12 +136,12 @@ QWidget* LedgerScreen::buildAccountsPane() {
         if (text.isEmpty()) onSearchEdited();
     });
     layout->addWidget(search_);
-    accounts_ = pagedList({QStringLiteral("Account"), QStringLiteral("Amount")}, pane);
+    accounts_ = ledgerTree({QStringLiteral("Account"), QStringLiteral("Amount")}, pane);
     accounts_->setObjectName(QStringLiteral("accountsList"));
     connect(accounts_, &QTreeWidget::itemClicked, this, &LedgerScreen::onAccountClicked);
     connect(accounts_, &QTreeWidget::itemActivated, this, &LedgerScreen::onAccountClicked);
     layout->addWidget(accounts_, 1);
-    accountsBusy_ = smallBusy(pane);
+    accountsBusy_ = ledgerBusyBar(pane);
     layout->addWidget(accountsBusy_);
     return pane;
 }
@@ -167,7 +167,7 @@ QWidget* LedgerScreen::buildLedgerPane() {
     header->addWidget(accountHeader_, 1);
     header->addWidget(balance_);
     layout->addLayout(header);
-    ledger_ = pagedList({QStringLiteral("Description"), QStringLiteral("Date"), QStringLiteral("Debit"),
+    ledger_ = ledgerTree({QStringLiteral("Description"), QStringLiteral("Date"), QStringLiteral("Debit"),
                          QStringLiteral("Credit")},
                         pane);
     ledger_->setObjectName(QStringLiteral("ledgerList"));
@@ -178,7 +178,7 @@ QWidget* LedgerScreen::buildLedgerPane() {
     noTransactions_->setAlignment(Qt::AlignCenter);
     noTransactions_->hide();
     layout->addWidget(noTransactions_);
-    ledgerBusy_ = smallBusy(pane);
+    ledgerBusy_ = ledgerBusyBar(pane);
     layout->addWidget(ledgerBusy_);
     ledgerPages_->addWidget(pane);
     return ledgerPages_;
@@ -200,7 +200,7 @@ void LedgerScreen::onAccountsChanged() {
         auto* item = new QTreeWidgetItem({QString::fromStdString(state_.accountName(rows[i])),
                                           ledgerMoney(LedgerState::amountOf(rows[i], "amount"))});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(0, kRowRole, QString::fromStdString(rows[i].dump()));
+        item->setData(0, kLedgerRowRole, QString::fromStdString(rows[i].dump()));
         accounts_->addTopLevelItem(item);
         if (state_.isSelected(rows[i])) item->setSelected(true);
     }
@@ -227,7 +227,7 @@ void LedgerScreen::onAccountsReloaded() {
 void LedgerScreen::onAccountClicked() {
     QTreeWidgetItem* item = accounts_->currentItem();
     if (item == nullptr) return;
-    const Json row = Json::parse(item->data(0, kRowRole).toString().toStdString(), nullptr, false);
+    const Json row = Json::parse(item->data(0, kLedgerRowRole).toString().toStdString(), nullptr, false);
     if (!state_.select(row)) return;
     loadLedgerOfSelected();
 }

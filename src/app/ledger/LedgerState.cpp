@@ -3,16 +3,11 @@
 #include "base/Clock.h"
 #include "base/LocalTime.h"
 #include "db/reports/MiscRepo.h"
+#include "domain/TextUtil.h"
 
 namespace qv {
 
 namespace {
-
-std::string ledgerStateTrimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string ledgerStateText(const Json& row, const char* key) {
     const auto found = row.find(key);
@@ -41,7 +36,7 @@ LedgerState::Page LedgerState::ledgerPage() const {
 }
 
 std::optional<std::string> LedgerState::settleSearch(const std::string& text) {
-    std::string q = ledgerStateTrimmed(text);
+    std::string q(TextUtil::trim(text));
     if (q == search_) return std::nullopt;
     search_ = q;
     return q;

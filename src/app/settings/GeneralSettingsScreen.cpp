@@ -29,10 +29,10 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kSettingsCaller = "GeneralSettingsScreen";
-constexpr int kCardColumns = 3;
+constexpr const char* kGeneralSettingsCaller = "GeneralSettingsScreen";
+constexpr int kSettingsCardColumns = 3;
 
-QIcon swatch(std::uint32_t argb) {
+QIcon settingsSwatch(std::uint32_t argb) {
     QPixmap pixmap(14, 14);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -44,7 +44,7 @@ QIcon swatch(std::uint32_t argb) {
 }
 
 // The tab entries' icons, in tab order.
-constexpr QStyle::StandardPixmap kTabIcons[] = {
+constexpr QStyle::StandardPixmap kSettingsTabIcons[] = {
     QStyle::SP_FileIcon,          QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogListView,
     QStyle::SP_ArrowBack,         QStyle::SP_DirIcon,               QStyle::SP_DirHomeIcon,
     QStyle::SP_DriveFDIcon,       QStyle::SP_FileDialogInfoView,    QStyle::SP_DriveNetIcon,
@@ -55,7 +55,7 @@ constexpr QStyle::StandardPixmap kTabIcons[] = {
 GeneralSettingsScreen::GeneralSettingsScreen(const Company& company, QWidget* parent)
     : QWidget(parent), company_(company), state_(company.companyId) {
     setObjectName(QStringLiteral("GeneralSettingsScreen"));
-    AppLogger::i("INIT GENERAL Settings for " + company_.companyId, kSettingsCaller);
+    AppLogger::i("INIT GENERAL Settings for " + company_.companyId, kGeneralSettingsCaller);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -96,7 +96,7 @@ QWidget* GeneralSettingsScreen::buildBody() {
     tabList_->setSpacing(2);
     const auto& tabs = GeneralSettingsState::tabs();
     for (std::size_t i = 0; i < tabs.size(); ++i)
-        tabList_->addItem(new QListWidgetItem(style()->standardIcon(kTabIcons[i]), QString::fromUtf8(tabs[i].label)));
+        tabList_->addItem(new QListWidgetItem(style()->standardIcon(kSettingsTabIcons[i]), QString::fromUtf8(tabs[i].label)));
     tabList_->setFixedWidth(tabList_->sizeHintForColumn(0) + 40);
     connect(tabList_, &QListWidget::currentRowChanged, this, [this](int index) {
         if (index >= 0 && index != selectedTab_) selectTab(index);
@@ -120,14 +120,14 @@ void GeneralSettingsScreen::load() {
         [this](std::map<std::string, std::vector<ConfigModel>> rows) {
             state_.setRows(std::move(rows));
             AppLogger::i("INIT GENERAL CONFIG " + QColor::fromRgba(ConfigService::instance().uiColor()).name().toStdString(),
-                         kSettingsCaller);
+                         kGeneralSettingsCaller);
             applyAccent();
             tabList_->setCurrentRow(selectedTab_);
             showTab();
             pages_->setCurrentIndex(1);
         },
         [this](const QString& error) {
-            AppLogger::e("Loading settings failed: ", kSettingsCaller, error.toStdString());
+            AppLogger::e("Loading settings failed: ", kGeneralSettingsCaller, error.toStdString());
             busy_->hide();
             loadError_->setText(QStringLiteral("Failed to load settings: ") + error);
             loadError_->show();
@@ -174,9 +174,9 @@ void GeneralSettingsScreen::showTab() {
         card->setMinimumWidth(240);
         auto* cardLayout = new QVBoxLayout(card);
         cardLayout->addWidget(fieldFor(tab.category, rows[i], card));
-        grid->addWidget(card, int(i) / kCardColumns, int(i) % kCardColumns);
+        grid->addWidget(card, int(i) / kSettingsCardColumns, int(i) % kSettingsCardColumns);
     }
-    for (int c = 0; c < kCardColumns; ++c) grid->setColumnStretch(c, 1);
+    for (int c = 0; c < kSettingsCardColumns; ++c) grid->setColumnStretch(c, 1);
     column->addLayout(grid);
     if (rows.empty()) {
         auto* none = new QLabel(QStringLiteral("No settings in this section."), page_);
@@ -199,7 +199,7 @@ void GeneralSettingsScreen::showTab() {
 
 QWidget* GeneralSettingsScreen::fieldFor(const std::string& category, const ConfigModel& row, QWidget* parent) {
     AppLogger::i("BUILD FIELD " + row.key + " value=\"" + row.value.value_or("") + "\" options=" + row.options.value_or(""),
-                 kSettingsCaller);
+                 kGeneralSettingsCaller);
     const QString label = QString::fromStdString(row.label);
     const std::string configId = row.configId;
     using Kind = GeneralSettingsState::FieldKind;
@@ -239,7 +239,7 @@ QWidget* GeneralSettingsScreen::fieldFor(const std::string& category, const Conf
     choice->setObjectName(QString::fromStdString(row.key));
     choice->setPlaceholderText(QStringLiteral("Select"));
     if (kind == Kind::ColourChoice) {
-        for (const auto& [name, argb] : Constant::colorMap()) choice->addItem(swatch(argb), QString::fromStdString(name));
+        for (const auto& [name, argb] : Constant::colorMap()) choice->addItem(settingsSwatch(argb), QString::fromStdString(name));
     } else {
         for (const std::string& entry : GeneralSettingsState::choicesOf(row)) choice->addItem(QString::fromStdString(entry));
     }
@@ -270,7 +270,7 @@ void GeneralSettingsScreen::saveSelectedTab() {
         [this](const QString& error) {
             saving_ = false;
             if (saveButton_ != nullptr) saveButton_->setEnabled(true);
-            AppLogger::e("Saving settings failed: ", kSettingsCaller, error.toStdString());
+            AppLogger::e("Saving settings failed: ", kGeneralSettingsCaller, error.toStdString());
             SnackBar::show(this, QStringLiteral("Failed to save settings: ") + error, SnackBar::failure(), 4000);
         });
 }
@@ -281,7 +281,7 @@ void GeneralSettingsScreen::goBack() {
         [this] { emit backRequested(); },
         [this](const QString& error) {
             // The main window reloads the configuration itself; going back matters more.
-            AppLogger::e("Reloading settings failed: ", kSettingsCaller, error.toStdString());
+            AppLogger::e("Reloading settings failed: ", kGeneralSettingsCaller, error.toStdString());
             emit backRequested();
         });
 }

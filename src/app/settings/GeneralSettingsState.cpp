@@ -2,22 +2,13 @@
 
 #include "db/masters/ConfigRepo.h"
 #include "domain/Constant.h"
+#include "domain/TextUtil.h"
 #include "services/ConfigService.h"
 
 #include <algorithm>
 #include <sstream>
 
 namespace qv {
-
-namespace {
-
-std::string settingsTrimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-}  // namespace
 
 const std::vector<GeneralSettingsState::Tab>& GeneralSettingsState::tabs() {
     static const std::vector<Tab> table{
@@ -43,13 +34,13 @@ std::vector<std::string> GeneralSettingsState::choicesOf(const ConfigModel& row)
     if (!row.options) return choices;
     std::stringstream pieces(*row.options);
     for (std::string piece; std::getline(pieces, piece, ',');)
-        if (std::string choice = settingsTrimmed(piece); !choice.empty()) choices.push_back(choice);
+        if (std::string choice = std::string(TextUtil::trim(piece)); !choice.empty()) choices.push_back(choice);
     return choices;
 }
 
 std::optional<std::string> GeneralSettingsState::selectedChoice(const ConfigModel& row) {
     if (!row.value) return std::nullopt;
-    const std::string value = settingsTrimmed(*row.value);
+    const std::string value = std::string(TextUtil::trim(*row.value));
     const std::vector<std::string> choices = choicesOf(row);
     if (std::find(choices.begin(), choices.end(), value) == choices.end()) return std::nullopt;
     return value;
