@@ -30,18 +30,19 @@ function(qv_link name)
 endfunction()
 
 # One GoogleTest executable per layer, made of every test source in the folder; registered with
-# CTest test by test.
+# CTest test by test. Its main() (tests/support/TestMain.cpp) pins the time zone, so the binaries
+# pass however they are started.
 function(qv_layer_tests name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock qv_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qv_precompile(${name})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TZ=Asia/Kolkata;QT_QPA_PLATFORM=offscreen" LABELS ${name})
+    PROPERTIES LABELS ${name})
 endfunction()

@@ -1,14 +1,20 @@
 #include "server/FinancialYearCalc.h"
 
-#include "base/LocalTime.h"
-
-#include <ctime>
+#include <chrono>
 #include <regex>
 
 namespace qv {
 
 namespace {
 
+// India has kept one offset all year since 1945, so a fixed offset is exact for every date the books hold.
+constexpr std::int64_t kIndiaOffsetMs = (5 * 60 + 30) * 60 * 1000;
+constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
+
+std::int64_t indianMidnight(int year, unsigned month, unsigned day) {
+    const std::chrono::sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
+    return static_cast<std::int64_t>(date.time_since_epoch().count()) * kDayMs - kIndiaOffsetMs;
+}
 
 int startYearFor(int year, int month) { return month >= 4 ? year : year - 1; }
 
@@ -29,14 +35,17 @@ std::string FinancialYearSpan::label() const {
 FinancialYearSpan FinancialYearCalc::forStartYear(int startYear) {
     FinancialYearSpan span;
     span.startYear = startYear;
-    span.startMs = LocalTime::at(startYear, 4, 1);
-    span.endMs = LocalTime::at(startYear + 1, 4, 1) - 1;
+    span.startMs = indianMidnight(startYear, 4, 1);
+    span.endMs = indianMidnight(startYear + 1, 4, 1) - 1;
     return span;
 }
 
 FinancialYearSpan FinancialYearCalc::containing(std::int64_t ms) {
-    const std::tm tm = LocalTime::fields(ms);
-    return forStartYear(startYearFor(tm.tm_year + 1900, tm.tm_mon + 1));
+    // Floor, not truncate, so instants before 1970 land on the right day.
+    const std::int64_t shifted = ms + kIndiaOffsetMs;
+    const std::int64_t days = shifted / kDayMs - (shifted % kDayMs < 0 ? 1 : 0);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    return forStartYear(startYearFor(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month()))));
 }
 
 std::optional<FinancialYearSpan> FinancialYearCalc::forIsoDate(const std::string& date) {

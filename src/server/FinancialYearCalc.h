@@ -6,11 +6,12 @@
 
 namespace qv {
 
-// Indian financial years run from 1 April 00:00 to 31 March 23:59:59.999, local time.
+// Indian financial years run from 1 April 00:00 to 31 March 23:59:59.999, Indian time (UTC+05:30),
+// wherever the server runs: every machine of a company must agree on which year a row belongs to.
 struct FinancialYearSpan {
     int startYear = 0;         // the calendar year holding 1 April
-    std::int64_t startMs = 0;  // 1 April 00:00:00.000 local
-    std::int64_t endMs = 0;    // 31 March 23:59:59.999 local of the next year
+    std::int64_t startMs = 0;  // 1 April 00:00:00.000 Indian time
+    std::int64_t endMs = 0;    // 31 March 23:59:59.999 Indian time of the next year
     std::string label() const;  // "2025-26"
 };
 

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include "server/FinancialYearCalc.h"
+#include "support/ScopedTimeZone.h"
 
 namespace qv::test {
 namespace {
@@ -76,18 +77,27 @@ TEST_F(NumberingTest, RefusesBadRequests) {
     }
 }
 
-TEST(FinancialYearCalcTest, YearsRunFromAprilToMarchLocalTime) {
-    const auto year = FinancialYearCalc::forIsoDate("2025-03-31");
-    ASSERT_TRUE(year);
-    EXPECT_EQ(year->label(), "2024-25");
-    EXPECT_EQ(FinancialYearCalc::forIsoDate("2025-04-01")->label(), "2025-26");
-    EXPECT_EQ(FinancialYearCalc::forIsoDate("2099-12-31")->label(), "2099-00");
-    EXPECT_FALSE(FinancialYearCalc::forIsoDate("2024-13-01"));
-    // 1 April 2025 00:00 IST and the last millisecond of 31 March 2026.
-    EXPECT_EQ(FinancialYearCalc::forStartYear(2025).startMs, 1743445800000LL);
-    EXPECT_EQ(FinancialYearCalc::forStartYear(2025).endMs, 1774981799999LL);
-    EXPECT_EQ(FinancialYearCalc::containing(1774981799999LL).startYear, 2025);
-    EXPECT_EQ(FinancialYearCalc::containing(1774981800000LL).startYear, 2026);
+TEST(FinancialYearCalcTest, YearsRunFromAprilToMarchIndianTimeWhateverTheServersZone) {
+    // A server abroad or on UTC must still start the year at Indian midnight (18:30 UTC).
+    for (const char* zone : {"Asia/Kolkata", "UTC", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const ScopedTimeZone inZone(zone);
+        const auto year = FinancialYearCalc::forIsoDate("2025-03-31");
+        ASSERT_TRUE(year);
+        EXPECT_EQ(year->label(), "2024-25");
+        EXPECT_EQ(FinancialYearCalc::forIsoDate("2025-04-01")->label(), "2025-26");
+        EXPECT_EQ(FinancialYearCalc::forIsoDate("2099-12-31")->label(), "2099-00");
+        EXPECT_FALSE(FinancialYearCalc::forIsoDate("2024-13-01"));
+        // 1 April 2025 00:00 IST and the last millisecond of 31 March 2026.
+        EXPECT_EQ(FinancialYearCalc::forStartYear(2025).startMs, 1743445800000LL);
+        EXPECT_EQ(FinancialYearCalc::forStartYear(2025).endMs, 1774981799999LL);
+        EXPECT_EQ(FinancialYearCalc::containing(1774981799999LL).startYear, 2025);
+        EXPECT_EQ(FinancialYearCalc::containing(1774981800000LL).startYear, 2026);
+        // Before 1970 the instants are negative and still fall on the right side of midnight.
+        EXPECT_EQ(FinancialYearCalc::forStartYear(1960).startMs, -307776600000LL);
+        EXPECT_EQ(FinancialYearCalc::containing(-307776600000LL).startYear, 1960);
+        EXPECT_EQ(FinancialYearCalc::containing(-307776600001LL).startYear, 1959);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The one main() of every test executable. Dates in the books are Indian local dates, so each
+// test binary pins the zone itself: the tests then pass the same way from ctest, from a shell
+// with another TZ, or from a debugger.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    // Widget tests never need a display; a platform chosen by whoever runs them is kept.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
