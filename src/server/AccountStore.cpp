@@ -22,7 +22,17 @@ Json UserRecord::toJson() const {
     return Json{{"user_id", userId}, {"tenant_id", tenantId}, {"name", name}, {"email", email}, {"mobile", mobile}};
 }
 
-void AccountStore::createUser(const UserRecord& user, const std::string& password) {
+std::string AccountStore::hashPassword(const std::string& password) const {
+    return ServerCrypto::hashPassword(password, iterations_);
+}
+
+bool AccountStore::passwordMatches(const std::optional<Credentials>& credentials, const std::string& password) const {
+    const std::string unknown = "pbkdf2_sha256$" + std::to_string(iterations_) + "$00$00";
+    const bool matches = ServerCrypto::verifyPassword(password, credentials ? credentials->passwordHash : unknown);
+    return credentials && matches;
+}
+
+void AccountStore::createUser(const UserRecord& user, const std::string& passwordHash) {
     auto exists = db_.prepare("SELECT 1 FROM users WHERE email = ? OR mobile = ?");
     exists.bind(1, user.email).bind(2, user.mobile);
     if (exists.step()) throw ServerError(409, "An account with this email or mobile already exists");
@@ -34,7 +44,7 @@ void AccountStore::createUser(const UserRecord& user, const std::string& passwor
         .bind(3, user.name)
         .bind(4, user.email)
         .bind(5, user.mobile)
-        .bind(6, ServerCrypto::hashPassword(password, iterations_))
+        .bind(6, passwordHash)
         .bind(7, Clock::now())
         .run();
 }
@@ -48,14 +58,11 @@ std::optional<UserRecord> AccountStore::findUser(const std::string& where, const
     return UserRecord{stmt.text(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.text(4)};
 }
 
-std::optional<UserRecord> AccountStore::authenticate(const std::string& username, const std::string& password) {
+std::optional<AccountStore::Credentials> AccountStore::credentialsFor(const std::string& username) {
     std::string hash;
     auto user = findUser("lower(email) = lower(?) OR mobile = ?", username, &hash);
-    // Hash even for an unknown user, so the answer takes as long either way.
-    const bool matches = ServerCrypto::verifyPassword(
-        password, user ? hash : "pbkdf2_sha256$" + std::to_string(iterations_) + "$00$00");
-    if (!user || !matches) return std::nullopt;
-    return user;
+    if (!user) return std::nullopt;
+    return Credentials{std::move(*user), std::move(hash)};
 }
 
 std::string AccountStore::issueToken(const UserRecord& user, const std::string& deviceId) {
@@ -72,9 +79,14 @@ std::string AccountStore::issueToken(const UserRecord& user, const std::string& 
 
 std::optional<Session> AccountStore::sessionForToken(const std::string& token) {
     if (token.empty()) return std::nullopt;
-    auto stmt = db_.prepare("SELECT user_id, tenant_id FROM tokens WHERE token_hash = ?");
-    stmt.bind(1, ServerCrypto::sha256Hex(token));
+    const std::string digest = ServerCrypto::sha256Hex(token);
+    auto stmt = db_.prepare("SELECT user_id, tenant_id, created_at FROM tokens WHERE token_hash = ?");
+    stmt.bind(1, digest);
     if (!stmt.step()) return std::nullopt;
+    if (stmt.integer(2) + tokenLifetimeMs_ <= Clock::now()) {
+        db_.prepare("DELETE FROM tokens WHERE token_hash = ?").bind(1, digest).run();
+        return std::nullopt;
+    }
     return Session{stmt.text(0), stmt.text(1)};
 }
 
@@ -92,7 +104,7 @@ bool AccountStore::storeOtp(const std::string& email, const std::string& otp, st
     return true;
 }
 
-void AccountStore::resetPassword(const std::string& email, const std::string& otp, const std::string& newPassword) {
+std::string AccountStore::takeOtp(const std::string& email, const std::string& otp) {
     const auto user = findUser("lower(email) = lower(?)", email, nullptr);
     if (!user) throw ServerError(400, kBadOtp);
     auto stmt = db_.prepare("SELECT otp_hash, expires_at, attempts FROM otps WHERE email = ?");
@@ -110,11 +122,13 @@ void AccountStore::resetPassword(const std::string& email, const std::string& ot
         db_.prepare("UPDATE otps SET attempts = attempts + 1 WHERE email = ?").bind(1, user->email).run();
         throw ServerError(400, kBadOtp);
     }
-    db_.prepare("UPDATE users SET password_hash = ? WHERE user_id = ?")
-        .bind(1, ServerCrypto::hashPassword(newPassword, iterations_))
-        .bind(2, user->userId)
-        .run();
     db_.prepare("DELETE FROM otps WHERE email = ?").bind(1, user->email).run();
+    return user->userId;
+}
+
+void AccountStore::setPassword(const std::string& userId, const std::string& passwordHash) {
+    db_.prepare("UPDATE users SET password_hash = ? WHERE user_id = ?").bind(1, passwordHash).bind(2, userId).run();
+    db_.prepare("DELETE FROM tokens WHERE user_id = ?").bind(1, userId).run();
 }
 
 }  // namespace qv

@@ -1,6 +1,37 @@
 #include "server/JsonBody.h"
 
+#include "server/ServerError.h"
+
 namespace qv {
+
+namespace {
+
+// Whether the brackets of `text` nest deeper than `limit`; brackets inside strings do not count.
+bool nestsDeeperThan(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Json JsonBody::parse(const std::string& text) {
+    if (nestsDeeperThan(text, kMaxDepth)) throw ServerError(400, "The request body is nested too deeply");
+    return Json::parse(text, nullptr, false);
+}
 
 std::optional<std::string> JsonBody::text(const Json& body, const char* key) {
     if (!body.is_object()) return std::nullopt;
@@ -15,7 +46,23 @@ std::optional<std::int64_t> JsonBody::integer(const Json& body, const char* key)
     if (!body.is_object()) return std::nullopt;
     const auto it = body.find(key);
     if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+    // A larger unsigned value would wrap to a negative one.
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+        return std::nullopt;
+    }
     return it->get<std::int64_t>();
+}
+
+std::optional<std::int64_t> JsonBody::optionalInteger(const Json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || body[key].is_null()) return std::nullopt;
+    if (const auto value = integer(body, key)) return value;
+    throw ServerError(400, std::string(key) + " must be a whole number");
+}
+
+std::optional<std::string> JsonBody::optionalText(const Json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || body[key].is_null()) return std::nullopt;
+    if (auto value = text(body, key)) return value;
+    throw ServerError(400, std::string(key) + " must be text");
 }
 
 std::string JsonBody::trim(const std::string& text) {

@@ -8,13 +8,26 @@
 
 namespace qv {
 
-// Typed reads of request-body members; a member of the wrong type reads as absent.
+// Request bodies: parsing with a bound on nesting, and typed reads of members. The plain reads
+// take a member of the wrong type as absent; the `required...`/`optional...` reads refuse it with 400.
 class JsonBody {
 public:
+    // Deeper bodies are refused before parsing: nothing the clients send nests past a few levels,
+    // and parsing and freeing a value nested tens of thousands of levels deep overflows the stack.
+    static constexpr int kMaxDepth = 64;
+
+    // The JSON value `text` spells; discarded (is_discarded()) when it is not JSON. Throws
+    // ServerError 400 when it nests deeper than kMaxDepth.
+    static Json parse(const std::string& text);
+
     static std::optional<std::string> text(const Json& body, const char* key);
     // The member's text with surrounding white space removed; "" when absent.
     static std::string trimmed(const Json& body, const char* key);
     static std::optional<std::int64_t> integer(const Json& body, const char* key);
+    // Absent or null reads as nothing; any other non-integer is refused with 400.
+    static std::optional<std::int64_t> optionalInteger(const Json& body, const char* key);
+    // Absent or null reads as nothing; any other non-text is refused with 400.
+    static std::optional<std::string> optionalText(const Json& body, const char* key);
     static std::string trim(const std::string& text);
 };
 

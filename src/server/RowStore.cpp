@@ -61,6 +61,14 @@ std::optional<RowStore::Version> RowStore::version(const std::string& table, con
     return Version{stmt.integer(0), stmt.integer(1)};
 }
 
+std::optional<std::string> RowStore::companyOf(const std::string& table, const std::string& rowId,
+                                               const std::string& tenantId) {
+    auto stmt = db_.prepare("SELECT company_id FROM sync_rows WHERE table_name = ? AND row_id = ? AND tenant_id = ?");
+    stmt.bind(1, table).bind(2, rowId).bind(3, tenantId);
+    if (!stmt.step() || stmt.isNull(0)) return std::nullopt;
+    return stmt.text(0);
+}
+
 Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, std::int64_t since,
                             const std::optional<std::string>& afterRowId, int limit) {
     // A cursor without a row id comes from a snapshot or sign-up reply, which already held

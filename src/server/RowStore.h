@@ -27,6 +27,9 @@ public:
     void put(const SyncTableInfo& table, const std::string& tenantId, const std::optional<std::string>& companyId,
              const Json& row);
     std::optional<Version> version(const std::string& table, const std::string& rowId, const std::string& tenantId);
+    // The company a stored row is filed under; nothing when the row is not stored or is a tenant row.
+    std::optional<std::string> companyOf(const std::string& table, const std::string& rowId,
+                                         const std::string& tenantId);
 
     // Change records after the cursor (updated_at, row id), oldest first; at most `limit` + 1
     // rows are read so the caller can tell whether more follow.

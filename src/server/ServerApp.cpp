@@ -13,7 +13,10 @@ namespace qv {
 namespace {
 
 const char* const kJson = "application/json; charset=utf-8";
+// Sync pushes of 500 whole rows may be large; they are read only once the token is checked.
 constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+// Whoever has no session can send no more than a sign-in or sign-up form needs.
+constexpr std::size_t kMaxPublicBodyBytes = 64 * 1024;
 
 void reply(httplib::Response& response, int status, const Json& body) {
     response.status = status;
@@ -25,9 +28,19 @@ void replyError(httplib::Response& response, int status, const std::string& mess
 }
 
 Json parseBody(const httplib::Request& request) {
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = JsonBody::parse(request.body);
     if (body.is_discarded() || !body.is_object()) throw ServerError(400, "The request body must be a JSON object");
     return body;
+}
+
+// The declared body size; a request that declares none (a chunked one) has no size to check.
+std::optional<std::size_t> declaredLength(const httplib::Request& request) {
+    if (!request.has_header("Content-Length")) return std::nullopt;
+    const std::string text = request.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+        throw ServerError(400, "Invalid Content-Length");
+    }
+    return static_cast<std::size_t>(std::stoull(text));
 }
 
 const char* const kEDocumentPaths[] = {"einvoice/generate", "einvoice/cancel",          "ewaybill/generate",
@@ -38,6 +51,17 @@ const char* const kEDocumentPaths[] = {"einvoice/generate", "einvoice/cancel",  
 ServerApp::ServerApp(ServerAppOptions options)
     : options_(std::move(options)), store_(options_.store), http_(std::make_unique<httplib::Server>()) {
     http_->set_payload_max_length(kMaxBodyBytes);
+    // Runs once the headers are in and before the body is read, so a caller without a session
+    // cannot make the server read (and hold) a large body.
+    http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        try {
+            admitBody(request);
+            return httplib::Server::HandlerResponse::Unhandled;
+        } catch (const ServerError& error) {
+            replyError(response, error.status(), error.what());
+            return httplib::Server::HandlerResponse::Handled;
+        }
+    });
     http_->set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& response) {
             if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
@@ -64,8 +88,19 @@ void ServerApp::route(const std::string& path, int successStatus, Handler handle
     });
 }
 
+void ServerApp::admitBody(const httplib::Request& request) {
+    if (authedPaths_.count(request.path)) {
+        store_.authenticate(request.get_header_value("Authorization"));
+        return;
+    }
+    const auto length = declaredLength(request);
+    if (!length && request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");
+    if (length && *length > kMaxPublicBodyBytes) throw ServerError(413, "The request body is too large");
+}
+
 void ServerApp::routeAuthed(const std::string& path, int successStatus,
                             std::function<Json(ServerStore&, const Session&, const Json&)> call) {
+    authedPaths_.insert(path);
     route(path, successStatus, [this, call](const Json& body, const httplib::Request& request) {
         const Session session = store_.authenticate(request.get_header_value("Authorization"));
         return call(store_, session, body);

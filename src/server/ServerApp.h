@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,9 @@ private:
     void route(const std::string& path, int successStatus, Handler handler);
     void routeAuthed(const std::string& path, int successStatus,
                      std::function<Json(ServerStore&, const Session&, const Json&)> call);
+    // Refuses, before the body is read, a request to a session endpoint without a valid token and
+    // a large or unsized body to any other path.
+    void admitBody(const httplib::Request& request);
     bool takeInjectedFailure(const std::string& path, httplib::Response& response);
     Json injectFailure(const Json& body);
 
@@ -65,6 +69,8 @@ private:
     int port_ = 0;
     std::mutex failuresMutex_;
     std::map<std::string, InjectedFailure> failures_;
+    // Filled while the routes are set up, read-only once serving.
+    std::set<std::string> authedPaths_;
 };
 
 }  // namespace qv

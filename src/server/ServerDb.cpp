@@ -101,6 +101,11 @@ ServerStmt& ServerStmt::bind(int index, std::int64_t value) {
     return *this;
 }
 
+ServerStmt& ServerStmt::bindReal(int index, double value) {
+    sqlite3_bind_double(stmt_, index, value);
+    return *this;
+}
+
 ServerStmt& ServerStmt::bindNull(int index) {
     sqlite3_bind_null(stmt_, index);
     return *this;

@@ -29,6 +29,7 @@ public:
 
     ServerStmt& bind(int index, const std::string& value);
     ServerStmt& bind(int index, std::int64_t value);
+    ServerStmt& bindReal(int index, double value);
     ServerStmt& bindNull(int index);
     ServerStmt& bindOptional(int index, const std::optional<std::string>& value);
 

@@ -27,6 +27,7 @@ constexpr std::int64_t kMaxPushChanges = 500;
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
+constexpr std::int64_t kMinuteMs = 60 * 1000;
 
 bool matches(const std::string& text, const char* pattern) {
     return std::regex_match(text, std::regex(pattern));
@@ -63,6 +64,15 @@ const SyncTableInfo& tableOrFail(const std::string& name) {
     return *table;
 }
 
+// Refuses with 429 when `limit` holds no more attempts for `key`.
+void admitAttempt(AttemptLimit& limit, const std::string& key, const std::string& refusal) {
+    if (const auto waitMs = limit.admit(key)) {
+        const std::int64_t minutes = std::max<std::int64_t>(1, (*waitMs + kMinuteMs - 1) / kMinuteMs);
+        throw ServerError(429, refusal + " Try again in " + std::to_string(minutes) +
+                                   (minutes == 1 ? " minute." : " minutes."));
+    }
+}
+
 ServerStoreOptions withTestDefaults(ServerStoreOptions options) {
     if (options.testMode) options.passwordIterations = std::min(options.passwordIterations, kTestPasswordIterations);
     return options;
@@ -73,8 +83,10 @@ ServerStoreOptions withTestDefaults(ServerStoreOptions options) {
 ServerStore::ServerStore(ServerStoreOptions options)
     : options_(withTestDefaults(std::move(options))),
       db_(options_.dbPath),
-      accounts_(db_, options_.passwordIterations),
-      rows_(db_) {}
+      accounts_(db_, options_.passwordIterations, options_.tokenLifetimeMs),
+      rows_(db_),
+      failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs),
+      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs) {}
 
 Session ServerStore::authenticate(const std::string& authorization) {
     const std::string scheme = "Bearer ";
@@ -98,12 +110,13 @@ Json ServerStore::signup(const Json& body) {
     }
     if (!matches(mobile, "^[0-9]{10}$")) throw ServerError(400, "Enter a valid mobile number");
     checkPassword(password);
+    const std::string passwordHash = accounts_.hashPassword(password);
 
     auto lock = db_.lock();
     return db_.inTransaction([&] {
         const std::int64_t stamp = db_.nextStamp();
         const UserRecord user{Uuid::v4(), Uuid::v4(), name, email, mobile};
-        accounts_.createUser(user, password);
+        accounts_.createUser(user, passwordHash);
         const Json tenant = SeedRows::tenantRow(user.tenantId, name, stamp);
         storeRow("tenant", user.tenantId, tenant);
         const Json company = storeNewCompany(user.tenantId, Json{{"company_name", name}, {"mobile", mobile},
@@ -126,9 +139,19 @@ Json ServerStore::login(const Json& body) {
     const std::string password = JsonBody::text(body, "password").value_or("");
     if (username.empty() || password.empty()) throw ServerError(400, kMissingFields);
 
+    std::optional<AccountStore::Credentials> credentials;
+    {
+        auto lock = db_.lock();
+        credentials = accounts_.credentialsFor(username);
+    }
+    // Each attempt counts as failed until the password proves right, so guesses sent all at once
+    // are held to the limit as well; the hashing runs outside the database lock.
+    if (credentials) admitAttempt(failedLogins_, credentials->user.userId, "Too many failed sign-in attempts.");
+    if (!accounts_.passwordMatches(credentials, password)) throw ServerError(401, "Invalid username or password");
+    failedLogins_.clear(credentials->user.userId);
+    const UserRecord* user = &credentials->user;
+
     auto lock = db_.lock();
-    const auto user = accounts_.authenticate(username, password);
-    if (!user) throw ServerError(401, "Invalid username or password");
     const std::string token = accounts_.issueToken(*user, JsonBody::text(body, "device_id").value_or(""));
     return Json{{"accessToken", token},
                 {"user", user->toJson()},
@@ -139,6 +162,8 @@ Json ServerStore::login(const Json& body) {
 Json ServerStore::forgotPassword(const Json& body) {
     const std::string email = JsonBody::trimmed(body, "email");
     if (email.empty()) throw ServerError(400, kMissingFields);
+    // Counted for every address, known or not, so the answer does not tell which have accounts.
+    admitAttempt(resetCodes_, lower(email), "Too many reset codes were requested for this address.");
     const std::string otp = options_.testMode ? kTestOtp : ServerCrypto::randomDigits(6);
     bool known = false;
     {
@@ -156,8 +181,14 @@ Json ServerStore::resetPassword(const Json& body) {
     const std::string password = JsonBody::text(body, "newPassword").value_or("");
     if (email.empty() || otp.empty() || password.empty()) throw ServerError(400, kMissingFields);
     checkPassword(JsonBody::trim(password));
+    std::string userId;
+    {
+        auto lock = db_.lock();
+        userId = accounts_.takeOtp(email, otp);
+    }
+    const std::string passwordHash = accounts_.hashPassword(password);
     auto lock = db_.lock();
-    accounts_.resetPassword(email, otp, password);
+    accounts_.setPassword(userId, passwordHash);
     return Json{{"message", "Password reset successful"}};
 }
 
@@ -303,26 +334,64 @@ Json ServerStore::closeFinancialYear(const Session& session, const Json& body) {
 
 // ---- sync ----
 
-void ServerStore::checkChange(const Session& session, const Json& change) {
+void ServerStore::checkChange(const Session& session, const std::string& companyId, const Json& change) {
     if (!change.is_object()) throw ServerError(400, "Each change must be an object");
     const SyncTableInfo& table = tableOrFail(JsonBody::text(change, "table_name").value_or(""));
     const std::string rowId = JsonBody::text(change, "row_id").value_or("");
     const std::string operation = JsonBody::text(change, "operation").value_or("");
     const Json& payload = change.contains("payload") ? change["payload"] : Json();
+    const std::string name = table.name + " " + rowId;
     if (rowId.empty() || (operation != "UPDATE" && operation != "DELETE") || !payload.is_object() ||
         JsonBody::integer(change, "row_version").value_or(0) < 1 || !JsonBody::integer(change, "updated_at")) {
-        throw ServerError(400, "Invalid change for " + table.name + " " + rowId);
+        throw ServerError(400, "Invalid change for " + name);
     }
     if (payload.contains(table.primaryKey) && payload[table.primaryKey] != rowId) {
-        throw ServerError(400, "Row id does not match the payload for " + table.name + " " + rowId);
+        throw ServerError(400, "Row id does not match the payload for " + name);
     }
+    // Clients refuse a pulled change without the writing device's id.
+    if (JsonBody::trimmed(change, "device_id").empty()) throw ServerError(400, "Change of " + name + " has no device_id");
+    if (change.contains("created_at") && !JsonBody::integer(change, "created_at")) {
+        throw ServerError(400, "created_at of " + name + " must be a whole number");
+    }
+    checkOwner(session, companyId, table, rowId, payload);
 
+    // The row as it will be stored: the server sets the key, the version and the stamp, and
+    // fills the creation time and device where the payload has none.
+    Json row = payload;
+    row[table.primaryKey] = rowId;
+    row["updated_at"] = change["updated_at"];
+    row["sync_version"] = change["row_version"];
+    row["is_deleted"] = operation == "DELETE" ? 1 : 0;
+    if (!row.contains("created_at") || row["created_at"].is_null()) {
+        row["created_at"] = change.contains("created_at") ? change["created_at"] : change["updated_at"];
+    }
+    if (!row.contains("device_id") || row["device_id"].is_null()) row["device_id"] = change["device_id"];
+    rowCheck_.check(table.name, rowId, row);
+}
+
+void ServerStore::checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
+                             const std::string& rowId, const Json& payload) {
+    const std::string name = table.name + " " + rowId;
     const auto tenantId = JsonBody::text(payload, "tenant_id");
+    std::string rowCompany;
     bool allowed = !tenantId || *tenantId == session.tenantId;
-    if (table.name == "tenant") allowed = allowed && rowId == session.tenantId;
-    else if (table.name == "company") allowed = allowed && isTenantCompany(session.tenantId, rowId);
-    else allowed = allowed && isTenantCompany(session.tenantId, JsonBody::text(payload, "company_id").value_or(""));
-    if (!allowed) throw ServerError(403, "Change of " + table.name + " " + rowId + " is outside your account");
+    if (table.name == "tenant") {
+        allowed = allowed && rowId == session.tenantId;
+    } else {
+        rowCompany = table.name == "company" ? rowId : JsonBody::text(payload, "company_id").value_or("");
+        if (rowCompany.empty()) throw ServerError(400, "Change of " + name + " has no company_id");
+        allowed = allowed && isTenantCompany(session.tenantId, rowCompany);
+    }
+    if (!allowed) throw ServerError(403, "Change of " + name + " is outside your account");
+    if (table.name == "tenant") return;
+
+    // A push carries the rows of its own company only. A row stored under another company of the
+    // same tenant is refused rather than moved or dropped: either would leave the two companies'
+    // machines disagreeing about it.
+    const auto storedCompany = rows_.companyOf(table.name, rowId, session.tenantId);
+    if (rowCompany != companyId || (storedCompany && *storedCompany != companyId)) {
+        throw ServerError(400, "Change of " + name + " belongs to another company");
+    }
 }
 
 void ServerStore::applyChange(const Session& session, const Json& change, std::int64_t stamp,
@@ -359,14 +428,14 @@ Json ServerStore::push(const Session& session, const Json& body) {
     }
     for (auto& change : changes) {
         if (change.is_object() && change.contains("payload") && change["payload"].is_string()) {
-            change["payload"] = Json::parse(change["payload"].get<std::string>(), nullptr, false);
+            change["payload"] = JsonBody::parse(change["payload"].get<std::string>());
         }
     }
 
     auto lock = db_.lock();
     requireCompany(session, companyId);
     // Every change is checked before any is stored, so a refused request leaves nothing behind.
-    for (const auto& change : changes) checkChange(session, change);
+    for (const auto& change : changes) checkChange(session, companyId, change);
     std::int64_t maxApplied = 0;
     db_.inTransaction([&] {
         if (changes.empty()) return;
@@ -380,8 +449,8 @@ Json ServerStore::push(const Session& session, const Json& body) {
 
 Json ServerStore::pull(const Session& session, const Json& body) {
     const std::string companyId = companyIdOf(body, "company_id");
-    const std::int64_t since = JsonBody::integer(body, "last_pulled_at").value_or(0);
-    const auto afterRowId = JsonBody::text(body, "last_row_id");
+    const std::int64_t since = JsonBody::optionalInteger(body, "last_pulled_at").value_or(0);
+    const auto afterRowId = JsonBody::optionalText(body, "last_row_id");
     auto lock = db_.lock();
     requireCompany(session, companyId);
     Json changes = rows_.changesAfter(session.tenantId, companyId, since, afterRowId, options_.pullPageSize);
@@ -408,8 +477,8 @@ Json ServerStore::bootstrap(const Session& session, const Json& body) {
 Json ServerStore::table(const Session& session, const Json& body) {
     const std::string companyId = companyIdOf(body, "company_id");
     const SyncTableInfo& table = tableOrFail(JsonBody::text(body, "table_name").value_or(""));
-    const std::int64_t offset = JsonBody::integer(body, "offset").value_or(0);
-    const std::int64_t limit = JsonBody::integer(body, "limit").value_or(kDefaultTablePage);
+    const std::int64_t offset = JsonBody::optionalInteger(body, "offset").value_or(0);
+    const std::int64_t limit = JsonBody::optionalInteger(body, "limit").value_or(kDefaultTablePage);
     if (offset < 0 || limit < 1 || limit > kMaxTablePage) throw ServerError(400, "Invalid offset or limit");
     auto lock = db_.lock();
     requireCompany(session, companyId);

@@ -2,6 +2,8 @@
 
 #include "base/Json.h"
 #include "server/AccountStore.h"
+#include "server/AttemptLimit.h"
+#include "server/ClientRowCheck.h"
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
 
@@ -18,6 +20,14 @@ struct ServerStoreOptions {
     int passwordIterations = 210000;
     // Most changes one pull reply carries.
     int pullPageSize = 500;
+    // How long a sign-in token stays valid.
+    std::int64_t tokenLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+    // Within `attemptWindowMs`: the most sign-ins per account that may fail (later ones are
+    // refused without checking the password until the oldest failure leaves the window), and
+    // the most reset codes sent to one address.
+    int maxFailedLogins = 5;
+    int maxResetCodes = 3;
+    std::int64_t attemptWindowMs = 15 * 60 * 1000;
     // Delivers a password-reset code to the account's e-mail address (the stand-in has no mailer).
     std::function<void(const std::string& email, const std::string& otp)> sendOtp;
 };
@@ -64,13 +74,18 @@ private:
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
     void applyChange(const Session& session, const Json& change, std::int64_t stamp, std::int64_t& maxApplied);
-    void checkChange(const Session& session, const Json& change);
+    void checkChange(const Session& session, const std::string& companyId, const Json& change);
+    void checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
+                    const std::string& rowId, const Json& payload);
     Json openYears(const std::string& tenantId, const std::string& companyId);
 
     ServerStoreOptions options_;
     ServerDb db_;
     AccountStore accounts_;
     RowStore rows_;
+    ClientRowCheck rowCheck_;
+    AttemptLimit failedLogins_;
+    AttemptLimit resetCodes_;
 };
 
 }  // namespace qv

@@ -12,8 +12,9 @@ namespace {
 
 void usage() {
     std::cerr << "Usage: quorvane-server [--host 127.0.0.1] [--port 8080] [--db server.db] [--test-mode]\n"
-                 "                       [--page-size N]\n"
-                 "  --port 0 picks a free port and prints it.\n";
+                 "                       [--page-size N] [--token-days N]\n"
+                 "  --port 0 picks a free port and prints it.\n"
+                 "  --token-days N: sign-in tokens stay valid for N days (30 when not given).\n";
 }
 
 bool parseInt(const std::string& text, int& out) {
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
             if (!parseInt(argv[++i], options.port) || options.port < 0 || options.port > 65535) return usage(), 2;
         } else if (arg == "--page-size" && hasValue) {
             if (!parseInt(argv[++i], options.store.pullPageSize) || options.store.pullPageSize < 1) return usage(), 2;
+        } else if (arg == "--token-days" && hasValue) {
+            int days = 0;
+            if (!parseInt(argv[++i], days) || days < 1) return usage(), 2;
+            options.store.tokenLifetimeMs = static_cast<std::int64_t>(days) * 24 * 60 * 60 * 1000;
         } else {
             usage();
             return 2;

@@ -44,10 +44,15 @@ protected:
     }
 
     Reply post(const std::string& path, const Json& body, const std::string& token = {}) {
+        return postText(path, body.dump(), token);
+    }
+
+    // Sends `text` as it is, for bodies that are not JSON or that no JSON value would dump to.
+    Reply postText(const std::string& path, const std::string& text, const std::string& token = {}) {
         httplib::Client client("127.0.0.1", port_);
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-        auto result = client.Post(("/quorvane/" + path).c_str(), headers, body.dump(), "application/json");
+        auto result = client.Post(("/quorvane/" + path).c_str(), headers, text, "application/json");
         if (!result) {
             ADD_FAILURE() << "no reply from " << path;
             return {};

@@ -1,0 +1,132 @@
+#include "server/ClientRowCheck.h"
+
+#include "db/AppSchema.h"
+#include "server/ServerDb.h"
+#include "server/ServerError.h"
+#include "server/SyncTableList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+bool holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
+
+void bindValue(ServerStmt& stmt, int index, const Json& value) {
+    if (value.is_string()) {
+        stmt.bind(index, value.get<std::string>());
+    } else if (value.is_boolean()) {
+        stmt.bind(index, std::int64_t{value.get<bool>() ? 1 : 0});
+    } else if (value.is_number_integer()) {
+        stmt.bind(index, value.get<std::int64_t>());
+    } else if (value.is_number()) {
+        stmt.bindReal(index, value.get<double>());
+    } else {
+        stmt.bindNull(index);
+    }
+}
+
+}  // namespace
+
+ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
+    for (const std::string& statement : AppSchema::createTableStatements()) layout_.exec(statement);
+    // Declared types map to the kinds of value SQLite's type affinity rules give them.
+    for (const SyncTableInfo& table : SyncTableList::all()) {
+        auto info = layout_.prepare("SELECT name, type FROM pragma_table_info(?)");
+        info.bind(1, table.name);
+        auto& columns = columns_[table.name];
+        while (info.step()) {
+            const std::string type = upper(info.text(1));
+            Kind kind = Kind::Any;
+            if (holds(type, "INT")) kind = Kind::Integer;
+            else if (holds(type, "CHAR") || holds(type, "CLOB") || holds(type, "TEXT")) kind = Kind::Text;
+            else if (holds(type, "REAL") || holds(type, "FLOA") || holds(type, "DOUB")) kind = Kind::Real;
+            columns[info.text(0)] = kind;
+        }
+    }
+}
+
+void ClientRowCheck::check(const std::string& table, const std::string& rowId, const Json& row) {
+    checkTypes(table, rowId, row);
+    tryInsert(table, rowId, row);
+}
+
+void ClientRowCheck::checkTypes(const std::string& table, const std::string& rowId, const Json& row) const {
+    const auto known = columns_.find(table);
+    if (known == columns_.end()) throw ServerError(400, "Unknown table " + table);
+    for (const auto& [column, value] : row.items()) {
+        const auto it = known->second.find(column);
+        if (it == known->second.end()) {
+            throw ServerError(400, "Unknown column " + column + " in " + table + " " + rowId);
+        }
+        if (value.is_null()) continue;  // whether it may be empty is the table's to say
+        const std::string where = "Column " + column + " of " + table + " " + rowId;
+        // An integer above the signed 64-bit range would be stored as a rounded real.
+        const bool wholeNumber = value.is_boolean() || (value.is_number_integer() &&
+                                 !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX));
+        switch (it->second) {
+            case Kind::Text:
+                if (!value.is_string()) throw ServerError(400, where + " must be text");
+                break;
+            case Kind::Integer:
+                if (!wholeNumber) throw ServerError(400, where + " must be a whole number");
+                break;
+            case Kind::Real:
+                if (!value.is_number()) throw ServerError(400, where + " must be a number");
+                break;
+            case Kind::Any:
+                if (value.is_object() || value.is_array()) throw ServerError(400, where + " must be a single value");
+                break;
+        }
+    }
+}
+
+void ClientRowCheck::tryInsert(const std::string& table, const std::string& rowId, const Json& row) {
+    // Names come from the table's own column list (every name of the row was checked against it
+    // above), in one fixed order, so whole rows of a table always make the same statement; values are bound.
+    std::string names;
+    std::string marks;
+    std::vector<const Json*> values;
+    for (const auto& [column, kind] : columns_.at(table)) {
+        const auto it = row.find(column);
+        if (it == row.end()) continue;
+        names += (names.empty() ? "" : ", ") + quotedName(column);
+        marks += marks.empty() ? "?" : ", ?";
+        values.push_back(&*it);
+    }
+    const std::string sql = "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + marks + ")";
+    auto lock = layout_.lock();
+    layout_.prepare("SAVEPOINT client_row_check").run();
+    std::string refusal;
+    try {
+        // Only the statements for whole rows are kept prepared, so odd column sets cannot grow the cache.
+        const bool whole = values.size() == columns_.at(table).size();
+        ServerStmt insert = whole ? layout_.prepare(sql) : ServerStmt(layout_.handle(), sql);
+        for (std::size_t i = 0; i < values.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, *values[i]);
+        insert.run();
+    } catch (const std::runtime_error& error) {
+        refusal = error.what();
+    }
+    layout_.prepare("ROLLBACK TO client_row_check").run();
+    layout_.prepare("RELEASE client_row_check").run();
+    if (!refusal.empty()) {
+        // "statement failed: NOT NULL constraint failed: party.party_mobile" -> the constraint part.
+        const auto colon = refusal.find(": ");
+        throw ServerError(400, "The clients cannot store " + table + " " + rowId + ": " +
+                                   (colon == std::string::npos ? refusal : refusal.substr(colon + 2)));
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/Json.h"
+#include "server/ServerDb.h"
+
+#include <map>
+#include <string>
+
+namespace qv {
+
+// Checks a synchronised row against the clients' own layout of its table, the one every machine
+// writes pulled and downloaded rows into. A row that a client's database refuses would, once
+// stored here, fail the pull of every machine of the company and every fresh download, for good;
+// so such a row is refused at the push instead. Thread-safe.
+class ClientRowCheck {
+public:
+    ClientRowCheck();
+    ClientRowCheck(const ClientRowCheck&) = delete;
+    ClientRowCheck& operator=(const ClientRowCheck&) = delete;
+
+    // Throws ServerError 400 naming the first fault of `row` (the whole row as it will be
+    // stored): a column the table lacks, a value of the wrong type, or a value the table's
+    // constraints refuse (an empty required column, a value outside its allowed set).
+    void check(const std::string& table, const std::string& rowId, const Json& row);
+
+private:
+    enum class Kind { Text, Integer, Real, Any };
+
+    void checkTypes(const std::string& table, const std::string& rowId, const Json& row) const;
+    void tryInsert(const std::string& table, const std::string& rowId, const Json& row);
+
+    // A private in-memory database holding the clients' tables (and, unused, the server's own);
+    // its statement cache keeps the per-row check cheap on pushes of many rows.
+    ServerDb layout_;
+    // Table -> column -> the kind of value it holds.
+    std::map<std::string, std::map<std::string, Kind>> columns_;
+};
+
+}  // namespace qv

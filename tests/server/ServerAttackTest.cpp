@@ -1,0 +1,153 @@
+#include "ServerFixture.h"
+#include "SyncTestHelpers.h"
+
+#include "base/Clock.h"
+#include "support/FixedClock.h"
+
+#include <future>
+
+namespace qv::test {
+namespace {
+
+// Hostile requests from callers with and without a session: none may crash or stall the server,
+// and a session must end when it should.
+class ServerAttackTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        Clock::install(&clock_);
+    }
+    void TearDown() override {
+        Clock::install(nullptr);
+        ServerFixture::TearDown();
+    }
+
+    Reply loginAttempt(const std::string& username, const std::string& password) {
+        return post("auth/login", Json{{"username", username}, {"password", password}, {"device_id", "D"}});
+    }
+    Reply pullWith(const Account& a, const std::string& token) {
+        return post("sync/pull", pullBody(a.companyId, 0, nullptr), token);
+    }
+
+    static constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+    FixedClock clock_{SystemClock().nowMs()};
+};
+
+std::string nested(int depth, const std::string& inner = "") {
+    return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST_F(ServerAttackTest, DeeplyNestedBodiesAreRefusedAndTheServerKeepsAnswering) {
+    const Account a = account("ravi", "9000000061");
+    // 120 KB of brackets once took the server down before any password was checked.
+    const Reply deep = postText("auth/login", "{\"username\":" + nested(60000) + ",\"password\":\"x\"}");
+    EXPECT_EQ(deep.status, 413);  // larger than any form without a session may be
+    const Reply deepLogin = postText("auth/login", "{\"username\":" + nested(30000) + ",\"password\":\"x\"}");
+    EXPECT_EQ(deepLogin.status, 400);
+    EXPECT_EQ(deepLogin.body.value("error", ""), "The request body is nested too deeply");
+    // Brackets inside text are only text.
+    EXPECT_EQ(loginAttempt(std::string(70, '['), "x").status, 401);
+
+    // With a session too, and also in a payload sent as JSON text.
+    const Reply deepPush = postText("sync/push", "{\"company_id\":" + nested(100000) + "}", a.token);
+    EXPECT_EQ(deepPush.status, 400);
+    Json change = partyChange(a.companyId, "p1", 1, 10, "P");
+    change["payload"] = "{\"party_name\":" + nested(100) + "}";
+    const Reply deepPayload = post("sync/push", pushBody(a.companyId, Json::array({change})), a.token);
+    EXPECT_EQ(deepPayload.status, 400);
+    EXPECT_EQ(deepPayload.body.value("error", ""), "The request body is nested too deeply");
+
+    EXPECT_FALSE(login("ravi@example.com").empty());
+}
+
+TEST_F(ServerAttackTest, LargeBodiesAreReadOnlyFromCallersWithASession) {
+    const Account a = account("sana", "9000000062");
+    const std::string padding(100 * 1024, ' ');
+    const Reply bigLogin = postText("auth/login", "{\"username\":\"sana@example.com\",\"password\":\"x\"" + padding + "}");
+    EXPECT_EQ(bigLogin.status, 413);
+    EXPECT_EQ(bigLogin.body.value("error", ""), "The request body is too large");
+    EXPECT_EQ(postText("no/such/path", padding).status, 413);
+
+    // A session endpoint checks the token first; the broken body is never looked at. (It is kept
+    // small enough to be sent whole before the early answer arrives.)
+    const std::string broken = "{\"changes\":" + nested(60000);
+    EXPECT_EQ(postText("sync/push", broken).status, 401);
+    EXPECT_EQ(postText("sync/push", broken, "not-a-token").status, 401);
+
+    // With a session, a push of many whole rows is far past the limit for forms, and is taken.
+    Json changes = Json::array();
+    for (int i = 0; i < 300; ++i) {
+        Json change = partyChange(a.companyId, "p" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+        change["payload"]["notes"] = std::string(400, 'n');
+        changes.push_back(change);
+    }
+    const Reply big = post("sync/push", pushBody(a.companyId, changes), a.token);
+    EXPECT_EQ(big.status, 200) << big.body.dump();
+}
+
+TEST_F(ServerAttackTest, RepeatedWrongPasswordsLockTheAccountForAWhile) {
+    account("tara", "9000000063");
+    // Guesses sent all at once are held to the limit too.
+    std::vector<std::future<Reply>> burst;
+    for (int i = 0; i < 12; ++i) {
+        burst.push_back(std::async(std::launch::async, [this] { return loginAttempt("tara@example.com", "guess12@"); }));
+    }
+    int refused = 0;
+    int locked = 0;
+    for (auto& reply : burst) {
+        const Reply r = reply.get();
+        refused += r.status == 401;
+        locked += r.status == 429;
+    }
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(locked, 7);
+
+    // Locked by mobile number as well, and the right password does not get through either.
+    const Reply right = loginAttempt("9000000063", kPassword);
+    EXPECT_EQ(right.status, 429);
+    EXPECT_EQ(right.body.value("error", ""), "Too many failed sign-in attempts. Try again in 15 minutes.");
+
+    clock_.advance(15 * 60 * 1000);
+    EXPECT_EQ(loginAttempt("tara@example.com", kPassword).status, 200);
+    // A success starts the count again.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(loginAttempt("tara@example.com", "guess12@").status, 401);
+    EXPECT_EQ(loginAttempt("tara@example.com", kPassword).status, 200);
+}
+
+TEST_F(ServerAttackTest, TokensExpireAfterThirtyDays) {
+    const Account a = account("uday", "9000000064");
+    clock_.advance(30 * kDayMs - 1);
+    EXPECT_EQ(pullWith(a, a.token).status, 200);
+    const std::string fresh = login("uday@example.com");
+    clock_.advance(1);
+    EXPECT_EQ(pullWith(a, a.token).status, 401);
+    EXPECT_EQ(pullWith(a, fresh).status, 200);
+}
+
+TEST_F(ServerAttackTest, APasswordResetEndsEverySessionAndCodesAreRationed) {
+    const Account a = account("vani", "9000000065");
+    const std::string other = login("vani@example.com");
+    ASSERT_EQ(post("auth/forgot-password", Json{{"email", "vani@example.com"}}).status, 200);
+    const Reply reset = post("auth/reset-password",
+                             Json{{"email", "vani@example.com"}, {"otp", "123456"}, {"newPassword", "new12345@"}});
+    ASSERT_EQ(reset.status, 200);
+    EXPECT_EQ(pullWith(a, a.token).status, 401);
+    EXPECT_EQ(pullWith(a, other).status, 401);
+    EXPECT_EQ(pullWith(a, login("vani@example.com", "new12345@")).status, 200);
+
+    // Three codes per address within a quarter of an hour; unknown addresses are answered alike.
+    for (const char* email : {"vani@example.com", "nobody@example.com"}) {
+        const int before = email[0] == 'v' ? 1 : 0;
+        for (int i = before; i < 3; ++i) EXPECT_EQ(post("auth/forgot-password", Json{{"email", email}}).status, 200);
+        const Reply refused = post("auth/forgot-password", Json{{"email", email}});
+        EXPECT_EQ(refused.status, 429) << email;
+        EXPECT_EQ(refused.body.value("error", ""),
+                  "Too many reset codes were requested for this address. Try again in 15 minutes.");
+    }
+    EXPECT_EQ(sentOtps.size(), 3u);
+    clock_.advance(15 * 60 * 1000);
+    EXPECT_EQ(post("auth/forgot-password", Json{{"email", "VANI@example.com"}}).status, 200);
+}
+
+}  // namespace
+}  // namespace qv::test
