@@ -14,6 +14,7 @@
 #include "domain/GstRate.h"
 #include "domain/Item.h"
 #include "domain/TextUtil.h"
+#include "domain/TransactionType.h"
 #include "domain/UnitUQC.h"
 
 #include <map>
@@ -209,7 +210,7 @@ void ItemBatchImport::run(const std::vector<Row>& rows, const Company& company, 
     std::string prefix;
     if (needed >= 1) {
         const VoucherRange range =
-            MiscApi::instance().reserveVoucherNumbers(companyId, needed, Clock::now(), "OB", "OPENING_BALANCE");
+            MiscApi::instance().reserveVoucherNumbersOf(companyId, needed, Clock::now(), TransactionType::openingBalance);
         nextNumber = range.start;
         prefix = range.prefix;
     }

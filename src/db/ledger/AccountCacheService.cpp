@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
+#include "domain/AccountCode.h"
 
 namespace qv {
 
@@ -76,7 +77,7 @@ std::string AccountCacheService::getAccountByCode(const std::string& code) const
     return found == idsByCode_.end() ? std::string() : found->second;
 }
 
-std::string AccountCacheService::salesAccountId() const { return getAccountByCode("SALE"); }
+std::string AccountCacheService::salesAccountId() const { return getAccountByCode(std::string(AccountCode::sale)); }
 
 std::string AccountCacheService::requireAccount(const std::string& companyId, const std::string& code) const {
     std::lock_guard<std::mutex> guard(mutex_);

@@ -48,19 +48,21 @@ std::optional<std::string> optionalText(const Json& value) {
 }
 
 // Sum of one side of the party's legs on vouchers of `type` that name the invoice.
-std::string partyLegSum(const std::string& side, const std::string& type) {
+std::string partyLegSum(const std::string& side, TransactionType type) {
     return "(SELECT COALESCE(SUM(tl." + side + "), 0)" + TransactionRepo::kLegsOfReference +
            " WHERE t.company_id = i.company_id AND t.invoice_ref_no = i.doc_number AND t.fy_id = :fy"
-           " AND t.is_deleted = 0 AND t.transaction_type = '" + type + "' AND tl.party_account_id = :party)";
+           " AND t.is_deleted = 0 AND t.transaction_type = '" + std::string(type.code()) +
+           "' AND tl.party_account_id = :party)";
 }
 
 // Invoices of `docType` of the year, tied to the party by a voucher of the same type, less what
 // `paidType` and `returnType` vouchers settled; only those still owing. Numbers restart each
 // year, so an earlier year's invoice of the same number would otherwise pass as open here.
-std::vector<Json> pendingInvoices(Txn& txn, const std::string& docType, const std::string& side,
-                                  const std::string& paidType, const std::string& returnType,
+std::vector<Json> pendingInvoices(Txn& txn, TransactionType invoiceType, const std::string& side,
+                                  TransactionType paidType, TransactionType returnType,
                                   const std::string& returnColumn, const std::string& partyAccountId,
                                   const std::string& fyId, const std::string& companyId) {
+    const std::string docType(invoiceType.code());
     const std::string sql =
         "SELECT doc_number, payable_amount_paise, totalPaid, " + returnColumn +
         ", payable_amount_paise - totalPaid - " + returnColumn +
@@ -249,7 +251,8 @@ std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& compa
 std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
                                                          const std::string& fyId, const std::string& companyId) {
     AppLogger::i("getPendingSaleInvoice " + partyAccountId, kTransactionRepoCaller);
-    auto rows = pendingInvoices(txn, "SALE", "credit_paise", "PAYMENT_RECEIVED", "CREDIT_NOTE", "totalCredit",
+    auto rows = pendingInvoices(txn, TransactionType::sale, "credit_paise", TransactionType::paymentReceived,
+                                TransactionType::creditNote, "totalCredit",
                                 partyAccountId, fyId, companyId);
     AppLogger::i("getPendingSaleInvoiceEND ", kTransactionRepoCaller);
     return rows;
@@ -257,7 +260,8 @@ std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::st
 
 std::vector<Json> TransactionRepo::getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,
                                                              const std::string& fyId, const std::string& companyId) {
-    return pendingInvoices(txn, "PURCHASE", "debit_paise", "PAYMENT_OUT", "DEBIT_NOTE", "totalDebit",
+    return pendingInvoices(txn, TransactionType::purchase, "debit_paise", TransactionType::paymentOut,
+                           TransactionType::debitNote, "totalDebit",
                            partyAccountId, fyId, companyId);
 }
 

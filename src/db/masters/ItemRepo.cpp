@@ -66,10 +66,12 @@ struct MovementKind {
 };
 
 std::optional<MovementKind> movementKindOf(const std::string& docType) {
-    if (docType == "PURCHASE") return MovementKind{1, true};
-    if (docType == "DEBIT_NOTE") return MovementKind{-1, true};
-    if (docType == "CREDIT_NOTE" || docType == "INWARD") return MovementKind{1, false};
-    if (docType == "SALE" || docType == "OUTWARD") return MovementKind{-1, false};
+    using TT = TransactionType;
+    // Challans move goods under their supply type ("INWARD", "OUTWARD"), which is no voucher type.
+    if (docType == TT(TT::purchase).code()) return MovementKind{1, true};
+    if (docType == TT(TT::debitNote).code()) return MovementKind{-1, true};
+    if (docType == TT(TT::creditNote).code() || docType == "INWARD") return MovementKind{1, false};
+    if (docType == TT(TT::sale).code() || docType == "OUTWARD") return MovementKind{-1, false};
     return std::nullopt;
 }
 
@@ -317,6 +319,7 @@ void ItemRepo::adjustStock(const Item& item, const Json& adjustment, const std::
     const std::int64_t amount = StockLedger::amountPaise(increase ? quantity : -quantity, rate);
     const std::int64_t now = Clock::now();
     const std::int64_t date = JsonRead::date(adjustment, "doc_date");
+    const TransactionType adjustmentType = TransactionType::stockAdjustment;
 
     DbWrite::run(item.companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
@@ -325,11 +328,12 @@ void ItemRepo::adjustStock(const Item& item, const Json& adjustment, const std::
                                               .qty = quantity,
                                               .unitRatePaise = rate,
                                               .amountPaise = increase ? amount : -amount,
-                                              .docType = "STOCK_ADJ",
+                                              .docType = std::string(adjustmentType.code()),
                                               .refNo = "Stock Adjustment",
                                               .docDate = date,
                                               .now = now});
-            const std::string voucherNo = MiscApi::instance().generateDocument(item.companyId, now, "SA", "STOCK_ADJ");
+            const std::string voucherNo =
+                MiscApi::instance().generateVoucherNumber(item.companyId, now, adjustmentType);
             if (amount > 0) StockBooking::adjustmentVoucher(txn, item.companyId, fyId, voucherNo, amount, increase, date);
         });
     });

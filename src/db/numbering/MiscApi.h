@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/numbering/VoucherRange.h"
+#include "domain/TransactionType.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,11 @@ public:
     // Reserves `count` consecutive numbers (count may be 0).
     virtual VoucherRange reserveVoucherNumbers(const std::string& companyId, int count, std::int64_t dateMs,
                                                const std::string& prefix, const std::string& docType) = 0;
+
+    // The same for a voucher of `type`, under the type's own number prefix ("RV", "OB" ...).
+    std::string generateVoucherNumber(const std::string& companyId, std::int64_t dateMs, TransactionType type);
+    VoucherRange reserveVoucherNumbersOf(const std::string& companyId, int count, std::int64_t dateMs,
+                                         TransactionType type);
 
     // The installed client; std::logic_error when none was installed.
     static MiscApi& instance();

@@ -8,6 +8,7 @@
 #include "db/stock/StockPosting.h"
 #include "db/Txn.h"
 #include "db/posting/VoucherBuilder.h"
+#include "domain/AccountCode.h"
 
 #include <utility>
 
@@ -17,10 +18,12 @@ namespace {
 
 constexpr const char* kCreditDebitNoteProviderCaller = "CreditDebitNoteProvider";
 
+using TT = TransactionType;
+
 // The header fields every note voucher shares; the type and description are the builder's.
 Transactions noteFields(const std::string& companyId, const std::string& fyId,
                         const std::string& reference, const CreditDebitNote& note,
-                        const std::string& type) {
+                        TransactionType type) {
     if (!note.docNumber || note.docNumber->empty()) {
         throw AppError("Note number is required to post a note");
     }
@@ -30,7 +33,8 @@ Transactions noteFields(const std::string& companyId, const std::string& fyId,
 }
 
 std::string adjustmentAccount(const std::string& companyId, const std::string& partyType) {
-    return PostingLegs::account(companyId, partyType == "Customer" ? "SALE_ADJ" : "PURCHASE_ADJ");
+    return PostingLegs::account(companyId, partyType == "Customer" ? AccountCode::saleAdjustment
+                                                                   : AccountCode::purchaseAdjustment);
 }
 
 std::int64_t noteGst(const CreditDebitNote& note) {
@@ -39,9 +43,9 @@ std::int64_t noteGst(const CreditDebitNote& note) {
 
 // The note's goods moved as `movementType`; the value of the movements written.
 std::int64_t moveGoods(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
-                       const std::string& movementType) {
+                       TransactionType movementType) {
     const auto lines = ItemRepo::getLineItemsByTxn(txn, note.docId, note.docType, fields.companyId);
-    return StockPosting::post(txn, lines, movementType, fields.companyId, fields.voucherNo);
+    return StockPosting::post(txn, lines, std::string(movementType.code()), fields.companyId, fields.voucherNo);
 }
 
 }  // namespace
@@ -53,20 +57,20 @@ void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, cons
                                               const std::string& partyType,
                                               const std::string& noteType, Txn& txn) {
     AppLogger::i("partyType " + partyType, kCreditDebitNoteProviderCaller);
-    if (noteType == "CREDIT_NOTE") {
+    if (noteType == TT(TT::creditNote).code()) {
         if (isReturn) {
-            saleReturn(txn, note, noteFields(companyId, fyId, reference, note, "CREDIT_NOTE"),
+            saleReturn(txn, note, noteFields(companyId, fyId, reference, note, TT::creditNote),
                        partyAccountId);
         } else {
-            creditNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, "ADJUSTMENT"),
+            creditNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, TT::adjustment),
                            partyAccountId, partyType);
         }
-    } else if (noteType == "DEBIT_NOTE") {
+    } else if (noteType == TT(TT::debitNote).code()) {
         if (isReturn) {
-            purchaseReturn(txn, note, noteFields(companyId, fyId, reference, note, "DEBIT_NOTE"),
+            purchaseReturn(txn, note, noteFields(companyId, fyId, reference, note, TT::debitNote),
                            partyAccountId);
         } else {
-            debitNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, "ADJUSTMENT"),
+            debitNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, TT::adjustment),
                           partyAccountId, partyType);
         }
     } else {
@@ -78,15 +82,15 @@ void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, cons
 void CreditDebitNoteProvider::saleReturn(Txn& txn, const CreditDebitNote& note,
                                          const Transactions& fields,
                                          const std::string& partyAccountId) {
-    const std::int64_t returnedValue = moveGoods(txn, note, fields, "CREDIT_NOTE");
+    const std::int64_t returnedValue = moveGoods(txn, note, fields, TT::creditNote);
     const std::string& companyId = fields.companyId;
     VoucherBuilder voucher(fields);
     voucher.credit(partyAccountId, note.payableAmountPaise,
                    {.partyAccountId = partyAccountId,
                     .description = "Credit Note for Sales Return " + fields.voucherNo});
-    voucher.debit(PostingLegs::account(companyId, "SALE"), note.taxableAmountPaise,
+    voucher.debit(PostingLegs::account(companyId, AccountCode::sale), note.taxableAmountPaise,
                   {.description = "Reverse Sales"});
-    PostingLegs::addTaxLeg(voucher, companyId, "GST_OUTPUT", noteGst(note), true,
+    PostingLegs::addTaxLeg(voucher, companyId, AccountCode::gstOutput, noteGst(note), true,
                            "Reverse GST Output");
     PostingLegs::addRoundOff(voucher, companyId, note.roundOffPaise, false, std::nullopt);
     PostingLegs::addCostLegs(voucher, companyId, returnedValue, false);
@@ -96,14 +100,14 @@ void CreditDebitNoteProvider::saleReturn(Txn& txn, const CreditDebitNote& note,
 void CreditDebitNoteProvider::purchaseReturn(Txn& txn, const CreditDebitNote& note,
                                              const Transactions& fields,
                                              const std::string& partyAccountId) {
-    moveGoods(txn, note, fields, "DEBIT_NOTE");
+    moveGoods(txn, note, fields, TT::debitNote);
     const std::string& companyId = fields.companyId;
     VoucherBuilder voucher(fields);
     voucher.debit(
         partyAccountId, note.payableAmountPaise,
         {.partyAccountId = partyAccountId, .description = "Purchase Return for Supplier"});
-    voucher.credit(PostingLegs::account(companyId, "STOCK"), note.taxableAmountPaise);
-    PostingLegs::addTaxLeg(voucher, companyId, "GST_INPUT", noteGst(note), false, std::nullopt);
+    voucher.credit(PostingLegs::account(companyId, AccountCode::stock), note.taxableAmountPaise);
+    PostingLegs::addTaxLeg(voucher, companyId, AccountCode::gstInput, noteGst(note), false, std::nullopt);
     PostingLegs::addRoundOff(voucher, companyId, note.roundOffPaise, true, std::nullopt);
     voucher.write(txn);
 }

@@ -7,12 +7,15 @@
 #include "db/stock/StockPosting.h"
 #include "db/Txn.h"
 #include "db/posting/VoucherBuilder.h"
+#include "domain/AccountCode.h"
 
 namespace qv {
 
 namespace {
 
 constexpr const char* kInvoiceProviderCaller = "InvoiceProvider";
+
+using TT = TransactionType;
 
 // The mode of the part paid with the invoice; asked before a voucher number is spent on it.
 std::string requirePaymentMode(const Invoice& invoice) {
@@ -23,7 +26,7 @@ std::string requirePaymentMode(const Invoice& invoice) {
 }
 
 Transactions documentHeader(const std::string& companyId, const std::string& fyId,
-                            const std::string& docNumber, const std::string& type,
+                            const std::string& docNumber, TransactionType type,
                             std::int64_t date, const std::string& description) {
     Transactions fields = PostingLegs::header(companyId, fyId, docNumber, type, date);
     fields.invoiceRefNo = docNumber;
@@ -35,11 +38,9 @@ Transactions documentHeader(const std::string& companyId, const std::string& fyI
 // The header of the part received or paid with the invoice, numbered by the server.
 Transactions settlementHeader(const std::string& companyId, const std::string& fyId,
                               const std::string& docNumber, const Invoice& invoice,
-                              const std::string& mode, const std::string& prefix,
-                              const std::string& type, const std::string& description) {
-    Transactions fields = PostingLegs::header(
-        companyId, fyId, PostingLegs::voucherNumber(companyId, invoice.docDate, prefix, type), type,
-        invoice.docDate);
+                              const std::string& mode, TransactionType type,
+                              const std::string& description) {
+    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, type, invoice.docDate);
     fields.invoiceRefNo = docNumber;
     fields.paymentMode = mode;
     fields.description = description;
@@ -55,9 +56,9 @@ void InvoiceProvider::performInvoiceEvent(const std::string& companyId,
     const auto lines = ItemRepo::getLineItemsByTxn(txn, invoice.docId, invoice.docType, companyId);
     AppLogger::i("Line Items " + std::to_string(lines.size()), kInvoiceProviderCaller);
     const std::int64_t movedValue = StockPosting::post(txn, lines, docType, companyId, docNumber);
-    if (docType == "SALE") {
+    if (docType == TT(TT::sale).code()) {
         postSaleInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId, movedValue);
-    } else if (docType == "PURCHASE") {
+    } else if (docType == TT(TT::purchase).code()) {
         postPurchaseInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId);
     }
     notifyListeners();
@@ -67,13 +68,13 @@ void InvoiceProvider::postSaleInvoice(Txn& txn, const Invoice& invoice,
                                       const std::string& docNumber,
                                       const std::string& partyAccountId, const std::string& fyId,
                                       const std::string& companyId, std::int64_t costPaise) {
-    VoucherBuilder sale(documentHeader(companyId, fyId, docNumber, "SALE", invoice.docDate,
+    VoucherBuilder sale(documentHeader(companyId, fyId, docNumber, TT::sale, invoice.docDate,
                                        "Customer Receivable for Sale " + docNumber));
     sale.debit(partyAccountId, invoice.payableAmountPaise,
                {.partyAccountId = partyAccountId, .description = "Sale Goods to Customer"});
-    sale.credit(PostingLegs::account(companyId, "SALE"), invoice.taxableAmountPaise,
+    sale.credit(PostingLegs::account(companyId, AccountCode::sale), invoice.taxableAmountPaise,
                 {.description = "Sales Revenue for Sale " + docNumber});
-    PostingLegs::addTaxLeg(sale, companyId, "GST_OUTPUT",
+    PostingLegs::addTaxLeg(sale, companyId, AccountCode::gstOutput,
                            PostingLegs::gstPaise(invoice.cgstPaise, invoice.sgstPaise,
                                                  invoice.igstPaise, invoice.cessPaise),
                            false, "GST Output for sale " + docNumber);
@@ -85,9 +86,8 @@ void InvoiceProvider::postSaleInvoice(Txn& txn, const Invoice& invoice,
     if (invoice.paymentPaise <= 0) return;
     const std::string mode = requirePaymentMode(invoice);
     const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, mode);
-    VoucherBuilder received(settlementHeader(companyId, fyId, docNumber, invoice, mode, "RV",
-                                             "PAYMENT_RECEIVED",
-                                             "Payment Received for " + docNumber));
+    VoucherBuilder received(settlementHeader(companyId, fyId, docNumber, invoice, mode,
+                                             TT::paymentReceived, "Payment Received for " + docNumber));
     received.debit(cashOrBank, invoice.paymentPaise,
                    {.description = "Cash/Bank Debit for " + docNumber});
     received.credit(
@@ -100,11 +100,11 @@ void InvoiceProvider::postPurchaseInvoice(Txn& txn, const Invoice& invoice,
                                           const std::string& docNumber,
                                           const std::string& partyAccountId,
                                           const std::string& fyId, const std::string& companyId) {
-    VoucherBuilder purchase(documentHeader(companyId, fyId, docNumber, "PURCHASE", invoice.docDate,
+    VoucherBuilder purchase(documentHeader(companyId, fyId, docNumber, TT::purchase, invoice.docDate,
                                            "Supplier payable for purchase " + docNumber));
-    purchase.debit(PostingLegs::account(companyId, "STOCK"), invoice.taxableAmountPaise,
+    purchase.debit(PostingLegs::account(companyId, AccountCode::stock), invoice.taxableAmountPaise,
                    {.description = "Inventory purchase " + docNumber});
-    PostingLegs::addTaxLeg(purchase, companyId, "GST_INPUT",
+    PostingLegs::addTaxLeg(purchase, companyId, AccountCode::gstInput,
                            PostingLegs::gstPaise(invoice.cgstPaise, invoice.sgstPaise,
                                                  invoice.igstPaise, invoice.cessPaise),
                            true, "GST Input for " + docNumber);
@@ -117,8 +117,8 @@ void InvoiceProvider::postPurchaseInvoice(Txn& txn, const Invoice& invoice,
     if (invoice.paymentPaise <= 0) return;
     const std::string mode = requirePaymentMode(invoice);
     const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, mode);
-    VoucherBuilder paid(settlementHeader(companyId, fyId, docNumber, invoice, mode, "PV",
-                                         "PAYMENT_OUT", "Payment Out for " + docNumber));
+    VoucherBuilder paid(settlementHeader(companyId, fyId, docNumber, invoice, mode, TT::paymentOut,
+                                         "Payment Out for " + docNumber));
     paid.debit(partyAccountId, invoice.paymentPaise,
                {.partyAccountId = partyAccountId, .description = "Make Payment for Purchase"});
     paid.credit(cashOrBank, invoice.paymentPaise,

@@ -15,8 +15,10 @@ namespace {
 
 constexpr const char* kOrderProviderCaller = "OrderProvider";
 
+using TT = TransactionType;
+
 bool isSaleOrder(const Order& order) {
-    return order.orderType == "SALE_ORDER";
+    return order.orderType == TT(TT::saleOrder).code();
 }
 
 std::string orderCashOrBank(const std::string& companyId, const Order& order) {
@@ -32,14 +34,10 @@ void OrderProvider::handleOrderAdvance(const std::string& partyAccountId,
     const bool sale = isSaleOrder(order);
     if (sale) AppLogger::i("accountId " + partyAccountId, kOrderProviderCaller);
     const std::string cashOrBank = orderCashOrBank(companyId, order);
-    const std::string advance =
-        PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");
-    const std::string type = sale ? "ADVANCE_RECEIVED" : "ADVANCE_PAID";
+    const std::string advance = PostingLegs::advanceAccount(companyId, sale);
 
-    Transactions fields = PostingLegs::header(
-        companyId, fyId,
-        PostingLegs::voucherNumber(companyId, order.orderDate, sale ? "ADV-R" : "ADV-P", type),
-        type, order.orderDate);
+    Transactions fields = PostingLegs::numberedHeader(
+        companyId, fyId, sale ? TT::advanceReceived : TT::advancePaid, order.orderDate);
     fields.invoiceRefNo = order.orderNum;
     fields.description =
         (sale ? "Advance received for Order " : "Advance Paid to supplier for Order ") +
@@ -68,15 +66,11 @@ void OrderProvider::adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise,
                                            const Invoice& invoice,
                                            const std::string& partyAccountId, Txn& txn) {
     const std::int64_t amount = std::min(availableAdvancePaise, invoice.payableAmountPaise);
-    const bool sale = invoiceType == "SALE";
-    if (amount <= 0 || (!sale && invoiceType != "PURCHASE")) return;
-    const std::string advance =
-        PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");
-    const std::int64_t now = Clock::now();
+    const bool sale = invoiceType == TT(TT::sale).code();
+    if (amount <= 0 || (!sale && invoiceType != TT(TT::purchase).code())) return;
+    const std::string advance = PostingLegs::advanceAccount(companyId, sale);
 
-    Transactions fields = PostingLegs::header(
-        companyId, fyId, PostingLegs::voucherNumber(companyId, now, "ADV-A", "ADVANCE_ADJUSTED"),
-        "ADVANCE_ADJUSTED", now);
+    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, TT::advanceAdjusted, Clock::now());
     fields.invoiceRefNo = invoiceNumber;
     VoucherBuilder voucher(std::move(fields));
     if (sale) {
@@ -105,13 +99,9 @@ void OrderProvider::reverseOrderAdvance(const std::string& partyAccountId,
     }
     const bool sale = isSaleOrder(order);
     const std::string cashOrBank = orderCashOrBank(companyId, order);
-    const std::string advance =
-        PostingLegs::account(companyId, sale ? "CUST_ADVANCE" : "SUP_ADVANCE");
-    const std::int64_t now = Clock::now();
+    const std::string advance = PostingLegs::advanceAccount(companyId, sale);
 
-    Transactions fields = PostingLegs::header(
-        companyId, fyId, PostingLegs::voucherNumber(companyId, now, "ADV-RV", "ADVANCE_REVERSED"),
-        "ADVANCE_REVERSED", now);
+    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, TT::advanceReversed, Clock::now());
     fields.invoiceRefNo = order.orderNum;
     VoucherBuilder voucher(std::move(fields));
     const std::int64_t amount = order.advancePaise;

@@ -42,7 +42,9 @@ std::int64_t stillOpen(Txn& txn, const Json& pending, bool receipt,
             TransactionRepo::kLegsOfReference +
             " WHERE t.company_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.is_deleted = 0"
             " AND t.transaction_type <> ? AND tl.account_id = ?",
-        Json::array({companyId, docNumber, fyId, receipt ? "SALE" : "PURCHASE", partyAccountId}));
+        Json::array({companyId, docNumber, fyId,
+                     std::string(TransactionType(receipt ? TransactionType::sale : TransactionType::purchase).code()),
+                     partyAccountId}));
     const std::int64_t open = pending.at("payable_amount_paise").get<std::int64_t>() -
                               settled->at("settled").get<std::int64_t>();
     return std::min(open, pending.at("outstanding").get<std::int64_t>());
@@ -71,11 +73,8 @@ std::string expenseAccount(Txn& txn, const std::string& companyId, const std::st
 }  // namespace
 
 // A header of the event, numbered by the server, with its mode, description and group.
-Transactions PaymentProvider::eventHeader(const Event& event, const std::string& prefix,
-                                          const std::string& type) {
-    Transactions fields = PostingLegs::header(
-        event.companyId, event.fyId,
-        PostingLegs::voucherNumber(event.companyId, event.date, prefix, type), type, event.date);
+Transactions PaymentProvider::eventHeader(const Event& event, TransactionType type) {
+    Transactions fields = PostingLegs::numberedHeader(event.companyId, event.fyId, type, event.date);
     fields.paymentMode = event.modeLabel;
     fields.description = event.description;
     fields.groupId = event.groupId;
@@ -144,11 +143,10 @@ void PaymentProvider::createPaymentTransaction(const Event& event, std::int64_t 
     const std::string cashOrBank =
         VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
     const std::string advanceAccount =
-        advance ? PostingLegs::account(event.companyId, receipt ? "CUST_ADVANCE" : "SUP_ADVANCE")
-                : std::string();
-    const std::string type = receipt ? "PAYMENT_RECEIVED" : "PAYMENT_OUT";
+        advance ? PostingLegs::advanceAccount(event.companyId, receipt) : std::string();
 
-    Transactions fields = eventHeader(event, receipt ? "RV" : "PV", type);
+    Transactions fields =
+        eventHeader(event, receipt ? TransactionType::paymentReceived : TransactionType::paymentOut);
     fields.invoiceRefNo = invoiceNo;
     VoucherBuilder voucher(std::move(fields));
 
@@ -186,7 +184,7 @@ void PaymentProvider::createExpenseTransaction(const Event& event,
     AppLogger::i("Expense category " + categoryName + " code " + code + " account " + expense,
                  kPaymentProviderCaller);
 
-    VoucherBuilder voucher(eventHeader(event, "EXP", "EXPENSES"));
+    VoucherBuilder voucher(eventHeader(event, TransactionType::expenses));
     voucher.debit(expense, event.amountPaise, {.description = "Expense"});
     voucher.credit(cashOrBank, event.amountPaise, {.description = "Expense payment"});
     voucher.write(event.txn);

@@ -30,8 +30,7 @@ public:
 private:
     struct Event;
 
-    static Transactions eventHeader(const Event& event, const std::string& prefix,
-                                    const std::string& type);
+    static Transactions eventHeader(const Event& event, TransactionType type);
 
     void allocate(const Event& event, bool receipt);
     void createPaymentTransaction(const Event& event, std::int64_t amountPaise,

@@ -3,13 +3,18 @@
 #include "db/ledger/AccountCacheService.h"
 #include "db/numbering/MiscApi.h"
 #include "db/posting/VoucherBuilder.h"
+#include "domain/AccountCode.h"
 
 #include <utility>
 
 namespace qv {
 
-std::string PostingLegs::account(const std::string& companyId, const std::string& code) {
-    return AccountCacheService::instance().requireAccount(companyId, code);
+std::string PostingLegs::account(const std::string& companyId, std::string_view code) {
+    return AccountCacheService::instance().requireAccount(companyId, std::string(code));
+}
+
+std::string PostingLegs::advanceAccount(const std::string& companyId, bool customer) {
+    return account(companyId, customer ? AccountCode::customerAdvance : AccountCode::supplierAdvance);
 }
 
 std::int64_t PostingLegs::gstPaise(std::int64_t cgst, std::int64_t sgst, std::int64_t igst,
@@ -18,7 +23,7 @@ std::int64_t PostingLegs::gstPaise(std::int64_t cgst, std::int64_t sgst, std::in
 }
 
 void PostingLegs::addTaxLeg(VoucherBuilder& voucher, const std::string& companyId,
-                            const std::string& code, std::int64_t paise, bool debit,
+                            std::string_view code, std::int64_t paise, bool debit,
                             std::optional<std::string> description) {
     if (paise <= 0) return;
     VoucherLegInfo info{.description = std::move(description), .taxCode = "gst"};
@@ -34,7 +39,7 @@ void PostingLegs::addRoundOff(VoucherBuilder& voucher, const std::string& compan
                               std::int64_t roundOffPaise, bool positiveIsCredit,
                               std::optional<std::string> description) {
     if (roundOffPaise == 0) return;
-    const std::string accountId = account(companyId, "ROUND_OFF");
+    const std::string accountId = account(companyId, AccountCode::roundOff);
     const bool credit = (roundOffPaise > 0) == positiveIsCredit;
     const std::int64_t paise = roundOffPaise > 0 ? roundOffPaise : -roundOffPaise;
     VoucherLegInfo info{.description = std::move(description)};
@@ -48,8 +53,8 @@ void PostingLegs::addRoundOff(VoucherBuilder& voucher, const std::string& compan
 void PostingLegs::addCostLegs(VoucherBuilder& voucher, const std::string& companyId,
                               std::int64_t costPaise, bool issue) {
     if (costPaise <= 0) return;
-    const std::string cogs = account(companyId, "COGS");
-    const std::string stock = account(companyId, "STOCK");
+    const std::string cogs = account(companyId, AccountCode::costOfGoodsSold);
+    const std::string stock = account(companyId, AccountCode::stock);
     if (issue) {
         voucher.debit(cogs, costPaise, {.description = "Cost of goods sold"});
         voucher.credit(stock, costPaise, {.description = "Inventory issued"});
@@ -60,20 +65,19 @@ void PostingLegs::addCostLegs(VoucherBuilder& voucher, const std::string& compan
 }
 
 Transactions PostingLegs::header(const std::string& companyId, const std::string& fyId,
-                                 const std::string& voucherNo, const std::string& type,
-                                 std::int64_t date) {
+                                 const std::string& voucherNo, TransactionType type, std::int64_t date) {
     Transactions fields;
     fields.companyId = companyId;
     fields.fyId = fyId;
     fields.voucherNo = voucherNo;
-    fields.transactionType = type;
+    fields.transactionType = type.code();
     fields.transactionDate = date;
     return fields;
 }
 
-std::string PostingLegs::voucherNumber(const std::string& companyId, std::int64_t dateMs,
-                                       const std::string& prefix, const std::string& typeCode) {
-    return MiscApi::instance().generateDocument(companyId, dateMs, prefix, typeCode);
+Transactions PostingLegs::numberedHeader(const std::string& companyId, const std::string& fyId,
+                                         TransactionType type, std::int64_t date) {
+    return header(companyId, fyId, MiscApi::instance().generateVoucherNumber(companyId, date, type), type, date);
 }
 
 }  // namespace qv

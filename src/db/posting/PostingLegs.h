@@ -1,10 +1,12 @@
 #pragma once
 
+#include "domain/TransactionType.h"
 #include "domain/Transactions.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -15,7 +17,9 @@ class VoucherBuilder;
 class PostingLegs {
 public:
     // The system account coded `code` of the company being posted; "Account <CODE> not found".
-    static std::string account(const std::string& companyId, const std::string& code);
+    static std::string account(const std::string& companyId, std::string_view code);
+    // CUST_ADVANCE for a customer's advance, SUP_ADVANCE for a supplier's.
+    static std::string advanceAccount(const std::string& companyId, bool customer);
 
     // The tax that one GST leg carries. Cess belongs to it too: the party leg includes the cess,
     // and without it here the voucher would not balance.
@@ -24,7 +28,7 @@ public:
 
     // A leg on `code` for `paise` when it is above 0, on the debit or credit side.
     static void addTaxLeg(VoucherBuilder& voucher, const std::string& companyId,
-                          const std::string& code, std::int64_t paise, bool debit,
+                          std::string_view code, std::int64_t paise, bool debit,
                           std::optional<std::string> description);
 
     // The ROUND_OFF leg when the round-off is not 0: a positive round-off goes to the side named by
@@ -41,12 +45,11 @@ public:
     // A voucher header of the company and year with its number, type and date; the rest is the
     // caller's.
     static Transactions header(const std::string& companyId, const std::string& fyId,
-                               const std::string& voucherNo, const std::string& type,
-                               std::int64_t date);
+                               const std::string& voucherNo, TransactionType type, std::int64_t date);
 
-    // A voucher number from the numbering service.
-    static std::string voucherNumber(const std::string& companyId, std::int64_t dateMs,
-                                     const std::string& prefix, const std::string& typeCode);
+    // The same, numbered by the numbering service under the type's prefix for the date.
+    static Transactions numberedHeader(const std::string& companyId, const std::string& fyId,
+                                       TransactionType type, std::int64_t date);
 };
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 #include "db/ledger/AccountCacheService.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/Txn.h"
+#include "domain/AccountCode.h"
+#include "domain/PaymentMode.h"
 
 #include <set>
 #include <utility>
@@ -26,7 +28,8 @@ void requireKnownAccount(DbSession& session, const TransactionLine& leg) {
 }  // namespace
 
 std::string VoucherBuilder::cashOrBankCode(std::string_view paymentModeLabel) {
-    return paymentModeLabel == "Cash" ? "CASH" : "BANK";
+    const bool cash = paymentModeLabel == PaymentMode(PaymentMode::cash).label();
+    return std::string(cash ? AccountCode::cash : AccountCode::bank);
 }
 
 std::string VoucherBuilder::cashOrBankAccount(const std::string& companyId, std::string_view paymentModeLabel) {
