@@ -69,9 +69,8 @@ public:
     // Brings a deleted party back together with its account.
     static void activateParty(const std::string& partyId, const std::string& companyId);
 
-    // Stores one piece (at most 1000 rows) of an uploaded party workbook, all or nothing: each
-    // row is a list of cells (text or number, an empty cell ""), in the columns of the party
-    // export. Fails with the message of the first row that does not pass.
+    // Stores one piece (at most 1000 rows) of an uploaded party workbook, all or nothing; see
+    // PartyBatchImport.
     static void addPartyInbatch(const std::vector<std::vector<Json>>& rows, const Company& company,
                                 const std::string& deviceId, const std::string& fyId);
 };
