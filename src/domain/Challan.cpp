@@ -2,6 +2,7 @@
 
 #include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
+#include "domain/DocSync.h"
 #include "domain/JsonRead.h"
 
 namespace qv {
@@ -32,11 +33,7 @@ Challan Challan::fromJson(const Json& m) {
     r.distanceKm = JsonRead::lenientInt(m, "distance_km");
     r.purpose = JsonRead::requiredText(m, "purpose");
     r.status = DocFields::strictText(m, "status");
-    r.isDeleted = JsonRead::lenientInt(m, "is_deleted");
-    r.createdAt = JsonRead::date(m, "created_at");
-    r.updatedAt = JsonRead::date(m, "updated_at");
-    r.syncVersion = JsonRead::lenientInt(m, "sync_version");
-    r.deviceId = JsonRead::requiredText(m, "device_id");
+    DocSync::read(r, m);
     return r;
 }
 
@@ -66,11 +63,7 @@ Json Challan::toJson() const {
     j["status"] = status;
     DocAmounts::write(*this, j);
     j["payable_amount_paise"] = payableAmountPaise;
-    j["is_deleted"] = isDeleted;
-    j["created_at"] = createdAt;
-    j["updated_at"] = updatedAt;
-    j["sync_version"] = syncVersion;
-    j["device_id"] = deviceId;
+    DocSync::write(*this, j);
     return j;
 }
 

@@ -3,6 +3,9 @@
 #include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocParties.h"
+#include "domain/DocStatus.h"
+#include "domain/DocSync.h"
+#include "domain/DocTotals.h"
 #include "domain/JsonRead.h"
 
 namespace qv {
@@ -19,22 +22,13 @@ CreditDebitNote CreditDebitNote::fromJson(const Json& m) {
     r.docDate = JsonRead::date(m, "doc_date");
     r.dueDate = JsonRead::date(m, "due_date");
     DocAmounts::read(r, m);
-    r.roundOffPaise = JsonRead::lenientInt(m, "round_off_paise");
     r.paymentPaise = JsonRead::lenientInt(m, "payment_paise");
-    r.grandTotalPaise = JsonRead::lenientInt(m, "grand_total_paise");
-    r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
+    DocTotals::read(r, m);
     r.returnReason = JsonRead::requiredText(m, "return_reason");
     r.referenceNo = JsonRead::optionalText(m, "reference_no");
-    r.notes = JsonRead::optionalText(m, "notes");
-    r.status = DocFields::strictText(m, "status");
-    r.paymentMode = JsonRead::optionalText(m, "payment_mode");
-    r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
+    DocStatus::read(r, m);
     r.isReturn = JsonRead::lenientInt(m, "is_return");
-    r.isDeleted = JsonRead::lenientInt(m, "is_deleted");
-    r.createdAt = JsonRead::date(m, "created_at");
-    r.updatedAt = JsonRead::date(m, "updated_at");
-    r.syncVersion = JsonRead::lenientInt(m, "sync_version");
-    r.deviceId = JsonRead::requiredText(m, "device_id");
+    DocSync::read(r, m);
     return r;
 }
 
@@ -52,20 +46,11 @@ Json CreditDebitNote::toJson() const {
     j["due_date"] = dueDate;
     DocAmounts::write(*this, j);
     j["payment_paise"] = paymentPaise;
-    j["round_off_paise"] = roundOffPaise;
-    j["grand_total_paise"] = grandTotalPaise;
-    j["payable_amount_paise"] = payableAmountPaise;
+    DocTotals::write(*this, j);
     j["return_reason"] = returnReason;
-    j["notes"] = DocFields::orNull(notes);
-    j["status"] = status;
-    j["payment_mode"] = DocFields::orNull(paymentMode);
-    j["place_of_supply"] = DocFields::orNull(placeOfSupply);
+    DocStatus::write(*this, j);
     j["is_return"] = isReturn;
-    j["is_deleted"] = isDeleted;
-    j["created_at"] = createdAt;
-    j["updated_at"] = updatedAt;
-    j["sync_version"] = syncVersion;
-    j["device_id"] = deviceId;
+    DocSync::write(*this, j);
     return j;
 }
 

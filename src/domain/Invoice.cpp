@@ -1,9 +1,11 @@
 #include "domain/Invoice.h"
 
-#include "base/Clock.h"
 #include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocParties.h"
+#include "domain/DocStatus.h"
+#include "domain/DocSync.h"
+#include "domain/DocTotals.h"
 #include "domain/JsonRead.h"
 
 namespace qv {
@@ -20,24 +22,15 @@ Invoice Invoice::fromJson(const Json& m) {
     r.dueDate = JsonRead::looseDate(m, "due_date");
     DocAmounts::read(r, m);
     r.paymentPaise = JsonRead::lenientInt(m, "payment_paise");
-    r.roundOffPaise = JsonRead::lenientInt(m, "round_off_paise");
-    r.grandTotalPaise = JsonRead::lenientInt(m, "grand_total_paise");
-    r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
+    DocTotals::read(r, m);
     r.referenceNo = JsonRead::optionalText(m, "reference_no");
-    r.notes = JsonRead::optionalText(m, "notes");
-    r.status = DocFields::strictText(m, "status");
-    r.paymentMode = JsonRead::optionalText(m, "payment_mode");
-    r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
+    DocStatus::read(r, m);
     r.isCancelled = JsonRead::lenientInt(m, "is_cancelled");
-    r.isDeleted = JsonRead::lenientInt(m, "is_deleted");
-    r.createdAt = JsonRead::looseDate(m, "created_at");
-    r.syncVersion = JsonRead::lenientInt(m, "sync_version");
-    r.deviceId = JsonRead::requiredText(m, "device_id");
+    DocSync::readStamped(r, m);
     return r;
 }
 
 Json Invoice::toJson() const {
-    const std::int64_t now = Clock::now();
     Json j = Json::object();
     j["doc_id"] = docId;
     j["company_id"] = companyId;
@@ -50,19 +43,10 @@ Json Invoice::toJson() const {
     j["due_date"] = dueDate;
     DocAmounts::write(*this, j);
     j["payment_paise"] = paymentPaise;
-    j["round_off_paise"] = roundOffPaise;
-    j["grand_total_paise"] = grandTotalPaise;
-    j["payable_amount_paise"] = payableAmountPaise;
-    j["notes"] = DocFields::orNull(notes);
-    j["status"] = status;
-    j["payment_mode"] = DocFields::orNull(paymentMode);
-    j["place_of_supply"] = DocFields::orNull(placeOfSupply);
+    DocTotals::write(*this, j);
+    DocStatus::write(*this, j);
     j["is_cancelled"] = isCancelled;
-    j["is_deleted"] = isDeleted;
-    j["created_at"] = DocFields::stampedCreatedAt(createdAt, now);
-    j["updated_at"] = now;
-    j["sync_version"] = syncVersion;
-    j["device_id"] = deviceId;
+    DocSync::writeStamped(*this, j);
     return j;
 }
 

@@ -3,6 +3,8 @@
 #include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocParties.h"
+#include "domain/DocSync.h"
+#include "domain/DocTotals.h"
 #include "domain/JsonRead.h"
 
 #include <utility>
@@ -19,19 +21,13 @@ Order Order::fromJson(const Json& m) {
     r.orderDate = JsonRead::date(m, "order_date");
     r.dueDate = JsonRead::date(m, "due_date");
     DocAmounts::read(r, m);
-    r.roundOffPaise = JsonRead::lenientInt(m, "round_off_paise");
-    r.grandTotalPaise = JsonRead::lenientInt(m, "grand_total_paise");
-    r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
     r.advancePaise = JsonRead::lenientInt(m, "advance_paise");
+    DocTotals::read(r, m);
     r.notes = JsonRead::optionalText(m, "notes");
     r.paymentMode = JsonRead::optionalText(m, "payment_mode");
     r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
     r.status = JsonRead::textOrEmpty(m, "status");
-    r.isDeleted = JsonRead::lenientInt(m, "is_deleted");
-    r.createdAt = JsonRead::date(m, "created_at");
-    r.updatedAt = JsonRead::date(m, "updated_at");
-    r.syncVersion = JsonRead::lenientInt(m, "sync_version");
-    r.deviceId = JsonRead::requiredText(m, "device_id");
+    DocSync::read(r, m);
     return r;
 }
 
@@ -46,18 +42,12 @@ Json Order::toJson() const {
     j["due_date"] = dueDate;
     DocAmounts::write(*this, j);
     j["advance_paise"] = advancePaise;
-    j["round_off_paise"] = roundOffPaise;
-    j["grand_total_paise"] = grandTotalPaise;
-    j["payable_amount_paise"] = payableAmountPaise;
+    DocTotals::write(*this, j);
     j["notes"] = DocFields::orNull(notes);
     j["payment_mode"] = DocFields::orNull(paymentMode);
     j["status"] = status;
     j["place_of_supply"] = DocFields::orNull(placeOfSupply);
-    j["is_deleted"] = isDeleted;
-    j["created_at"] = createdAt;
-    j["updated_at"] = updatedAt;
-    j["sync_version"] = syncVersion;
-    j["device_id"] = deviceId;
+    DocSync::write(*this, j);
     return j;
 }
 
