@@ -37,14 +37,13 @@ std::int64_t stillOpen(Txn& txn, const Json& pending, bool receipt,
                        const std::string& partyAccountId, const std::string& fyId,
                        const std::string& companyId) {
     const std::string docNumber = pending.at("doc_number").get<std::string>();
+    const TransactionType invoiceType = receipt ? TransactionType::sale : TransactionType::purchase;
     const auto settled = txn.queryOne(
         std::string("SELECT COALESCE(SUM(tl.") + (receipt ? "credit_paise" : "debit_paise") + "), 0) AS settled" +
             TransactionRepo::kLegsOfReference +
             " WHERE t.company_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.is_deleted = 0"
             " AND t.transaction_type <> ? AND tl.account_id = ?",
-        Json::array({companyId, docNumber, fyId,
-                     std::string(TransactionType(receipt ? TransactionType::sale : TransactionType::purchase).code()),
-                     partyAccountId}));
+        Json::array({companyId, docNumber, fyId, std::string(invoiceType.code()), partyAccountId}));
     const std::int64_t open = pending.at("payable_amount_paise").get<std::int64_t>() -
                               settled->at("settled").get<std::int64_t>();
     return std::min(open, pending.at("outstanding").get<std::int64_t>());
