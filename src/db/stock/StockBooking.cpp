@@ -1,27 +1,29 @@
 #include "db/stock/StockBooking.h"
 
-#include "db/ledger/AccountCacheService.h"
+#include "db/posting/PostingLegs.h"
 #include "db/stock/StockLedger.h"
 #include "db/Txn.h"
 #include "db/posting/VoucherBuilder.h"
+#include "domain/AccountCode.h"
 #include "domain/Item.h"
+#include "domain/PaymentMode.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
 namespace {
 
 struct Leg {
-    const char* accountCode;
+    std::string_view accountCode;
     std::string description;
 };
 
 void writeVoucher(Txn& txn, Transactions header, std::int64_t amountPaise, const Leg& debit, const Leg& credit) {
-    const auto& accounts = AccountCacheService::instance();
     const std::string companyId = header.companyId;
-    header.paymentMode = "Cash";
+    header.paymentMode = std::string(PaymentMode(PaymentMode::cash).label());
     VoucherBuilder(std::move(header))
-        .debit(accounts.requireAccount(companyId, debit.accountCode), amountPaise, {.description = debit.description})
-        .credit(accounts.requireAccount(companyId, credit.accountCode), amountPaise,
+        .debit(PostingLegs::account(companyId, debit.accountCode), amountPaise, {.description = debit.description})
+        .credit(PostingLegs::account(companyId, credit.accountCode), amountPaise,
                 {.description = credit.description})
         .write(txn);
 }
@@ -48,23 +50,23 @@ void StockBooking::openingVoucher(Txn& txn, const Item& item, const std::string&
                  {.companyId = item.companyId,
                   .fyId = fyId,
                   .voucherNo = voucherNo,
-                  .transactionType = "OPENING_BALANCE",
+                  .transactionType = std::string(TransactionType(TransactionType::openingBalance).code()),
                   .description = "Opening Balance",
                   .transactionDate = now},
-                 amountPaise, {"STOCK", "Opening balance for " + item.itemName},
-                 {"OPENING_BAL_EQ", "Opening balance Equity " + item.itemName});
+                 amountPaise, {AccountCode::stock, "Opening balance for " + item.itemName},
+                 {AccountCode::openingBalanceEquity, "Opening balance Equity " + item.itemName});
 }
 
 void StockBooking::adjustmentVoucher(Txn& txn, const std::string& companyId, const std::string& fyId,
                                      const std::string& voucherNo, std::int64_t amountPaise, bool increase,
                                      std::int64_t date) {
-    const Leg debit{increase ? "STOCK" : "STOCK_ADJ", "Stock Adjustment Debit"};
-    const Leg credit{increase ? "STOCK_ADJ" : "STOCK", "Stock Adjustment Credit"};
+    const Leg debit{increase ? AccountCode::stock : AccountCode::stockAdjustment, "Stock Adjustment Debit"};
+    const Leg credit{increase ? AccountCode::stockAdjustment : AccountCode::stock, "Stock Adjustment Credit"};
     writeVoucher(txn,
                  {.companyId = companyId,
                   .fyId = fyId,
                   .voucherNo = voucherNo,
-                  .transactionType = "STOCK_ADJ",
+                  .transactionType = std::string(TransactionType(TransactionType::stockAdjustment).code()),
                   .description = "Stock Adjustment",
                   .transactionDate = date},
                  amountPaise, debit, credit);
