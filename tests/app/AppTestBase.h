@@ -14,6 +14,7 @@
 #include "services/ServerEndpoint.h"
 #include "services/SignupApi.h"
 #include "services/StorageService.h"
+#include "services/UpdateSettings.h"
 #include "services/SyncJob.h"
 #include "services/SyncService.h"
 
@@ -73,6 +74,9 @@ protected:
         server_ = std::make_unique<ServerApp>(options);
         port_ = server_->start();
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port_));
+        // The automatic update check of every main window asks the stand-in server, never the
+        // internet; it has no manifest, so the check fails without a word.
+        StorageService::addKey(UpdateSettings::kManifestUrlKey, ServerEndpoint::url("updates/version.json"));
     }
 
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
+#include "app/dashboard/DashboardScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
@@ -68,6 +69,7 @@ protected:
     }
 
     static QString contentName(MenuBarLayout* main) {
+        if (qobject_cast<qv::DashboardScreen*>(main->contentScreen()) != nullptr) return QStringLiteral("Dashboard");
         auto* placeholder = qobject_cast<qv::PlaceholderScreen*>(main->contentScreen());
         return placeholder != nullptr ? placeholder->screenName() : QString();
     }

@@ -9,7 +9,9 @@
 #include "app/company/CompanyDialog.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
+#include "app/settings/GeneralSettingsScreen.h"
 #include "app/shell/Sidebar.h"
+#include "app/update/UpdateManager.h"
 #include "base/AppLogger.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/masters/CompanyRepo.h"
@@ -204,6 +206,8 @@ void MenuBarLayout::addShortcuts() {
 }
 
 void MenuBarLayout::startLoading() {
+    // Not awaited: the books load while the manifest is fetched.
+    UpdateManager::checkAndHandleUpdate(this, false);
     loadCompanies([this] {
         if (selected_) {
             loadSelectedCompany();
@@ -464,13 +468,22 @@ void MenuBarLayout::handleSettingsAction(const QString& value) {
     } else if (value == QStringLiteral("mode")) {
         toggleDarkMode();
     } else if (value == QStringLiteral("general")) {
-        if (selected_) {
-            changeScreen(ScreenFactory::create(QStringLiteral("General Settings"), *selected_));
-            setMenuLabel(QStringLiteral("General Settings"));
-        }
+        openGeneralSettings();
     } else if (value == QStringLiteral("updates")) {
-        SnackBar::show(this, QStringLiteral("Checking for updates is not available yet"), SnackBar::timeout());
+        UpdateManager::checkAndHandleUpdate(this, true);
     }
+}
+
+void MenuBarLayout::openGeneralSettings() {
+    MainWindow* window = MainWindow::of(this);
+    if (!selected_ || window == nullptr) return;
+    // The settings fill the window; leaving them builds the main window anew, so every screen
+    // reads the saved settings from the start.
+    auto* settings = new GeneralSettingsScreen(*selected_);
+    connect(settings, &GeneralSettingsScreen::backRequested, window, [window, companyId = selected_->companyId] {
+        window->showMain(StorageService::getKey("tenant_id").value_or(""), companyId);
+    });
+    window->pushPage(settings);
 }
 
 void MenuBarLayout::openCompanyDialog(bool edit) {

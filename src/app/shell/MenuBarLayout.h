@@ -116,6 +116,7 @@ private:
     void clearContent();
     void logout();
     void openCompanyDialog(bool edit);
+    void openGeneralSettings();
     void toggleDarkMode();
     static YearLoad loadYears(const std::string& companyId);
 };
