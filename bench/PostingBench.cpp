@@ -270,13 +270,23 @@ void addLists(int size) {
     });
     addListPages("party_ledger", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
         const std::string account = busiestCustomer(books);
-        const std::int64_t offset =
-            deep ? deepOffset(count("SELECT COUNT(*) FROM transaction_line WHERE party_account_id = ?",
-                                    qv::Json::array({account})),
-                              10)
-                 : 0;
-        return [books, account, offset] {
-            benchmark::DoNotOptimize(qv::MiscRepo::getCustomerLedger(account, books.companyId, books.fyId, offset));
+        std::optional<qv::PageKey> after;
+        if (deep) {
+            const qv::Json scope = qv::Json::array({account, books.fyId});
+            const std::int64_t total = count(
+                "SELECT COUNT(*) FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id"
+                " WHERE tl.party_account_id = ? AND t.fy_id = ? AND t.is_deleted = 0", scope);
+            const qv::Json row = pick(
+                "SELECT t.transaction_date, tl.transaction_line_id FROM transaction_line tl"
+                " JOIN transactions t ON t.transaction_id = tl.transaction_id"
+                " WHERE tl.party_account_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
+                " ORDER BY t.transaction_date, tl.transaction_line_id LIMIT 1 OFFSET ?",
+                qv::Json::array({account, books.fyId, deepOffset(total, 10) - 1}));
+            after = qv::PageKey{row.at("transaction_date").get<std::int64_t>(),
+                                row.at("transaction_line_id").get<std::string>()};
+        }
+        return [books, account, after] {
+            benchmark::DoNotOptimize(qv::MiscRepo::getCustomerLedger(account, books.companyId, books.fyId, after));
         };
     });
     addListPages("parties", size, [](const qv::BooksSummary& books, bool deep) -> std::function<void()> {
@@ -296,12 +306,16 @@ void addLists(int size) {
                                       .at("start_date")
                                       .get<std::int64_t>();
         const std::int64_t to = from + 364LL * 24 * 3600 * 1000;
-        const std::int64_t total = count(
-            "SELECT COUNT(*) FROM transaction_line l JOIN account a ON a.account_id = l.account_id"
-            " WHERE a.company_id = ? AND a.account_code = 'CASH'", qv::Json::array({books.companyId}));
-        const int offset = deep ? static_cast<int>(deepOffset(total, 10)) : 0;
-        return [books, from, to, offset] {
-            benchmark::DoNotOptimize(qv::TransactionRepo::getCashFlow(books.companyId, from, to, 10, offset));
+        std::optional<qv::PageKey> after;
+        if (deep) {
+            const auto all = qv::TransactionRepo::getCashFlow(books.companyId, from, to);
+            const qv::Json& row = all.at(static_cast<std::size_t>(deepOffset(static_cast<std::int64_t>(all.size()), 10) - 1));
+            after = qv::PageKey{row.at("transaction_date").get<std::int64_t>(),
+                                row.at("transaction_id").get<std::string>(),
+                                row.at("transaction_line_id").get<std::string>()};
+        }
+        return [books, from, to, after] {
+            benchmark::DoNotOptimize(qv::TransactionRepo::getCashFlow(books.companyId, from, to, 10, after));
         };
     });
     // Lookups by document number (no target of their own; shown for the record).

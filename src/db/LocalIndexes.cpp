@@ -16,6 +16,10 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_txn_page ON transactions(company_id, fy_id, transaction_date, transaction_id)",
     // The cash book: a company's vouchers by date, across years.
     "CREATE INDEX IF NOT EXISTS idx_local_txn_company_date ON transactions(company_id, transaction_date, transaction_id)",
+    // A party found by its ledger account (a voucher's party, a document's activity).
+    "CREATE INDEX IF NOT EXISTS idx_local_party_account ON party(account_id, company_id)",
+    // The system accounts by code (the cash balance and book).
+    "CREATE INDEX IF NOT EXISTS idx_local_account_code ON account(account_code)",
 };
 
 }  // namespace

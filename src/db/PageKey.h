@@ -11,6 +11,8 @@ namespace qv {
 struct PageKey {
     std::int64_t date = 0;
     std::string id;
+    // The leg, in lists of legs ordered by their voucher first (the cash book); empty elsewhere.
+    std::string lineId{};
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "db/Txn.h"
 #include "db/posting/VoucherBuilder.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qv {
@@ -113,6 +114,25 @@ std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
     return views;
 }
 
+// The legs on the CASH account of the company's live vouchers between two instants. Walked in
+// date order from the vouchers of the range, so a page stops reading as soon as it is full rather
+// than gathering every cash leg of the books first.
+// Pages by key also carry the leg id their next key needs.
+std::string cashLegs(bool byKey) {
+    return std::string(
+               "SELECT t.transaction_id, t.transaction_type, t.transaction_date,"
+               " t.description AS transactionDescription, tl.debit_paise, tl.credit_paise,"
+               " tl.description AS lineDescription") +
+           (byKey ? ", tl.transaction_line_id" : "") +
+           " FROM transactions t INDEXED BY idx_local_txn_company_date"
+           " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
+           " CROSS JOIN account a ON a.account_id = tl.account_id"
+           " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = 'CASH'"
+           " AND t.is_deleted = 0";
+}
+// By date, then voucher; the leg id orders two cash legs of one voucher, so pages agree.
+const char* const kCashOrder = " ORDER BY t.transaction_date ASC, t.transaction_id ASC, tl.transaction_line_id ASC";
+
 // Newest first; the id orders vouchers of the same date, so offset and key pages agree.
 const char* const kVoucherOrder = " ORDER BY transaction_date DESC, transaction_id DESC";
 
@@ -180,17 +200,7 @@ void TransactionRepo::createTransactionLines(Txn& txn, const std::vector<Transac
 
 std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std::int64_t startMs,
                                                std::int64_t endMs, std::optional<int> limit, int offset) {
-    std::string sql =
-        "SELECT t.transaction_id, t.transaction_type, t.transaction_date, t.description AS transactionDescription,"
-        " tl.debit_paise, tl.credit_paise, tl.description AS lineDescription"
-        // Walked in date order from the vouchers of the range, so a page stops reading as soon
-        // as it is full rather than gathering every cash leg of the books first.
-        " FROM transactions t INDEXED BY idx_local_txn_company_date"
-        " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
-        " CROSS JOIN account a ON a.account_id = tl.account_id"
-        " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = 'CASH'"
-        " AND t.is_deleted = 0"
-        " ORDER BY t.transaction_date ASC, t.transaction_id ASC";
+    std::string sql = cashLegs(false) + kCashOrder;
     Json params = Json::array({companyId, ReportRepo::localDayStart(startMs), localDayEnd(endMs)});
     if (limit) {
         sql += " LIMIT ? OFFSET ?";
@@ -200,11 +210,26 @@ std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std
     return AppDatabase::shared().query(sql, params);
 }
 
+std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std::int64_t startMs,
+                                               std::int64_t endMs, int limit, const std::optional<PageKey>& after) {
+    // The key raises the lower date bound itself, so the walk starts at the key.
+    const std::int64_t from = ReportRepo::localDayStart(startMs);
+    Json params = Json::array({companyId, after ? std::max(from, after->date) : from, localDayEnd(endMs)});
+    std::string sql = cashLegs(true);
+    if (after) {
+        sql += " AND (t.transaction_date > ? OR t.transaction_id > ?"
+               " OR (t.transaction_id = ? AND tl.transaction_line_id > ?))";
+        params.insert(params.end(), {after->date, after->id, after->id, after->lineId});
+    }
+    params.push_back(limit);
+    return AppDatabase::shared().query(sql + kCashOrder + " LIMIT ?", params);
+}
+
 std::int64_t TransactionRepo::getTotalCashBalance(const std::string& companyId) {
     return singleInt(AppDatabase::shared(),
                      "SELECT COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0) AS balance"
-                     " FROM ledger_balance lb JOIN account a ON a.account_id = lb.account_id"
-                     " WHERE lb.company_id = ? AND a.account_code = 'CASH'",
+                     " FROM account a CROSS JOIN ledger_balance lb ON lb.account_id = a.account_id"
+                     " WHERE a.account_code = 'CASH' AND lb.company_id = ?",
                      Json::array({companyId}));
 }
 
@@ -226,11 +251,13 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
                                                               std::int64_t startMs, const std::string& fyId,
                                                               const std::optional<PageKey>& after,
                                                               const std::string& search, std::int64_t endMs) {
-    VoucherFilter filter = voucherFilter(companyId, type, startMs, fyId, search, endMs);
+    // The key narrows the date range itself: with two upper bounds on the date the planner would
+    // keep one and could start at the top of the list.
+    VoucherFilter filter =
+        voucherFilter(companyId, type, startMs, fyId, search, after ? std::min(endMs, after->date) : endMs);
     if (after) {
-        // Written as a range on the date, so the list's index starts right at the key.
-        filter.where += " AND transaction_date <= ? AND (transaction_date < ? OR transaction_id < ?)";
-        filter.params.insert(filter.params.end(), {after->date, after->date, after->id});
+        filter.where += " AND (transaction_date < ? OR transaction_id < ?)";
+        filter.params.insert(filter.params.end(), {after->date, after->id});
     }
     filter.params.push_back(kVoucherPageSize);
     return vouchersWithLines(AppDatabase::shared().query(
@@ -283,12 +310,12 @@ std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docN
         " p.party_name AS partyName,"
         " CASE WHEN SUM(tl.debit_paise) > 0 THEN SUM(tl.debit_paise) ELSE SUM(tl.credit_paise) END"
         " AS transactionAmountPaise"
-        " FROM transactions t"
-        " JOIN transaction_line tl ON tl.transaction_id = t.transaction_id AND tl.party_account_id IS NOT NULL"
-        " JOIN party p ON p.account_id = tl.party_account_id AND p.company_id = t.company_id"
-        // The unary plus keeps the deletion flag out of index choice: without statistics the
-        // planner would otherwise walk every live voucher of the company instead of the reference.
-        " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND +t.is_deleted = 0"
+        // Driven from the reference's few vouchers; left to itself the planner starts from the
+        // company's parties and reads every party leg.
+        " FROM transactions t INDEXED BY idx_txn_reference"
+        " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id AND tl.party_account_id IS NOT NULL"
+        " CROSS JOIN party p ON p.account_id = tl.party_account_id AND p.company_id = t.company_id"
+        " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND t.is_deleted = 0"
         " GROUP BY t.transaction_id, p.party_id"
         " ORDER BY t.transaction_date ASC",
         Json::array({docNumber, companyId}));

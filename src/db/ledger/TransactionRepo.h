@@ -38,6 +38,11 @@ public:
     // day of `endMs`, oldest first; `limit` and `offset` page the rows when given.
     static std::vector<Json> getCashFlow(const std::string& companyId, std::int64_t startMs, std::int64_t endMs,
                                          std::optional<int> limit = std::nullopt, int offset = 0);
+    // The same legs paged by key: `limit` legs after the leg `after` names (the first page when
+    // none), at the same cost at any depth. Rows also carry transaction_line_id; the next key is the
+    // last row's transaction_date, transaction_id and transaction_line_id.
+    static std::vector<Json> getCashFlow(const std::string& companyId, std::int64_t startMs, std::int64_t endMs,
+                                         int limit, const std::optional<PageKey>& after);
     // Debits less credits on the CASH account over every year.
     static std::int64_t getTotalCashBalance(const std::string& companyId);
 

@@ -130,17 +130,29 @@ std::int64_t sumOfPositiveBalances(const char* netBalance, const std::string& co
     return row ? integerOr0(row->at("total")) : 0;
 }
 
+// The party's legs in the year, by date then leg id, after the key when one is given. Either
+// way every leg of the party is read and sorted; a key spares sorting the rows before the page.
 std::vector<Json> partyLedger(const std::string& partyAccountId, const std::string& companyId,
-                              const std::string& fyId, std::int64_t offset) {
-    return db().query(
+                              const std::string& fyId, const std::optional<PageKey>& after, std::int64_t offset,
+                              bool byKey) {
+    // Pages by key carry the leg id their next key needs.
+    std::string sql =
         "SELECT tl.transaction_id, tl.debit_paise, tl.credit_paise, tl.description,"
-        " t.transaction_date AS transactionDate, t.transaction_type AS type"
+        " t.transaction_date AS transactionDate, t.transaction_type AS type" +
+        std::string(byKey ? ", tl.transaction_line_id" : "") +
         " FROM transaction_line tl"
         " JOIN account a ON a.account_id = tl.party_account_id"
         " JOIN transactions t ON t.transaction_id = tl.transaction_id"
-        " WHERE tl.party_account_id = ? AND a.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
-        " ORDER BY t.transaction_date ASC, tl.transaction_line_id ASC LIMIT ? OFFSET ?",
-        {partyAccountId, companyId, fyId, kLedgerPage, offset});
+        " WHERE tl.party_account_id = ? AND a.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0";
+    Json params = Json::array({partyAccountId, companyId, fyId});
+    if (after) {
+        sql += " AND (t.transaction_date > ? OR (t.transaction_date = ? AND tl.transaction_line_id > ?))";
+        params.insert(params.end(), {after->date, after->date, after->id});
+    }
+    sql += " ORDER BY t.transaction_date ASC, tl.transaction_line_id ASC LIMIT ? OFFSET ?";
+    params.push_back(kLedgerPage);
+    params.push_back(offset);
+    return db().query(sql, params);
 }
 
 std::vector<Json> partiesWithBalance(const char* netBalance, const char* nameAs, const std::string& companyId,
@@ -197,12 +209,22 @@ std::int64_t MiscRepo::getPayables(const std::string& companyId, const std::stri
 
 std::vector<Json> MiscRepo::getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,
                                               const std::string& fyId, std::int64_t offset) {
-    return partyLedger(partyAccountId, companyId, fyId, offset);
+    return partyLedger(partyAccountId, companyId, fyId, std::nullopt, offset, false);
 }
 
 std::vector<Json> MiscRepo::getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
                                               const std::string& fyId, std::int64_t offset) {
-    return partyLedger(partyAccountId, companyId, fyId, offset);
+    return partyLedger(partyAccountId, companyId, fyId, std::nullopt, offset, false);
+}
+
+std::vector<Json> MiscRepo::getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,
+                                              const std::string& fyId, const std::optional<PageKey>& after) {
+    return partyLedger(partyAccountId, companyId, fyId, after, 0, true);
+}
+
+std::vector<Json> MiscRepo::getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
+                                              const std::string& fyId, const std::optional<PageKey>& after) {
+    return partyLedger(partyAccountId, companyId, fyId, after, 0, true);
 }
 
 std::vector<Json> MiscRepo::getCustomerReceivables(const std::string& companyId, const std::string& fyId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "db/PageKey.h"
 #include "domain/Tenant.h"
 
 #include <cstdint>
@@ -40,6 +41,13 @@ public:
                                                const std::string& fyId, std::int64_t offset);
     static std::vector<Json> getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
                                                const std::string& fyId, std::int64_t offset);
+    // The same ledger paged by key: the ten legs after the leg `after` names (the first page when
+    // none), at the same cost at any depth. Rows also carry transaction_line_id; the next key is the
+    // last row's transactionDate and transaction_line_id.
+    static std::vector<Json> getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,
+                                               const std::string& fyId, const std::optional<PageKey>& after);
+    static std::vector<Json> getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
+                                               const std::string& fyId, const std::optional<PageKey>& after);
 
     // Twenty active party accounts whose name contains `search` (literally) and whose year balance
     // is a net debit, largest first: account_id, customerName, amount.
