@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "db/AppSchema.h"
 #include "db/reports/LedgerSummaries.h"
+#include "db/stock/StockTotals.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -79,6 +80,7 @@ int AppDatabase::userVersion(DbSession& session) {
 std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     auto db = std::make_unique<Database>(path_);
     bringToCurrentVersion(*db);
+    StockTotals::install(*db);
     return db;
 }
 

@@ -1,14 +1,20 @@
 #include "BooksInvariants.h"
 #include "TestDatabase.h"
 #include "books/SyntheticBooks.h"
-#include "db/reports/MiscRepo.h"
-#include "db/masters/PartyRepo.h"
+#include "db/DbWrite.h"
+#include "db/documents/ChallanRepo.h"
 #include "db/ledger/TransactionRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "db/masters/PartyRepo.h"
+#include "db/reports/MiscRepo.h"
+#include "domain/Challan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +163,223 @@ TEST(SyntheticBooksTest, SameSeedWritesTheSameBooks) {
     EXPECT_GT(first.size(), 100u);
     EXPECT_EQ(first, dump(5));
     EXPECT_NE(first, dump(6));
+}
+
+// Delivery challans saved, saved again and deleted among the usual postings, on a few busy items.
+// Tracks which challan movements are still in effect: a challan's latest save until it is saved
+// again or deleted; the reversals never are.
+class ChallanHistory {
+public:
+    ChallanHistory(Database& db, std::string companyId, std::vector<std::string> items, std::uint32_t seed)
+        : db_(db), companyId_(std::move(companyId)), items_(std::move(items)), rng_(seed) {}
+
+    void randomAction() {
+        const int roll = chance(0, 9);
+        if (live_.empty() || roll < 5) {
+            const std::string docId = "challan-" + std::to_string(++made_);
+            save(docId, "DC/" + std::to_string(made_));
+        } else {
+            auto it = std::next(live_.begin(), chance(0, static_cast<int>(live_.size()) - 1));
+            if (roll < 8) {
+                save(it->first, it->second);
+            } else {
+                const std::string docId = it->first;
+                track([&] { ChallanRepo::deleteChallan(docId, companyId_); });
+                live_.erase(docId);
+                inEffect_.erase(docId);
+            }
+        }
+    }
+
+    // Each item's stock and moving-average rate over the movements in effect, replayed as written.
+    struct Figures {
+        Decimal stock{};
+        std::int64_t average = 0;
+        bool operator==(const Figures&) const = default;
+    };
+    std::map<std::string, Figures> replay() const {
+        std::set<std::int64_t> challanRows;
+        for (const auto& [docId, rows] : inEffect_) challanRows.insert(rows.begin(), rows.end());
+        std::map<std::string, std::pair<Decimal, std::int64_t>> cost;
+        std::map<std::string, Figures> figures;
+        for (const Json& row : db_.query("SELECT rowid AS n, item_id, qty, doc_type, unit_amount_paise FROM"
+                                         " stock_transaction WHERE company_id = ? ORDER BY rowid",
+                                         Json::array({companyId_}))) {
+            const std::string docType = row.at("doc_type").get<std::string>();
+            const bool challan = docType == "INWARD" || docType == "OUTWARD";
+            if (challan && challanRows.count(row.at("n").get<std::int64_t>()) == 0) continue;
+            const std::string item = row.at("item_id").get<std::string>();
+            const Decimal qty = Decimal::parseOrThrow(row.at("qty").get<std::string>());
+            figures[item].stock += qty;
+            if (qty > Decimal{}) {
+                cost[item].first += qty;
+                cost[item].second += row.at("unit_amount_paise").get<std::int64_t>();
+            }
+        }
+        for (auto& [item, entry] : figures) {
+            const auto& [qty, amount] = cost[item];
+            entry.average = qty.isZero() ? 0 : Decimal::fromInt(amount).divide(qty, 0, RoundingMode::TowardZero).toInt64();
+        }
+        return figures;
+    }
+
+    std::map<std::string, Figures> reported() const {
+        std::map<std::string, Figures> figures;
+        for (const Json& row : db_.query("SELECT DISTINCT item_id FROM stock_transaction WHERE company_id = ?",
+                                         Json::array({companyId_}))) {
+            const std::string item = row.at("item_id").get<std::string>();
+            figures[item] = {ItemRepo::getAvailableStock(item, companyId_),
+                             StockLedger::movingAverageRate(db_, companyId_, item)};
+        }
+        return figures;
+    }
+
+    int saves() const { return saves_; }
+
+private:
+    Database& db_;
+    std::string companyId_;
+    std::vector<std::string> items_;
+    std::mt19937 rng_;
+    int made_ = 0;
+    int saves_ = 0;
+    std::map<std::string, std::string> live_;                    // doc id -> number
+    std::map<std::string, std::vector<std::int64_t>> inEffect_;  // doc id -> rowids of its latest save
+
+    int chance(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    std::int64_t lastRow() {
+        const auto row = db_.queryOne("SELECT IFNULL(MAX(rowid), 0) AS n FROM stock_transaction");
+        return row->at("n").get<std::int64_t>();
+    }
+
+    // Runs the action and returns the rowids it wrote that move stock in the challan's own
+    // direction (its new movements, not the reversals of the old ones).
+    template <class Action>
+    std::vector<std::int64_t> track(Action&& action) {
+        const std::int64_t before = lastRow();
+        action();
+        std::vector<std::int64_t> written;
+        for (const Json& row : db_.query("SELECT rowid AS n, doc_type, CAST(qty AS REAL) > 0 AS incoming FROM"
+                                         " stock_transaction WHERE rowid > ? AND ref_no IS NOT NULL",
+                                         Json::array({before}))) {
+            const bool inward = row.at("doc_type") == "INWARD";
+            if (inward == (row.at("incoming").get<std::int64_t>() == 1)) written.push_back(row.at("n").get<std::int64_t>());
+        }
+        return written;
+    }
+
+    LineItem line(const std::string& itemId) {
+        LineItem fields;
+        fields.itemId = itemId;
+        fields.companyId = companyId_;
+        fields.itemName = itemId;
+        fields.quantity = Decimal::parseOrThrow(chance(0, 3) == 0 ? "2.5" : std::to_string(chance(1, 12)));
+        fields.unit = "Piece";
+        fields.discountType = "AMOUNT";
+        fields.deviceId = "here";
+        return LineItem::create(fields);
+    }
+
+    // The challan editor's save: header, lines and their movements in one action.
+    void save(const std::string& docId, const std::string& number) {
+        Challan fields;
+        fields.docId = docId;
+        fields.companyId = companyId_;
+        fields.supplyType = chance(0, 1) == 0 ? "INWARD" : "OUTWARD";
+        fields.docNumber = number;
+        fields.docDate = 1;
+        fields.partyName = "Job worker";
+        fields.partyMobile = "9800000000";
+        fields.partyState = "Maharashtra";
+        fields.shipPartyPincode = "400001";
+        fields.placeOfSupply = "27";
+        fields.purpose = "JOB_WORK";
+        const Challan doc = Challan::create(fields);
+        std::vector<LineItem> lines = {line(items_[static_cast<std::size_t>(chance(0, 1))])};
+        if (chance(0, 1) == 0) lines.push_back(line(items_[static_cast<std::size_t>(chance(2, 3))]));
+        inEffect_[docId] = track([&] {
+            DbWrite::run(companyId_, [&] {
+                db_.inTransaction([&](Txn& txn) {
+                    if (ChallanRepo::update(txn, doc, companyId_) == 0) {
+                        ChallanRepo::insert(txn, doc);
+                    } else {
+                        ItemRepo::deleteLineItems(txn, docId, "DELIVERY_CHALLAN", companyId_);
+                    }
+                    ItemRepo::insertLineItems(txn, docId, "DELIVERY_CHALLAN", lines);
+                    ItemRepo::updateStockTransaction(txn, lines, doc.supplyType, companyId_, number);
+                });
+            });
+        });
+        live_[docId] = number;
+        ++saves_;
+    }
+};
+
+// Challans come and go among the usual postings on four busy items. Whenever one is saved again
+// or deleted, every item's stock and moving-average cost equal those of the same history with the
+// taken-back challan movements left out (the rest replayed as written), and the kept stock totals
+// equal the movements' totals, also after rows written straight into the table as a sync pull
+// writes them.
+TEST(BooksWithChallansTest, TakenBackChallansLeaveNoTraceAndKeptTotalsFollowEveryWrite) {
+    TestDatabase files;
+    SyntheticBooks books(20250101);
+    const BooksSummary summary = books.generate(15);
+    Database& db = files.db();
+    std::vector<std::string> busy;
+    for (const Json& row : db.query("SELECT item_id FROM item WHERE company_id = ? ORDER BY rowid LIMIT 4",
+                                    Json::array({summary.companyId}))) {
+        busy.push_back(row.at("item_id").get<std::string>());
+    }
+    ASSERT_EQ(busy.size(), 4u);
+
+    ChallanHistory challans(db, summary.companyId, busy, 7);
+    std::mt19937 rng(3);
+    for (int step = 0; step < 90; ++step) {
+        if (rng() % 3 == 0) {
+            books.postMix();
+        } else {
+            challans.randomAction();
+        }
+        if (step % 9 == 8) {
+            ASSERT_EQ(challans.reported(), challans.replay()) << "after step " << step;
+            ASSERT_THAT(BooksInvariants::violations(db, summary.companyId), IsEmpty()) << "after step " << step;
+        }
+    }
+    EXPECT_GT(challans.saves(), 30);
+
+    // Rows as a sync pull writes them: a changed movement, a new one, one replaced whole, one
+    // removed, and one whose quantity the kept totals cannot hold exactly.
+    const auto rowOf = [&](const char* docType) {
+        return db.queryOne("SELECT * FROM stock_transaction WHERE company_id = ? AND doc_type = ? ORDER BY rowid LIMIT 1",
+                           Json::array({summary.companyId, docType}))
+            .value();
+    };
+    const Json purchase = rowOf("PURCHASE");
+    db.execute("UPDATE stock_transaction SET qty = '7.25', unit_amount_paise = 725, sync_version = 2"
+               " WHERE stock_transaction_id = ?",
+               Json::array({purchase.at("stock_transaction_id")}));
+    Json pulled = purchase;
+    pulled["stock_transaction_id"] = "pulled-1";
+    pulled["qty"] = "3";
+    db.insert("stock_transaction", pulled);
+    Json replaced = rowOf("SALE");
+    replaced["qty"] = "-0.5";
+    db.insert("stock_transaction", replaced, Conflict::Replace);
+    db.execute("DELETE FROM stock_transaction WHERE stock_transaction_id = ?",
+               Json::array({rowOf("STOCK_ADJ").at("stock_transaction_id")}));
+    Json odd = purchase;
+    odd["stock_transaction_id"] = "pulled-2";
+    odd["qty"] = "1e2";
+    db.insert("stock_transaction", odd);
+
+    EXPECT_THAT(BooksInvariants::violations(db, summary.companyId), IsEmpty());
+    // That item's readers sum its movements instead; the invariants above checked the full list,
+    // this the single item's reader.
+    const std::string oddItem = purchase.at("item_id").get<std::string>();
+    EXPECT_FALSE(StockTotals::ofCompany(db, summary.companyId).at(oddItem).exact);
+    EXPECT_EQ(ItemRepo::getAvailableStock(oddItem, summary.companyId),
+              ItemRepo::loadItemStocks(summary.companyId).at(oddItem));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/Json.h"
 #include "db/DbSession.h"
 #include "db/stock/StockLedger.h"
+#include "db/stock/StockTotals.h"
 
 #include <cstdint>
 #include <map>
@@ -14,8 +15,9 @@ namespace qv::test {
 
 // What must hold of a company's books after any sequence of postings: every voucher has two or
 // more legs and balances, every leg names an account of the company (the party account too) with
-// a positive amount on exactly one side, and the stock on hand the engine reports is the exact
-// sum of the movements. Returns one line per violation, so a test shows all of them at once.
+// a positive amount on exactly one side, the stock on hand the engine reports is the exact sum of
+// the movements, and each item's kept stock totals equal the totals of its movements. Returns one
+// line per violation, so a test shows all of them at once.
 class BooksInvariants {
 public:
     static std::vector<std::string> violations(DbSession& db, const std::string& companyId) {
@@ -23,6 +25,7 @@ public:
         checkVouchers(db, companyId, found);
         checkLegs(db, companyId, found);
         checkStock(db, companyId, found);
+        checkStockTotals(db, companyId, found);
         for (std::string& line : summaryViolations(db)) found.push_back(std::move(line));
         return found;
     }
@@ -161,6 +164,47 @@ private:
                 found.push_back("item " + itemId + " on hand " + quantity.toString() +
                                 " without movements");
             }
+        }
+    }
+
+    // Movement count, stock, and quantity and value of the cost-bearing movements (the incoming
+    // ones, less the stock an outward challan's reversal brings back, and an inward challan's
+    // reversal taking its cost out again), summed here row by row.
+    static void checkStockTotals(DbSession& db, const std::string& companyId, std::vector<std::string>& found) {
+        std::map<std::string, StockTotals::Totals> summed;
+        for (const Json& row : db.query("SELECT item_id, qty, doc_type, unit_amount_paise FROM stock_transaction"
+                                        " WHERE company_id = ?",
+                                        Json::array({companyId}))) {
+            StockTotals::Totals& totals = summed[row.at("item_id").get<std::string>()];
+            const Decimal qty = Decimal::parseOrThrow(row.at("qty").get<std::string>());
+            const std::string docType = row.at("doc_type").get<std::string>();
+            ++totals.movements;
+            totals.onHand += qty;
+            if (docType == "INWARD" || (docType != "OUTWARD" && qty > Decimal{})) {
+                totals.costQty += qty;
+                totals.costPaise += asInt(row.at("unit_amount_paise"));
+            }
+        }
+        const auto kept = StockTotals::ofCompany(db, companyId);
+        for (const auto& [itemId, totals] : summed) {
+            const auto it = kept.find(itemId);
+            if (it == kept.end()) {
+                found.push_back("item " + itemId + " has movements but no kept totals");
+                continue;
+            }
+            if (!it->second.exact) continue;  // the readers sum the movements instead (checkStock)
+            const StockTotals::Totals& have = it->second.totals;
+            if (have.movements != totals.movements || have.onHand != totals.onHand || have.costQty != totals.costQty ||
+                have.costPaise != totals.costPaise) {
+                found.push_back("item " + itemId + " kept totals " + std::to_string(have.movements) + "/" +
+                                have.onHand.toString() + "/" + have.costQty.toString() + "/" +
+                                std::to_string(have.costPaise) + " != movements " + std::to_string(totals.movements) +
+                                "/" + totals.onHand.toString() + "/" + totals.costQty.toString() + "/" +
+                                std::to_string(totals.costPaise));
+            }
+        }
+        for (const auto& [itemId, row] : kept) {
+            if (summed.count(itemId) == 0) found.push_back("item " + itemId + " has kept totals but no movements");
         }
     }
 };

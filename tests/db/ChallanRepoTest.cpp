@@ -5,8 +5,11 @@
 #include "db/DbError.h"
 #include "db/DbWrite.h"
 #include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qv {
 namespace {
@@ -79,6 +82,15 @@ protected:
     }
 
     std::string stock(const std::string& itemId) { return ItemRepo::getAvailableStock(itemId, "c1").toString(); }
+    std::int64_t average(const std::string& itemId) { return StockLedger::movingAverageRate(db(), "c1", itemId); }
+
+    // A purchase of the item at the given price.
+    void purchase(const std::string& itemId, const std::string& qty, std::int64_t pricePaise) {
+        db().update("item", {{"purchase_price_paise", pricePaise}}, "item_id = ?", Json::array({itemId}));
+        db().inTransaction([&](Txn& txn) {
+            ItemRepo::updateStockTransaction(txn, {line(itemId, qty)}, "PURCHASE", "c1", "P/" + itemId);
+        });
+    }
 
     std::size_t movementCount() { return db().query("SELECT stock_transaction_id FROM stock_transaction").size(); }
 
@@ -159,6 +171,62 @@ TEST_F(ChallanRepoTest, ResavingAndDeletingReverseEarlierMovementsExactly) {
     auto net = db().queryOne("SELECT SUM(unit_amount_paise) AS amount FROM stock_transaction WHERE ref_no LIKE 'DC/%'");
     EXPECT_EQ(net->at("amount"), 0);
     EXPECT_EQ(db().queryOne("SELECT MAX(sync_version) AS v FROM stock_transaction")->at("v"), 1);
+}
+
+// While a challan stands its movements count like any other; once it is saved again or deleted,
+// stock on hand and the moving-average cost are what they would be had it never been written.
+TEST_F(ChallanRepoTest, TakenBackChallansLeaveStockAndAverageAsIfNeverWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& item)> standing;  // ends with the challan in place
+        std::function<void(const std::string& item)> takeBack;
+        const char* stockStanding;
+        std::int64_t averageStanding;
+        const char* stockAfter;
+        std::int64_t averageAfter;
+    };
+    const Case cases[] = {
+        {"inward with no stock yet, deleted",
+         [&](const std::string& item) {
+             save(challan(item, 100, "INWARD"), {line(item, "10")});  // valued at 0
+             purchase(item, "10", 100);
+         },
+         [&](const std::string& item) { ChallanRepo::deleteChallan(item, "c1"); }, "20", 50, "10", 100},
+        {"outward, deleted after a dearer purchase",
+         [&](const std::string& item) {
+             purchase(item, "10", 100);
+             save(challan(item, 100), {line(item, "4")});
+             purchase(item, "10", 200);
+         },
+         [&](const std::string& item) { ChallanRepo::deleteChallan(item, "c1"); }, "16", 150, "20", 150},
+        {"inward saved again smaller",
+         [&](const std::string& item) {
+             save(challan(item, 100, "INWARD"), {line(item, "10")});
+             purchase(item, "10", 100);
+         },
+         [&](const std::string& item) { save(challan(item, 100, "INWARD"), {line(item, "4")}); }, "20", 50, "14",
+         100},
+        {"inward saved again as outward",
+         [&](const std::string& item) {
+             save(challan(item, 100, "INWARD"), {line(item, "10")});
+             purchase(item, "10", 100);
+         },
+         [&](const std::string& item) { save(challan(item, 100, "OUTWARD"), {line(item, "4")}); }, "20", 50, "6",
+         100},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string item = "K" + std::to_string(++index);
+        seedItem(item, 0);
+        c.standing(item);
+        EXPECT_EQ(stock(item), c.stockStanding);
+        EXPECT_EQ(average(item), c.averageStanding);
+        c.takeBack(item);
+        EXPECT_EQ(stock(item), c.stockAfter);
+        EXPECT_EQ(average(item), c.averageAfter);
+        EXPECT_EQ(ItemRepo::loadItemStocks("c1").at(item).toString(), c.stockAfter);
+    }
 }
 
 TEST_F(ChallanRepoTest, RefusedResaveLeavesHeaderStockAndMarksAsTheyWere) {

@@ -4,6 +4,7 @@
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "db/DbSession.h"
+#include "db/stock/StockTotals.h"
 
 #include <cmath>
 #include <limits>
@@ -30,10 +31,37 @@ std::int64_t truncatedPaise(double value) {
     return static_cast<std::int64_t>(whole);
 }
 
-// The engine renders its REAL sums as text ("20.0", "0.3"); an exact decimal reads them back.
-Decimal decimalFromEngineText(const Json& value) {
-    if (!value.is_string()) return Decimal{};
-    return Decimal::parse(value.get<std::string>()).value_or(Decimal{});
+// The engine renders its REAL sums as text ("20.0", "0.3", "1.0e+15"); an exact decimal reads them
+// back. A sum it cannot read ("Inf" once the quantities outgrow a double, no text at all) is a
+// fault in the movements, never a stock of 0.
+Decimal decimalFromEngineText(const Json& value, const std::string& itemId) {
+    const auto parsed = value.is_string() ? Decimal::parse(value.get<std::string>()) : std::nullopt;
+    if (!parsed) {
+        throw AppError("The stock of item " + itemId + " cannot be read from its movements (sum " + value.dump() + ")");
+    }
+    return *parsed;
+}
+
+// The sum over every movement, for an item whose kept totals cannot be exact.
+Decimal summedStock(DbSession& session, const std::string& companyId, const std::string& itemId) {
+    const auto row = session.queryOne(
+        "SELECT CAST(IFNULL(SUM(qty), 0) AS TEXT) AS stock FROM stock_transaction "
+        "WHERE company_id = ? AND item_id = ?",
+        Json::array({companyId, itemId}));
+    return row ? decimalFromEngineText((*row)["stock"], itemId) : Decimal{};
+}
+
+// The same rule the kept totals follow, over every movement.
+std::int64_t summedMovingAverageRate(DbSession& session, const std::string& companyId, const std::string& itemId) {
+    const auto row = session.queryOne(
+        "SELECT IFNULL(SUM(unit_amount_paise) / NULLIF(SUM(qty), 0), 0) AS rate FROM stock_transaction "
+        "WHERE company_id = ? AND item_id = ? AND " + StockTotals::costBearingSql(""),
+        Json::array({companyId, itemId}));
+    if (!row) return 0;
+    const Json& rate = (*row)["rate"];
+    if (rate.is_number_integer()) return rate.get<std::int64_t>();
+    if (rate.is_number()) return truncatedPaise(rate.get<double>());
+    return 0;
 }
 
 }  // namespace
@@ -65,33 +93,21 @@ void StockLedger::insertMovement(DbSession& session, const Movement& m) {
 
 std::int64_t StockLedger::movingAverageRate(DbSession& session, const std::string& companyId,
                                             const std::string& itemId) {
-    const auto row = session.queryOne(
-        "SELECT IFNULL(SUM(unit_amount_paise) / NULLIF(SUM(qty), 0), 0) AS rate FROM stock_transaction "
-        "WHERE company_id = ? AND item_id = ? AND CAST(qty AS REAL) > 0",
-        Json::array({companyId, itemId}));
-    if (!row) return 0;
-    const Json& rate = (*row)["rate"];
-    if (rate.is_number_integer()) return rate.get<std::int64_t>();
-    if (rate.is_number()) return truncatedPaise(rate.get<double>());
-    return 0;
+    const auto totals = StockTotals::ofItem(session, companyId, itemId);
+    if (!totals) return summedMovingAverageRate(session, companyId, itemId);
+    if (totals->costQty.isZero()) return 0;
+    return clampToInt64(Decimal::fromInt(totals->costPaise).divide(totals->costQty, 0, RoundingMode::TowardZero));
 }
 
 Decimal StockLedger::availableStock(DbSession& session, const std::string& companyId, const std::string& itemId) {
-    const auto row = session.queryOne(
-        "SELECT CAST(IFNULL(SUM(qty), 0) AS TEXT) AS stock FROM stock_transaction "
-        "WHERE company_id = ? AND item_id = ?",
-        Json::array({companyId, itemId}));
-    return row ? decimalFromEngineText((*row)["stock"]) : Decimal{};
+    const auto totals = StockTotals::ofItem(session, companyId, itemId);
+    return totals ? totals->onHand : summedStock(session, companyId, itemId);
 }
 
 std::map<std::string, Decimal> StockLedger::itemStocks(DbSession& session, const std::string& companyId) {
     std::map<std::string, Decimal> stocks;
-    const auto rows = session.query(
-        "SELECT item_id, CAST(IFNULL(SUM(qty), 0) AS TEXT) AS stock FROM stock_transaction "
-        "WHERE company_id = ? GROUP BY item_id",
-        Json::array({companyId}));
-    for (const Json& row : rows) {
-        stocks[row["item_id"].get<std::string>()] = decimalFromEngineText(row["stock"]);
+    for (const auto& [itemId, row] : StockTotals::ofCompany(session, companyId)) {
+        stocks[itemId] = row.exact ? row.totals.onHand : summedStock(session, companyId, itemId);
     }
     return stocks;
 }

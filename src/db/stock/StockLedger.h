@@ -11,7 +11,9 @@ namespace qv {
 class DbSession;
 
 // The movements of `stock_transaction`: stock on hand is the sum of their signed quantities and
-// the moving-average cost is taken over the incoming ones. Movements are only ever inserted.
+// the moving-average cost is taken over the cost-bearing ones (StockTotals::costBearingSql), so a
+// reversed challan leaves no trace in either. Movements are only ever inserted. The readers take
+// the item's kept totals (StockTotals) and sum the movements only where those cannot be exact.
 class StockLedger {
 public:
     struct Movement {
@@ -31,11 +33,12 @@ public:
 
     static void insertMovement(DbSession& session, const Movement& movement);
 
-    // Amount over quantity of the item's incoming movements, truncated to whole paise; 0 without any.
+    // Amount over quantity of the item's cost-bearing movements, truncated to whole paise; 0
+    // without any.
     static std::int64_t movingAverageRate(DbSession& session, const std::string& companyId,
                                           const std::string& itemId);
 
-    // The engine's sum of the item's quantities; 0 without movements.
+    // The sum of the item's quantities; 0 without movements. A sum that cannot be read throws.
     static Decimal availableStock(DbSession& session, const std::string& companyId, const std::string& itemId);
     // The same per item of the company; items without movements are absent.
     static std::map<std::string, Decimal> itemStocks(DbSession& session, const std::string& companyId);
