@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -151,6 +152,10 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
         fill(dialog, QStringLiteral("Pincode"), QStringLiteral("400001"));
         fill(dialog, QStringLiteral("Business Address"), QStringLiteral("1 Market Road"));
         EXPECT_EQ(companyDialog->field(QStringLiteral("Phone No."))->text().size(), 10);
+        // Only a chosen state counts: text typed after the choice is not saved.
+        typeInto(companyDialog->stateField(), QStringLiteral("maha"));
+        emit companyDialog->stateField()->completer()->activated(QStringLiteral("Maharashtra"));
+        typeInto(companyDialog->stateField(), QStringLiteral("Somewhere"));
         screenshot(dialog, QStringLiteral("CompanyDialog"));
         clickButton(dialog, QStringLiteral("Save Details"));
     });
@@ -158,6 +163,9 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
     ASSERT_TRUE(waitUntil([&] { return main->companies().size() == 2; }, 10000));
     EXPECT_EQ(qv::SnackBar::current(main), QStringLiteral("Company created successfully"));
     EXPECT_EQ(main->selectedCompany()->companyId, firstId);  // a new company is listed, not selected
+    for (const qv::Company& c : main->companies()) {
+        if (c.companyId != firstId) EXPECT_EQ(c.companyState, std::optional<std::string>("Maharashtra"));
+    }
 
     const qv::Company second = main->companies()[0].companyId == firstId ? main->companies()[1] : main->companies()[0];
     QAction* toSecond = nullptr;

@@ -1,3 +1,4 @@
+#include "app/common/StockText.h"
 #include "app/company/CompanyForm.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/SidebarMenu.h"
@@ -121,6 +122,33 @@ TEST(CompanyFormTest, ImagesAreStoredAsRealPngAndNonImagesRefused) {
         EXPECT_STREQ(e.what(), "Invalid image");
     }
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StockTextTest, SplitsStockIntoWholePacksAndTheOpenRest) {
+    struct Case {
+        const char* quantity;
+        int packSize;
+        const char* packUnit;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"25", 12, "BOX", {"25 PCS", "2 BOX", "1 PCS (Open)"}},
+        {"24", 12, "BOX", {"24 PCS", "2 BOX"}},
+        {"5", 12, "BOX", {"5 PCS", "5 PCS (Open)"}},
+        {"12.5", 12, "BOX", {"12.5 PCS", "1 BOX", "0.5 PCS (Open)"}},
+        {"25", 0, "BOX", {"25 PCS"}},
+        {"25", 12, "", {"25 PCS"}},
+        {"0", 12, "BOX", {"0 PCS"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qv::StockText::lines(qv::Decimal::parseOrThrow(c.quantity), "PCS", c.packSize, c.packUnit), c.expected)
+            << c.quantity << " / " << c.packSize;
+    }
+    EXPECT_TRUE(qv::StockText::html(qv::Decimal::fromInt(25), "PCS", 12, "BOX").contains("<br>"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/common/Common.h"
 
 #include "app/common/AppColors.h"
+#include "app/common/CategoryDialog.h"
 #include "app/common/CustomButton.h"
 #include "app/common/SnackBar.h"
+#include "app/common/StockText.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -66,6 +68,17 @@ void Common::showPopup(QWidget* parent) {
 LabeledTextField* Common::textField(const QIcon& icon, const QString& label, LabeledTextField::Options options,
                                     QWidget* parent) {
     return new LabeledTextField(icon, label, std::move(options), parent);
+}
+
+void Common::showCategoryDialog(QStringList& names, const QString& categoryType, const std::string& companyId,
+                                QWidget* parent, bool isExpense, const QString& title) {
+    CategoryDialog dialog(names, categoryType, companyId, isExpense, title, parent);
+    dialog.exec();
+}
+
+QString Common::buildStockTextSpan(const Decimal& quantity, const QString& baseUnit, int packSize,
+                                  const QString& packUnit) {
+    return StockText::html(quantity, baseUnit, packSize, packUnit);
 }
 
 std::optional<QString> Common::showCompanyPicker(QWidget* parent, const std::vector<CompanyChoice>& companies) {

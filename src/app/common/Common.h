@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/common/LabeledTextField.h"
+#include "base/Decimal.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -33,6 +35,15 @@ public:
 
     static LabeledTextField* textField(const QIcon& icon, const QString& label,
                                        LabeledTextField::Options options = {}, QWidget* parent = nullptr);
+
+    // The category dialog of the item and expense screens; returns when the user closes it. New
+    // names are appended to `names`.
+    static void showCategoryDialog(QStringList& names, const QString& categoryType, const std::string& companyId,
+                                   QWidget* parent, bool isExpense, const QString& title);
+
+    // An item's stock as rich text (see StockText).
+    static QString buildStockTextSpan(const Decimal& quantity, const QString& baseUnit, int packSize,
+                                      const QString& packUnit);
 
     // The chosen company's id; nothing when the user dismissed the picker (Esc).
     static std::optional<QString> showCompanyPicker(QWidget* parent, const std::vector<CompanyChoice>& companies);

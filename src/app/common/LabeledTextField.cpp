@@ -44,6 +44,8 @@ LabeledTextField::LabeledTextField(const QIcon& icon, const QString& label, Opti
     error_->hide();
     layout->addWidget(error_);
     setFocusProxy(editor());
+    // A message about the old text goes as soon as the user changes it.
+    connect(this, &LabeledTextField::textChanged, error_, &QLabel::hide);
 }
 
 QString LabeledTextField::text() const { return line_ != nullptr ? line_->text() : box_->toPlainText(); }

@@ -101,10 +101,10 @@ CompanyDialog::CompanyDialog(Mode mode, std::optional<Company> company, std::fun
         fields_.push_back(field);
         // Pincode and State share a row, the two-line fields the next one.
         const int slot = index < 5 ? index : index + 1;
-        grid->addWidget(field, 1 + slot / 2, slot % 2);
+        grid->addWidget(field, 1 + slot / 2, slot % 2, Qt::AlignTop);
         ++index;
     }
-    grid->addWidget(buildStatePicker(), 3, 1);
+    grid->addWidget(buildStatePicker(), 3, 1, Qt::AlignTop);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

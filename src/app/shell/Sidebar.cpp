@@ -17,8 +17,31 @@ namespace {
 constexpr int kLabelRole = Qt::UserRole + 1;
 constexpr int kGroupRole = Qt::UserRole + 2;
 
+// The desktop's icon theme when it has one; otherwise a built-in picture near the meaning.
 QIcon sidebarIcon(const QString& name, const QStyle* style) {
-    return QIcon::fromTheme(name, style->standardIcon(QStyle::SP_FileIcon));
+    static const std::pair<const char*, QStyle::StandardPixmap> fallbacks[] = {
+        {"go-home", QStyle::SP_DirHomeIcon},
+        {"system-users", QStyle::SP_FileDialogContentsView},
+        {"package-x-generic", QStyle::SP_DriveFDIcon},
+        {"emblem-shared", QStyle::SP_DialogYesButton},
+        {"list-add", QStyle::SP_FileDialogNewFolder},
+        {"view-list", QStyle::SP_FileDialogListView},
+        {"mail-send", QStyle::SP_ArrowRight},
+        {"x-office-document", QStyle::SP_FileIcon},
+        {"document-edit", QStyle::SP_FileDialogDetailedView},
+        {"edit-undo", QStyle::SP_ArrowBack},
+        {"edit-redo", QStyle::SP_ArrowForward},
+        {"accessories-calculator", QStyle::SP_DialogApplyButton},
+        {"x-office-spreadsheet", QStyle::SP_FileDialogInfoView},
+        {"view-refresh", QStyle::SP_BrowserReload},
+        {"document-save", QStyle::SP_DialogSaveButton},
+        {"wallet-open", QStyle::SP_DriveHDIcon},
+    };
+    QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
+    for (const auto& [theme, pixmap] : fallbacks) {
+        if (name == QLatin1String(theme)) fallback = pixmap;
+    }
+    return QIcon::fromTheme(name, style->standardIcon(fallback));
 }
 }  // namespace
 
