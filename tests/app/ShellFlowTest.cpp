@@ -6,6 +6,7 @@
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
+#include "app/settings/GeneralSettingsScreen.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/PlaceholderScreen.h"
@@ -127,6 +128,15 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     main->changeScreen(new QLabel(QStringLiteral("editor")));
     EXPECT_EQ(main->selectedMenuLabel(), QStringLiteral("Sale Invoice"));
     QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
+
+    // The general settings take the whole window; the way back is a fresh main window.
+    main->handleSettingsAction(QStringLiteral("general"));
+    auto* settings = waitForPage<qv::GeneralSettingsScreen>(window);
+    ASSERT_NE(settings, nullptr);
+    emit settings->backRequested();
+    main = waitForMain(window);
+    ASSERT_NE(main, nullptr);
     EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
 }
 
