@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -308,7 +309,7 @@ void addLists(int size) {
         const std::int64_t to = from + 364LL * 24 * 3600 * 1000;
         std::optional<qv::PageKey> after;
         if (deep) {
-            const auto all = qv::TransactionRepo::getCashFlow(books.companyId, from, to);
+            const auto all = qv::TransactionRepo::getCashFlow(books.companyId, from, to, INT32_MAX, std::nullopt);
             const qv::Json& row = all.at(static_cast<std::size_t>(deepOffset(static_cast<std::int64_t>(all.size()), 10) - 1));
             after = qv::PageKey{row.at("transaction_date").get<std::int64_t>(),
                                 row.at("transaction_id").get<std::string>(),
