@@ -2,6 +2,7 @@
 #include "ScreenTestSupport.h"
 #include "support/FakeUpdateTransport.h"
 
+#include "app/MainWindow.h"
 #include "app/backup/BackupScreen.h"
 #include "app/common/AppColors.h"
 #include "app/common/SnackBar.h"
@@ -359,6 +360,71 @@ TEST_F(UpdateFlowTest, AnInstallerThatDoesNotMatchItsDigestIsNotStarted) {
     EXPECT_TRUE(launcher.started.empty());
     QTest::qWait(50);
     EXPECT_FALSE(exited);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The same screens reached the way a person reaches them: through the real main window.
+class ScreensInMainWindowTest : public ScreensWidgetTest {
+protected:
+    MenuBarLayout* startMainWindow(MainWindow& window) {
+        window.resize(1200, 780);
+        window.show();
+        window.start();
+        MenuBarLayout* main = nullptr;
+        waitUntil([&] { return (main = qobject_cast<MenuBarLayout*>(window.currentPage())) != nullptr; });
+        if (main == nullptr) return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return main->isSettled() && AsyncTask::pending() == 0; }, 15000));
+        return main;
+    }
+};
+
+TEST_F(ScreensInMainWindowTest, SidebarOpensTheScreensAndASavedSettingShowsAfterGoingBack) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    MainWindow window;
+    MenuBarLayout* main = startMainWindow(window);
+    ASSERT_NE(main, nullptr);
+    auto* dashboard = qobject_cast<DashboardScreen*>(main->contentScreen());
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+    EXPECT_EQ(dashboard->figures().receivables, 150000);
+    screenshot(&window, QStringLiteral("MainWindow-DashboardScreen"));
+
+    main->chooseMenu(QStringLiteral("Backup"));
+    ASSERT_NE(qobject_cast<BackupScreen*>(main->contentScreen()), nullptr);
+    main->chooseMenu(QStringLiteral("Sync"));
+    ASSERT_NE(qobject_cast<SyncScreen*>(main->contentScreen()), nullptr);
+    ASSERT_TRUE(waitForWorkers());
+
+    main->handleSettingsAction(QStringLiteral("general"));
+    auto* settings = qobject_cast<GeneralSettingsScreen*>(window.currentPage());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !settings->isLoading(); }));
+    settings->selectTab(9);
+    auto* position = settings->tabPage()->findChild<QComboBox*>(QStringLiteral("ui_currency_symbol_position"));
+    ASSERT_NE(position, nullptr);
+    position->setCurrentIndex(position->findText(QStringLiteral("After")));
+    emit position->activated(position->currentIndex());
+    ASSERT_TRUE(clickButton(settings, QStringLiteral("Save Changes")));
+    ASSERT_TRUE(waitForWorkers());
+    screenshot(&window, QStringLiteral("MainWindow-GeneralSettingsScreen"));
+
+    ASSERT_TRUE(clickButton(settings, QStringLiteral("←")));
+    MenuBarLayout* fresh = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        fresh = qobject_cast<MenuBarLayout*>(window.currentPage());
+        return fresh != nullptr && fresh != main && fresh->isSettled() && AsyncTask::pending() == 0;
+    }, 15000));
+    dashboard = qobject_cast<DashboardScreen*>(fresh->contentScreen());
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
+    EXPECT_TRUE(dashboard->findChild<QToolButton*>(QStringLiteral("receivablesCard"))->text().startsWith(
+        QStringLiteral("1,500.00₹")));
 }
 
 }  // namespace
