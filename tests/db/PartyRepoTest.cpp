@@ -7,7 +7,10 @@
 #include "support/FakeMiscApi.h"
 #include "TestDatabase.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace qv {
 namespace {
@@ -131,6 +134,51 @@ TEST_F(PartyRepoTest, ZeroOpeningBalanceWritesNoVoucherAndHasNoBalanceEntry) {
     EXPECT_EQ(count("transactions"), 0);
     EXPECT_EQ(PartyRepo::getPartyBalance(stored.partyId, "fy1", "c1"), 0);
     EXPECT_EQ(PartyRepo::getPartyBalances("fy1", "c1").count(stored.partyId), 0u);
+}
+
+// A balance the legs cannot give as whole paise is a fault in the rows, not a balance of 0.
+TEST_F(PartyRepoTest, BalanceThatIsNotWholePaiseFailsInsteadOfReadingAsZero) {
+    struct Case {
+        const char* name;
+        std::vector<Json> debits;
+        const char* failure;  // "" when the balance reads
+        std::int64_t balance;
+    };
+    const Case cases[] = {
+        {"whole paise", {Json(150000), Json(250)}, "", 150250},
+        {"a fraction of a paisa", {Json(12.5)}, "The party balance cannot be read (12.5)", 0},
+        {"beyond 64 bits", {Json(std::numeric_limits<std::int64_t>::max()), Json(100)},
+         "The party balance cannot be read", 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(++index);
+        Party stored = PartyRepo::insertCustomer(newParty("Legs " + n, "900000000" + n), "fy1", "");
+        files.db().insert("transactions", {{"transaction_id", "t" + n}, {"company_id", "c1"}, {"fy_id", "fy1"},
+                                           {"voucher_no", "JV/" + n}, {"transaction_type", "JOURNAL"},
+                                           {"transaction_date", kPartyRepoTestNow}, {"created_at", 0},
+                                           {"updated_at", 0}, {"device_id", "dev"}});
+        int leg = 0;
+        for (const Json& debit : c.debits) {
+            files.db().insert("transaction_line",
+                              {{"transaction_line_id", "t" + n + "-" + std::to_string(++leg)}, {"transaction_id", "t" + n},
+                               {"company_id", "c1"}, {"account_id", *stored.accountId},
+                               {"party_account_id", *stored.accountId}, {"debit_paise", debit}, {"credit_paise", 0},
+                               {"created_at", 0}, {"updated_at", 0}, {"device_id", "dev"}});
+        }
+        if (std::string(c.failure).empty()) {
+            EXPECT_EQ(PartyRepo::getPartyBalance(stored.partyId, "fy1", "c1"), c.balance);
+            EXPECT_EQ(PartyRepo::getPartyBalances("fy1", "c1").at(stored.partyId), c.balance);
+        } else {
+            EXPECT_THAT(messageOf([&] { PartyRepo::getPartyBalance(stored.partyId, "fy1", "c1"); }),
+                        ::testing::StartsWith(c.failure));
+            EXPECT_THAT(messageOf([&] { PartyRepo::getPartyBalances("fy1", "c1"); }), ::testing::StartsWith(c.failure));
+        }
+        // Leave the next case a clean book.
+        files.db().execute("DELETE FROM transaction_line WHERE transaction_id = ?", Json::array({"t" + n}));
+        files.db().execute("DELETE FROM transactions WHERE transaction_id = ?", Json::array({"t" + n}));
+    }
 }
 
 TEST_F(PartyRepoTest, FailedInsertRollsBackTheAccountToo) {

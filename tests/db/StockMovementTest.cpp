@@ -115,6 +115,45 @@ TEST_F(StockMovementTest, StockOnHandSumsEveryMovement) {
     EXPECT_EQ(stocks.count(idle.itemId), 0u);
 }
 
+// Quantities the kept totals cannot hold exactly are summed from the movements; a sum that cannot
+// be read back is a fault in the rows, never a stock of 0.
+TEST_F(StockMovementTest, StockSummedFromOddQuantitiesReadsOrFailsClearly) {
+    struct Case {
+        const char* qty;
+        const char* stock;  // "" when reading fails
+    };
+    const Case cases[] = {
+        {"1e15", "1000000000000000"},  // the engine gives "1.0e+15"
+        {"2.1234567", "2.1234567"},     // more decimals than the totals keep
+        {"1e400", ""},                   // "Inf"
+        {"-1e400", ""},                  // "-Inf"
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty);
+        const Item item = storeItem("Odd " + std::to_string(++index));
+        files.db().insert("stock_transaction", {{"stock_transaction_id", "odd-" + std::to_string(index)},
+                                                {"item_id", item.itemId}, {"company_id", "c1"}, {"qty", c.qty},
+                                                {"doc_type", "PURCHASE"}, {"ref_no", "P/1"}, {"doc_date", 0},
+                                                {"unit_rate_paise", 0}, {"unit_amount_paise", 0}, {"created_at", 0},
+                                                {"updated_at", 0}, {"device_id", "dev"}});
+        if (std::string(c.stock).empty()) {
+            try {
+                ItemRepo::getAvailableStock(item.itemId, "c1");
+                ADD_FAILURE() << "an unreadable stock was read";
+            } catch (const AppError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("The stock of item " + item.itemId + " cannot be read", 0), 0u)
+                    << e.what();
+            }
+            EXPECT_THROW(ItemRepo::loadItemStocks("c1"), AppError);
+            files.db().execute("DELETE FROM stock_transaction WHERE item_id = ?", Json::array({item.itemId}));
+        } else {
+            EXPECT_EQ(ItemRepo::getAvailableStock(item.itemId, "c1").toString(), c.stock);
+            EXPECT_EQ(ItemRepo::loadItemStocks("c1").at(item.itemId).toString(), c.stock);
+        }
+    }
+}
+
 TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
     Item oil = storeItem("Oil", 200);
     const std::int64_t chosen = kNow - 86400000;

@@ -33,18 +33,13 @@ Party partyOrFail(const std::optional<Json>& row) {
     return Party::fromJson(*row);
 }
 
-// Sums may come back as integers, reals or (for legacy text cells) text.
-std::int64_t asInteger(const Json& value) {
+// Counts and balances are whole numbers. Anything else (a balance over legs that are not whole
+// paise, a total that outgrew 64 bits and came back as a real) is a fault in the rows, reported
+// as such rather than shown as 0. An empty sum is 0.
+std::int64_t asInteger(const Json& value, const std::string& what) {
+    if (value.is_null()) return 0;
     if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) return static_cast<std::int64_t>(value.get<double>());
-    if (value.is_string()) {
-        try {
-            return std::stoll(value.get<std::string>());
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
-    return 0;
+    throw AppError("The party " + what + " cannot be read (" + value.dump() + ")");
 }
 
 template <typename Work>
@@ -94,14 +89,14 @@ PartyRepo::Page PartyRepo::fetchParties(const std::string& companyId, std::int64
     page.rows = partiesOf(
         db.query("SELECT * FROM party WHERE " + filter + " ORDER BY party_name LIMIT ? OFFSET ?", pageArgs));
     auto total = db.queryOne("SELECT COUNT(*) AS total FROM party WHERE " + filter, args);
-    page.total = total ? asInteger((*total)["total"]) : 0;
+    page.total = total ? asInteger((*total)["total"], "count") : 0;
     return page;
 }
 
 std::int64_t PartyRepo::getTotalRowCount(const std::string& companyId) {
     auto row = database().queryOne("SELECT COUNT(*) AS total FROM party where company_id = ? AND is_deleted = 0 ",
                                    {companyId});
-    return row ? asInteger((*row)["total"]) : 0;
+    return row ? asInteger((*row)["total"], "count") : 0;
 }
 
 std::vector<Party> PartyRepo::getCustomersList(const std::string& text, const std::string& partyType,
@@ -162,7 +157,7 @@ std::int64_t PartyRepo::getPartyBalance(const std::string& partyId, const std::s
         "WHERE lb.company_id = ? AND lb.fy_id = ? AND p.party_id = ? AND p.account_id <> '' "
         "GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
         {companyId, fyId, partyId});
-    return row ? asInteger((*row)["balance"]) : 0;
+    return row ? asInteger((*row)["balance"], "balance") : 0;
 }
 
 std::map<std::string, std::int64_t> PartyRepo::getPartyBalances(const std::string& fyId,
@@ -174,7 +169,7 @@ std::map<std::string, std::int64_t> PartyRepo::getPartyBalances(const std::strin
              "WHERE p.company_id = ? AND p.is_deleted = 0 AND lb.company_id = ? AND lb.fy_id = ? "
              "AND p.account_id <> '' GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
              {companyId, companyId, fyId})) {
-        balances[row["party_id"].get<std::string>()] = asInteger(row["balance"]);
+        balances[row["party_id"].get<std::string>()] = asInteger(row["balance"], "balance");
     }
     return balances;
 }
