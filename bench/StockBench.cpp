@@ -1,18 +1,26 @@
 // Item pages and moving-average lookups over a company with 100k items and 300k stock movements.
 // Each benchmark's label carries SQLite's query plan, which names the index the query runs on.
+// Two busy items carry long histories (1k and 100k movements): the rate of a sale line must not
+// grow with them, so BM_BusyItemRateRatio prints the large history's time over the small one's.
 #include "db/AppDatabase.h"
 #include "db/masters/ItemRepo.h"
 #include "db/stock/StockLedger.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kItems = 100000;
+constexpr const char* kSmallHistoryItem = "item-1";
+constexpr const char* kLargeHistoryItem = "item-2";
+constexpr int kSmallHistory = 1000;
+constexpr int kLargeHistory = 100000;
 
 class StockDatabase {
 public:
@@ -63,6 +71,16 @@ private:
                         "JOIN (SELECT 1 AS k, '10' AS q, 'STOCK' AS t, 500 AS r, 5000 AS a "
                         "UNION ALL SELECT 2, '10', 'PURCHASE', 600, 6000 "
                         "UNION ALL SELECT 3, '-4', 'SALE', 550, -2200)");
+            for (const auto& [item, history] : {std::pair{kSmallHistoryItem, kSmallHistory},
+                                                std::pair{kLargeHistoryItem, kLargeHistory}}) {
+                txn.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                            "INSERT INTO stock_transaction (stock_transaction_id, item_id, company_id, qty, doc_type, "
+                            "ref_no, doc_date, unit_rate_paise, unit_amount_paise, created_at, updated_at, device_id) "
+                            "SELECT 'busy-' || ? || '-' || i, ?, 'c1', CASE WHEN i % 2 = 0 THEN '5' ELSE '-2' END, "
+                            "CASE WHEN i % 2 = 0 THEN 'PURCHASE' ELSE 'SALE' END, 'REF', i, 500, "
+                            "CASE WHEN i % 2 = 0 THEN 2500 ELSE -1000 END, 0, 0, 'dev' FROM n",
+                            qv::Json::array({history, item, item}));
+            }
         });
         db.execute("ANALYZE");
     }
@@ -95,8 +113,8 @@ BENCHMARK(BM_ItemSearch)->Unit(benchmark::kMillisecond);
 
 void BM_MovingAverageRate(benchmark::State& state) {
     auto& data = database();
-    state.SetLabel(data.plan("SELECT IFNULL(SUM(unit_amount_paise) / NULLIF(SUM(qty), 0), 0) AS rate FROM "
-                             "stock_transaction WHERE company_id = ? AND item_id = ? AND CAST(qty AS REAL) > 0",
+    state.SetLabel(data.plan("SELECT cost_qty_micro, cost_paise FROM stock_item_total WHERE company_id = ? AND "
+                             "item_id = ?",
                              qv::Json::array({"c1", "item-54321"})));
     for (auto _ : state) {
         benchmark::DoNotOptimize(qv::StockLedger::movingAverageRate(data.db(), "c1", "item-54321"));
@@ -111,5 +129,36 @@ void BM_AvailableStock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AvailableStock)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyItemRate(benchmark::State& state) {
+    auto& data = database();
+    const char* item = state.range(0) == kLargeHistory ? kLargeHistoryItem : kSmallHistoryItem;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qv::StockLedger::movingAverageRate(data.db(), "c1", item));
+    }
+    state.counters["history"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_BusyItemRate)->Arg(kSmallHistory)->Arg(kLargeHistory)->Unit(benchmark::kMicrosecond);
+
+// Mean time of one rate lookup of the item, over many calls.
+double secondsPerRate(qv::Database& db, const char* item) {
+    constexpr int kCalls = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(qv::StockLedger::movingAverageRate(db, "c1", item));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+}
+
+// Target: about 1 (the rate does not depend on the size of the item's history).
+void BM_BusyItemRateRatio(benchmark::State& state) {
+    auto& data = database();
+    double ratio = 0;
+    for (auto _ : state) {
+        const double small = secondsPerRate(data.db(), kSmallHistoryItem);
+        const double large = secondsPerRate(data.db(), kLargeHistoryItem);
+        ratio = large / small;
+    }
+    state.counters["large_over_small"] = ratio;
+}
+BENCHMARK(BM_BusyItemRateRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
