@@ -88,7 +88,6 @@ struct World {
         qv::UserRepo::setupOrganization(qv::SignupResponse::fromJson(signup));
         qv::StorageService::addKey("user_token", token);
         qv::SyncState::setLastPulledAt(companyId, signup["server_time"]);
-        qv::SyncState::setLastPushedAt(companyId, signup["server_time"]);
     }
     void writeParties() const {
         a.use();

@@ -4,6 +4,7 @@
 #include "db/AppSchema.h"
 #include "db/reports/LedgerSummaries.h"
 #include "db/stock/StockTotals.h"
+#include "db/sync/SyncOutbox.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -81,6 +82,7 @@ std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     auto db = std::make_unique<Database>(path_);
     bringToCurrentVersion(*db);
     StockTotals::install(*db);
+    SyncOutbox::install(*db);
     return db;
 }
 

@@ -69,20 +69,27 @@ std::optional<std::string> RowStore::companyOf(const std::string& table, const s
     return stmt.text(0);
 }
 
-Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, std::int64_t since,
-                            const std::optional<std::string>& afterRowId, int limit) {
-    // A cursor without a row id comes from a snapshot or sign-up reply, which already held
-    // every row stamped up to its server time.
-    const std::string cursor =
-        afterRowId ? "updated_at >= ?3 AND (updated_at > ?3 OR row_id > ?4)" : "updated_at > ?3";
+Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
+                            int limit) {
+    // Changes are ordered totally by (stamp, table, row id): rows of different tables may share
+    // a stamp and an id. A cursor without a row id comes from a snapshot or sign-up reply, which
+    // already held every row stamped up to its server time. One with a row id but no table
+    // comes from a client that predates the table in the cursor and keeps its old meaning.
+    std::string after = "updated_at > ?3";
+    if (cursor.afterRowId && cursor.afterTable) {
+        after = "(updated_at, table_name, row_id) > (?3, ?4, ?5)";
+    } else if (cursor.afterRowId) {
+        after = "updated_at >= ?3 AND (updated_at > ?3 OR row_id > ?5)";
+    }
     const std::string columns =
         "SELECT table_name, row_id, is_deleted, payload, sync_version, device_id, created_at, updated_at "
         "FROM sync_rows WHERE ";
-    auto stmt = db_.prepare(columns + kCompanyFeed + " AND " + cursor + " UNION ALL " + columns + kTenantFeed +
-                            " AND " + cursor + " ORDER BY updated_at, row_id, table_name LIMIT ?5");
-    stmt.bind(1, tenantId).bind(2, companyId).bind(3, since);
-    if (afterRowId) stmt.bind(4, *afterRowId);
-    stmt.bind(5, static_cast<std::int64_t>(limit) + 1);
+    auto stmt = db_.prepare(columns + kCompanyFeed + " AND " + after + " UNION ALL " + columns + kTenantFeed +
+                            " AND " + after + " ORDER BY updated_at, table_name, row_id LIMIT ?6");
+    stmt.bind(1, tenantId).bind(2, companyId).bind(3, cursor.since);
+    if (cursor.afterTable) stmt.bind(4, *cursor.afterTable);
+    if (cursor.afterRowId) stmt.bind(5, *cursor.afterRowId);
+    stmt.bind(6, static_cast<std::int64_t>(limit) + 1);
 
     Json changes = Json::array();
     while (stmt.step()) {

@@ -20,6 +20,13 @@ public:
         std::int64_t updatedAt = 0;
     };
 
+    // Where a pull stands in the feed: after the change (since, afterTable, afterRowId).
+    struct FeedCursor {
+        std::int64_t since = 0;
+        std::optional<std::string> afterRowId;
+        std::optional<std::string> afterTable;
+    };
+
     explicit RowStore(ServerDb& db) : db_(db) {}
 
     // Stores `row` (the whole row; its updated_at is the change stamp). `companyId` is the
@@ -31,10 +38,9 @@ public:
     std::optional<std::string> companyOf(const std::string& table, const std::string& rowId,
                                          const std::string& tenantId);
 
-    // Change records after the cursor (updated_at, row id), oldest first; at most `limit` + 1
-    // rows are read so the caller can tell whether more follow.
-    Json changesAfter(const std::string& tenantId, const std::string& companyId, std::int64_t since,
-                      const std::optional<std::string>& afterRowId, int limit);
+    // Change records after the cursor in the order (updated_at, table, row id); at most
+    // `limit` + 1 rows are read so the caller can tell whether more follow.
+    Json changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor, int limit);
     // Rows of one table of a company in a stable order (insertion order), from `offset`.
     Json tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
                    std::int64_t offset, std::int64_t limit);

@@ -64,7 +64,8 @@ CREATE TABLE IF NOT EXISTS sync_rows (
   PRIMARY KEY (table_name, row_id, tenant_id)
 );
 DROP INDEX IF EXISTS idx_sync_rows_feed;
-CREATE INDEX IF NOT EXISTS idx_sync_rows_feed_order ON sync_rows (tenant_id, company_id, updated_at, row_id, table_name);
+DROP INDEX IF EXISTS idx_sync_rows_feed_order;
+CREATE INDEX IF NOT EXISTS idx_sync_rows_feed_total ON sync_rows (tenant_id, company_id, updated_at, table_name, row_id);
 CREATE INDEX IF NOT EXISTS idx_sync_rows_tenant_feed ON sync_rows (tenant_id, table_name, updated_at, row_id);
 CREATE INDEX IF NOT EXISTS idx_sync_rows_table ON sync_rows (tenant_id, company_id, table_name);
 CREATE TABLE IF NOT EXISTS meta (

@@ -449,11 +449,12 @@ Json ServerStore::push(const Session& session, const Json& body) {
 
 Json ServerStore::pull(const Session& session, const Json& body) {
     const std::string companyId = companyIdOf(body, "company_id");
-    const std::int64_t since = JsonBody::optionalInteger(body, "last_pulled_at").value_or(0);
-    const auto afterRowId = JsonBody::optionalText(body, "last_row_id");
+    const RowStore::FeedCursor cursor{JsonBody::optionalInteger(body, "last_pulled_at").value_or(0),
+                                      JsonBody::optionalText(body, "last_row_id"),
+                                      JsonBody::optionalText(body, "last_table_name")};
     auto lock = db_.lock();
     requireCompany(session, companyId);
-    Json changes = rows_.changesAfter(session.tenantId, companyId, since, afterRowId, options_.pullPageSize);
+    Json changes = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize);
     const bool hasMore = static_cast<int>(changes.size()) > options_.pullPageSize;
     if (hasMore) changes.erase(changes.end() - 1);
     return Json{{"changes", changes}, {"has_more", hasMore}, {"server_time", db_.serverTime()}};

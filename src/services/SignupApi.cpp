@@ -59,8 +59,8 @@ SignupResponse SignupApi::signUpAccount(const std::string& email, const std::str
 
     const std::string companyId = firstCompanyId(response);
     AppLogger::i("COMPNAYID ======= " + companyId, kSignupApiCaller);
+    // Only the pull cursor: nothing was pushed yet, so the company shows as never backed up.
     SyncState::setLastPulledAt(companyId, serverTime);
-    SyncState::setLastPushedAt(companyId, serverTime);
     return response;
 }
 

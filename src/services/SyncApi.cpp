@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kSyncApiCaller = "SyncApi";
 constexpr std::chrono::milliseconds kSyncTimeout{30000};
-constexpr const char* kRule = "================================";
 const HttpClient::Headers kGzip{{"Accept-Encoding", "gzip"}};
 
 Json requireObject(Json reply, const char* what) {
@@ -35,17 +34,18 @@ SyncApi& SyncApi::instance() {
     return api;
 }
 
-Json SyncApi::pullChanges(const std::string& companyId, std::int64_t lastPulledAt,
-                          const std::optional<std::string>& lastRowId) {
-    const Json body{{"last_pulled_at", lastPulledAt},
-                    {"last_row_id", lastRowId ? Json(*lastRowId) : Json(nullptr)},
-                    {"company_id", companyId}};
+Json SyncApi::pullChanges(const std::string& companyId, const PullCursor& cursor) {
+    Json body{{"last_pulled_at", cursor.lastPulledAt},
+              {"last_row_id", cursor.lastRowId ? Json(*cursor.lastRowId) : Json(nullptr)},
+              {"company_id", companyId}};
+    // Rows of several tables can share a stamp and a key; only the table tells them apart. A
+    // stored cursor without its table sends the empty name, which comes before every table.
+    if (cursor.lastRowId) body["last_table_name"] = cursor.lastTableName.value_or(std::string());
+    // The reply is not logged: a large download wrote every row into the log. The engine logs
+    // one line per page.
     Json reply = requireObject(
         ServerCall::postForJson({"sync/pull", 200, true, {}, kSyncTimeout}, body, ServerCall::withStatus("Pull failed: ")),
         "Pull");
-    AppLogger::i(kRule, kSyncApiCaller);
-    AppLogger::i(reply.dump(), kSyncApiCaller);
-    AppLogger::i(kRule, kSyncApiCaller);
     requireList(reply, "changes", "Pull");
     return reply;
 }

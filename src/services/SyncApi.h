@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "services/PullCursor.h"
 #include "services/PushResponse.h"
 
 #include <cstdint>
@@ -19,9 +20,8 @@ public:
 
     static SyncApi& instance();
 
-    // The reply, holding `changes` (a list) and maybe `has_more`.
-    Json pullChanges(const std::string& companyId, std::int64_t lastPulledAt,
-                     const std::optional<std::string>& lastRowId);
+    // The changes after the cursor: the reply, holding `changes` (a list) and maybe `has_more`.
+    Json pullChanges(const std::string& companyId, const PullCursor& cursor);
     // Sends nothing for an empty list; refuses more than 500 changes before any request.
     PushResponse pushChanges(const Json& changes, const std::string& companyId, const std::string& deviceId);
     // The reply, holding `tables` (name -> {rows}) and `server_time`.

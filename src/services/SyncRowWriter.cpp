@@ -69,14 +69,16 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     }
     args.push_back(key);
     txn_.execute("UPDATE " + quoted(table.name) + " SET " + sets + " WHERE " + quoted(table.primaryKey) + " = ?", args);
+    SyncOutbox::forget(txn_, table.name, key.get<std::string>());
 }
 
 void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                                 const Json& version, const Json& deviceId) {
-    txn_.execute("UPDATE " + quoted(table.name) +
-                     " SET is_deleted = 1, updated_at = ?, sync_version = ?, device_id = ? WHERE " +
-                     quoted(table.primaryKey) + " = ?",
-                 Json::array({updatedAt, version, deviceId, rowId}));
+    const std::int64_t changed = txn_.execute("UPDATE " + quoted(table.name) +
+                                                  " SET is_deleted = 1, updated_at = ?, sync_version = ?, device_id = ? "
+                                                  "WHERE " + quoted(table.primaryKey) + " = ?",
+                                              Json::array({updatedAt, version, deviceId, rowId}));
+    if (changed > 0) SyncOutbox::forget(txn_, table.name, rowId);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "db/sync/SyncOutbox.h"
 
 #include <cstdint>
 #include <map>
@@ -14,10 +15,12 @@ struct TableMetaEntry;
 
 // Writes rows that came from the server into the local tables on one open transaction. Column
 // names are checked against the table's real columns before any SQL is built, because they come
-// from the wire; values are always bound.
+// from the wire; values are always bound. While it lives, its writes are not queued for the
+// push (they are the server's already), and a row it replaces leaves the push queue: the local
+// change it held was overtaken.
 class SyncRowWriter {
 public:
-    explicit SyncRowWriter(Txn& txn) : txn_(txn) {}
+    explicit SyncRowWriter(Txn& txn) : txn_(txn), paused_(txn) {}
 
     // Inserts the row when its key is absent, otherwise updates the given columns when the row's
     // `sync_version` is not lower than the local one (an older version is ignored).
@@ -31,6 +34,7 @@ public:
 
 private:
     Txn& txn_;
+    SyncOutbox::Paused paused_;
     std::map<std::string, std::set<std::string>> columns_;
 
     void requireColumns(const TableMetaEntry& table, const Json& row);

@@ -1,5 +1,6 @@
 #include "services/SyncScheduler.h"
 
+#include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "services/SyncService.h"
@@ -13,9 +14,13 @@ namespace {
 
 constexpr const char* kSyncSchedulerCaller = "SyncScheduler";
 
+// A run that did not complete counts as failed, so the company stays dirty and is retried with
+// back-off instead of waiting for the next write.
 void syncCompany(const std::string& companyId) {
-    SyncService().pushChanges(companyId);
-    SyncService().sync(companyId);
+    const SyncResult pushed = SyncService().pushChanges(companyId);
+    const SyncResult synced = SyncService().sync(companyId);
+    if (!pushed.isCompleted()) throw AppError(pushed.reason());
+    if (!synced.isCompleted()) throw AppError(synced.reason());
 }
 
 // The timer is stopped before the scheduler goes, so no run is left using a destroyed scheduler.

@@ -4,6 +4,7 @@
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
+#include "db/sync/SyncOutbox.h"
 #include "services/StorageService.h"
 #include "services/SyncApi.h"
 #include "services/SyncChange.h"
@@ -85,25 +86,30 @@ bool isExactlyTrue(const Json& reply, const char* member) {
     return reply.contains(member) && reply[member].is_boolean() && reply[member].get<bool>();
 }
 
-// Which rows of a table belong to the company being synced.
+// Which rows of a table belong to the company being synced (the table is aliased `t`).
 std::string companyScope(const std::string& table) {
-    if (table == "tenant") return "tenant_id = (SELECT tenant_id FROM company WHERE company_id = ?)";
-    return "company_id = ?";
+    if (table == "tenant") return "t.tenant_id = (SELECT c.tenant_id FROM company c WHERE c.company_id = ?)";
+    return "t.company_id = ?";
 }
 
-// Rows to push, read a window of many pages at a time: the table has no index that serves this
-// order, so every read sorts all of the company's rows, and reading page by page sorted them
-// once per page of 200.
+// Queued rows are read a window of many pages at a time, so a large push does not run one query
+// per page of 200.
 constexpr int kPushWindowPages = 25;
 
-std::vector<Json> pushWindow(const TableMetaEntry& table, const std::string& companyId, const std::string& deviceId,
-                             std::int64_t sinceTime, const std::string& sinceKey) {
-    const std::string key = "\"" + table.primaryKey + "\"";
-    const std::string sql = "SELECT * FROM \"" + table.name + "\" WHERE " + companyScope(table.name) +
-                            " AND device_id = ? AND (updated_at > ? OR (updated_at = ? AND " + key +
-                            " > ?)) ORDER BY updated_at, " + key + " LIMIT " +
-                            std::to_string(SyncService::kPushPageSize * kPushWindowPages);
-    return AppDatabase::instance().database().query(sql, Json::array({companyId, deviceId, sinceTime, sinceTime, sinceKey}));
+// One log line per pulled page: a line per row filled the log on large downloads.
+std::string pageSummary(const std::vector<Json>& ordered) {
+    std::string summary;
+    std::size_t deletes = 0;
+    for (std::size_t i = 0; i < ordered.size();) {
+        const std::string& table = ordered[i]["table_name"].get_ref<const std::string&>();
+        std::size_t count = 0;
+        for (; i < ordered.size() && ordered[i]["table_name"] == table; ++i, ++count) {
+            if (ordered[i]["operation"] == "DELETE") ++deletes;
+        }
+        summary += (summary.empty() ? "" : ", ") + table + " " + std::to_string(count);
+    }
+    return "UPSERT === " + std::to_string(ordered.size()) + " changes (" + summary + "), " +
+           std::to_string(deletes) + " deletes";
 }
 
 const Json& requireMember(const Json& change, const char* member) {
@@ -133,88 +139,87 @@ void checkPulledChange(const Json& change) {
 
 int SyncService::priorityFor(const std::string& table) { return TableMeta::priorityFor(table); }
 
-void SyncService::sync(const std::string& companyId) {
-    if (syncing_) return;
+SyncResult SyncService::sync(const std::string& companyId) {
+    if (syncing_) return SyncResult::failed("A sync of this company is already running");
     syncing_ = true;
+    SyncResult result = SyncResult::completed();
     try {
         if (SyncState::isFullSyncInProgress(companyId)) {
             // A second full download would write over the one still running; it finishes the job.
             if (isDownloading(companyId)) {
                 AppLogger::i("Full download still running for company " + companyId, kSyncServiceCaller);
+                result = SyncResult::failed("The full download of this company is still running");
             } else {
-                fullSync(companyId);
+                result = fullSync(companyId);
             }
         } else {
-            pushChanges(companyId);
-            if (SyncState::getLastPulledAt(companyId) != 0) {
-                pullChanges(companyId);
-            } else {
-                fullSync(companyId);
-            }
+            result = pushChanges(companyId);
+            const SyncResult fetched =
+                SyncState::getLastPulledAt(companyId) != 0 ? pullChanges(companyId) : fullSync(companyId);
+            if (result.isCompleted()) result = fetched;
         }
     } catch (const std::exception& error) {
         AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
+        result = SyncResult::failed(error.what());
     }
     syncing_ = false;
+    return result;
 }
 
-void SyncService::pushChanges(const std::string& companyId) {
-    AppDatabase::instance().database();
+SyncResult SyncService::pushChanges(const std::string& companyId) {
+    Database& db = AppDatabase::instance().database();
     const std::int64_t lastPushedAt = SyncState::getLastPushedAt(companyId);
     try {
         const std::string deviceId = DeviceContext::deviceId();
-        std::int64_t greatestSent = lastPushedAt;
+        std::optional<std::int64_t> greatestSent;
         for (const TableMetaEntry& table : TableMeta::all()) {
-            std::int64_t sinceTime = lastPushedAt;
-            std::string sinceKey;
+            std::int64_t afterChange = 0;
             for (;;) {
-                const std::vector<Json> window = pushWindow(table, companyId, deviceId, sinceTime, sinceKey);
+                const auto window = SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
+                                                        Json::array({companyId}), afterChange,
+                                                        kPushPageSize * kPushWindowPages);
                 if (window.empty()) break;
                 for (std::size_t start = 0; start < window.size(); start += kPushPageSize) {
                     const std::size_t end = std::min(window.size(), start + kPushPageSize);
                     Json changes = Json::array();
                     for (std::size_t i = start; i < end; ++i) {
-                        changes.push_back(SyncChange::fromRow(table, window[i], deviceId));
-                        greatestSent = std::max(greatestSent, window[i].value("updated_at", greatestSent));
+                        const Json& row = window[i].row;
+                        changes.push_back(SyncChange::fromRow(table, row, deviceId));
+                        const std::int64_t at = row.value("updated_at", std::int64_t{0});
+                        greatestSent = std::max(greatestSent.value_or(at), at);
                     }
                     AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
                     SyncApi::instance().pushChanges(changes, companyId, deviceId);
+                    SyncOutbox::markSent(db, table.name,
+                                         std::vector<SyncOutbox::Pending>(window.begin() + start, window.begin() + end));
                     std::this_thread::sleep_for(kPushPause);
                 }
-                const Json& last = window.back();
-                sinceTime = last.value("updated_at", sinceTime);
-                sinceKey = last.at(table.primaryKey).get<std::string>();
+                afterChange = window.back().changeNo;
             }
         }
-        SyncState::setLastPushedAt(companyId, greatestSent);
+        // Shown as the last backup; left unset until something was sent.
+        if (greatestSent) SyncState::setLastPushedAt(companyId, std::max(lastPushedAt, *greatestSent));
+        return SyncResult::completed();
     } catch (const std::exception& error) {
         AppLogger::e("Push Failed for company " + companyId, kSyncServiceCaller, error);
+        return SyncResult::failed(error.what());
     }
 }
 
-void SyncService::pullChanges(const std::string& companyId) {
-    std::int64_t sinceTime = SyncState::getLastPulledAt(companyId);
-    std::optional<std::string> sinceKey = SyncState::getLastRowId(companyId);
+SyncResult SyncService::pullChanges(const std::string& companyId) {
+    PullCursor cursor = SyncState::getPullCursor(companyId);
     for (;;) {
         try {
-            const Json reply = SyncApi::instance().pullChanges(companyId, sinceTime, sinceKey);
+            const Json reply = SyncApi::instance().pullChanges(companyId, cursor);
             const Json& changes = reply["changes"];
-            if (changes.empty()) return;
+            if (changes.empty()) return SyncResult::completed();
             applyChanges(changes);
-            for (const Json& change : changes) {
-                const std::int64_t at = change["updated_at"];
-                const std::string rowId = change["row_id"];
-                if (at > sinceTime || (at == sinceTime && (!sinceKey || rowId > *sinceKey))) {
-                    sinceTime = at;
-                    sinceKey = rowId;
-                }
-            }
-            SyncState::setLastPulledAt(companyId, sinceTime);
-            SyncState::setLastRowId(companyId, sinceKey);
-            if (!isExactlyTrue(reply, "has_more")) return;
+            cursor.advanceOver(changes);
+            SyncState::setPullCursor(companyId, cursor);
+            if (!isExactlyTrue(reply, "has_more")) return SyncResult::completed();
         } catch (const std::exception& error) {
             AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
-            return;
+            return SyncResult::failed(error.what());
         }
     }
 }
@@ -232,15 +237,14 @@ void SyncService::applyChanges(const Json& changes) {
         if (pa != pb) return pa < pb;
         return a["updated_at"].get<std::int64_t>() < b["updated_at"].get<std::int64_t>();
     });
+    AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
         SyncRowWriter writer(txn);
         for (const Json& change : ordered) {
             const std::string tableName = change["table_name"];
             const TableMetaEntry* table = TableMeta::find(tableName);
             if (!table) throw AppError("Unknown table " + tableName);
-            AppLogger::i("UPSERT === table_name " + tableName, kSyncServiceCaller);
             if (change["operation"] == "DELETE") {
-                AppLogger::i("DELETE  Table === " + tableName, kSyncServiceCaller);
                 writer.markDeleted(*table, change["row_id"], change["updated_at"], change["row_version"],
                                    change["device_id"]);
                 continue;
@@ -256,20 +260,21 @@ void SyncService::applyChanges(const Json& changes) {
     });
 }
 
-void SyncService::fullSync(const std::string& companyId) {
+SyncResult SyncService::fullSync(const std::string& companyId) {
     AppLogger::i("🔥 FULL SYNC STARTED for ============== " + companyId, kSyncServiceCaller);
     try {
         startFullDownload(companyId);
+        return SyncResult::completed();
     } catch (const std::exception& error) {
         AppLogger::e("Full Sync Failed for company " + companyId, kSyncServiceCaller, error);
+        return SyncResult::failed(error.what());
     }
 }
 
 void SyncService::startFullDownload(const std::string& companyId) {
     SyncState::setFullSyncInProgress(companyId, true);
     const std::int64_t serverTime = bootstrapSync(companyId);
-    SyncState::setLastPulledAt(companyId, serverTime);
-    SyncState::setLastRowId(companyId, std::nullopt);
+    SyncState::setPullCursor(companyId, PullCursor{serverTime, std::nullopt, std::nullopt});
     runPaginatedInBackground(companyId);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "services/SyncResult.h"
 
 #include <cstdint>
 #include <string>
@@ -19,11 +20,12 @@ public:
     static constexpr int kChunkSize = 400;
 
     // The whole run for one company. Never raises: failures are logged and the stored cursors stay
-    // those of the last completed step.
-    void sync(const std::string& companyId);
-    // Raises only when the database cannot be opened or the push cursor read; a refused or failed
-    // push is logged and leaves the cursor where it was.
-    void pushChanges(const std::string& companyId);
+    // those of the last completed step; the result says whether the run completed.
+    SyncResult sync(const std::string& companyId);
+    // Sends the company's queued local changes. Raises only when the database cannot be opened or
+    // the push cursor read; a refused or failed push is logged, reported in the result, and
+    // leaves what was not accepted queued.
+    SyncResult pushChanges(const std::string& companyId);
     // Downloads the company's snapshot; the server time to store as the pull cursor. Raises.
     std::int64_t bootstrapSync(const std::string& companyId);
     // Pages through the tables the snapshot leaves out. Raises.
@@ -48,9 +50,9 @@ public:
 private:
     bool syncing_ = false;
 
-    void pullChanges(const std::string& companyId);
+    SyncResult pullChanges(const std::string& companyId);
     void applyChanges(const Json& changes);
-    void fullSync(const std::string& companyId);
+    SyncResult fullSync(const std::string& companyId);
     void applySnapshotRows(const std::string& table, const Json& rows);
     static int priorityFor(const std::string& table);
 };

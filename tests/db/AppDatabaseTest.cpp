@@ -33,10 +33,12 @@ protected:
         raw.executeScript(script);
     }
 
+    // The file's own objects; the local push queue (sync_outbox*) is left out.
     std::vector<std::string> names(const std::string& type) {
         std::vector<std::string> out;
         for (const Json& row : files.db().query(
-                 "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                 "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' "
+                 "AND name NOT LIKE 'sync_outbox%' ORDER BY rowid",
                  {type})) {
             out.push_back(row["name"]);
         }

@@ -80,7 +80,7 @@ protected:
     std::string lastOtp;
 };
 
-TEST_F(ServerClientsEndToEndTest, SignUpStoresTheOrganisationAndSetsTheFirstCompanysCursors) {
+TEST_F(ServerClientsEndToEndTest, SignUpStoresTheOrganisationAndSetsTheFirstCompanysPullCursor) {
     const SignupResponse response = signUp("asha", "9000000101");
     const std::string companyId = response.companies.at(0)["company_id"];
 
@@ -89,7 +89,8 @@ TEST_F(ServerClientsEndToEndTest, SignUpStoresTheOrganisationAndSetsTheFirstComp
     EXPECT_GT(count("SELECT COUNT(*) FROM account WHERE company_id = ?", {companyId}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM party WHERE company_id = ? AND sync_version = 1", {companyId}), 1);
     EXPECT_GT(SyncState::getLastPulledAt(companyId), 0);
-    EXPECT_EQ(SyncState::getLastPushedAt(companyId), SyncState::getLastPulledAt(companyId));
+    // Nothing was pushed yet: the push time stays unset ("Never" backed up).
+    EXPECT_FALSE(StorageService::getInt("sync:lastPushedAt:" + companyId).has_value());
 
     const LoginResponse login = LoginApi::instance().loginOnline("DESKTOP-E2E", kPassword, "asha@example.com");
     EXPECT_FALSE(login.accessToken.empty());

@@ -20,12 +20,16 @@
 #include "services/SyncService.h"
 #include "services/SyncState.h"
 #include "services/TableMeta.h"
+#include "support/ThreadSkewClock.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace qv::test {
 namespace {
@@ -50,6 +54,22 @@ private:
     int killAt_;
     int calls_ = 0;
     std::function<void()> kill_;
+};
+
+// Forwards to the real client and keeps every push body.
+class PushRecorder : public HttpClient {
+public:
+    explicit PushRecorder(HttpClient& real) : real_(real) { HttpClient::install(this); }
+    ~PushRecorder() override { HttpClient::install(nullptr); }
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.find("sync/push") != std::string::npos) pushes.push_back(Json::parse(body));
+        return real_.post(url, headers, body, timeout);
+    }
+    std::vector<Json> pushes;
+
+private:
+    HttpClient& real_;
 };
 
 // Two or three machines with databases of their own against one stand-in server on loopback.
@@ -110,7 +130,6 @@ protected:
         UserRepo::setupOrganization(SignupResponse::fromJson(a.signup));
         StorageService::addKey("user_token", a.token);
         SyncState::setLastPulledAt(a.companyId, a.signup["server_time"]);
-        SyncState::setLastPushedAt(a.companyId, a.signup["server_time"]);
     }
     // What a login on a machine that never held the company does.
     static void loggedInAndDownloaded(SyncMachine& machine, const Account& a) {
@@ -160,6 +179,7 @@ protected:
 
     std::unique_ptr<ServerApp> server_;
     int port_ = 0;
+    std::string companyId_;
 
 private:
     std::filesystem::path dbPath_;
@@ -272,13 +292,14 @@ public:
         return machine_.db().queryOne("SELECT company_id FROM company WHERE company_name = ?", Json::array({name}))
             ->at("company_id");
     }
-    Party addCustomer(const std::string& companyId, const std::string& name) {
+    Party addCustomer(const std::string& companyId, const std::string& name,
+                      const std::string& mobile = "9811100000") {
         machine_.use();
         Party fields;
         fields.companyId = companyId;
         fields.partyName = name;
         fields.partyType = "Customer";
-        fields.mobile = "9811100000";
+        fields.mobile = mobile;
         fields.billingState = "Delhi";
         fields.shippingState = "Delhi";
         fields.billingPincode = fields.shippingPincode = std::string("110005");
@@ -466,6 +487,97 @@ TEST_F(SyncEndToEndTest, AnotherTenantCanNeitherNumberNorWriteIntoACompany) {
     EXPECT_TRUE(partyNamed(a, intruder.partyId).is_null());
     EXPECT_EQ(a.db().queryOne("SELECT COUNT(*) AS n FROM account WHERE account_id = ?",
                               Json::array({*intruder.accountId}))->at("n"), 0);
+}
+
+// The stamps of rows pulled from the server are the server's, and this machine's edits carry
+// its own clock; neither may decide what is pushed. Two machines create and edit parties in
+// turns while A's clock is off the server's by each skew in turn and B's by the opposite, so
+// each machine also edits while behind the stamps it has just pulled.
+TEST_F(SyncEndToEndTest, EveryEditCrossesWhateverTheMachinesClocksSayAndNothingIsSentBack) {
+    constexpr std::int64_t kMinute = 60'000;
+    constexpr std::int64_t kDay = 24 * 60 * kMinute;
+    ThreadSkewClock clock(Clock::now());
+    SyncMachine a("DEV-A");
+    SyncMachine b("DEV-B");
+    MachineDesk deskA(a);
+    MachineDesk deskB(b);
+    PushRecorder recorder(HttpClient::instance());
+    std::int64_t skew = 0;
+    const auto on = [&](SyncMachine& machine) {
+        ThreadSkewClock::setThreadSkew(&machine == &a ? skew : -skew);
+        machine.use();
+    };
+    const auto syncOn = [&](SyncMachine& machine) {
+        on(machine);
+        EXPECT_TRUE(SyncService().sync(companyId_).isCompleted()) << machine.deviceId();
+        SyncService::waitForBackgroundDownloads();
+        clock.advance(1000);
+    };
+
+    skew = -kDay;
+    on(a);
+    deskA.signUp("tara", "9100000120");
+    companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+    // Nothing was pushed yet: the company shows as never backed up.
+    EXPECT_FALSE(a.prefs().contains("sync:lastPushedAt:" + companyId_));
+    on(b);
+    deskB.logIn("tara");
+    SyncService().startFullDownload(companyId_);
+    SyncService::waitForBackgroundDownloads();
+
+    // Each round: A adds a party and renames B's last one; then B renames A's and adds one.
+    std::map<std::string, std::string> expected;  // party id -> name
+    std::optional<Party> lastOfB;
+    int round = 0;
+    for (const std::int64_t roundSkew : {-kDay, -2 * kMinute, 2 * kMinute, kDay}) {
+        SCOPED_TRACE("clock of A off by " + std::to_string(roundSkew) + " ms, B by the opposite");
+        skew = roundSkew;
+        const std::string tag = std::to_string(round++);
+        syncOn(a);
+        on(a);
+        const Party fromA = deskA.addCustomer(companyId_, "A" + tag, "981110000" + tag);
+        expected[fromA.partyId] = fromA.partyName;
+        if (lastOfB) {
+            Party renamed = PartyRepo::getCustomerByIdWithoutParty(lastOfB->partyId, companyId_);
+            renamed.partyName += " (A" + tag + ")";
+            PartyRepo::update(renamed, companyId_);
+            expected[renamed.partyId] = renamed.partyName;
+        }
+        syncOn(a);
+        syncOn(b);
+        on(b);
+        Party renamed = PartyRepo::getCustomerByIdWithoutParty(fromA.partyId, companyId_);
+        ASSERT_EQ(renamed.partyName, expected[fromA.partyId]);
+        renamed.partyName += " (B" + tag + ")";
+        PartyRepo::update(renamed, companyId_);
+        expected[renamed.partyId] = renamed.partyName;
+        lastOfB = deskB.addCustomer(companyId_, "B" + tag, "982220000" + tag);
+        expected[lastOfB->partyId] = lastOfB->partyName;
+        syncOn(b);
+    }
+    syncOn(a);
+    syncOn(b);
+
+    for (SyncMachine* machine : {&a, &b}) {
+        for (const auto& [id, name] : expected) {
+            EXPECT_EQ(partyNamed(*machine, id)["party_name"], name) << machine->deviceId();
+        }
+    }
+    EXPECT_EQ(snapshot(a, companyId_)["party"], snapshot(b, companyId_)["party"]);
+    // Each change went once, and only from the machine that made it.
+    std::set<std::string> sent;
+    for (const Json& body : recorder.pushes) {
+        for (const Json& change : body["changes"]) {
+            EXPECT_EQ(change["payload"]["device_id"], body["device_id"]) << change.dump();
+            const std::string key = change["table_name"].get<std::string>() + "/" +
+                                    change["row_id"].get<std::string>() + "/" + change["row_version"].dump();
+            EXPECT_TRUE(sent.insert(key).second) << "sent twice: " << key;
+        }
+    }
+    // Eight parties created and seven renamed, each with its ledger account.
+    EXPECT_EQ(sent.size(), 2u * (8 + 7));
+    on(a);
+    EXPECT_GT(SyncState::getLastPushedAt(companyId_), 0);
 }
 
 }  // namespace

@@ -2,26 +2,32 @@
 #include "SyncTestHelpers.h"
 
 #include <set>
+#include <tuple>
 
 namespace qv::test {
 namespace {
 
 class SyncFeedTest : public ServerFixture {
 protected:
-    // Pulls page after page from the cursor, moving it the way the client does.
-    Json pullAll(const Account& a, std::int64_t since, Json lastRowId, int* pages = nullptr) {
+    // Pulls page after page from the cursor (a stamp, or the last change received), moving it
+    // the way the client does: to the greatest (stamp, table, row id) received.
+    Json pullAll(const Account& a, std::int64_t since, const Json& lastChange = nullptr, int* pages = nullptr) {
+        Json cursor = lastChange.is_null() ? Json{{"updated_at", since}, {"table_name", nullptr}, {"row_id", nullptr}}
+                                           : lastChange;
+        const auto order = [](const Json& c) {
+            return std::make_tuple(c["updated_at"].get<std::int64_t>(), c["table_name"].is_null() ? "" : c["table_name"].get<std::string>(),
+                                   c["row_id"].is_null() ? "" : c["row_id"].get<std::string>());
+        };
         Json all = Json::array();
         for (int page = 1;; ++page) {
-            const Reply reply = post("sync/pull", pullBody(a.companyId, since, lastRowId), a.token);
+            const Reply reply = post("sync/pull",
+                                     pullBody(a.companyId, cursor["updated_at"], cursor["row_id"], cursor["table_name"]),
+                                     a.token);
             EXPECT_EQ(reply.status, 200) << reply.body.dump();
             const Json& changes = reply.body["changes"];
             EXPECT_LE(changes.size(), static_cast<std::size_t>(kPageSize));
             for (const auto& change : changes) {
-                const std::int64_t at = change["updated_at"];
-                if (at > since || (at == since && (lastRowId.is_null() || change["row_id"] > lastRowId))) {
-                    since = at;
-                    lastRowId = change["row_id"];
-                }
+                if (order(change) > order(cursor)) cursor = change;
                 all.push_back(change);
             }
             if (pages) *pages = page;
@@ -60,7 +66,7 @@ TEST_F(SyncFeedTest, PushedRowsComeBackThroughPagedPulls) {
         EXPECT_EQ(change["payload"]["updated_at"], change["updated_at"]);
     }
     EXPECT_EQ(ids.size(), 7u);
-    EXPECT_TRUE(pullAll(a, pulled.back()["updated_at"], pulled.back()["row_id"]).empty());
+    EXPECT_TRUE(pullAll(a, 0, pulled.back()).empty());
 }
 
 TEST_F(SyncFeedTest, ALateChangeWithAnOldClientTimeIsStillPulled) {
@@ -70,7 +76,7 @@ TEST_F(SyncFeedTest, ALateChangeWithAnOldClientTimeIsStillPulled) {
     ASSERT_EQ(first.size(), 1u);
     // Written offline long ago, pushed only now.
     ASSERT_EQ(push(a, Json::array({partyChange(a.companyId, "p0", 1, 1, "Late")})).status, 200);
-    const Json later = pullAll(a, first.back()["updated_at"], first.back()["row_id"]);
+    const Json later = pullAll(a, 0, first.back());
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0]["row_id"], "p0");
 }
@@ -196,7 +202,7 @@ TEST_F(SyncFeedTest, YearCloseReachesClientsThroughThePull) {
 
     // The next close takes the year just opened.
     ASSERT_EQ(post("misc/close-financial-year", Json{{"companyId", a.companyId}}, a.token).status, 200);
-    const Json again = pullAll(a, changes.back()["updated_at"], changes.back()["row_id"]);
+    const Json again = pullAll(a, 0, changes.back());
     ASSERT_EQ(again.size(), 2u);
     for (const auto& change : again) {
         if (change["row_id"] == byStatus["OPEN"]["row_id"]) {
@@ -229,6 +235,42 @@ TEST_F(SyncFeedTest, CreateCompanyAnswers201WithItsSeedRowsForTheTenant) {
     const Reply relogin = post("auth/login", Json{{"username", "mani@example.com"}, {"password", kPassword}});
     EXPECT_EQ(relogin.body["companies"].size(), 2u);
     EXPECT_EQ(post("misc/create-company", Json{{"company", {{"company_name", "  "}}}}, a.token).status, 400);
+}
+
+// Rows of different tables pushed together share the server's stamp, and here their ids too; a
+// page boundary inside that run must not skip the rows of the later table.
+TEST_F(SyncFeedTest, APageBoundaryInsideEqualStampsAcrossTablesSkipsNothing) {
+    const Account a = account("omar", "9000000049");
+    Json changes = Json::array();
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "r" + std::to_string(i);
+        changes.push_back(partyChange(a.companyId, id, 1, 10, "P"));
+        Json item = partyChange(a.companyId, id, 1, 10, "I");
+        item["table_name"] = "item";
+        item["payload"] = Json{{"item_id", id}, {"company_id", a.companyId}, {"item_name", "I" + id}};
+        changes.push_back(item);
+    }
+    ASSERT_EQ(push(a, changes).status, 200);
+
+    int pages = 0;
+    const Json pulled = pullAll(a, a.signup["server_time"], nullptr, &pages);
+    std::set<std::string> seen;
+    for (const auto& change : pulled) {
+        EXPECT_TRUE(seen.insert(change["table_name"].get<std::string>() + "/" + change["row_id"].get<std::string>()).second)
+            << "twice: " << change["table_name"] << " " << change["row_id"];
+    }
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(pages, 3);
+    // The feed comes in (stamp, table, row id) order, so party r3 is the last change.
+    EXPECT_EQ(pulled.back()["table_name"], "party");
+    EXPECT_EQ(pulled.back()["row_id"], "r3");
+    EXPECT_TRUE(pullAll(a, 0, pulled.back()).empty());
+
+    // A cursor stored without its table (an earlier client's) asks from the start of its stamp
+    // once the empty table name is sent, so it still misses nothing.
+    const Json legacy = pullAll(a, 0, Json{{"updated_at", pulled.back()["updated_at"]}, {"table_name", ""},
+                                           {"row_id", "r1"}});
+    EXPECT_EQ(legacy.size(), 8u);
 }
 
 TEST_F(SyncFeedTest, EDocumentsAnswerNotImplementedAndFailuresCanBeInjected) {

@@ -23,8 +23,11 @@ inline Json pushBody(const std::string& companyId, const Json& changes) {
     return Json{{"company_id", companyId}, {"device_id", "DESKTOP-A"}, {"changes", changes}};
 }
 
-inline Json pullBody(const std::string& companyId, std::int64_t since, const Json& lastRowId) {
-    return Json{{"last_pulled_at", since}, {"last_row_id", lastRowId}, {"company_id", companyId}};
+inline Json pullBody(const std::string& companyId, std::int64_t since, const Json& lastRowId,
+                     const Json& lastTableName = nullptr) {
+    Json body{{"last_pulled_at", since}, {"last_row_id", lastRowId}, {"company_id", companyId}};
+    if (!lastTableName.is_null()) body["last_table_name"] = lastTableName;
+    return body;
 }
 
 }  // namespace qv::test

@@ -98,12 +98,13 @@ TEST_F(SyncApiTest, RequestsCarryTheirBodiesAndFailWithTheirTexts) {
     http.handlers["sync/full/bootstrap"] = [](const Json&) {
         return ScriptedHttpClient::json(Json{{"tables", Json::object()}, {"server_time", 7}});
     };
-    SyncApi::instance().pullChanges("c1", 12, std::nullopt);
-    SyncApi::instance().pullChanges("c1", 12, std::string("r9"));
+    SyncApi::instance().pullChanges("c1", PullCursor{12, std::nullopt, std::nullopt});
+    SyncApi::instance().pullChanges("c1", PullCursor{12, std::string("r9"), std::string("party")});
     SyncApi::instance().fullSyncTable("c1", 800, "item");
     EXPECT_EQ(SyncApi::instance().fullSyncBootstrap("c1")["server_time"], 7);
     EXPECT_EQ(http.calls[0].body.dump(), R"({"last_pulled_at":12,"last_row_id":null,"company_id":"c1"})");
-    EXPECT_EQ(http.calls[1].body.dump(), R"({"last_pulled_at":12,"last_row_id":"r9","company_id":"c1"})");
+    EXPECT_EQ(http.calls[1].body.dump(),
+              R"({"last_pulled_at":12,"last_row_id":"r9","company_id":"c1","last_table_name":"party"})");
     EXPECT_EQ(http.calls[0].timeout, 30000ms);
     EXPECT_EQ(http.calls[2].body.dump(), R"({"company_id":"c1","table_name":"item","offset":800,"limit":400})");
     EXPECT_EQ(http.calls[2].timeout, std::nullopt);
@@ -111,7 +112,7 @@ TEST_F(SyncApiTest, RequestsCarryTheirBodiesAndFailWithTheirTexts) {
 
     struct Case { std::string path; std::function<void()> call; std::string message; };
     const std::vector<Case> failures = {
-        {"sync/pull", [] { SyncApi::instance().pullChanges("c1", 0, std::nullopt); }, "Pull failed: 502"},
+        {"sync/pull", [] { SyncApi::instance().pullChanges("c1", PullCursor{}); }, "Pull failed: 502"},
         {"sync/full/table", [] { SyncApi::instance().fullSyncTable("c1", 0, "item"); }, "Full sync table failed: 502"},
         {"sync/full/bootstrap", [] { SyncApi::instance().fullSyncBootstrap("c1"); },
          R"(Bootstrap full sync failed: {"message":"down"})"},

@@ -1,12 +1,16 @@
 #include "SyncTestSupport.h"
 
 #include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "services/SyncRowWriter.h"
 #include "services/SyncService.h"
 #include "services/SyncState.h"
+#include "services/TableMeta.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 
 namespace qv::test {
 namespace {
@@ -18,6 +22,8 @@ protected:
     void SetUp() override {
         machine.testDb().seedCompany("c1", "t1");
         machine.testDb().seedCompany("c2", "t1");
+        // The seeded parents count as already on the server.
+        machine.db().execute("DELETE FROM sync_outbox");
         http.handlers["sync/push"] = [](const Json&) {
             return Reply::json(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr}});
         };
@@ -40,6 +46,10 @@ protected:
         machine.db().insert("account", Json{{"account_id", id}, {"company_id", "c1"}, {"account_name", "Acc " + id},
                                             {"account_type", "Asset"}, {"created_at", at}, {"updated_at", at},
                                             {"device_id", device}});
+    }
+    // A row as a pulled page writes it.
+    void storeFromServer(const Json& row) {
+        machine.db().inTransaction([&](Txn& txn) { SyncRowWriter(txn).upsert(TableMeta::require("party"), row); });
     }
     std::vector<std::size_t> pushSizes() const {
         std::vector<std::size_t> sizes;
@@ -92,16 +102,16 @@ TEST_F(SyncServiceTest, PushOfMoreRowsThanOneReadSendsEachRowOnceInOrder) {
     EXPECT_EQ(SyncState::getLastPushedAt("c1"), 1000 + (kRows - 1) / 7);
 }
 
-TEST_F(SyncServiceTest, PushSendsOnlyThisCompanysRowsFromThisDeviceInPagesOf200) {
+TEST_F(SyncServiceTest, PushSendsThisCompanysLocalChangesOnceInPagesOf200) {
     machine.db().inTransaction([&](Txn& txn) {
         for (int i = 0; i < 450; ++i) insertParty("c1", "p" + std::to_string(1000 + i), 1000 + i, "DEV", 1, 0, &txn);
     });
-    insertParty("c1", "other-device", 2000, "OTHER");
+    storeFromServer(partyRow("c1", "from-server", 9000, "OTHER"));
     insertParty("c2", "other-company", 2000, "DEV");
     // Written after the parties, in a table pushed before them.
     insertAccount("a1", 5000, "DEV");
 
-    SyncService().pushChanges("c1");
+    EXPECT_TRUE(SyncService().pushChanges("c1").isCompleted());
 
     EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1, 200, 200, 50}));
     for (const Json& body : http.bodiesOf("sync/push")) {
@@ -114,21 +124,106 @@ TEST_F(SyncServiceTest, PushSendsOnlyThisCompanysRowsFromThisDeviceInPagesOf200)
     }
     EXPECT_EQ(SyncState::getLastPushedAt("c1"), 5000);
 
-    // A row stamped exactly at the push time goes again; nothing older does.
+    // Sent rows are not sent again. An edit goes next time, however its stamp compares with the
+    // stamps already sent (this machine's clock may be behind the others').
     http.calls.clear();
     SyncService().pushChanges("c1");
+    EXPECT_TRUE(pushSizes().empty());
+    machine.db().execute("UPDATE party SET party_name = 'Edited', updated_at = 10, sync_version = 2 "
+                         "WHERE party_id = 'p1000'");
+    SyncService().pushChanges("c1");
     ASSERT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
-    EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["row_id"], "a1");
+    EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["payload"]["party_name"], "Edited");
+    EXPECT_EQ(SyncState::getLastPushedAt("c1"), 5000);
+
+    // The other company's row waited for its own push.
+    http.calls.clear();
+    SyncService().pushChanges("c2");
+    ASSERT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["row_id"], "other-company");
 }
 
-TEST_F(SyncServiceTest, ARefusedPushKeepsTheCursorAndDoesNotRaise) {
+TEST_F(SyncServiceTest, ARefusedPushSaysWhyAndKeepsItsRowsForTheNextRun) {
     SyncState::setLastPushedAt("c1", 100);
     insertParty("c1", "p1", 200, "DEV", 1, 1);
     http.handlers["sync/push"] = [](const Json&) { return Reply::json(Json{{"message", "nope"}}, 500); };
-    EXPECT_NO_THROW(SyncService().pushChanges("c1"));
+    SyncResult result = SyncResult::completed();
+    EXPECT_NO_THROW(result = SyncService().pushChanges("c1"));
+    EXPECT_FALSE(result.isCompleted());
+    EXPECT_EQ(result.reason(), R"(Sync failed: {"message":"nope"})");
     EXPECT_EQ(SyncState::getLastPushedAt("c1"), 100);
     const Json sent = http.bodiesOf("sync/push").at(0)["changes"][0];
     EXPECT_EQ(sent["operation"], "DELETE");
+
+    http.handlers["sync/push"] = [](const Json&) {
+        return Reply::json(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr}});
+    };
+    http.calls.clear();
+    EXPECT_TRUE(SyncService().pushChanges("c1").isCompleted());
+    EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(SyncState::getLastPushedAt("c1"), 200);
+}
+
+// Ruling on reporting: a run that did not complete says so, with the reason the screens show.
+TEST_F(SyncServiceTest, ASyncRunSaysWhetherItCompleted) {
+    struct Case {
+        const char* what;
+        int pushStatus;
+        int pullStatus;
+        const char* reason;  // empty when the run completed
+    };
+    const Case cases[] = {
+        {"all accepted", 200, 200, ""},
+        {"push refused", 500, 200, "Sync failed: {}"},
+        {"pull refused", 200, 503, "Pull failed: 503"},
+    };
+    for (const Case& c : cases) {
+        insertParty("c1", std::string("row-") + c.what, 200, "DEV");
+        SyncState::setLastPulledAt("c1", 50);
+        http.handlers["sync/push"] = [&c](const Json&) {
+            return Reply::json(c.pushStatus == 200 ? Json{{"success", true}, {"server_time", 1},
+                                                          {"max_applied_updated_at", nullptr}}
+                                                    : Json::object(),
+                               c.pushStatus);
+        };
+        http.handlers["sync/pull"] = [&c](const Json&) {
+            return Reply::json(Json{{"changes", Json::array()}}, c.pullStatus);
+        };
+        const SyncResult result = SyncService().sync("c1");
+        EXPECT_EQ(result.isCompleted(), std::string(c.reason).empty()) << c.what;
+        EXPECT_EQ(result.reason(), c.reason) << c.what;
+    }
+    // A company whose first download cannot start.
+    SyncState::setLastPulledAt("c1", 0);
+    const SyncResult result = SyncService().sync("c1");
+    EXPECT_FALSE(result.isCompleted());
+    EXPECT_FALSE(result.reason().empty());
+}
+
+// Rows written from a pulled page are the server's: they are not pushed back, and a local change
+// that a newer version from the server replaced is no longer sent; an older one does not replace
+// it, so it still goes.
+TEST_F(SyncServiceTest, PulledRowsAreNotPushedBackAndOvertakenChangesAreDropped) {
+    insertParty("c1", "overtaken", 10, "DEV", 1);
+    insertParty("c1", "kept", 10, "DEV", 3);
+    SyncState::setLastPulledAt("c1", 50);
+    http.handlers["sync/push"] = [](const Json&) { return Reply::json(Json::object(), 503); };
+    pullReplies.push_back(Json{{"changes", Json::array({
+        change("party", "overtaken", "UPDATE", 100, 2, partyPayload("overtaken", "Theirs")),
+        change("party", "kept", "UPDATE", 100, 2, partyPayload("kept", "Older")),
+        change("party", "new", "UPDATE", 100, 1, partyPayload("new", "New")),
+    })}});
+    EXPECT_FALSE(SyncService().sync("c1").isCompleted());
+    EXPECT_EQ(party("overtaken")["party_name"], "Theirs");
+    EXPECT_EQ(party("kept")["party_name"], "Party kept");
+
+    http.handlers["sync/push"] = [](const Json&) {
+        return Reply::json(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr}});
+    };
+    http.calls.clear();
+    EXPECT_TRUE(SyncService().pushChanges("c1").isCompleted());
+    ASSERT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["row_id"], "kept");
 }
 
 TEST_F(SyncServiceTest, PulledChangesApplyByVersionParentsFirst) {
@@ -164,6 +259,7 @@ TEST_F(SyncServiceTest, PulledChangesApplyByVersionParentsFirst) {
     EXPECT_EQ(party("fresh")["sync_version"], 1);
     EXPECT_EQ(SyncState::getLastPulledAt("c1"), 105);
     EXPECT_EQ(SyncState::getLastRowId("c1"), "acc-new");
+    EXPECT_EQ(SyncState::getLastTableName("c1"), "account");
     EXPECT_EQ(http.bodiesOf("sync/pull").size(), 1u);  // no has_more: one page
 }
 
@@ -213,6 +309,47 @@ TEST_F(SyncServiceTest, APageThatCannotBeAppliedIsRolledBackAndFetchedAgain) {
         EXPECT_EQ(http.bodiesOf("sync/pull").size(), 1u);
     }
     EXPECT_EQ(machine.db().columnsOf("party").size(), partyColumns);
+}
+
+// The feed is ordered by stamp, then table, then row id; the cursor follows that order and keeps
+// the table, and a cursor stored without one asks again from the start of its stamp.
+TEST_F(SyncServiceTest, ThePullCursorCarriesTheTableOfItsLastChange) {
+    SyncState::setLastPulledAt("c1", 50);
+    SyncState::setLastRowId("c1", "x");
+    pullReplies.push_back(Json{{"changes", Json::array({change("party", "a", "DELETE", 60, 1),
+                                                        change("account", "zz", "DELETE", 60, 1)})},
+                               {"has_more", true}});
+    SyncService().sync("c1");
+    const auto pulls = http.bodiesOf("sync/pull");
+    ASSERT_EQ(pulls.size(), 2u);
+    EXPECT_EQ(pulls[0]["last_table_name"], "");
+    EXPECT_EQ(pulls[0]["last_row_id"], "x");
+    EXPECT_EQ(pulls[1]["last_pulled_at"], 60);
+    EXPECT_EQ(pulls[1]["last_table_name"], "party");
+    EXPECT_EQ(pulls[1]["last_row_id"], "a");
+    EXPECT_EQ(machine.prefs().getString("sync:lastTableName:c1"), "party");
+}
+
+// Large downloads wrote a log line for every row; a page now logs one line.
+TEST_F(SyncServiceTest, APulledPageLogsOneLine) {
+    AppLogger::init(machine.testDb().folder());
+    SyncState::setLastPulledAt("c1", 50);
+    for (int page = 0; page < 2; ++page) {
+        Json changes = Json::array();
+        for (int i = 0; i < 300; ++i) {
+            const std::string id = "p" + std::to_string(page * 1000 + i);
+            changes.push_back(change("party", id, i % 2 ? "DELETE" : "UPDATE", 60 + page, 1, partyPayload(id, id)));
+        }
+        pullReplies.push_back(Json{{"changes", changes}, {"has_more", page == 0}});
+    }
+    SyncService().sync("c1");
+    const auto file = AppLogger::currentFile();
+    AppLogger::shutdown();
+    std::ifstream in(file);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) lines += line.find("Sync") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(party("p1000")["party_name"], "p1000");
+    EXPECT_LE(lines, 4);
 }
 
 class FullDownloadTest : public SyncServiceTest {

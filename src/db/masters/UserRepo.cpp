@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/masters/CompanyRepo.h"
+#include "db/sync/SyncOutbox.h"
 #include "db/Txn.h"
 
 #include <exception>
@@ -38,6 +39,8 @@ std::vector<Json> rowsOf(const std::vector<Json>& rows, const std::string& compa
 void UserRepo::setupOrganization(const SignupResponse& response) {
     try {
         AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+            // These rows are the server's own; they are not queued to be sent back.
+            SyncOutbox::Paused fromServer(txn);
             txn.insert("tenant", asNewRow(response.tenant), Conflict::Replace);
             AppLogger::i("TENANT DONE " + response.user.dump(), kUserRepoCaller);
             for (const auto& map : response.companies) {
