@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AppError.h"
+
 #include <string>
 #include <utility>
 
@@ -16,6 +18,10 @@ public:
     bool isCompleted() const { return completed_; }
     // Empty for a completed run.
     const std::string& reason() const { return reason_; }
+    // For callers whose failures travel as exceptions: AppError with the reason.
+    void throwIfFailed() const {
+        if (!completed_) throw AppError(reason_);
+    }
 
 private:
     SyncResult(bool completed, std::string reason) : completed_(completed), reason_(std::move(reason)) {}

@@ -1,6 +1,5 @@
 #include "services/SyncScheduler.h"
 
-#include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "services/SyncService.h"
@@ -19,8 +18,8 @@ constexpr const char* kSyncSchedulerCaller = "SyncScheduler";
 void syncCompany(const std::string& companyId) {
     const SyncResult pushed = SyncService().pushChanges(companyId);
     const SyncResult synced = SyncService().sync(companyId);
-    if (!pushed.isCompleted()) throw AppError(pushed.reason());
-    if (!synced.isCompleted()) throw AppError(synced.reason());
+    pushed.throwIfFailed();
+    synced.throwIfFailed();
 }
 
 // The timer is stopped before the scheduler goes, so no run is left using a destroyed scheduler.

@@ -217,6 +217,27 @@ TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
     screenshot(window(), QStringLiteral("SyncScreen"));
 }
 
+// A run the server refused is reported with its reason, never as "up to date", and the last
+// time shown stays the old one.
+TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    ScreenTestSupport::post("test/fail", Json{{"path", "/quorvane/sync/push"}, {"status", 503}, {"count", 2}});
+
+    open(new BackupScreen(asha.company));
+    auto* backup = showing<BackupScreen>();
+    QTest::mouseClick(backup->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(SnackBar::current(backup), QStringLiteral(R"(Backup failed: Sync failed: {"error":"Injected failure"})"));
+    EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
+
+    open(new SyncScreen(asha.company));
+    auto* sync = showing<SyncScreen>();
+    QTest::mouseClick(sync->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(SnackBar::current(sync).startsWith(QStringLiteral("Sync failed: Sync failed: "))) << SnackBar::current(sync).toStdString();
+}
+
 TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);

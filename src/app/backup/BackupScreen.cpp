@@ -16,7 +16,7 @@ BackupScreen::BackupScreen(const Company& company, QWidget* parent)
                       Setup{QStringLiteral("Backup"), texts(),
                             QStringLiteral("Backup keeps your data safe at cloud.\n"
                                            "Manual Backup will push pending changes to cloud."),
-                            [](const std::string& companyId) { SyncService().pushChanges(companyId); },
+                            [](const std::string& companyId) { SyncService().pushChanges(companyId).throwIfFailed(); },
                             [](const std::string& companyId) { return SyncState::getLastPushedAt(companyId); },
                             "BackupScreen", "Manual Backup failed: "},
                       parent) {

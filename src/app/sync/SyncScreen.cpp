@@ -16,7 +16,7 @@ SyncScreen::SyncScreen(const Company& company, QWidget* parent)
                       Setup{QStringLiteral("Sync"), texts(),
                             QStringLiteral("Sync keeps your data updated across devices.\n"
                                            "Manual sync will push pending changes and pull latest updates."),
-                            [](const std::string& companyId) { SyncService().sync(companyId); },
+                            [](const std::string& companyId) { SyncService().sync(companyId).throwIfFailed(); },
                             [](const std::string& companyId) { return SyncState::getLastPulledAt(companyId); },
                             "SyncScreen", "Manual sync failed: "},
                       parent) {
