@@ -35,14 +35,17 @@ protected:
 };
 
 TEST_F(SyncOutboxTest, EverySynchronisedTableIsWatched) {
-    const auto tables = db().query(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE 'sync_outbox%'");
-    ASSERT_EQ(tables.size(), 20u);
-    for (const Json& table : tables) {
-        const auto triggers = db().query("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?",
-                                         Json::array({table["name"]}));
-        EXPECT_EQ(triggers.size(), 3u) << table["name"];
+    std::vector<std::string> watched;
+    for (const Json& row : db().query("SELECT tbl_name, COUNT(*) AS n FROM sqlite_master WHERE type = 'trigger' "
+                                      "AND name LIKE 'sync_outbox_%' GROUP BY tbl_name ORDER BY tbl_name")) {
+        EXPECT_EQ(row["n"], 3) << row["tbl_name"];
+        watched.push_back(row["tbl_name"]);
     }
+    EXPECT_EQ(watched, (std::vector<std::string>{
+                           "account", "bank_account", "category", "challan", "company", "config", "credit_debit_note",
+                           "einvoice", "ewaybill", "financial_year", "invoice", "item", "line_item", "order_entry",
+                           "party", "quo_proforma", "stock_transaction", "tenant", "transaction_line",
+                           "transactions"}));
 }
 
 // Inserts and updates queue the row once, in change order, whatever conflict clause the writing

@@ -247,10 +247,14 @@ TEST_F(SyncFeedTest, APageBoundaryInsideEqualStampsAcrossTablesSkipsNothing) {
         changes.push_back(partyChange(a.companyId, id, 1, 10, "P"));
         Json item = partyChange(a.companyId, id, 1, 10, "I");
         item["table_name"] = "item";
-        item["payload"] = Json{{"item_id", id}, {"company_id", a.companyId}, {"item_name", "I" + id}};
+        item["payload"] = Json{{"item_id", id},           {"company_id", a.companyId}, {"item_name", "I" + id},
+                               {"item_type", "Product"}, {"item_code", "C" + id},     {"base_unit", "Piece"},
+                               {"sale_price_paise", 100}, {"purchase_price_paise", 50}, {"gst_category", "GST_18"},
+                               {"created_at", 1000},     {"device_id", "DESKTOP-A"}};
         changes.push_back(item);
     }
-    ASSERT_EQ(push(a, changes).status, 200);
+    const Reply pushed = push(a, changes);
+    ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
 
     int pages = 0;
     const Json pulled = pullAll(a, a.signup["server_time"], nullptr, &pages);

@@ -99,7 +99,9 @@ std::vector<SyncOutbox::Pending> SyncOutbox::pending(DbSession& session, const s
                                                      const std::string& primaryKey, const std::string& scope,
                                                      const Json& scopeParams, std::int64_t afterChangeNo,
                                                      int limit) {
-    const std::string sql = std::string("SELECT o.change_no AS ") + kChangeNoColumn + ", t.* FROM sync_outbox o JOIN " +
+    // CROSS JOIN keeps the queue as the outer loop, read in change order through its index; the
+    // planner might otherwise scan the company's rows and sort them for every window.
+    const std::string sql = std::string("SELECT o.change_no AS ") + kChangeNoColumn + ", t.* FROM sync_outbox o CROSS JOIN " +
                             outboxIdentifier(table) + " t ON t." + outboxIdentifier(primaryKey) +
                             " = o.row_id WHERE o.table_name = ? AND o.change_no > ? AND (" + scope +
                             ") ORDER BY o.change_no LIMIT " + std::to_string(limit);
@@ -117,12 +119,15 @@ std::vector<SyncOutbox::Pending> SyncOutbox::pending(DbSession& session, const s
 
 void SyncOutbox::markSent(Database& db, const std::string& table, const std::vector<Pending>& sent) {
     if (sent.empty()) return;
-    db.inTransaction([&](Txn& txn) {
-        for (const Pending& entry : sent) {
-            txn.execute("DELETE FROM sync_outbox WHERE table_name = ? AND row_id = ? AND change_no = ?",
-                        Json::array({table, entry.rowId, entry.changeNo}));
-        }
-    });
+    // Change numbers are unique across the queue and an entry changed again has a new one, so
+    // the numbers read are exactly the entries to remove. One statement per page.
+    std::string marks;
+    Json params = Json::array({table});
+    for (const Pending& entry : sent) {
+        marks += params.size() == 1 ? "?" : ", ?";
+        params.push_back(entry.changeNo);
+    }
+    db.execute("DELETE FROM sync_outbox WHERE table_name = ? AND change_no IN (" + marks + ")", params);
 }
 
 void SyncOutbox::forget(DbSession& session, const std::string& table, const std::string& rowId) {
