@@ -190,8 +190,7 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
                     }
                     AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
                     SyncApi::instance().pushChanges(changes, companyId, deviceId);
-                    SyncOutbox::markSent(db, table.name,
-                                         std::vector<SyncOutbox::Pending>(window.begin() + start, window.begin() + end));
+                    SyncOutbox::markSent(db, table.name, window.begin() + start, window.begin() + end);
                     std::this_thread::sleep_for(kPushPause);
                 }
                 afterChange = window.back().changeNo;

@@ -71,7 +71,7 @@ TEST_F(SyncOutboxTest, SentEntriesGoUnlessTheRowChangedAgainMeanwhile) {
     insertParty(db(), "p2");
     const auto read = queued();
     db().execute("UPDATE party SET party_name = 'Again' WHERE party_id = 'p2'");
-    SyncOutbox::markSent(db(), "party", read);
+    SyncOutbox::markSent(db(), "party", read.begin(), read.end());
     EXPECT_EQ(queuedIds(), (std::vector<std::string>{"p2"}));
     EXPECT_TRUE(queued(queued().back().changeNo).empty());
 }

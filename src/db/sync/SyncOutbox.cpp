@@ -117,15 +117,16 @@ std::vector<SyncOutbox::Pending> SyncOutbox::pending(DbSession& session, const s
     return out;
 }
 
-void SyncOutbox::markSent(Database& db, const std::string& table, const std::vector<Pending>& sent) {
-    if (sent.empty()) return;
+void SyncOutbox::markSent(Database& db, const std::string& table, std::vector<Pending>::const_iterator first,
+                          std::vector<Pending>::const_iterator last) {
+    if (first == last) return;
     // Change numbers are unique across the queue and an entry changed again has a new one, so
     // the numbers read are exactly the entries to remove. One statement per page.
     std::string marks;
     Json params = Json::array({table});
-    for (const Pending& entry : sent) {
+    for (auto entry = first; entry != last; ++entry) {
         marks += params.size() == 1 ? "?" : ", ?";
-        params.push_back(entry.changeNo);
+        params.push_back(entry->changeNo);
     }
     db.execute("DELETE FROM sync_outbox WHERE table_name = ? AND change_no IN (" + marks + ")", params);
 }
