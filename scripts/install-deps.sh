@@ -9,6 +9,7 @@ PACKAGES=(
   libcpp-httplib-dev libxlsxwriter-dev libqrencode-dev libzip-dev
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev libqt6svg6
   libgl-dev fonts-noto-core xvfb xauth
+  poppler-utils zbar-tools python3-openpyxl
 )
 
 missing=()
