@@ -1,0 +1,29 @@
+#include "services/documents/DocumentPrefix.h"
+
+#include "services/ConfigService.h"
+
+namespace qv {
+
+namespace {
+
+struct PrefixSetting {
+    const char* key;
+    const char* fallback;
+};
+
+PrefixSetting settingOf(const std::string& docType) {
+    if (docType == "PURCHASE") return {"invoice_bill_prefix", "BIL"};
+    if (docType == "DEBIT_NOTE") return {"note_debit_prefix", "DBN"};
+    if (docType == "CREDIT_NOTE") return {"note_credit_prefix", "CRN"};
+    return {"invoice_prefix", "INV"};
+}
+
+}  // namespace
+
+std::string DocumentPrefix::of(const std::string& docType, const ConfigService& config) {
+    const PrefixSetting setting = settingOf(docType);
+    const std::string value = config.getValue(setting.key, "");
+    return value.empty() ? setting.fallback : value;
+}
+
+}  // namespace qv

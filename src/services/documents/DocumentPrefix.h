@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+class ConfigService;
+
+// The number prefix of a document type: the company's setting when it is not empty, else the
+// built-in one ("INV", "BIL", "CRN", "DBN").
+class DocumentPrefix {
+public:
+    static std::string of(const std::string& docType, const ConfigService& config);
+};
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qv {
+
+// The item entry row of a document editor: the picked item, the line being changed, the texts as
+// typed and the messages shown under them.
+struct ItemRow {
+    static constexpr const char* kQtyMessage = "Qty should be > 0";
+    static constexpr const char* kUnitMessage = "Select unit";
+    static constexpr const char* kRateMessage = "Rate must be > 0";
+
+    std::optional<std::string> selectedItemId{};
+    std::optional<std::string> editingLineId{};  // invoice editor: the line being changed
+    std::optional<std::size_t> editingIndex{};   // note editor: the position being changed
+    std::string itemName{};
+    std::string qty{};
+    std::string unit{};
+    std::string discount{};
+    std::string rate{};
+    std::optional<std::string> qtyError{};
+    std::optional<std::string> unitError{};
+    std::optional<std::string> rateError{};
+
+    // Sets the three field messages; true when none is set.
+    bool validateFields();
+    // Back to adding: no item, no edited line, empty texts (the note editor keeps its index).
+    void clearItem();
+    bool isEditing() const { return editingLineId.has_value() || editingIndex.has_value(); }
+};
+
+}  // namespace qv

@@ -1,0 +1,129 @@
+#include "services/invoices/InvoicePosting.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/documents/OrderRepo.h"
+#include "db/ledger/TransactionRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "db/numbering/MiscApi.h"
+#include "db/posting/InvoiceProvider.h"
+#include "db/posting/OrderProvider.h"
+#include "db/reports/ReportRepo.h"
+#include "domain/TextUtil.h"
+#include "services/NetworkUtil.h"
+#include "services/invoices/CreditLimitCheck.h"
+#include "services/invoices/InvoiceSaving.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kInvoicePostingCaller = "InvoicePosting";
+
+bool isInvoiceType(const std::string& docType) { return docType == "SALE" || docType == "PURCHASE"; }
+
+void book(const InvoiceDraft& draft, const Invoice& record, const std::string& number,
+          std::int64_t advancePaise, const std::optional<Order>& order) {
+    const std::string& companyId = draft.companyId;
+    const std::string accountId = draft.billPartyAccountId.value_or("");
+    DbWrite::run(companyId, [&] {
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
+            if (!InvoiceSaving::requireDraftRow(txn, record, "Invoice already POSTED")) {
+                throw AppError("Invoice must be saved before it is posted");
+            }
+            InvoiceRepo::updateInvoice(txn, record, companyId);
+            ItemRepo::deleteLineItems(txn, record.docId, record.docType, companyId);
+            ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+            InvoiceRepo::updateInvoiceStatusAndDoc(txn, record, number, companyId);
+            if (isInvoiceType(draft.docType)) {
+                InvoiceProvider().performInvoiceEvent(companyId, number, draft.docType, record.fyId, record,
+                                                      accountId, txn);
+                if (advancePaise > 0 && record.payableAmountPaise > 0) {
+                    AppLogger::i("availableAdvance INSIDE " + std::to_string(advancePaise), kInvoicePostingCaller);
+                    OrderProvider().adjustAdvanceOnInvoice(advancePaise, companyId, number, draft.docType,
+                                                           record.fyId, record, accountId, txn);
+                }
+            }
+            if (order) {
+                OrderRepo::updateOrderStatus(txn, order->orderEntryId,
+                                             draft.docType == "PURCHASE" ? "BILLED" : "INVOICED", companyId);
+            }
+        });
+    });
+}
+
+}  // namespace
+
+InvoicePosting::OrderCheck InvoicePosting::validateOrder(const std::string& reference,
+                                                         const std::string& companyId,
+                                                         const std::string& docType) {
+    OrderCheck check;
+    if (reference.empty()) return check;
+    auto order = OrderRepo::getOrderByNumber(reference, companyId);
+    if (!order) {
+        check.error = "No order found for reference " + reference;
+        return check;
+    }
+    if (order->status == "INVOICED" || order->status == "BILLED" || order->status == "CANCELLED") {
+        check.error = "Reference already " + order->status;
+        return check;
+    }
+    const std::string wanted = docType == "PURCHASE" ? "PURCHASE_ORDER" : "SALE_ORDER";
+    if (order->orderType != wanted) {
+        check.error = "Cannot convert " + order->orderType + " to " + docType;
+        return check;
+    }
+    check.order = std::move(order);
+    return check;
+}
+
+InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const ConfirmQuestion& confirm) {
+    InvoiceActionResult result;
+    try {
+        if (draft.docType == "SALE" && !CreditLimitCheck::passes(draft, confirm)) return result;
+        Invoice record = draft.record;
+        try {
+            record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
+        } catch (const std::exception& e) {
+            AppLogger::e("Financial year is not open for selected doc date: ", kInvoicePostingCaller, e);
+            result.outcome.error = kYearClosed;
+            return result;
+        }
+        const std::string reference(TextUtil::trim(record.referenceNo.value_or("")));
+        OrderCheck order = validateOrder(reference, draft.companyId, draft.docType);
+        if (!order.error.empty()) {
+            result.outcome.error = order.error;
+            return result;
+        }
+        if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to process invoice");
+        std::string number(TextUtil::trim(record.docNumber.value_or("")));
+        if (number.empty()) {
+            number = MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix,
+                                                          draft.docType);
+            result.issuedNumber = number;
+        }
+        if (TextUtil::isBlank(number)) {
+            AppLogger::e("❌ Posting failed: Document number not Generated", kInvoicePostingCaller);
+            result.outcome.error = "Invoice posting failed Document not generated";
+            return result;
+        }
+        record.docNumber = number;
+        const std::string accountId = draft.billPartyAccountId.value_or("");
+        const std::int64_t advance =
+            draft.docType == "SALE" ? TransactionRepo::getCustomerAdvanceBalance(draft.companyId, record.fyId, accountId)
+                                    : TransactionRepo::getSupplierAdvanceBalance(draft.companyId, record.fyId, accountId);
+        book(draft, record, number, advance, order.order);
+        AppLogger::i("✅ Invoice POSTED: " + number, kInvoicePostingCaller);
+        result.outcome.done = true;
+        result.outcome.next = EditorOutcome::Next::BackToList;
+    } catch (const std::exception& e) {
+        AppLogger::e("❌ Posting failed:", kInvoicePostingCaller, e);
+        result.outcome.error = std::string(kFailed) + ": " + e.what();
+    }
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services/invoices/InvoiceDraft.h"
+
+#include <optional>
+#include <string>
+
+namespace qv {
+
+struct Order;
+
+// Posts a stored draft invoice: the checks again, the order it refers to, its number (from the
+// server unless it has one), then in one transaction the invoice as "POSTED" with its lines, its
+// stock movements and vouchers, the party's order advance applied to it and the order marked
+// invoiced or billed. Runs on any thread and never throws: a failure leaves the draft, its lines,
+// the books and the order as they were and comes back as the outcome's message. A draft that is
+// no longer a draft when the transaction runs is refused, so nothing is ever booked twice.
+class InvoicePosting {
+public:
+    static constexpr const char* kYearClosed = "Financial year is not open for selected document date";
+    static constexpr const char* kFailed = "Invoice posting failed";
+
+    static InvoiceActionResult run(const InvoiceDraft& draft, const ConfirmQuestion& confirm);
+
+    // The order a reference names, when it may be invoiced by this document type; otherwise the
+    // message that says why not. An empty reference names no order and is no error.
+    struct OrderCheck {
+        std::optional<Order> order;
+        std::string error;
+    };
+    static OrderCheck validateOrder(const std::string& reference, const std::string& companyId,
+                                    const std::string& docType);
+};
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+#include "services/invoices/InvoiceSaving.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "db/numbering/MiscApi.h"
+#include "db/reports/ReportRepo.h"
+#include "services/NetworkUtil.h"
+#include "services/invoices/CreditLimitCheck.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kInvoiceSavingCaller = "InvoiceSaving";
+
+void persist(const InvoiceDraft& draft, const Invoice& record) {
+    DbWrite::run(draft.companyId, [&] {
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
+            // The stored row decides, not the editor's copy: a draft saved again from the same
+            // editor is updated, and a row posted meanwhile is never touched.
+            if (InvoiceSaving::requireDraftRow(txn, record, "Posted invoice cannot be modified")) {
+                InvoiceRepo::updateInvoice(txn, record, draft.companyId);
+                ItemRepo::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
+            } else {
+                InvoiceRepo::addInvoice(txn, record);
+            }
+            ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+        });
+    });
+}
+
+}  // namespace
+
+bool InvoiceSaving::requireDraftRow(Txn& txn, const Invoice& record, const char* postedMessage) {
+    const auto row = txn.queryOne("SELECT status FROM invoice WHERE doc_id = ? AND company_id = ?",
+                                  Json::array({record.docId, record.companyId}));
+    if (!row) return false;
+    if (row->value("status", "") == "POSTED") throw AppError(postedMessage);
+    return true;
+}
+
+InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQuestion& confirm) {
+    InvoiceActionResult result;
+    try {
+        if (draft.docType == "SALE" && !CreditLimitCheck::passes(draft, confirm)) return result;
+        Invoice record = draft.record;
+        record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
+        AppLogger::i(std::string("============  _isCashBillParty ") + (draft.isCashBillParty ? "true" : "false"),
+                     kInvoiceSavingCaller);
+        // A cash sale is numbered when it is first saved; later saves keep that number.
+        if (draft.isCashBillParty && !record.docNumber) {
+            if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to process invoice");
+            result.issuedNumber =
+                MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
+            record.docNumber = result.issuedNumber;
+        }
+        persist(draft, record);
+        result.outcome.success = draft.docType + " successfully saved";
+        result.outcome.next = EditorOutcome::Next::OpenSaved;
+        result.outcome.savedInvoice = record;
+        result.outcome.done = true;
+    } catch (const std::exception& e) {
+        AppLogger::e("Save Invoice failed: ", kInvoiceSavingCaller, e);
+        result.outcome.error = std::string("Failed : Exception: ") + e.what();
+    }
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "services/invoices/InvoiceDraft.h"
+
+namespace qv {
+
+class Txn;
+
+// Saves an invoice as a draft: the credit-limit question for a sale, the open year of its date, a
+// number from the server for a cash-party invoice that has none yet, and the header with its lines
+// in one transaction. Works offline except for that number. Runs on any thread; never throws: a
+// failure comes back as the outcome's message ("Failed : Exception: ...") and writes nothing.
+class InvoiceSaving {
+public:
+    static InvoiceActionResult run(const InvoiceDraft& draft, const ConfirmQuestion& confirm);
+
+    // The draft row of the document inside `txn`: fails when the stored row was posted meanwhile
+    // ("Posted invoice cannot be modified" / `postedMessage`), true when a row exists.
+    static bool requireDraftRow(Txn& txn, const Invoice& record, const char* postedMessage);
+};
+
+}  // namespace qv
