@@ -1,0 +1,116 @@
+#include "pdf/layout/PdfDocumentWriter.h"
+
+#include "base/AppError.h"
+#include "pdf/layout/PdfGap.h"
+#include "pdf/layout/PdfMetrics.h"
+#include "pdf/layout/PdfTable.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace qv {
+namespace {
+
+// Where the next block goes, and the page break that moves it on.
+class PdfDocumentWriterCursor {
+public:
+    explicit PdfDocumentWriterCursor(QPdfWriter& writer) : writer_(writer) {}
+
+    qreal top() const { return y_; }
+    bool atPageTop() const { return y_ <= PdfDocumentWriter::kMargin; }
+    bool fits(qreal height) const { return y_ + height <= bottom() + 0.01; }
+    void advance(qreal height) { y_ += height; }
+
+    void newPage() {
+        if (!writer_.newPage()) throw AppError("The PDF page could not be added");
+        y_ = PdfDocumentWriter::kMargin;
+    }
+
+    static qreal bottom() { return PdfDocumentWriter::pageSize().height() - PdfDocumentWriter::kMargin; }
+
+private:
+    QPdfWriter& writer_;
+    qreal y_ = PdfDocumentWriter::kMargin;
+};
+
+void placePdfTable(const PdfTable& table, QPainter& painter, PdfDocumentWriterCursor& cursor) {
+    const qreal width = PdfDocumentWriter::contentWidth();
+    const qreal x = PdfDocumentWriter::kMargin;
+    const int heading = std::min(table.headerRows(), table.rowCount());
+    qreal headingHeight = 0;
+    for (int i = 0; i < heading; ++i) headingHeight += table.rowHeight(i, width);
+    // The heading never stands alone at the foot of a page: it moves on with the first row.
+    const qreal firstBody = heading < table.rowCount() ? table.rowHeight(heading, width) : 0;
+    if (!cursor.fits(headingHeight + firstBody) && !cursor.atPageTop()) cursor.newPage();
+    int first = 0;
+    int next = 0;
+    while (next < table.rowCount()) {
+        const qreal height = table.rowHeight(next, width);
+        const bool pageHasRows = next > first;
+        qreal used = 0;
+        for (int i = first; i < next; ++i) used += table.rowHeight(i, width);
+        if (pageHasRows && !cursor.fits(used + height)) {
+            cursor.advance(table.paintRows(painter, x, cursor.top(), width, first, next));
+            cursor.newPage();
+            if (heading > 0) cursor.advance(table.paintRows(painter, x, cursor.top(), width, 0, heading));
+            first = next;
+            continue;
+        }
+        ++next;
+    }
+    cursor.advance(table.paintRows(painter, x, cursor.top(), width, first, next));
+}
+
+void placePdfBlock(const PdfBlock& block, QPainter& painter, PdfDocumentWriterCursor& cursor) {
+    const qreal width = PdfDocumentWriter::contentWidth();
+    const bool gap = dynamic_cast<const PdfGap*>(&block) != nullptr;
+    if (gap && cursor.atPageTop()) return;  // no empty band at the top of a continuation page
+    const qreal height = block.heightFor(width);
+    if (!cursor.fits(height)) {
+        if (gap) {
+            cursor.newPage();
+            return;
+        }
+        if (!cursor.atPageTop()) cursor.newPage();
+    }
+    block.paint(painter, QRectF(PdfDocumentWriter::kMargin, cursor.top(), width, height));
+    cursor.advance(height);
+}
+
+}  // namespace
+
+PdfDocumentWriter::PdfDocumentWriter(QString title) : title_(std::move(title)) {}
+
+QSizeF PdfDocumentWriter::pageSize() { return QPageSize(QPageSize::A4).size(QPageSize::Point); }
+
+qreal PdfDocumentWriter::contentWidth() { return pageSize().width() - 2 * kMargin; }
+
+QByteArray PdfDocumentWriter::write(const std::vector<PdfBlockPtr>& blocks) const {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Quorvane"));
+        writer.setResolution(PdfMetrics::kDpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Point));
+        QPainter painter;
+        if (!painter.begin(&writer)) throw AppError("The PDF document could not be started");
+        PdfDocumentWriterCursor cursor(writer);
+        for (const PdfBlockPtr& block : blocks) {
+            if (!block) continue;
+            if (const auto* table = dynamic_cast<const PdfTable*>(block.get())) placePdfTable(*table, painter, cursor);
+            else placePdfBlock(*block, painter, cursor);
+        }
+        painter.end();
+    }
+    if (bytes.isEmpty()) throw AppError("The PDF document could not be written");
+    return bytes;
+}
+
+}  // namespace qv
