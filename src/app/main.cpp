@@ -4,6 +4,7 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "services/DeviceService.h"
+#include "services/HttpMiscApi.h"
 #include "services/SyncScheduler.h"
 #include "services/SyncService.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         qv::AppDatabase::instance().database();
         // Every row this machine writes carries its device id.
         qv::DeviceService::init();
+        // Document and voucher numbers come from the maker's server.
+        qv::MiscApi::install(&qv::HttpMiscApi::instance());
         // Local writes mark their company; the scheduler pushes them a few seconds later.
         qv::SyncScheduler::instance();
     } catch (const std::exception& e) {

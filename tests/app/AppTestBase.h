@@ -10,6 +10,7 @@
 #include "server/ServerApp.h"
 #include "services/ConfigService.h"
 #include "services/FileKeySecretProtector.h"
+#include "services/HttpMiscApi.h"
 #include "services/MemoryPreferenceStore.h"
 #include "services/ServerEndpoint.h"
 #include "services/SignupApi.h"
@@ -74,6 +75,8 @@ protected:
         server_ = std::make_unique<ServerApp>(options);
         port_ = server_->start();
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port_));
+        // Document and voucher numbers come from that server, as in the program.
+        MiscApi::install(&HttpMiscApi::instance());
         // The automatic update check of every main window asks the stand-in server, never the
         // internet; it has no manifest, so the check fails without a word.
         StorageService::addKey(UpdateSettings::kManifestUrlKey, ServerEndpoint::url("updates/version.json"));
