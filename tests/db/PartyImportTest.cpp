@@ -115,7 +115,7 @@ TEST_F(PartyImportTest, FirstFailingCheckGivesItsMessage) {
         {{with(good, 11, "Gondwana")},
          "Shipping State Gondwana is incorrect for Acme, Please Select Correct State from DropDown"},
         {{with(good, 12, "")}, "Invalid Opening Balance for Acme"},
-        {{with(good, 12, "12.50")}, "Invalid Opening Balance for Acme"},
+        {{with(good, 12, "12.505")}, "Invalid Opening Balance for Acme"},
         {{Row(good.begin(), good.begin() + 13)}, "Invalid Credit Limit for Acme"},
         {{with(good, 13, "-5")}, "Invalid Credit Limit for Acme"},
     };
@@ -128,7 +128,7 @@ TEST_F(PartyImportTest, FirstFailingCheckGivesItsMessage) {
 
 TEST_F(PartyImportTest, OpeningBalancesTakeReservedNumbersInRowOrder) {
     numbers.reserveVoucherNumbers("c1", 6, kNow, "OB", "OPENING_BALANCE");  // numbers used elsewhere before
-    import({row("Zero", "9000000001", "0"), row("Cust", "9000000002", "500"),
+    import({row("Zero", "9000000001", "0"), row("Cust", "9000000002", "500.50"),
             row("Supp", "9000000003", "300", "Supplier")});
 
     EXPECT_EQ(numbers.lastNumber("c1", "OB"), 8);  // two reserved: only rows with a balance need one
@@ -138,7 +138,7 @@ TEST_F(PartyImportTest, OpeningBalancesTakeReservedNumbersInRowOrder) {
         std::string party, voucherNo;
         std::int64_t partyDebit, partyCredit;
     };
-    const Case cases[] = {{"Cust", "OB/0007", 50000, 0}, {"Supp", "OB/0008", 0, 30000}};
+    const Case cases[] = {{"Cust", "OB/0007", 50050, 0}, {"Supp", "OB/0008", 0, 30000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.party);
         Json party = partyNamed(c.party);

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
+#include "db/imports/BatchRowError.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/masters/ItemRepo.h"
@@ -219,8 +220,15 @@ void ItemBatchImport::run(const std::vector<Row>& rows, const Company& company, 
         AppDatabase::instance().database().inTransaction([&](Txn& txn) {
             PieceState state(txn, companyId);
             const std::int64_t now = Clock::now();
-            for (const Row& row : rows) {
-                Item item = buildItem(row, state, txn, companyId, deviceId, now);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Row& row = rows[i];
+                Item item = [&] {
+                    try {
+                        return buildItem(row, state, txn, companyId, deviceId, now);
+                    } catch (const AppError& error) {
+                        throw BatchRowError(error.what(), i);
+                    }
+                }();
                 storeItem(txn, item, state);
                 if (item.openingStock <= Decimal{}) continue;
                 const std::int64_t amount = StockBooking::openingMovement(txn, item, now);

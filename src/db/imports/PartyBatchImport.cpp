@@ -4,6 +4,7 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/AppDatabase.h"
+#include "db/imports/BatchRowError.h"
 #include "db/DbWrite.h"
 #include "db/masters/PartyLedger.h"
 #include "db/numbering/MiscApi.h"
@@ -61,10 +62,20 @@ bool isDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// Rupees as the party form takes them: digits with at most two decimals ("1500", "1500.50"), so
+// the balances that the party export writes with two decimals import back unchanged.
+bool isRupees(const std::string& text) {
+    const auto point = text.find('.');
+    if (point == std::string::npos) return isDigits(text);
+    const std::string_view fraction = std::string_view(text).substr(point + 1);
+    return isDigits(std::string_view(text).substr(0, point)) && fraction.size() <= 2 &&
+           (fraction.empty() || isDigits(fraction));
+}
+
 bool hasPositiveOpeningBalance(const std::vector<Json>& row) {
     if (row.size() <= column::openingBalance) return false;
     std::string text = cellText(row[column::openingBalance]);
-    return isDigits(text) && text.find_first_not_of('0') != std::string::npos;
+    return isRupees(text) && CommonUtil::rupeesToPaise(text) > 0;
 }
 
 std::string mobileOf(const Json& cell) {
@@ -117,7 +128,6 @@ public:
         if (name.empty()) fail("Party Name cannot be empty (Row " + n + ")");
 
         std::string rawType = cellOrEmpty(row, column::type);
-        AppLogger::i("rawType " + rawType, kPartyBatchImportCaller);
         fields.partyType = TextUtil::trim(rawType) == "Supplier" ? "Supplier" : "Customer";
 
         fields.mobile = readMobile(row, name, n);
@@ -137,7 +147,6 @@ public:
 
         fields.openingBalance = wholeRupees(row, column::openingBalance, "Invalid Opening Balance for " + name);
         fields.creditLimit = wholeRupees(row, column::creditLimit, "Invalid Credit Limit for " + name);
-        AppLogger::i("creditLimit " + std::to_string(*fields.creditLimit), kPartyBatchImportCaller);
 
         fields.email = cellOrEmpty(row, column::email);
         fields.pan = cellOrEmpty(row, column::pan);
@@ -159,7 +168,6 @@ private:
         const Json cell = column::mobile < row.size() ? row[column::mobile] : Json("");
         std::string mobile = mobileOf(cell);
         if (mobile.empty()) fail("Mobile Number cannot be empty (Party: " + name + ", Row " + n + ")");
-        AppLogger::i("mobile " + mobile, kPartyBatchImportCaller);
         if (mobile.size() != 10 || !isDigits(cellText(cell))) {
             fail("Invalid Mobile Number '" + mobile + "' (Row " + n + ")");
         }
@@ -190,7 +198,7 @@ private:
 
     static std::int64_t wholeRupees(const std::vector<Json>& row, std::size_t position, const std::string& message) {
         std::optional<std::string> text = cellAt(row, position);
-        if (!text || !isDigits(*text)) fail(message);
+        if (!text || !isRupees(*text)) fail(message);
         return CommonUtil::rupeesToPaise(*text);
     }
 };
@@ -205,16 +213,12 @@ struct QueuedParty {
 std::int64_t insertCustomerInTxn(std::vector<QueuedParty>& batch, const Party& party, const std::string& fyId,
                                  const std::string& prefix, std::int64_t nextNumber) {
     Account account = PartyLedger::newAccount(party, "Opening Balance");
-    AppLogger::i("Account DONE===============", kPartyBatchImportCaller);
     QueuedParty queued{account, party.copy(account.accountId), std::nullopt};
-    AppLogger::i("PARY DONE===============", kPartyBatchImportCaller);
 
     const std::int64_t amount = party.openingBalance.value_or(0);
     if (amount > 0) {
-        AppLogger::i("INSIDE OPENING  DONE===============", kPartyBatchImportCaller);
         std::string equityAccountId = PartyLedger::cachedEquityAccount(party.companyId);
         if (equityAccountId.empty()) throw AppError("Equity Account Id Should not be Empty");
-        AppLogger::i("equityAccountId OPENING  " + equityAccountId, kPartyBatchImportCaller);
         queued.voucher = PartyLedger::openingVoucher(
             queued.party, amount, fyId, VoucherRange::formatNumber(prefix, nextNumber), equityAccountId,
             {std::string(PaymentMode(PaymentMode::cash).label()),
@@ -236,7 +240,7 @@ void applyBatch(Txn& txn, const std::vector<QueuedParty>& batch) {
 }  // namespace
 
 void PartyBatchImport::run(const std::vector<std::vector<Json>>& rows, const Company& company,
-                           const std::string& deviceId, const std::string& fyId) {
+                           const std::string& deviceId, const std::string& fyId, std::size_t firstRecordNumber) {
     const std::string& companyId = company.companyId;
     DbWrite::run(companyId, [&] {
         const auto numbersNeeded = std::count_if(rows.begin(), rows.end(), hasPositiveOpeningBalance);
@@ -251,7 +255,13 @@ void PartyBatchImport::run(const std::vector<std::vector<Json>>& rows, const Com
                 std::vector<QueuedParty> batch;
                 batch.reserve(rows.size());
                 for (std::size_t i = 0; i < rows.size(); ++i) {
-                    Party party = reader.read(rows[i], i + 1);
+                    Party party = [&] {
+                        try {
+                            return reader.read(rows[i], firstRecordNumber + i);
+                        } catch (const AppError& error) {
+                            throw BatchRowError(error.what(), i);
+                        }
+                    }();
                     nextNumber = insertCustomerInTxn(batch, party, fyId, range.prefix, nextNumber);
                 }
                 applyBatch(txn, batch);

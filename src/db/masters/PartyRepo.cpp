@@ -255,8 +255,8 @@ void PartyRepo::activateParty(const std::string& partyId, const std::string& com
 }
 
 void PartyRepo::addPartyInbatch(const std::vector<std::vector<Json>>& rows, const Company& company,
-                                const std::string& deviceId, const std::string& fyId) {
-    PartyBatchImport::run(rows, company, deviceId, fyId);
+                                const std::string& deviceId, const std::string& fyId, std::size_t firstRecordNumber) {
+    PartyBatchImport::run(rows, company, deviceId, fyId, firstRecordNumber);
 }
 
 }  // namespace qv

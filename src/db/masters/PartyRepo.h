@@ -72,7 +72,8 @@ public:
     // Stores one piece (at most 1000 rows) of an uploaded party workbook, all or nothing; see
     // PartyBatchImport.
     static void addPartyInbatch(const std::vector<std::vector<Json>>& rows, const Company& company,
-                                const std::string& deviceId, const std::string& fyId);
+                                const std::string& deviceId, const std::string& fyId,
+                                std::size_t firstRecordNumber = 1);
 };
 
 }  // namespace qv
