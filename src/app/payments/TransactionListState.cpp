@@ -5,9 +5,8 @@
 #include "db/PageKey.h"
 #include "db/ledger/TransactionRepo.h"
 #include "domain/TextUtil.h"
+#include "pdf/documents/PdfCells.h"
 #include "services/ConfigService.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 #include <map>
@@ -168,7 +167,7 @@ QString TransactionListState::descriptionLine(const TransactionView& view) {
 }
 
 QString TransactionListState::formatDate(std::int64_t ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QString::fromStdString(ConfigService::instance().formatter()));
+    return PdfCells::formatEpoch(ms, ConfigService::instance().formatter());
 }
 
 }  // namespace qv
