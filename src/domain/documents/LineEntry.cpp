@@ -39,7 +39,8 @@ LineItem pricedLine(const Item& item, const std::string& companyId, const std::s
                     bool interState, bool cessApplicable) {
     LineItem line = lineOf(item, companyId);
     line.unit = unit;
-    const DocumentTax::LineInput input{price, quantity, item.discountType.value_or(""),
+    // An item without a discount type discounts a flat amount, as the item master defaults.
+    const DocumentTax::LineInput input{price, quantity, item.discountType.value_or("AMOUNT"),
                                        entry.discountValue, item.gstRate, item.cessRate};
     return DocumentTax::priceLine(line, input, interState, cessApplicable);
 }

@@ -1,0 +1,487 @@
+#include "services/notes/AddNotePanelState.h"
+
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "base/DeviceContext.h"
+#include "base/Uuid.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/masters/BankRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "db/masters/PartyRepo.h"
+#include "domain/CommonUtil.h"
+#include "domain/TextUtil.h"
+#include "domain/documents/DocumentTax.h"
+#include "domain/documents/ReturnLine.h"
+#include "services/ConfigService.h"
+#include "services/documents/DocumentPrefix.h"
+#include "services/notes/NotePosting.h"
+#include "services/notes/NoteSaving.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kAddNoteCaller = "AddNotePanelState";
+constexpr std::int64_t kNoteDayMs = 24LL * 60 * 60 * 1000;
+
+std::string noteTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
+
+std::int64_t noteCreditDays(const ConfigService& config) {
+    const std::string text = config.getValue("party_credit_period", "0");
+    std::int64_t days = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+    return error == std::errc() && end == text.data() + text.size() ? days : 0;
+}
+
+// The amount field read as a number; text that is not one counts as 0.
+Decimal amountOf(const std::string& text) {
+    return Decimal::parse(TextUtil::trim(text)).value_or(Decimal());
+}
+
+template <class Doc>
+DocumentParty noteBillCopy(const Doc& doc) {
+    DocumentParty copy;
+    copy.partyId = doc.partyId;
+    copy.name = doc.partyName;
+    copy.mobile = doc.partyMobile;
+    copy.gstin = doc.partyGstin.value_or("");
+    copy.address = doc.partyAddress.value_or("");
+    copy.pincode = doc.partyPincode.value_or("");
+    copy.state = doc.partyState.value_or("");
+    return copy;
+}
+
+template <class Doc>
+DocumentParty noteShipCopy(const Doc& doc) {
+    DocumentParty copy;
+    copy.partyId = doc.shipPartyId;
+    copy.name = doc.shipPartyName;
+    copy.mobile = doc.shipPartyMobile;
+    copy.gstin = doc.shipPartyGstin.value_or("");
+    copy.address = doc.shipPartyAddress.value_or("");
+    copy.pincode = doc.shipPartyPincode.value_or("");
+    copy.state = doc.shipPartyState.value_or("");
+    return copy;
+}
+
+}  // namespace
+
+AddNotePanelState::AddNotePanelState(Company company, std::optional<CreditDebitNote> note, std::string docType,
+                                     bool readOnly, ScreenMode mode, std::optional<std::string> refInvoiceNo)
+    : AddNotePanelState(std::move(company), std::move(note), std::move(docType), readOnly, mode,
+                        std::move(refInvoiceNo), ConfigService::instance()) {}
+
+AddNotePanelState::AddNotePanelState(Company company, std::optional<CreditDebitNote> note, std::string docType,
+                                     bool readOnly, ScreenMode mode, std::optional<std::string> refInvoiceNo,
+                                     const ConfigService& config)
+    : company_(std::move(company)),
+      note_(std::move(note)),
+      docType_(std::move(docType)),
+      readOnly_(readOnly),
+      mode_(mode),
+      refInvoiceNo_(noteTrimmed(refInvoiceNo.value_or(""))),
+      config_(config),
+      docLabel_(resolveLabel(docType_)),
+      parties_(company_),
+      newDocId_(Uuid::v4()) {
+    docDate = Clock::now();
+    dueDate = docDate + noteCreditDays(config_) * kNoteDayMs;
+    if (note_ && note_->partyId != note_->shipPartyId) parties_.setShipToDifferentParty(true);
+    if (!refInvoiceNo_.empty()) refNo = refInvoiceNo_;
+}
+
+std::string AddNotePanelState::resolveLabel(const std::string& docType) {
+    return docType == "DEBIT_NOTE" ? "Debit Note" : "Credit Note";
+}
+
+bool AddNotePanelState::isPosted() const { return note_ && note_->status == "POSTED"; }
+
+AddNotePanelState::Loaded AddNotePanelState::read(const Company& company,
+                                                  const std::optional<CreditDebitNote>& note) {
+    Loaded loaded;
+    if (company.companyId.empty()) {
+        AppLogger::w("⚠ Skipping bank accounts (no company id)", kAddNoteCaller);
+    } else {
+        try {
+            loaded.primaryBank = BankRepo::getPrimaryBankAccount(company.companyId);
+            AppLogger::i("✅ Bank accounts loaded: " + (loaded.primaryBank ? loaded.primaryBank->displayName : "none"),
+                         kAddNoteCaller);
+        } catch (const std::exception& e) {
+            AppLogger::e("❌ INIT ERROR: ", kAddNoteCaller, e);
+        }
+    }
+    if (!note) return loaded;
+    if (note->partyId && !company.companyId.empty()) {
+        try {
+            loaded.party = PartyRepo::getCustomerByIdWithoutParty(*note->partyId, company.companyId);
+        } catch (const std::exception& e) {
+            AppLogger::e("⚠ Customer load failed: ", kAddNoteCaller, e);
+        }
+    }
+    try {
+        if (note->referenceNo && !note->referenceNo->empty()) {
+            loaded.reference = readInvoiceByRef(*note->referenceNo, company);
+        }
+        loaded.lines = ItemRepo::getLineItems(note->docId, note->docType, company.companyId);
+    } catch (const std::exception& e) {
+        AppLogger::e("Load existing error: ", kAddNoteCaller, e);
+        loaded.lines.clear();
+    }
+    return loaded;
+}
+
+void AddNotePanelState::apply(const Loaded& loaded) {
+    primaryBank = loaded.primaryBank;
+    if (!note_) {
+        docNumberLabel = "DRAFT";
+        AppLogger::i("✅ New DRAFT Doc number: DRAFT", kAddNoteCaller);
+    } else {
+        const CreditDebitNote& n = *note_;
+        docNumber = n.docNumber.value_or("DRAFT");
+        docNumberLabel = docNumber;
+        refNo = n.referenceNo.value_or("");
+        docDate = n.docDate;
+        dueDate = n.dueDate;
+        notes = n.notes.value_or("");
+        received = CommonUtil::paiseToRupees(n.paymentPaise);
+        paymentMode = n.paymentMode.value_or(paymentMode);
+        returnReason = n.returnReason.empty() ? returnReason : n.returnReason;
+        isReturn_ = n.isReturn == 1;
+        fullyPaid_ = n.grandTotalPaise >= 1 && n.paymentPaise >= n.grandTotalPaise;
+        // A stored round-off reopens switched on; a note stored without one reopens without.
+        roundOffEnabled_ = n.roundOffPaise != 0;
+        parties_.restore(noteBillCopy(n), noteShipCopy(n), n.placeOfSupply, n.igstPaise > 0,
+                         n.partyId != n.shipPartyId, loaded.party);
+        if (loaded.reference.invoice) {
+            refInvoice_ = loaded.reference.invoice;
+            refInvoiceLines_ = loaded.reference.lines;
+            refInvoiceCancelled_ = refInvoice_->isCancelled;
+        }
+        lines = loaded.lines;
+    }
+    updateAmountReceivedIfFully();
+    loading = false;
+}
+
+void AddNotePanelState::load() {
+    apply(read(company_, note_));
+    if (!refInvoiceNo_.empty()) loadInvoiceByRef(refNo);
+}
+
+void AddNotePanelState::setReturnMode(bool isReturn) {
+    isReturn_ = isReturn;
+    lines.clear();
+    refInvoice_.reset();
+    refInvoiceLines_.clear();
+    refInvoiceCancelled_ = 0;
+    refNo.clear();
+    received.clear();
+    row.clearItem();
+    clearParty();
+}
+
+DocumentTotals AddNotePanelState::totals() const {
+    return DocumentTax::totals(lines, parties_.isInterState(), roundOffEnabled_);
+}
+
+std::int64_t AddNotePanelState::totalAmountPaise() const {
+    if (isReturn_) return payableAmountPaise();
+    try {
+        return CommonUtil::rupeesToPaise(TextUtil::trim(received));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void AddNotePanelState::setRoundOffEnabled(bool enabled) {
+    roundOffEnabled_ = enabled;
+    updateAmountReceivedIfFully();
+}
+
+void AddNotePanelState::setFullyPaid(bool fullyPaid) {
+    fullyPaid_ = fullyPaid;
+    updateAmountReceivedIfFully();
+}
+
+void AddNotePanelState::updateAmountReceivedIfFully() {
+    if (!note_ && fullyPaid_) received = CommonUtil::paiseToRupees(payableAmountPaise());
+}
+
+void AddNotePanelState::bindBillParty(const Party& party) {
+    const bool wasInterState = parties_.isInterState();
+    parties_.bindBilling(party);
+    if (parties_.isInterState() != wasInterState) {
+        for (LineItem& line : lines) line = DocumentTax::retaxLine(line, parties_.isInterState());
+    }
+    if (parties_.bill().isCash) fullyPaid_ = true;
+    updateAmountReceivedIfFully();
+}
+
+void AddNotePanelState::bindShipParty(const Party& party) {
+    const bool wasInterState = parties_.isInterState();
+    parties_.bindShipping(party);
+    if (parties_.isInterState() != wasInterState) {
+        for (LineItem& line : lines) line = DocumentTax::retaxLine(line, parties_.isInterState());
+    }
+    updateAmountReceivedIfFully();
+}
+
+void AddNotePanelState::setBillingField(PartyBinding::Field field, const std::string& text) {
+    parties_.setBillingField(field, text);
+}
+
+void AddNotePanelState::setShippingField(PartyBinding::Field field, const std::string& text) {
+    parties_.setShippingField(field, text);
+}
+
+void AddNotePanelState::setShipToDifferentParty(bool different) {
+    const bool wasInterState = parties_.isInterState();
+    parties_.setShipToDifferentParty(different);
+    if (parties_.isInterState() != wasInterState) {
+        for (LineItem& line : lines) line = DocumentTax::retaxLine(line, parties_.isInterState());
+    }
+    updateAmountReceivedIfFully();
+}
+
+void AddNotePanelState::clearParty() { parties_.clearParty(); }
+
+AddNotePanelState::RefLookup AddNotePanelState::readInvoiceByRef(const std::string& text, const Company& company) {
+    RefLookup lookup;
+    lookup.text = noteTrimmed(text);
+    if (lookup.text.empty()) return lookup;
+    try {
+        auto invoice = InvoiceRepo::getInvoiceByNumber(lookup.text, company.companyId);
+        // A note corrects what was booked: a draft is not a reference.
+        if (!invoice || invoice->status != "POSTED") return lookup;
+        lookup.party = PartyRepo::getCustomerByIdWithoutParty(invoice->partyId.value_or(""), company.companyId);
+        lookup.lines = ItemRepo::getLineItems(invoice->docId, invoice->docType, company.companyId);
+        lookup.invoice = std::move(invoice);
+    } catch (const std::exception& e) {
+        AppLogger::e("Load Invoice Error:", kAddNoteCaller, e);
+        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}};
+    }
+    return lookup;
+}
+
+void AddNotePanelState::applyInvoiceByRef(const RefLookup& lookup) {
+    if (lookup.text.empty() || noteTrimmed(refNo) != lookup.text) return;
+    if (!lookup.invoice) {
+        parties_.clearParty();
+        refInvoice_.reset();
+        refInvoiceLines_.clear();
+        refInvoiceCancelled_ = 0;
+        lines.clear();
+        return;
+    }
+    const Invoice& v = *lookup.invoice;
+    refInvoice_ = v;
+    refInvoiceLines_ = lookup.lines;
+    refNo = v.docNumber.value_or("");
+    parties_.restore(noteBillCopy(v), noteShipCopy(v), v.placeOfSupply, v.igstPaise > 0,
+                     v.partyId != v.shipPartyId, lookup.party);
+    received = CommonUtil::paiseToRupees(v.paymentPaise);
+    refInvoiceCancelled_ = v.isCancelled;
+    lines = lookup.lines;
+}
+
+void AddNotePanelState::loadInvoiceByRef(const std::string& text) {
+    applyInvoiceByRef(readInvoiceByRef(text, company_));
+}
+
+void AddNotePanelState::pickItem(const Item& item) {
+    row.selectedItemId = item.itemId;
+    row.itemName = item.itemName;
+    row.qty = "1";
+    row.unit = item.baseUnit.value_or("");
+    row.rate = CommonUtil::paiseToRupees(item.salePrice);
+}
+
+EditorOutcome AddNotePanelState::addOrUpdateItem() {
+    if (!row.validateFields()) return EditorOutcome::silent();
+    const std::string name = noteTrimmed(row.itemName);
+    if (name.empty()) return EditorOutcome::refused(kSelectItem);
+    const Decimal quantity = amountOf(row.qty);
+    std::int64_t price = 0;
+    try {
+        price = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
+    } catch (const std::exception&) {
+        price = 0;
+    }
+    if (quantity.sign() <= 0 || price < 1) return EditorOutcome::refused(kInvalidQuantityPrice);
+    const std::string itemId = row.selectedItemId.value_or("");
+    const auto invoiced = std::find_if(refInvoiceLines_.begin(), refInvoiceLines_.end(),
+                                       [&](const LineItem& l) { return l.itemId == itemId; });
+    if (invoiced == refInvoiceLines_.end()) return EditorOutcome::refused(kNotInInvoice);
+    if (quantity > invoiced->quantity) return EditorOutcome::refused(kMoreThanInvoiced);
+
+    LineItem line = ReturnLine::make(*invoiced, quantity, price, parties_.isInterState(), company_.companyId);
+    line.itemId = itemId;
+    line.unit = noteTrimmed(row.unit);
+    const bool changing = row.editingIndex && *row.editingIndex < lines.size();
+    if (!changing) {
+        const bool already = std::any_of(lines.begin(), lines.end(), [&](const LineItem& l) { return l.itemId == itemId; });
+        if (already) return EditorOutcome::refused("Item " + row.itemName + " already added — edit it instead.");
+        lines.push_back(line);
+    } else {
+        lines[*row.editingIndex] = line;
+        row.editingIndex.reset();
+    }
+    row.clearItem();
+    updateAmountReceivedIfFully();
+    EditorOutcome outcome;
+    outcome.done = true;
+    return outcome;
+}
+
+void AddNotePanelState::editItem(std::size_t index) {
+    if (index >= lines.size()) return;
+    const LineItem& line = lines[index];
+    row.itemName = line.itemName;
+    row.qty = line.quantity.toString();
+    row.unit = line.unit;
+    row.rate = CommonUtil::paiseToRupees(line.unitPricePaise);
+    row.editingIndex = index;
+    row.selectedItemId = line.itemId;
+}
+
+void AddNotePanelState::removeItem(std::size_t index) {
+    if (index >= lines.size()) return;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+    row.clearItem();
+    row.editingIndex.reset();
+    updateAmountReceivedIfFully();
+}
+
+CreditDebitNote AddNotePanelState::buildNote(std::int64_t amountPaise, bool forPosting) const {
+    const DocumentParty& bill = parties_.bill();
+    const DocumentParty& ship = parties_.ship();
+    const DocumentTotals t = totals();
+    CreditDebitNote f;
+    f.docId = note_ ? note_->docId : newDocId_;
+    f.companyId = company_.companyId;
+    f.partyId = bill.partyId;
+    f.partyName = noteTrimmed(bill.name);
+    f.partyMobile = noteTrimmed(bill.mobile);
+    f.partyGstin = noteTrimmed(bill.gstin);
+    f.partyAddress = noteTrimmed(bill.address);
+    f.partyPincode = noteTrimmed(bill.pincode);
+    f.partyState = noteTrimmed(bill.state);
+    f.shipPartyId = ship.partyId;
+    f.shipPartyName = noteTrimmed(ship.name);
+    f.shipPartyMobile = noteTrimmed(ship.mobile);
+    f.shipPartyGstin = noteTrimmed(ship.gstin);
+    f.shipPartyAddress = noteTrimmed(ship.address);
+    f.shipPartyPincode = noteTrimmed(ship.pincode);
+    f.shipPartyState = noteTrimmed(ship.state);
+    f.docType = docType_;
+    f.baseDocType = parties_.billPartyType().value_or("") == "Supplier" ? "PURCHASE" : "SALE";
+    f.referenceNo = noteTrimmed(refNo);
+    f.docDate = docDate;
+    f.dueDate = dueDate;
+    if (isReturn_) {
+        f.subtotalPaise = t.subtotalPaise;
+        f.taxableAmountPaise = t.taxableAmountPaise;
+        f.grandTotalPaise = t.grandTotalPaise;
+        f.payableAmountPaise = t.payableAmountPaise;
+    } else {
+        f.subtotalPaise = f.taxableAmountPaise = f.grandTotalPaise = f.payableAmountPaise = amountPaise;
+    }
+    f.discountPaise = t.totalDiscountPaise;
+    f.cgstPaise = t.cgstPaise;
+    f.sgstPaise = t.sgstPaise;
+    f.igstPaise = t.igstPaise;
+    f.cessPaise = t.cessAmountPaise;
+    f.roundOffPaise = t.roundOffPaise;
+    // A saved adjustment keeps its amount here so that it shows again; a posted one paid nothing.
+    f.paymentPaise = forPosting && !isReturn_ ? 0 : amountPaise;
+    f.returnReason = returnReason;
+    f.notes = notes;
+    f.status = forPosting ? "POSTED" : "DRAFT";
+    f.paymentMode = paymentMode;
+    f.placeOfSupply = parties_.placeOfSupply();
+    f.isReturn = isReturn_ ? 1 : 0;
+    f.createdAt = note_ ? note_->createdAt : Clock::now();
+    f.updatedAt = Clock::now();
+    f.deviceId = DeviceContext::deviceId();
+    return CreditDebitNote::create(f);
+}
+
+std::optional<std::string> AddNotePanelState::firstRefusal(bool forPosting, const std::string& storedStatus) const {
+    const bool noAmount = !isReturn_ && amountOf(received).sign() <= 0;
+    const DocumentParty& bill = parties_.bill();
+    if (forPosting) {
+        if (storedStatus == "POSTED") return "Document already POSTED";
+        if (company_.companyId.empty()) return "Company not configured";
+        if (noAmount) return "Adjusted Amount must be Greater than 0";
+        if (!bill.partyId) return "Please select billing party";
+        if (parties_.shipToDifferentParty() && !parties_.ship().partyId) return "Please select shipping party";
+    } else {
+        if (!bill.partyId) return "Please select billing party";
+        if (parties_.shipToDifferentParty() && !parties_.ship().partyId) return "Please select shipping party";
+        if (noAmount) return "Adjusted Amount must be Greater than 0";
+        if (refInvoiceCancelled_ == 1) return "Document is already cancelled IRN";
+        if (company_.companyId.empty()) return "Company not configured";
+    }
+    if (noteTrimmed(bill.name).empty()) return "Party is mandatory";
+    if (isReturn_ && lines.empty()) return "Add at least one item";
+    return std::nullopt;
+}
+
+std::variant<EditorOutcome, NoteDraft> AddNotePanelState::snapshot(bool forPosting) {
+    NoteDraft draft;
+    try {
+        draft.amountPaise = CommonUtil::rupeesToPaise(TextUtil::trim(received));
+    } catch (const std::exception& e) {
+        return EditorOutcome::refused(docLabel_ + " save failed Exception: " + e.what());
+    }
+    draft.record = buildNote(draft.amountPaise, forPosting);
+    draft.lines = isReturn_ ? lines : std::vector<LineItem>{};
+    draft.stored = note_;
+    draft.companyId = company_.companyId;
+    draft.docType = docType_;
+    draft.docLabel = docLabel_;
+    draft.docNumber = docNumberLabel;
+    draft.prefix = DocumentPrefix::of(docType_, config_);
+    draft.isReturn = isReturn_;
+    draft.referenceNo = noteTrimmed(refNo);
+    draft.billPartyId = parties_.bill().partyId;
+    draft.billPartyAccountId = parties_.billPartyAccountId();
+    draft.billPartyType = parties_.billPartyType().value_or("");
+    saving = true;
+    return draft;
+}
+
+std::variant<EditorOutcome, NoteDraft> AddNotePanelState::beginSave() {
+    if (saving) return EditorOutcome::silent();
+    if (auto refusal = firstRefusal(false, "")) return EditorOutcome::refused(*refusal);
+    return snapshot(false);
+}
+
+std::variant<EditorOutcome, NoteDraft> AddNotePanelState::beginPost(const std::string& storedStatus) {
+    if (saving) return EditorOutcome::silent();
+    if (auto refusal = firstRefusal(true, storedStatus)) return EditorOutcome::refused(*refusal);
+    return snapshot(true);
+}
+
+EditorOutcome AddNotePanelState::finish(const EditorOutcome& outcome) {
+    saving = false;
+    return outcome;
+}
+
+EditorOutcome AddNotePanelState::saveNote() {
+    auto begun = beginSave();
+    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
+    return finish(NoteSaving::run(std::get<NoteDraft>(begun)));
+}
+
+EditorOutcome AddNotePanelState::markAsPosted(const std::string& storedStatus) {
+    auto begun = beginPost(storedStatus);
+    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
+    return finish(NotePosting::run(std::get<NoteDraft>(begun)));
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#include "services/notes/NotePosting.h"
+
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/CreditDebitNoteRepo.h"
+#include "db/numbering/MiscApi.h"
+#include "db/posting/CreditDebitNoteProvider.h"
+#include "db/reports/ReportRepo.h"
+#include "services/notes/NoteSaving.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kNotePostingCaller = "NotePosting";
+
+}  // namespace
+
+EditorOutcome NotePosting::run(const NoteDraft& draft) {
+    EditorOutcome outcome;
+    try {
+        if (auto duplicate = NoteSaving::duplicateNumber(draft)) return EditorOutcome::refused(*duplicate);
+        if (!draft.billPartyId) return EditorOutcome::refused("Please select party from dropdown");
+        CreditDebitNote record = draft.record;
+        const std::string number =
+            MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
+        try {
+            record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
+        } catch (const std::exception& e) {
+            AppLogger::e("Financial year is not open for selected doc date: ", kNotePostingCaller, e);
+            return EditorOutcome::refused(NoteSaving::kYearClosed);
+        }
+        record.docNumber = number;
+        record.status = "POSTED";
+        const std::string accountId = draft.billPartyAccountId.value_or("");
+        if (accountId.empty()) return EditorOutcome::refused("Please select party from list");
+        if (draft.isReturn) NoteSaving::validateExistingItems(draft);
+        DbWrite::run(draft.companyId, [&] {
+            AppDatabase::shared().inTransaction([&](Txn& txn) {
+                NoteSaving::writeNote(txn, draft, record);
+                CreditDebitNoteRepo::updateNoteeStatusAndDoc(txn, record, number, draft.companyId);
+                CreditDebitNoteProvider().handleNoteEvent(draft.companyId, record.fyId, draft.referenceNo,
+                                                          draft.isReturn, record, accountId, draft.billPartyType,
+                                                          draft.docType, txn);
+            });
+        });
+        outcome.success = draft.docLabel + " successfully saved";
+        outcome.next = EditorOutcome::Next::BackToList;
+        outcome.done = true;
+    } catch (const std::exception& e) {
+        AppLogger::e("Save " + draft.docLabel + " failed", kNotePostingCaller, e);
+        outcome.error = draft.docLabel + " save failed Exception: " + e.what();
+    }
+    return outcome;
+}
+
+}  // namespace qv

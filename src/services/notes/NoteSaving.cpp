@@ -1,0 +1,102 @@
+#include "services/notes/NoteSaving.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "db/reports/ReportRepo.h"
+
+#include <algorithm>
+#include <map>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kNoteSavingCaller = "NoteSaving";
+
+const LineItem* firstOfItem(const std::vector<LineItem>& lines, const std::string& itemId) {
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const LineItem& l) { return l.itemId == itemId; });
+    return found == lines.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::optional<std::string> NoteSaving::duplicateNumber(const NoteDraft& draft) {
+    if (!draft.stored && CreditDebitNoteRepo::checkOrderExists(draft.docType, draft.docNumber, draft.companyId)) {
+        return draft.docType + " #" + draft.docNumber + " already exists";
+    }
+    return std::nullopt;
+}
+
+void NoteSaving::validateExistingItems(const NoteDraft& draft) {
+    const auto others = CreditDebitNoteRepo::getNoteByRefNumber(draft.referenceNo, draft.docType, draft.companyId);
+    std::map<std::string, Decimal> returned;
+    for (const CreditDebitNote& other : others) {
+        if (other.isDeleted == 1 || other.docId == draft.record.docId) continue;
+        for (const LineItem& line : ItemRepo::getLineItems(other.docId, other.docType, draft.companyId)) {
+            returned[line.itemId] += line.quantity;
+        }
+        std::string tally;
+        for (const auto& [itemId, quantity] : returned) tally += itemId + ": " + quantity.toString() + " ";
+        AppLogger::i("Item Quanity for " + other.docId + " Item " + tally, kNoteSavingCaller);
+    }
+    if (returned.empty()) return;
+    const auto invoice = InvoiceRepo::getInvoiceByNumber(draft.referenceNo, draft.companyId);
+    const std::vector<LineItem> invoiced =
+        invoice ? ItemRepo::getLineItems(invoice->docId, invoice->docType, draft.companyId) : std::vector<LineItem>{};
+    for (const auto& [itemId, quantity] : returned) {
+        const LineItem* onInvoice = firstOfItem(invoiced, itemId);
+        const Decimal left = (onInvoice ? onInvoice->quantity : Decimal()) - quantity;
+        const LineItem* asked = firstOfItem(draft.lines, itemId);
+        if (asked && asked->quantity > left) {
+            throw AppError("Cannot return " + asked->quantity.toString() + " as only  " + left.toString() +
+                           " item available for returned'");
+        }
+    }
+}
+
+void NoteSaving::writeNote(Txn& txn, const NoteDraft& draft, const CreditDebitNote& record) {
+    const auto row = txn.queryOne("SELECT status FROM credit_debit_note WHERE doc_id = ? AND company_id = ?",
+                                  Json::array({record.docId, record.companyId}));
+    if (row) {
+        if (row->value("status", "") == "POSTED") throw AppError("Posted note cannot be modified");
+        CreditDebitNoteRepo::updateReturn(txn, record, draft.companyId);
+        if (draft.isReturn) ItemRepo::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
+    } else {
+        CreditDebitNoteRepo::addReturn(txn, record);
+    }
+    if (draft.isReturn) ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+}
+
+EditorOutcome NoteSaving::run(const NoteDraft& draft) {
+    EditorOutcome outcome;
+    try {
+        if (auto duplicate = duplicateNumber(draft)) return EditorOutcome::refused(*duplicate);
+        if (!draft.billPartyId) return EditorOutcome::refused("Please select party from dropdown");
+        CreditDebitNote record = draft.record;
+        try {
+            record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
+        } catch (const std::exception& e) {
+            AppLogger::e("Financial year is not open for selected doc date: ", kNoteSavingCaller, e);
+            return EditorOutcome::refused(kYearClosed);
+        }
+        if (draft.billPartyAccountId.value_or("").empty()) return EditorOutcome::refused("Account Id not found for Party");
+        if (draft.isReturn) validateExistingItems(draft);
+        DbWrite::run(draft.companyId, [&] {
+            AppDatabase::shared().inTransaction([&](Txn& txn) { writeNote(txn, draft, record); });
+        });
+        outcome.success = "Note successfully saved";
+        outcome.next = EditorOutcome::Next::BackToList;
+        outcome.done = true;
+    } catch (const std::exception& e) {
+        AppLogger::e("Save Note failed", kNoteSavingCaller, e);
+        outcome.error = std::string("Note save failed Exception: ") + e.what();
+    }
+    return outcome;
+}
+
+}  // namespace qv

@@ -1,0 +1,335 @@
+#include "services/invoices/AddInvoicePanelState.h"
+
+#include "EditorFixture.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "domain/CommonUtil.h"
+#include "domain/documents/DocumentTax.h"
+#include "services/invoices/InvoicePosting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+class InvoiceEditorStateTest : public test::EditorFixture {
+protected:
+    Item pens;  // 100 Piece in stock at 50.00, sold at 100.00 paise per piece, 12 a box
+
+    void SetUp() override {
+        EditorFixture::SetUp();
+        pens = storeItem("Pens", 5000, "100");
+    }
+
+    AddInvoicePanelState newInvoice(const std::string& docType = "SALE") {
+        AddInvoicePanelState state(company, std::nullopt, docType, false, ScreenMode::create);
+        state.docDate = kDocDate;
+        state.dueDate = kDocDate;
+        state.load();
+        return state;
+    }
+
+    AddInvoicePanelState reopen(const Invoice& invoice) {
+        AddInvoicePanelState state(company, invoice, invoice.docType, false, ScreenMode::edit);
+        state.load();
+        return state;
+    }
+
+    static EditorOutcome enter(AddInvoicePanelState& state, const Item& item, const std::string& quantity,
+                               const ConfirmQuestion& confirm = {}) {
+        state.pickItem(item);
+        state.row.qty = quantity;
+        return state.addOrUpdateItem(confirm);
+    }
+
+    // A saved draft of `quantity` pens to `party`, reopened as the list would open it.
+    Invoice savedDraft(const Party& party, const std::string& quantity = "3", bool roundOff = false) {
+        auto state = newInvoice();
+        state.bindBillParty(party);
+        EXPECT_TRUE(enter(state, pens, quantity).done);
+        state.setRoundOffEnabled(roundOff);
+        const EditorOutcome saved = state.saveInvoice({});
+        EXPECT_TRUE(saved.done) << saved.error;
+        return *saved.savedInvoice;
+    }
+
+    Invoice stored(const std::string& docId) {
+        auto row = db().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({docId}));
+        return Invoice::fromJson(*row);
+    }
+};
+
+TEST_F(InvoiceEditorStateTest, SavedDraftReopensWithItsRoundOffAndSavesToTheSameRow) {
+    // 3 x 100.00 at 18 % = 354.00 ... with 7 pens: 826.00; pick a quantity that needs rounding.
+    auto state = newInvoice();
+    state.bindBillParty(customer);
+    ASSERT_TRUE(enter(state, pens, "3.5").done);  // 35000 + 18 % = 41300
+    state.lines[0] = DocumentTax::priceLine(state.lines[0], {9999, Decimal::parseOrThrow("3"), "AMOUNT", 0, 1800, 0},
+                                            false, true);  // 29997 + 5399 = 35396
+    state.setRoundOffEnabled(true);
+    ASSERT_EQ(state.roundOffPaise(), 4);
+    const EditorOutcome saved = state.saveInvoice({});
+    ASSERT_TRUE(saved.done) << saved.error;
+    EXPECT_EQ(saved.success, "SALE successfully saved");
+    EXPECT_EQ(saved.next, EditorOutcome::Next::OpenSaved);
+    EXPECT_EQ(statusOf("invoice", saved.savedInvoice->docId), "DRAFT");
+
+    auto reopened = reopen(stored(saved.savedInvoice->docId));
+    EXPECT_FALSE(reopened.loading);
+    EXPECT_TRUE(reopened.roundOffEnabled());
+    EXPECT_EQ(reopened.roundOffPaise(), 4);
+    EXPECT_EQ(reopened.payableAmountPaise(), 35400);
+    EXPECT_EQ(reopened.parties().billPartyAccountId(), customer.accountId);
+    ASSERT_EQ(reopened.lines.size(), 1u);
+
+    reopened.notes = "second save";
+    ASSERT_TRUE(reopened.saveInvoice({}).done);
+    const Invoice again = stored(saved.savedInvoice->docId);
+    EXPECT_EQ(again.payableAmountPaise, 35400);
+    EXPECT_EQ(again.roundOffPaise, 4);
+    EXPECT_EQ(again.notes, "second save");
+    EXPECT_EQ(count("invoice"), 1);
+    EXPECT_EQ(liveLines(again.docId), 1);
+
+    // A draft stored without round-off reopens with the switch off.
+    EXPECT_FALSE(reopen(savedDraft(customer, "2")).roundOffEnabled());
+}
+
+TEST_F(InvoiceEditorStateTest, OpeningAStoredInvoiceTakesItsTaxSideAndPayment) {
+    Invoice draft = savedDraft(customer);
+    draft.paymentPaise = draft.payableAmountPaise;
+    draft.placeOfSupply = "24";  // stored IGST decides, not the place of supply
+    auto state = reopen(draft);
+    EXPECT_FALSE(state.isInterState());
+    EXPECT_TRUE(state.fullyPaid());
+    EXPECT_EQ(state.received, CommonUtil::paiseToRupees(state.payableAmountPaise()));
+    draft.paymentPaise = 0;
+    EXPECT_EQ(reopen(draft).received, "0");
+}
+
+TEST_F(InvoiceEditorStateTest, SaveRefusesAnIncompleteInvoice) {
+    auto noParty = newInvoice();
+    EXPECT_EQ(noParty.saveInvoice({}).error, "Please select billing party");
+    auto noLines = newInvoice();
+    noLines.bindBillParty(customer);
+    EXPECT_EQ(noLines.saveInvoice({}).error, "Invoice must contain at least one item");
+    auto badAmount = newInvoice();
+    badAmount.bindBillParty(customer);
+    ASSERT_TRUE(enter(badAmount, pens, "1").done);
+    badAmount.received = "12,50";
+    EXPECT_EQ(badAmount.saveInvoice({}).error, "Failed : Exception: 12,50 is not a valid format");
+    EXPECT_FALSE(badAmount.saving);
+    EXPECT_EQ(count("invoice"), 0);
+}
+
+TEST_F(InvoiceEditorStateTest, ADeclinedCreditLimitQuestionWritesNothing) {
+    Party tight = addParty("Tight Credit", "9800000009", "Customer", "", "Maharashtra");
+    db().execute("UPDATE party SET credit_limit_paise = 0 WHERE party_id = ?", Json::array({tight.partyId}));
+    auto state = newInvoice();
+    state.bindBillParty(tight);
+    ASSERT_TRUE(enter(state, pens, "1").done);
+    std::string asked;
+    const EditorOutcome declined = state.saveInvoice([&](const std::string& title, const std::string&) {
+        asked = title;
+        return false;
+    });
+    EXPECT_EQ(asked, "Credit Limit Exceeded");
+    EXPECT_FALSE(declined.done);
+    EXPECT_TRUE(declined.error.empty());
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_TRUE(state.saveInvoice([](const auto&, const auto&) { return true; }).done);
+}
+
+TEST_F(InvoiceEditorStateTest, LineEntryRefusesWhatTheRowMayNotAdd) {
+    auto state = newInvoice();
+    state.bindBillParty(customer);
+    // Field messages come first and say nothing else.
+    state.pickItem(pens);
+    state.row.qty = "0";
+    state.row.rate = "";
+    EXPECT_TRUE(state.addOrUpdateItem({}).error.empty());
+    EXPECT_EQ(state.row.qtyError, "Qty should be > 0");
+    EXPECT_EQ(state.row.rateError, "Rate must be > 0");
+    EXPECT_TRUE(state.lines.empty());
+
+    state.pickItem(pens);
+    state.row.discount = "five";
+    EXPECT_EQ(state.addOrUpdateItem({}).error, "Failed Due to : five is not a valid format");
+    state.row.selectedItemId.reset();
+    state.row.discount = "0";
+    EXPECT_EQ(state.addOrUpdateItem({}).error, "Select item from dropdown");
+
+    EXPECT_EQ(enter(state, pens, "101").error, "Insufficient stock");
+    ASSERT_TRUE(enter(state, pens, "60").done);
+    EXPECT_EQ(enter(state, pens, "41").error, "Insufficient stock");  // 60 + 41 > 100
+    EXPECT_EQ(state.lines.size(), 1u);                                // 60 pieces are 5 boxes of 12
+
+    // Below the minimum stock the user is asked; "no" adds nothing.
+    db().execute("UPDATE item SET min_stock = '50' WHERE item_id = ?", Json::array({pens.itemId}));
+    std::string question;
+    const auto before = state.lines;
+    EXPECT_FALSE(enter(state, pens, "1", [&](const std::string&, const std::string& message) {
+                     question = message;
+                     return false;
+                 }).done);
+    EXPECT_EQ(question, "Only 100 available; this will reduce below min threshold of 50 after sale");
+    EXPECT_EQ(state.lines, before);
+
+    // A purchase checks no stock.
+    auto purchase = newInvoice("PURCHASE");
+    EXPECT_TRUE(enter(purchase, pens, "1000").done);
+}
+
+TEST_F(InvoiceEditorStateTest, CrossingTheStateBorderRetaxesTheLines) {
+    auto state = newInvoice();
+    state.bindBillParty(customer);
+    ASSERT_TRUE(enter(state, pens, "1").done);  // 10000, CGST 900, SGST 900
+    const std::int64_t payable = state.payableAmountPaise();
+    state.bindBillParty(gujaratCustomer);
+    EXPECT_TRUE(state.isInterState());
+    EXPECT_EQ(state.placeOfSupply(), "24");
+    EXPECT_EQ(state.igstPaise(), 1800);
+    EXPECT_EQ(state.lines[0].cgstPaise + state.lines[0].sgstPaise, 0);
+    EXPECT_EQ(state.payableAmountPaise(), payable);
+    // Shipping to the Gujarat party from a Maharashtra billing party is inter-state too; back to
+    // one party it is intra-state again.
+    state.bindBillParty(customer);
+    state.setShipToDifferentParty(true);
+    state.bindShipParty(gujaratCustomer);
+    EXPECT_TRUE(state.isInterState());
+    state.setShipToDifferentParty(false);
+    EXPECT_FALSE(state.isInterState());
+    EXPECT_EQ(state.parties().ship().partyId, customer.partyId);
+    EXPECT_EQ(state.cgstPaise(), 900);
+}
+
+TEST_F(InvoiceEditorStateTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
+    const Invoice draft = savedDraft(customer, "3", true);
+    auto state = reopen(stored(draft.docId));
+    state.received = "100.00";
+    auto begun = state.beginPost("DRAFT");
+    ASSERT_TRUE(std::holds_alternative<InvoiceDraft>(begun));
+    // A second press while the first runs does nothing.
+    auto second = state.beginPost("DRAFT");
+    ASSERT_TRUE(std::holds_alternative<EditorOutcome>(second));
+    EXPECT_FALSE(std::get<EditorOutcome>(second).done);
+    EXPECT_TRUE(std::get<EditorOutcome>(second).error.empty());
+    const EditorOutcome posted = state.finish(InvoicePosting::run(std::get<InvoiceDraft>(begun), {}));
+    ASSERT_TRUE(posted.done) << posted.error;
+    EXPECT_EQ(posted.next, EditorOutcome::Next::BackToList);
+    EXPECT_FALSE(state.saving);
+
+    const Invoice after = stored(draft.docId);
+    EXPECT_EQ(after.status, "POSTED");
+    EXPECT_EQ(after.docNumber, "INV/0001");
+    EXPECT_EQ(after.paymentPaise, 10000);
+    EXPECT_EQ(ItemRepo::getAvailableStock(pens.itemId, "c1"), Decimal::fromInt(97));
+    EXPECT_EQ(netCredit("INV/0001", *customer.accountId), -after.payableAmountPaise);
+    EXPECT_EQ(netCredit("INV/0001", "acc-SALE"), after.taxableAmountPaise);
+    EXPECT_EQ(netCredit("INV/0001", "acc-GST_OUTPUT"), after.cgstPaise + after.sgstPaise);
+    expectSoundBooks();
+
+    // The same draft posted again from an editor opened before the posting books nothing more.
+    const auto books = bookCounts();
+    auto stale = reopen(draft);
+    const EditorOutcome again = stale.markAsPosted("DRAFT", {});
+    EXPECT_EQ(again.error, "Invoice posting failed: Invoice already POSTED");
+    EXPECT_EQ(bookCounts(), books);
+    EXPECT_EQ(reopen(after).markAsPosted("POSTED", {}).error, "Invoice already POSTED");
+}
+
+TEST_F(InvoiceEditorStateTest, AFailedPostingLeavesTheDraftAsItWasAndSaysWhy) {
+    const Invoice draft = savedDraft(customer);
+    const Json before = *db().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({draft.docId}));
+    const auto books = bookCounts();
+    auto expectUnchanged = [&] {
+        Json now = *db().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({draft.docId}));
+        EXPECT_EQ(now, before);
+        EXPECT_EQ(bookCounts(), books);
+        EXPECT_EQ(liveLines(draft.docId), 1);
+    };
+
+    auto state = reopen(draft);
+    online = false;
+    EXPECT_EQ(state.markAsPosted("DRAFT", {}).error,
+              "Invoice posting failed: Please connect to the internet to process invoice");
+    expectUnchanged();
+    online = true;
+
+    misc.failWith("Document number service unavailable");
+    EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "Invoice posting failed: Document number service unavailable");
+    EXPECT_TRUE(state.docNumber.empty());
+    expectUnchanged();
+    misc.succeed();
+
+    // The number is issued, then the books refuse: the editor keeps the number and the next
+    // attempt posts under it without asking the server again.
+    dropAccount("SALE");
+    const EditorOutcome refused = state.markAsPosted("DRAFT", {});
+    EXPECT_EQ(refused.error.rfind("Invoice posting failed: ", 0), 0u) << refused.error;
+    EXPECT_NE(refused.error.find("SALE"), std::string::npos) << refused.error;
+    EXPECT_EQ(state.docNumber, "INV/0001");
+    EXPECT_FALSE(state.saving);
+    expectUnchanged();
+    addAccount("acc-SALE", "SALE", 1, "Income");
+    AccountCacheService::instance().load("c1");
+    const int calls = misc.callCount();
+    ASSERT_TRUE(state.markAsPosted("DRAFT", {}).done);
+    EXPECT_EQ(misc.callCount(), calls);
+    EXPECT_EQ(stored(draft.docId).docNumber, "INV/0001");
+
+    // A closed year is named as such and spends no number.
+    auto late = reopen(savedDraft(customer));
+    late.docDate = kFy1End + 1000;
+    EXPECT_EQ(late.markAsPosted("DRAFT", {}).error, "Financial year is not open for selected document date");
+    EXPECT_EQ(misc.callCount(), calls);
+}
+
+TEST_F(InvoiceEditorStateTest, ACashSaleIsNumberedOnceWhenFirstSaved) {
+    auto state = newInvoice();
+    state.bindBillParty(cashParty);
+    EXPECT_TRUE(state.fullyPaid());
+    ASSERT_TRUE(enter(state, pens, "2").done);
+    EXPECT_EQ(state.received, CommonUtil::paiseToRupees(state.payableAmountPaise()));
+    online = false;
+    EXPECT_EQ(state.saveInvoice({}).error, "Failed : Exception: Please connect to the internet to process invoice");
+    EXPECT_EQ(count("invoice"), 0);
+    online = true;
+    const EditorOutcome first = state.saveInvoice({});
+    ASSERT_TRUE(first.done) << first.error;
+    EXPECT_EQ(first.savedInvoice->docNumber, "INV/0001");
+    auto reopened = reopen(stored(first.savedInvoice->docId));
+    ASSERT_TRUE(reopened.saveInvoice({}).done);
+    EXPECT_EQ(misc.callCount(), 1);
+    ASSERT_TRUE(reopened.markAsPosted("DRAFT", {}).done);
+    EXPECT_EQ(stored(first.savedInvoice->docId).docNumber, "INV/0001");
+    EXPECT_EQ(misc.lastNumber("c1", "INV"), 1);
+}
+
+TEST_F(InvoiceEditorStateTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
+    auto state = reopen(savedDraft(customer));
+    const auto books = bookCounts();
+    state.refNo = "SO-404";
+    EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "No order found for reference SO-404");
+    Json order = {{"order_entry_id", "o1"}, {"company_id", "c1"}, {"order_num", "SO-1"},
+                  {"order_type", "PURCHASE_ORDER"}, {"order_date", kDocDate}, {"due_date", kDocDate},
+                  {"status", "ORDERED"}, {"created_at", 0}, {"updated_at", 0}, {"device_id", "d"}};
+    for (const char* key : {"party_name", "party_pincode", "party_state", "party_mobile", "ship_party_name",
+                            "ship_party_pincode", "ship_party_state", "ship_party_mobile"}) {
+        order[key] = "x";
+    }
+    for (const char* key : {"subtotal_paise", "discount_paise", "cgst_paise", "sgst_paise", "igst_paise", "cess_paise",
+                            "taxable_amount_paise", "round_off_paise", "grand_total_paise", "payable_amount_paise"}) {
+        order[key] = 0;
+    }
+    db().insert("order_entry", order);
+    state.refNo = "so-1";
+    EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "Cannot convert PURCHASE_ORDER to SALE");
+    EXPECT_EQ(bookCounts(), books);
+}
+
+}  // namespace
+}  // namespace qv
