@@ -73,7 +73,14 @@ fs::path cachedBook(int invoices) {
     const fs::path dir = cacheDir();
     fs::create_directories(dir);
     const fs::path book = dir / ("books-" + std::to_string(invoices) + "-seed" + std::to_string(kSeed) + ".db");
-    if (fs::exists(book)) return book;
+    if (fs::exists(book)) {
+        // Opened once in place, so a book cached by an older build has its local summaries brought
+        // up to date here rather than on every working copy.
+        qv::AppDatabase::instance().setPath(book.string());
+        qv::AppDatabase::instance().database();
+        qv::AppDatabase::instance().setPath({});
+        return book;
+    }
     // Made under another name first, so an interrupted run never leaves half a book in the cache.
     const fs::path partial = fs::path(book).concat(".partial");
     fs::remove(partial);

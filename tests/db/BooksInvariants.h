@@ -52,6 +52,49 @@ public:
                 " SUM(payable_amount_paise) || ' ' || COUNT(*) AS v FROM invoice WHERE is_deleted = 0"
                 " GROUP BY 1",
                 found);
+        const std::string settled =
+            " || ' ' || sale_payable_paise || ' ' || IFNULL(sale_date, '-') || ' ' || purchase_payable_paise || ' ' ||"
+            " IFNULL(purchase_date, '-') AS v";
+        const std::string counters =
+            "sale_legs || ' ' || purchase_legs || ' ' || received_paise || ' ' || paid_paise || ' ' ||"
+            " credit_note_paise || ' ' || debit_note_paise || ' ' || settled_sale_paise || ' ' || settled_purchase_paise";
+        const auto invoices = [](const char* type, const char* aggregate) {
+            return std::string("(SELECT ") + aggregate + " FROM invoice i WHERE i.company_id = s.company_id"
+                   " AND i.fy_id = s.fy_id AND i.doc_number = s.doc_number AND i.doc_type = '" + type +
+                   "' AND i.is_deleted = 0)";
+        };
+        compare(db, "settlement",
+                "SELECT company_id || '/' || fy_id || '/' || doc_number || '/' || party_account_id AS k, " + counters +
+                    settled + " FROM invoice_settlement WHERE " + counters + " <> '0 0 0 0 0 0 0 0'",
+                "SELECT company_id || '/' || fy_id || '/' || doc_number || '/' || party_account_id AS k, " + counters +
+                    settled + " FROM (SELECT s.*, " + invoices("SALE", "IFNULL(SUM(payable_amount_paise), 0)") +
+                    " AS sale_payable_paise, " + invoices("SALE", "MIN(doc_date)") + " AS sale_date, " +
+                    invoices("PURCHASE", "IFNULL(SUM(payable_amount_paise), 0)") + " AS purchase_payable_paise, " +
+                    invoices("PURCHASE", "MIN(doc_date)") + " AS purchase_date FROM ("
+                    "SELECT t.company_id, t.fy_id, t.invoice_ref_no AS doc_number, l.party_account_id,"
+                    " SUM(t.transaction_type = 'SALE') AS sale_legs, SUM(t.transaction_type = 'PURCHASE') AS purchase_legs,"
+                    " SUM(CASE WHEN t.transaction_type = 'PAYMENT_RECEIVED' THEN IFNULL(l.credit_paise, 0) ELSE 0 END) AS received_paise,"
+                    " SUM(CASE WHEN t.transaction_type = 'PAYMENT_OUT' THEN IFNULL(l.debit_paise, 0) ELSE 0 END) AS paid_paise,"
+                    " SUM(CASE WHEN t.transaction_type = 'CREDIT_NOTE' THEN IFNULL(l.credit_paise, 0) ELSE 0 END) AS credit_note_paise,"
+                    " SUM(CASE WHEN t.transaction_type = 'DEBIT_NOTE' THEN IFNULL(l.debit_paise, 0) ELSE 0 END) AS debit_note_paise,"
+                    " SUM(CASE WHEN l.account_id = l.party_account_id AND t.transaction_type <> 'SALE'"
+                    " THEN IFNULL(l.credit_paise, 0) ELSE 0 END) AS settled_sale_paise,"
+                    " SUM(CASE WHEN l.account_id = l.party_account_id AND t.transaction_type <> 'PURCHASE'"
+                    " THEN IFNULL(l.debit_paise, 0) ELSE 0 END) AS settled_purchase_paise"
+                    " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
+                    " WHERE t.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL AND l.party_account_id IS NOT NULL"
+                    " GROUP BY 1, 2, 3, 4) s) WHERE " + counters + " <> '0 0 0 0 0 0 0 0'",
+                found);
+        compare(db, "party year totals",
+                "SELECT company_id || '/' || fy_id AS k, receivable_paise || ' ' || payable_paise AS v"
+                " FROM party_year_total WHERE receivable_paise <> 0 OR payable_paise <> 0",
+                "SELECT company_id || '/' || fy_id AS k, SUM(MAX(net, 0)) || ' ' || SUM(MAX(-net, 0)) AS v FROM ("
+                "SELECT a.company_id, t.fy_id, SUM(IFNULL(l.debit_paise, 0)) - SUM(IFNULL(l.credit_paise, 0)) AS net"
+                " FROM account a JOIN transaction_line l ON l.party_account_id = a.account_id"
+                " JOIN transactions t ON t.transaction_id = l.transaction_id"
+                " WHERE a.is_active = 1 AND t.is_deleted = 0 AND a.account_id <> '' GROUP BY a.account_id, t.fy_id)"
+                " GROUP BY company_id, fy_id HAVING SUM(MAX(net, 0)) <> 0 OR SUM(MAX(-net, 0)) <> 0",
+                found);
         for (const Json& row : db.query(
                  "SELECT d.day FROM invoice_day_total d JOIN invoice i ON i.company_id = d.company_id"
                  " AND i.fy_id = d.fy_id AND IFNULL(i.doc_type, '') = d.doc_type AND i.is_deleted = 0"

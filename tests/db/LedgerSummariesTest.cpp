@@ -48,7 +48,7 @@ protected:
         const auto legs = ids("SELECT transaction_line_id FROM transaction_line");
         const auto invoices = ids("SELECT doc_id FROM invoice");
         const auto parties = ids("SELECT account_id FROM party WHERE account_id IS NOT NULL");
-        switch (std::uniform_int_distribution<int>(0, 8)(rng)) {
+        switch (std::uniform_int_distribution<int>(0, 11)(rng)) {
         case 0:
             db().execute("UPDATE transactions SET is_deleted = 1 - is_deleted WHERE transaction_id = ?",
                          Json::array({anyOf(vouchers)}));
@@ -91,6 +91,18 @@ protected:
             db().execute("UPDATE invoice SET doc_type = CASE doc_type WHEN 'SALE' THEN 'PURCHASE' ELSE 'SALE' END"
                          " WHERE doc_id = ?",
                          Json::array({anyOf(invoices)}));
+            break;
+        case 9:  // a party deactivated or restored
+            db().execute("UPDATE account SET is_active = 1 - is_active WHERE account_id = ?", Json::array({anyOf(parties)}));
+            break;
+        case 10:  // a pulled account, rewritten whole
+            db().execute("INSERT OR REPLACE INTO account SELECT * FROM account WHERE account_id = ?",
+                         Json::array({anyOf(parties)}));
+            break;
+        case 11:  // a voucher that now names another invoice, as a receipt
+            db().execute("UPDATE transactions SET transaction_type = 'PAYMENT_RECEIVED', invoice_ref_no ="
+                         " (SELECT doc_number FROM invoice ORDER BY random() LIMIT 1) WHERE transaction_id = ?",
+                         Json::array({anyOf(vouchers)}));
             break;
         default:  // a voucher removed for good, legs first as the foreign keys require
             const std::string voucher = anyOf(vouchers);

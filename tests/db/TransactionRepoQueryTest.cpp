@@ -161,9 +161,11 @@ TEST_F(TransactionRepoQueryTest, PendingSaleInvoicesSubtractPaymentsAndReturnsOn
         [&](Txn& txn) { return TransactionRepo::getPendingSaleInvoice(txn, "AR1", "fy1", "c1"); });
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0], (Json{{"doc_number", "INV-4"}, {"payable_amount_paise", 500}, {"totalPaid", 0},
-                                {"totalCredit", 0}, {"outstanding", 500}}));
+                                {"totalCredit", 0}, {"outstanding", 500}, {"settled", 0}}));
     EXPECT_EQ(pending[1], (Json{{"doc_number", "INV-3"}, {"payable_amount_paise", 1000}, {"totalPaid", 200},
-                                {"totalCredit", 0}, {"outstanding", 800}}));
+                                {"totalCredit", 0}, {"outstanding", 800},
+                                // the advance adjustment settles it on the customer's own account
+                                {"settled", 200 + 300}}));
 
     EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("AR1", "INV-3", "fy1", "c1"), 1000 - 200 - 300);
     // Every leg tagged with the customer counts, the advance account's included.
@@ -181,7 +183,7 @@ TEST_F(TransactionRepoQueryTest, PendingPurchaseInvoicesAreTheSupplierTwin) {
         [&](Txn& txn) { return TransactionRepo::getPendingPurchaseInvoice(txn, "AP1", "fy1", "c1"); });
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0], (Json{{"doc_number", "PI-1"}, {"payable_amount_paise", 900}, {"totalPaid", 300},
-                                {"totalDebit", 100}, {"outstanding", 500}}));
+                                {"totalDebit", 100}, {"outstanding", 500}, {"settled", 400}}));
     EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "AP1"), 400 - 900);
 }
 

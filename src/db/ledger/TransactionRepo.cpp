@@ -4,6 +4,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/LikePattern.h"
+#include "db/ledger/InvoiceSettlements.h"
 #include "db/reports/ReportRepo.h"
 #include "db/Txn.h"
 #include "db/posting/VoucherBuilder.h"
@@ -48,37 +49,14 @@ std::optional<std::string> optionalText(const Json& value) {
     return value.get<std::string>();
 }
 
-// Sum of one side of the party's legs on vouchers of `type` that name the invoice.
-std::string partyLegSum(const std::string& side, TransactionType type) {
-    return "(SELECT COALESCE(SUM(tl." + side + "), 0)" + TransactionRepo::kLegsOfReference +
-           " WHERE t.company_id = i.company_id AND t.invoice_ref_no = i.doc_number AND t.fy_id = :fy"
-           " AND t.is_deleted = 0 AND t.transaction_type = '" + std::string(type.code()) +
-           "' AND tl.party_account_id = :party)";
-}
-
-// Invoices of `docType` of the year, tied to the party by a voucher of the same type, less what
-// `paidType` and `returnType` vouchers settled; only those still owing. Numbers restart each
-// year, so an earlier year's invoice of the same number would otherwise pass as open here.
-std::vector<Json> pendingInvoices(Txn& txn, TransactionType invoiceType, const std::string& side,
-                                  TransactionType paidType, TransactionType returnType,
-                                  const std::string& returnColumn, const std::string& partyAccountId,
-                                  const std::string& fyId, const std::string& companyId) {
-    const std::string docType(invoiceType.code());
-    const std::string sql =
-        "SELECT doc_number, payable_amount_paise, totalPaid, " + returnColumn +
-        ", payable_amount_paise - totalPaid - " + returnColumn +
-        " AS outstanding FROM ("
-        "SELECT i.doc_number, i.doc_date, i.payable_amount_paise, " +
-        partyLegSum(side, paidType) + " AS totalPaid, " + partyLegSum(side, returnType) + " AS " + returnColumn +
-        // Driven from the party's own legs, so the cost follows the party's history, not the book's.
-        " FROM (SELECT DISTINCT t.invoice_ref_no AS ref FROM transaction_line tl"
-        " CROSS JOIN transactions t ON t.transaction_id = tl.transaction_id"
-        " WHERE tl.party_account_id = :party AND t.company_id = :company AND t.fy_id = :fy"
-        " AND t.is_deleted = 0 AND t.transaction_type = '" + docType + "') r"
-        " CROSS JOIN invoice i ON i.company_id = :company AND i.doc_type = '" + docType +
-        "' AND i.doc_number = r.ref WHERE i.fy_id = :fy AND i.is_deleted = 0"
-        ") WHERE payable_amount_paise - totalPaid - " + returnColumn + " > 0 ORDER BY doc_date ASC";
-    return txn.query(sql, {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
+// Invoices of the year tied to the party by a voucher of their own type that still owe, oldest
+// first, read from the settlement totals (only the open ones are indexed). Numbers restart each
+// year, so the year is part of the key.
+std::vector<Json> pendingInvoices(Txn& txn, bool sale, const std::string& returnColumn,
+                                  const std::string& partyAccountId, const std::string& fyId,
+                                  const std::string& companyId) {
+    return txn.query(InvoiceSettlements::openInvoicesSql(sale, returnColumn),
+                     {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
 }
 
 // The party's running totals of the year (every account its legs touch), not its legs.
@@ -278,18 +256,14 @@ std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& compa
 std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
                                                          const std::string& fyId, const std::string& companyId) {
     AppLogger::i("getPendingSaleInvoice " + partyAccountId, kTransactionRepoCaller);
-    auto rows = pendingInvoices(txn, TransactionType::sale, "credit_paise", TransactionType::paymentReceived,
-                                TransactionType::creditNote, "totalCredit",
-                                partyAccountId, fyId, companyId);
+    auto rows = pendingInvoices(txn, true, "totalCredit", partyAccountId, fyId, companyId);
     AppLogger::i("getPendingSaleInvoiceEND ", kTransactionRepoCaller);
     return rows;
 }
 
 std::vector<Json> TransactionRepo::getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,
                                                              const std::string& fyId, const std::string& companyId) {
-    return pendingInvoices(txn, TransactionType::purchase, "debit_paise", TransactionType::paymentOut,
-                           TransactionType::debitNote, "totalDebit",
-                           partyAccountId, fyId, companyId);
+    return pendingInvoices(txn, false, "totalDebit", partyAccountId, fyId, companyId);
 }
 
 std::int64_t TransactionRepo::getInvoiceOutstanding(const std::string& accountId, const std::string& docNumber,

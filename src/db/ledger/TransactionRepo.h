@@ -20,13 +20,6 @@ class Txn;
 // transaction; a voucher is never edited or deleted afterwards, a correction is a new voucher.
 class TransactionRepo {
 public:
-    // FROM clause for the legs of the vouchers that name one document (filter on t.company_id and
-    // t.invoice_ref_no). The index is named because, without statistics, SQLite would rather walk
-    // every voucher of the year or every leg of a busy account.
-    static constexpr const char* kLegsOfReference =
-        " FROM transactions t INDEXED BY idx_txn_reference CROSS JOIN transaction_line tl"
-        " ON tl.transaction_id = t.transaction_id";
-
     // Inserts the header on `txn` and marks its company for sync; the new row's rowid.
     static std::int64_t createTransaction(Txn& txn, const Transactions& header);
     // Inserts the legs of one voucher in order. Refuses, before writing any leg, a voucher whose
@@ -68,7 +61,8 @@ public:
 
     // The party's invoices with something still to pay, oldest first, read on the caller's
     // transaction: doc_number, payable_amount_paise, totalPaid, totalCredit (sale) or totalDebit
-    // (purchase), outstanding.
+    // (purchase), outstanding, and settled: what every voucher but the invoice's own booked against
+    // it on the party's own account (advance adjustments and notes included).
     static std::vector<Json> getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
                                                    const std::string& fyId, const std::string& companyId);
     static std::vector<Json> getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,

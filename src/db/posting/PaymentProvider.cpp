@@ -32,20 +32,11 @@ constexpr const char* kPaymentProviderCaller = "PaymentProvider";
 
 // What the party still owes on (sale) or is still owed on (purchase) an open invoice. Every
 // settlement that reached the party's own account counts, advance adjustments and adjustment
-// notes included, so money is never placed on an invoice that is already settled.
-std::int64_t stillOpen(Txn& txn, const Json& pending, bool receipt,
-                       const std::string& partyAccountId, const std::string& fyId,
-                       const std::string& companyId) {
-    const std::string docNumber = pending.at("doc_number").get<std::string>();
-    const TransactionType invoiceType = receipt ? TransactionType::sale : TransactionType::purchase;
-    const auto settled = txn.queryOne(
-        std::string("SELECT COALESCE(SUM(tl.") + (receipt ? "credit_paise" : "debit_paise") + "), 0) AS settled" +
-            TransactionRepo::kLegsOfReference +
-            " WHERE t.company_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.is_deleted = 0"
-            " AND t.transaction_type <> ? AND tl.account_id = ?",
-        Json::array({companyId, docNumber, fyId, std::string(invoiceType.code()), partyAccountId}));
+// notes included, so money is never placed on an invoice that is already settled. Only this
+// event's own vouchers change these figures, and each invoice is met once.
+std::int64_t stillOpen(const Json& pending) {
     const std::int64_t open = pending.at("payable_amount_paise").get<std::int64_t>() -
-                              settled->at("settled").get<std::int64_t>();
+                              pending.at("settled").get<std::int64_t>();
     return std::min(open, pending.at("outstanding").get<std::int64_t>());
 }
 
@@ -122,8 +113,7 @@ void PaymentProvider::allocate(const Event& event, bool receipt) {
     for (const Json& invoice : pending) {
         if (left < 1) break;
         if (!hasNumber(invoice)) continue;
-        const std::int64_t open = stillOpen(event.txn, invoice, receipt, event.partyAccountId,
-                                            event.fyId, event.companyId);
+        const std::int64_t open = stillOpen(invoice);
         if (open < 1) continue;
         const std::int64_t placed = std::min(open, left);
         createPaymentTransaction(event, placed, invoice.at("doc_number").get<std::string>(),

@@ -2,6 +2,9 @@
 
 #include "db/Database.h"
 #include "db/LocalIndexes.h"
+#include "db/ledger/InvoiceSettlements.h"
+#include "db/reports/PartyYearTotals.h"
+#include "db/reports/SummarySchema.h"
 #include "db/Txn.h"
 
 #include <string>
@@ -13,7 +16,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 1;
+constexpr int kLedgerSummariesLayout = 2;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (
@@ -85,32 +88,36 @@ std::string invoiceChange(const std::string& row, const std::string& sign) {
            " first_date = MIN(first_date, excluded.first_date), last_date = MAX(last_date, excluded.last_date);";
 }
 
-std::string trigger(const std::string& name, const std::string& event, const std::string& body) {
-    return "CREATE TRIGGER " + name + " AFTER " + event + " BEGIN " + body + " END";
-}
-
 std::vector<std::string> triggers() {
     return {
-        trigger("ledger_leg_insert", "INSERT ON transaction_line", legChange("NEW", "1")),
-        trigger("ledger_leg_delete", "DELETE ON transaction_line", legChange("OLD", "-1")),
-        trigger("ledger_leg_update",
+        SummarySchema::afterTrigger("ledger_leg_insert", "INSERT ON transaction_line", legChange("NEW", "1")),
+        SummarySchema::afterTrigger("ledger_leg_delete", "DELETE ON transaction_line", legChange("OLD", "-1")),
+        SummarySchema::afterTrigger("ledger_leg_update",
                 "UPDATE OF transaction_id, account_id, party_account_id, debit_paise, credit_paise ON transaction_line",
                 legChange("OLD", "-1") + legChange("NEW", "1")),
-        trigger("ledger_voucher_insert", "INSERT ON transactions", voucherChange("NEW", "1")),
-        trigger("ledger_voucher_delete", "DELETE ON transactions", voucherChange("OLD", "-1")),
-        trigger("ledger_voucher_update", "UPDATE OF transaction_id, company_id, fy_id, is_deleted ON transactions",
+        SummarySchema::afterTrigger("ledger_voucher_insert", "INSERT ON transactions", voucherChange("NEW", "1")),
+        SummarySchema::afterTrigger("ledger_voucher_delete", "DELETE ON transactions", voucherChange("OLD", "-1")),
+        SummarySchema::afterTrigger("ledger_voucher_update", "UPDATE OF transaction_id, company_id, fy_id, is_deleted ON transactions",
                 voucherChange("OLD", "-1") + voucherChange("NEW", "1")),
-        trigger("invoice_day_insert", "INSERT ON invoice", invoiceChange("NEW", "1")),
-        trigger("invoice_day_delete", "DELETE ON invoice", invoiceChange("OLD", "-1")),
-        trigger("invoice_day_update",
+        SummarySchema::afterTrigger("invoice_day_insert", "INSERT ON invoice", invoiceChange("NEW", "1")),
+        SummarySchema::afterTrigger("invoice_day_delete", "DELETE ON invoice", invoiceChange("OLD", "-1")),
+        SummarySchema::afterTrigger("invoice_day_update",
                 "UPDATE OF company_id, fy_id, doc_type, doc_date, payable_amount_paise, is_deleted ON invoice",
                 invoiceChange("OLD", "-1") + invoiceChange("NEW", "1")),
     };
 }
 
+// The summaries built on the ledger's: their triggers hang off the legs, the ledger totals and the
+// accounts, so they are filled by them or after them.
+std::vector<SummarySchema> dependentSchemas() { return {InvoiceSettlements::schema(), PartyYearTotals::schema()}; }
+
 void fill(Txn& txn) {
+    const std::vector<SummarySchema> dependents = dependentSchemas();
     txn.execute("DELETE FROM ledger_balance");
     txn.execute("DELETE FROM invoice_day_total");
+    for (const SummarySchema& schema : dependents) {
+        for (const std::string& sql : schema.clear) txn.execute(sql);
+    }
     txn.execute(
         "INSERT INTO ledger_balance (account_id, party_account_id, fy_id, company_id, debit_paise, credit_paise,"
         " legs) SELECT l.account_id, IFNULL(l.party_account_id, ''), t.fy_id, t.company_id,"
@@ -122,6 +129,9 @@ void fill(Txn& txn) {
         " last_date) SELECT company_id, fy_id, IFNULL(doc_type, ''), " + LedgerSummaries::dayKeyOf("doc_date") +
         ", SUM(payable_amount_paise), COUNT(*), MIN(doc_date), MAX(doc_date) FROM invoice WHERE is_deleted = 0"
         " GROUP BY 1, 2, 3, 4");
+    for (const SummarySchema& schema : dependents) {
+        for (const std::string& sql : schema.fill) txn.execute(sql);
+    }
 }
 
 // The layout and the local time zone the summaries were built with, as "layout|zone".
@@ -161,8 +171,20 @@ bool hasSourceColumns(Txn& txn) {
 }
 
 void dropAll(Txn& txn) {
+    for (const SummarySchema& schema : dependentSchemas()) {
+        for (const auto& [kind, name] : schema.objects) txn.execute("DROP " + kind + " IF EXISTS " + name);
+    }
     for (const auto& [kind, name] : kSummaryNames) {
         txn.execute(std::string("DROP ") + kind + " IF EXISTS " + name);
+    }
+}
+
+void createAll(Txn& txn) {
+    for (const char* sql : kSummaryTables) txn.execute(sql);
+    for (const std::string& sql : triggers()) txn.execute(sql);
+    for (const SummarySchema& schema : dependentSchemas()) {
+        for (const std::string& sql : schema.tables) txn.execute(sql);
+        for (const std::string& sql : schema.triggers) txn.execute(sql);
     }
 }
 
@@ -183,8 +205,7 @@ void LedgerSummaries::install(Database& db) {
     const std::string layout = currentLayout(txn);
     if (installedLayout(txn) != layout) {
         dropAll(txn);
-        for (const char* sql : kSummaryTables) txn.execute(sql);
-        for (const std::string& sql : triggers()) txn.execute(sql);
+        createAll(txn);
         fill(txn);
         txn.execute("INSERT OR REPLACE INTO local_summary_layout (name, layout) VALUES ('ledger', ?)",
                     Json::array({layout}));

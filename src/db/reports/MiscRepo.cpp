@@ -122,11 +122,11 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
     }
 }
 
-std::int64_t sumOfPositiveBalances(const char* netBalance, const std::string& companyId, const std::string& fyId) {
-    std::optional<Json> row = db().queryOne(
-        std::string("SELECT COALESCE(SUM(balance), 0) AS total FROM (SELECT ") + netBalance + " AS balance" +
-            kPartyTotals + " GROUP BY a.account_id) WHERE balance > 0",
-        {companyId, fyId});
+// One of the year's party totals (receivables or payables), kept by the summary triggers.
+std::int64_t partyYearTotal(const char* column, const std::string& companyId, const std::string& fyId) {
+    std::optional<Json> row = db().queryOne(std::string("SELECT ") + column +
+                                                " AS total FROM party_year_total WHERE company_id = ? AND fy_id = ?",
+                                            {companyId, fyId});
     return row ? integerOr0(row->at("total")) : 0;
 }
 
@@ -200,11 +200,11 @@ std::int64_t MiscRepo::getInvoiceCount(const std::string& companyId, const std::
 }
 
 std::int64_t MiscRepo::getReceivables(const std::string& companyId, const std::string& fyId) {
-    return sumOfPositiveBalances(kNetDebit, companyId, fyId);
+    return partyYearTotal("receivable_paise", companyId, fyId);
 }
 
 std::int64_t MiscRepo::getPayables(const std::string& companyId, const std::string& fyId) {
-    return sumOfPositiveBalances(kNetCredit, companyId, fyId);
+    return partyYearTotal("payable_paise", companyId, fyId);
 }
 
 std::vector<Json> MiscRepo::getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/reports/SummarySchema.h"
+
+#include <string>
+
+namespace qv {
+
+// What has been settled on each invoice number, per party and year: the local table
+// `invoice_settlement`, one row per (company, year, document number, party account) that a live
+// voucher naming the number touches with a party leg. It holds
+// - `sale_legs` / `purchase_legs`: party legs of SALE / PURCHASE vouchers naming the number (an
+//   invoice of the party's);
+// - `received_paise` / `credit_note_paise`: the party legs' credits on PAYMENT_RECEIVED /
+//   CREDIT_NOTE vouchers; `paid_paise` / `debit_note_paise`: their debits on PAYMENT_OUT /
+//   DEBIT_NOTE vouchers;
+// - `settled_sale_paise` / `settled_purchase_paise`: credits (debits) of legs on the party's own
+//   account on any voucher but a SALE (PURCHASE), advance adjustments and notes included;
+// - `sale_payable_paise`, `sale_date` (`purchase_...`): total and earliest date of the live
+//   invoices of that type, year and number.
+// Triggers on the legs, the voucher headers and the invoices keep it exact, so the open invoices
+// of a party are read from a partial index of the rows still owing, whatever the book's size.
+class InvoiceSettlements {
+public:
+    static SummarySchema schema();
+
+    // The open invoices of a party in a year, oldest first, with the columns the allocation reads:
+    // doc_number, payable_amount_paise, totalPaid, <returnColumn>, outstanding and settled.
+    // `sale` picks sale invoices (else purchase invoices). Parameters: :company, :fy, :party.
+    static std::string openInvoicesSql(bool sale, const std::string& returnColumn);
+};
+
+}  // namespace qv
