@@ -9,8 +9,10 @@
 
 namespace qv::bench {
 
-// The console report, plus the real time per iteration of every run kept by name, so that a
-// program can print its targets as ratios of two runs once all have run.
+// The console report, plus the real and CPU time per iteration of every run kept by name, so
+// that a program can print its targets as ratios of two runs once all have run. The targets are
+// judged on real time; the CPU ratio is printed beside it because on a busy machine waiting for
+// a core inflates real times unevenly.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Target {
@@ -25,11 +27,14 @@ public:
         for (const Run& run : runs) {
             const std::string name = run.run_name.str();
             const double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            const double cpuSeconds = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times_[name] = seconds;
+                cpuTimes_[name] = cpuSeconds;
                 medians_[name] = true;
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_[name]) {
                 times_[name] = seconds;
+                cpuTimes_[name] = cpuSeconds;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -50,16 +55,19 @@ public:
             const double ratio = top->second / bottom->second;
             const bool met = ratio <= target.limit;
             missed += met ? 0 : 1;
-            std::printf("  %s: ratio %s / %s = %.2f (target <= %.1f) %s  [%.3f ms / %.3f ms]\n", target.what.c_str(),
-                        target.numerator.c_str(), target.denominator.c_str(), ratio, target.limit,
-                        met ? "met" : "MISSED", top->second * 1e3, bottom->second * 1e3);
+            const double cpuBottom = cpuTimes_.at(target.denominator);
+            const double cpuRatio = cpuBottom > 0 ? cpuTimes_.at(target.numerator) / cpuBottom : 0;
+            std::printf("  %s: ratio %s / %s = %.2f (target <= %.1f) %s  [%.3f ms / %.3f ms; cpu ratio %.2f]\n",
+                        target.what.c_str(), target.numerator.c_str(), target.denominator.c_str(), ratio, target.limit,
+                        met ? "met" : "MISSED", top->second * 1e3, bottom->second * 1e3, cpuRatio);
         }
         std::fflush(stdout);
         return missed;
     }
 
 private:
-    std::map<std::string, double> times_;  // seconds per iteration
+    std::map<std::string, double> times_;     // real seconds per iteration
+    std::map<std::string, double> cpuTimes_;  // CPU seconds per iteration
     std::map<std::string, bool> medians_;
 
     static double multiplier(benchmark::TimeUnit unit) {

@@ -8,6 +8,7 @@
 #include "db/reports/ReportRepo.h"
 #include "db/Txn.h"
 #include "db/posting/VoucherBuilder.h"
+#include "domain/AccountCode.h"
 
 #include <algorithm>
 #include <map>
@@ -105,8 +106,8 @@ std::string cashLegs(bool byKey) {
            " FROM transactions t INDEXED BY idx_local_txn_company_date"
            " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
            " CROSS JOIN account a ON a.account_id = tl.account_id"
-           " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = 'CASH'"
-           " AND t.is_deleted = 0";
+           " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = '" +
+           std::string(AccountCode::cash) + "' AND t.is_deleted = 0";
 }
 // By date, then voucher; the leg id orders two cash legs of one voucher, so pages agree.
 const char* const kCashOrder = " ORDER BY t.transaction_date ASC, t.transaction_id ASC, tl.transaction_line_id ASC";
@@ -207,7 +208,7 @@ std::int64_t TransactionRepo::getTotalCashBalance(const std::string& companyId) 
     return singleInt(AppDatabase::shared(),
                      "SELECT COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0) AS balance"
                      " FROM account a CROSS JOIN ledger_balance lb ON lb.account_id = a.account_id"
-                     " WHERE a.account_code = 'CASH' AND lb.company_id = ?",
+                     " WHERE a.account_code = '" + std::string(AccountCode::cash) + "' AND lb.company_id = ?",
                      Json::array({companyId}));
 }
 

@@ -6,6 +6,7 @@
 #include "db/LikePattern.h"
 #include "db/reports/LedgerSummaries.h"
 #include "db/reports/ReportRepo.h"
+#include "domain/TransactionType.h"
 
 #include <algorithm>
 #include <ctime>
@@ -194,8 +195,8 @@ std::vector<Json> MiscRepo::getRevenueTrend(const std::string& range, const std:
 std::int64_t MiscRepo::getInvoiceCount(const std::string& companyId, const std::string& fyId) {
     std::optional<Json> row = db().queryOne(
         "SELECT COALESCE(SUM(invoices), 0) AS invoiceCount FROM invoice_day_total"
-        " WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'",
-        {companyId, fyId});
+        " WHERE company_id = ? AND fy_id = ? AND doc_type = ?",
+        {companyId, fyId, std::string(TransactionType(TransactionType::sale).code())});
     return row ? integerOr0(row->at("invoiceCount")) : 0;
 }
 
