@@ -1,0 +1,193 @@
+// The workbook actions of the item and party masters, driven through their widgets against the
+// stand-in server (which reserves the opening-balance numbers).
+#include "ScreenTestSupport.h"
+
+#include "app/common/DownloadsFolder.h"
+#include "app/common/SnackBar.h"
+#include "app/workbooks/SampleWorkbookDialog.h"
+#include "app/workbooks/WorkbookActions.h"
+#include "app/workbooks/WorkbookFileDialogs.h"
+#include "db/masters/ItemRepo.h"
+#include "services/workbooks/XlsxReader.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace qv::test {
+namespace {
+
+class WorkbookWidgetTest : public AppTestBase {
+protected:
+    QTemporaryDir downloads;
+    QStringList opened;
+    QWidget* host = nullptr;
+    SignedUpCompany books;
+
+    void SetUp() override {
+        AppTestBase::SetUp();
+        DownloadsFolder::setFolderForTests(downloads.path());
+        DownloadsFolder::setOpenerForTests([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+        books = ScreenTestSupport::signUp("workbooks", "9811100001");
+        host = new QWidget;
+        host->resize(900, 600);
+        host->show();
+    }
+
+    void TearDown() override {
+        delete host;
+        WorkbookFileDialogs::setForTests({}, {});
+        DownloadsFolder::setFolderForTests({});
+        DownloadsFolder::setOpenerForTests({});
+        AppTestBase::TearDown();
+    }
+
+    // Pretends the user picks `file` in the open dialog (nothing for an empty text).
+    static void pickForUpload(const QString& file) {
+        WorkbookFileDialogs::setForTests({}, [file](QWidget*, const QString&) { return file; });
+    }
+
+    SampleWorkbookDialog* openDialog(WorkbookKind kind, std::function<void()> imported = {}) {
+        WorkbookActions::upload(host, books.company, kind, std::move(imported));
+        SampleWorkbookDialog* dialog = nullptr;
+        waitUntil([&] { return (dialog = host->findChild<SampleWorkbookDialog*>()) != nullptr; });
+        return dialog;
+    }
+
+    static QString messageOf(SampleWorkbookDialog* dialog) {
+        return dialog->findChild<QLabel*>(QStringLiteral("uploadMessage"))->text();
+    }
+
+    static void uploadAndWait(SampleWorkbookDialog* dialog) {
+        ASSERT_TRUE(clickButton(dialog, QStringLiteral("Upload Excel File")));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->state().busy(); }, 20000));
+    }
+};
+
+TEST_F(WorkbookWidgetTest, EachSampleSavesToDownloadsAndImportsAsIs) {
+    struct Case {
+        WorkbookKind kind;
+        const char* title;
+        std::string table;
+        int records;
+    };
+    for (const Case& c : {Case{WorkbookKind::item, "Upload Items", "item", 4},
+                          Case{WorkbookKind::party, "Upload Parties", "party", 3}}) {
+        SCOPED_TRACE(c.title);
+        bool imported = false;
+        SampleWorkbookDialog* dialog = openDialog(c.kind, [&] { imported = true; });
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), c.title);
+
+        QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("sampleTile")), Qt::LeftButton);
+        const QString sample = downloads.filePath(QString::fromStdString(workbookKindWord(c.kind)) + "_sample.xlsx");
+        EXPECT_EQ(messageOf(dialog), "Sample saved to: " + sample);
+        EXPECT_EQ(opened.value(opened.size() - 1), sample);
+
+        pickForUpload(sample);
+        uploadAndWait(dialog);
+        screenshot(dialog, QStringLiteral("SampleWorkbookDialog-") + c.title);
+        EXPECT_EQ(messageOf(dialog), QString::fromStdString(workbookKindWord(c.kind)) +
+                                         "(s) added successfully!, Number of Row Effected " +
+                                         QString::number(c.records));
+        EXPECT_TRUE(imported);
+        EXPECT_TRUE(dialog->state().closesSoon());
+        const auto stored = AppDatabase::shared().queryOne("SELECT COUNT(*) AS n FROM " + c.table +
+                                                               " WHERE company_id = ? AND is_deleted = 0",
+                                                           {books.company.companyId});
+        // The company's cash party comes with sign-up.
+        EXPECT_GE(stored->at("n").get<int>(), c.records);
+        dialog->close();
+        ASSERT_TRUE(waitUntil([&] {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return host->findChild<SampleWorkbookDialog*>() == nullptr;
+        }));
+    }
+}
+
+TEST_F(WorkbookWidgetTest, AMissingPickOrABadFileIsShownInRedAndCanBeCleared) {
+    SampleWorkbookDialog* dialog = openDialog(WorkbookKind::party);
+    ASSERT_NE(dialog, nullptr);
+    pickForUpload({});
+    ASSERT_TRUE(clickButton(dialog, QStringLiteral("Upload Excel File")));
+    EXPECT_EQ(messageOf(dialog), "No file selected");
+    EXPECT_TRUE(dialog->state().isError());
+
+    QFile text(downloads.filePath("parties.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Party Name,Mobile\nAcme,9876543210\n");
+    text.close();
+    pickForUpload(text.fileName());
+    uploadAndWait(dialog);
+    screenshot(dialog, QStringLiteral("SampleWorkbookDialog-error"));
+    EXPECT_EQ(messageOf(dialog), "Failed to add party: Exception: The file is not an xlsx workbook "
+                                 "(Not a zip archive), 0 Row Effected");
+    EXPECT_FALSE(dialog->state().closesSoon());
+
+    QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("clearMessageButton")), Qt::LeftButton);
+    EXPECT_TRUE(dialog->state().message().isEmpty());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return host->findChild<SampleWorkbookDialog*>() == nullptr; }));
+}
+
+TEST_F(WorkbookWidgetTest, ExportsWriteTheChosenFileOrSayThereIsNothing) {
+    ScreenTestSupport::addParty(books, "Acme Traders", "Customer", 150050, 1);
+    const QString target = downloads.filePath("chosen.xlsx");
+    QString proposed;
+    WorkbookFileDialogs::setForTests(
+        [&](QWidget*, const QString& offered) {
+            proposed = offered;
+            return target;
+        },
+        {});
+
+    WorkbookActions::exportItemPage(host, {});
+    EXPECT_EQ(SnackBar::current(host), "No items to export");
+    EXPECT_FALSE(QFile::exists(target));
+
+    WorkbookActions::exportParties(host, books.company);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(proposed, downloads.filePath("parties.xlsx"));
+    EXPECT_EQ(SnackBar::current(host), "Party Successfully Exported to  File: '" + target + "'");
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(target.toStdString());
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Party Name");
+    bool found = false;
+    for (const auto& row : rows) found = found || (row[0] == "Acme Traders" && row[12] == "1500.50");
+    EXPECT_TRUE(found);
+}
+
+TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {
+    WorkbookUploadState state;
+    state.noFileSelected();
+    EXPECT_EQ(state.message(), "No file selected");
+    EXPECT_TRUE(state.isError());
+
+    state.start();
+    EXPECT_TRUE(state.busy());
+    EXPECT_TRUE(state.message().isEmpty());
+    EXPECT_EQ(state.progressText(), "Uploading...");
+    state.progress(0.4);
+    EXPECT_EQ(state.progressText(), "Uploading: 40%");
+    state.requestCancel();
+    EXPECT_TRUE(state.cancelling());
+    state.finish({false, true, 1000, "Upload cancelled, 1000 Row Effected"});
+    EXPECT_FALSE(state.busy());
+    EXPECT_TRUE(state.progressText().isEmpty());
+    EXPECT_TRUE(state.isError());
+    EXPECT_FALSE(state.closesSoon());
+
+    state.start();
+    state.progress(1);
+    state.finish({true, false, 3, "party(s) added successfully!, Number of Row Effected 3"});
+    EXPECT_EQ(state.progressText(), "Uploading: 100%");
+    EXPECT_FALSE(state.isError());
+    EXPECT_TRUE(state.closesSoon());
+}
+
+}  // namespace
+}  // namespace qv::test
