@@ -52,9 +52,12 @@ protected:
     }
 
     SampleWorkbookDialog* openDialog(WorkbookKind kind, std::function<void()> imported = {}) {
-        WorkbookActions::upload(host, books.company, kind, std::move(imported));
+        WorkbookActions::upload(host, books.company, kind, imported);
+        WorkbookActions::upload(host, books.company, kind, imported);  // a double click opens one dialog
         SampleWorkbookDialog* dialog = nullptr;
         waitUntil([&] { return (dialog = host->findChild<SampleWorkbookDialog*>()) != nullptr; });
+        waitForWorkers();
+        EXPECT_EQ(host->findChildren<SampleWorkbookDialog*>().size(), 1);
         return dialog;
     }
 

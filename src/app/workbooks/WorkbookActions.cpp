@@ -30,14 +30,22 @@ void WorkbookActions::exportParties(QWidget* screen, const Company& company) {
 
 void WorkbookActions::upload(QWidget* screen, const Company& company, WorkbookKind kind,
                              std::function<void()> imported) {
+    // A second click while the year is looked up, or while the dialog is open, opens nothing more.
+    static const char* const kOpening = "workbookUploadOpening";
+    if (screen->property(kOpening).toBool() || screen->findChild<SampleWorkbookDialog*>()) return;
+    screen->setProperty(kOpening, true);
     AsyncTask::run(
         screen, [companyId = company.companyId] { return ReportRepo::getOpenFinancialYear(companyId); },
         [screen, company, kind, imported = std::move(imported)](std::string fyId) {
+            screen->setProperty(kOpening, false);
             const QString title = kind == WorkbookKind::item ? QStringLiteral("Upload Items")
                                                              : QStringLiteral("Upload Parties");
             SampleWorkbookDialog::openSamplePopup(screen, title, kind, company, fyId, imported);
         },
-        [screen](const QString& error) { SnackBar::show(screen, error, SnackBar::failure()); });
+        [screen](const QString& error) {
+            screen->setProperty(kOpening, false);
+            SnackBar::show(screen, error, SnackBar::failure());
+        });
 }
 
 }  // namespace qv
