@@ -65,7 +65,7 @@ protected:
 
     void setConfig(const std::string& key, const std::string& value) {
         db().insert("config",
-                    {{"config_id", "cfg-" + key}, {"company_id", "c1"}, {"category", "general"}, {"config_key", key},
+                    {{"config_id", "cfg-" + key}, {"company_id", "c1"}, {"category", key.substr(0, key.find('_'))}, {"config_key", key},
                      {"label", key}, {"value_type", "text"}, {"value", value}, {"sort_order", 0}, {"created_at", 0},
                      {"updated_at", 0}, {"device_id", "dev"}},
                     Conflict::Replace);

@@ -108,6 +108,14 @@ TEST_F(InvoiceEditorStateTest, OpeningAStoredInvoiceTakesItsTaxSideAndPayment) {
     EXPECT_EQ(state.received, CommonUtil::paiseToRupees(state.payableAmountPaise()));
     draft.paymentPaise = 0;
     EXPECT_EQ(reopen(draft).received, "0");
+
+    // A new invoice is due after the company's credit period; a period that is no number is 0.
+    setConfig("party_credit_period", "15");
+    AddInvoicePanelState credit(company, std::nullopt, "SALE", false, ScreenMode::create);
+    EXPECT_EQ(credit.dueDate - credit.docDate, 15 * 24 * 3600 * 1000LL);
+    setConfig("party_credit_period", "two weeks");
+    AddInvoicePanelState noCredit(company, std::nullopt, "SALE", false, ScreenMode::create);
+    EXPECT_EQ(noCredit.dueDate, noCredit.docDate);
 }
 
 TEST_F(InvoiceEditorStateTest, SaveRefusesAnIncompleteInvoice) {
@@ -329,6 +337,26 @@ TEST_F(InvoiceEditorStateTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced)
     state.refNo = "so-1";
     EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "Cannot convert PURCHASE_ORDER to SALE");
     EXPECT_EQ(bookCounts(), books);
+
+    // Typing a reference: an order fills the parties and lines, a number of no order leaves the
+    // entered lines alone, and an answer for text the field no longer holds is dropped.
+    auto typed = newInvoice("PURCHASE");
+    typed.bindBillParty(supplier);
+    ASSERT_TRUE(enter(typed, pens, "2").done);
+    const auto entered = typed.lines;
+    typed.refNo = "SO-40";
+    typed.applyOrderLookup(AddInvoicePanelState::readOrder("SO-40", company, "PURCHASE"));
+    EXPECT_EQ(typed.lines, entered);
+    db().execute("UPDATE order_entry SET party_id = ?", Json::array({supplier.partyId}));
+    const auto found = AddInvoicePanelState::readOrder("SO-1", company, "PURCHASE");
+    ASSERT_TRUE(found.order);
+    typed.refNo = "SO-12";
+    typed.applyOrderLookup(found);
+    EXPECT_EQ(typed.lines, entered);
+    typed.refNo = "SO-1";
+    typed.applyOrderLookup(found);
+    EXPECT_TRUE(typed.lines.empty());  // the order has no lines
+    EXPECT_EQ(typed.parties().billPartyAccountId(), supplier.accountId);
 }
 
 }  // namespace
