@@ -21,6 +21,8 @@ public:
     // The width the block keeps when its parent does not stretch it (fixed boxes, unwrapped
     // text); nothing for blocks that fill whatever width they get.
     virtual std::optional<qreal> preferredWidth() const { return std::nullopt; }
+    // The narrowest width the block can take without breaking a word or squeezing a fixed part.
+    virtual qreal minWidth() const { return preferredWidth().value_or(0); }
     virtual void paint(QPainter& painter, const QRectF& area) const = 0;
 };
 

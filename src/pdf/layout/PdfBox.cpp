@@ -49,6 +49,11 @@ std::optional<qreal> PdfBox::preferredWidth() const {
     return *inner + style_.padding.left() + style_.padding.right();
 }
 
+qreal PdfBox::minWidth() const {
+    if (style_.width) return *style_.width;
+    return (child_ ? child_->minWidth() : 0) + style_.padding.left() + style_.padding.right();
+}
+
 void PdfBox::paint(QPainter& painter, const QRectF& area) const {
     const QRectF outer(area.topLeft(), QSizeF(outerWidth(area.width()), heightFor(area.width())));
     if (style_.fill || style_.borderWidth > 0) {

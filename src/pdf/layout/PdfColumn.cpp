@@ -30,6 +30,12 @@ std::optional<qreal> PdfColumn::preferredWidth() const {
     return widest;
 }
 
+qreal PdfColumn::minWidth() const {
+    qreal widest = 0;
+    for (const auto& child : children_) widest = std::max(widest, child->minWidth());
+    return widest;
+}
+
 void PdfColumn::paint(QPainter& painter, const QRectF& area) const {
     qreal y = area.top();
     for (const auto& child : children_) {

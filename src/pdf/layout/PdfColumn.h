@@ -18,6 +18,7 @@ public:
 
     qreal heightFor(qreal width) const override;
     std::optional<qreal> preferredWidth() const override;
+    qreal minWidth() const override;
     void paint(QPainter& painter, const QRectF& area) const override;
 
 private:

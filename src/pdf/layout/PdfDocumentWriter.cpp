@@ -39,29 +39,28 @@ private:
 void placePdfTable(const PdfTable& table, QPainter& painter, PdfDocumentWriterCursor& cursor) {
     const qreal width = PdfDocumentWriter::contentWidth();
     const qreal x = PdfDocumentWriter::kMargin;
+    std::vector<qreal> heights;
+    heights.reserve(table.rowCount());
+    for (int i = 0; i < table.rowCount(); ++i) heights.push_back(table.rowHeight(i, width));
     const int heading = std::min(table.headerRows(), table.rowCount());
     qreal headingHeight = 0;
-    for (int i = 0; i < heading; ++i) headingHeight += table.rowHeight(i, width);
+    for (int i = 0; i < heading; ++i) headingHeight += heights[i];
     // The heading never stands alone at the foot of a page: it moves on with the first row.
-    const qreal firstBody = heading < table.rowCount() ? table.rowHeight(heading, width) : 0;
+    const qreal firstBody = heading < table.rowCount() ? heights[heading] : 0;
     if (!cursor.fits(headingHeight + firstBody) && !cursor.atPageTop()) cursor.newPage();
     int first = 0;
-    int next = 0;
-    while (next < table.rowCount()) {
-        const qreal height = table.rowHeight(next, width);
-        const bool pageHasRows = next > first;
-        qreal used = 0;
-        for (int i = first; i < next; ++i) used += table.rowHeight(i, width);
-        if (pageHasRows && !cursor.fits(used + height)) {
+    qreal used = 0;  // height of rows [first, next) waiting to be painted on this page
+    for (int next = 0; next < table.rowCount(); ++next) {
+        if (next > first && !cursor.fits(used + heights[next])) {
             cursor.advance(table.paintRows(painter, x, cursor.top(), width, first, next));
             cursor.newPage();
-            if (heading > 0) cursor.advance(table.paintRows(painter, x, cursor.top(), width, 0, heading));
+            if (heading > 0 && next >= heading) cursor.advance(table.paintRows(painter, x, cursor.top(), width, 0, heading));
             first = next;
-            continue;
+            used = 0;
         }
-        ++next;
+        used += heights[next];
     }
-    cursor.advance(table.paintRows(painter, x, cursor.top(), width, first, next));
+    cursor.advance(table.paintRows(painter, x, cursor.top(), width, first, table.rowCount()));
 }
 
 void placePdfBlock(const PdfBlock& block, QPainter& painter, PdfDocumentWriterCursor& cursor) {

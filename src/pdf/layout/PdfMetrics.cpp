@@ -26,6 +26,8 @@ QFont PdfMetrics::font(const PdfTextStyle& style) {
     // Unhinted outlines: the widths measured are the widths the PDF viewer draws.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
+    // Plain glyphs without ligatures, so "Off" is found and copied as typed.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -44,6 +44,12 @@ std::optional<qreal> PdfRow::preferredWidth() const {
     return sum;
 }
 
+qreal PdfRow::minWidth() const {
+    qreal sum = 0;
+    for (const Child& child : children_) sum += child.flex > 0 ? child.block->minWidth() : child.block->preferredWidth().value_or(0);
+    return sum;
+}
+
 void PdfRow::paint(QPainter& painter, const QRectF& area) const {
     const auto widths = widthsFor(area.width());
     const qreal height = std::max(area.height(), heightFor(area.width()));

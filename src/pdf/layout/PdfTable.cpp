@@ -19,6 +19,7 @@ PdfTable& PdfTable::addRow(Row row) {
                        std::to_string(columns_.size()) + " columns");
     }
     rows_.push_back(std::move(row));
+    widthsCache_.reset();
     return *this;
 }
 
@@ -33,7 +34,47 @@ std::optional<qreal> PdfTable::preferredWidth() const {
 
 qreal PdfTable::tableWidth(qreal width) const { return preferredWidth().value_or(width); }
 
+std::vector<qreal> PdfTable::columnMinWidths() const {
+    std::vector<qreal> mins(columns_.size(), 0);
+    for (const Row& row : rows_) {
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            if (row.cells[i] && !columns_[i].fixed) mins[i] = std::max(mins[i], row.cells[i]->minWidth());
+        }
+    }
+    return mins;
+}
+
+qreal PdfTable::minWidth() const {
+    const auto mins = columnMinWidths();
+    qreal sum = 0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) sum += columns_[i].fixed ? columns_[i].value : mins[i];
+    return sum;
+}
+
 std::vector<qreal> PdfTable::columnWidths(qreal width) const {
+    if (widthsCache_ && widthsCache_->first == width) return widthsCache_->second;
+    std::vector<qreal> widths = weightedWidths(width);
+    const std::vector<qreal> mins = columnMinWidths();
+    qreal deficit = 0;
+    qreal slack = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (columns_[i].fixed) continue;
+        if (widths[i] < mins[i]) deficit += mins[i] - widths[i];
+        else slack += widths[i] - mins[i];
+    }
+    // Only when the room exists; otherwise words break where they must, as they would anyway.
+    if (deficit > 0 && deficit <= slack) {
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (columns_[i].fixed) continue;
+            if (widths[i] < mins[i]) widths[i] = mins[i];
+            else widths[i] -= deficit * (widths[i] - mins[i]) / slack;
+        }
+    }
+    widthsCache_ = std::make_pair(width, widths);
+    return widths;
+}
+
+std::vector<qreal> PdfTable::weightedWidths(qreal width) const {
     qreal fixed = 0;
     qreal weights = 0;
     for (const Width& column : columns_) (column.fixed ? fixed : weights) += column.value;

@@ -13,6 +13,8 @@ namespace qv {
 // sum; any other spans the width it is given. With borders it draws every outer edge and every
 // line between cells. A table placed directly on the page may be split between rows onto further
 // pages; its first `headerRows` rows are then drawn again at the top of each continuation.
+// A flexible column too narrow for the longest word of one of its cells is widened to it, at the
+// expense of flexible columns with room to spare, so a code or an amount is never broken.
 class PdfTable : public PdfBlock {
 public:
     struct Width {
@@ -44,6 +46,7 @@ public:
 
     qreal heightFor(qreal width) const override;
     std::optional<qreal> preferredWidth() const override;
+    qreal minWidth() const override;
     void paint(QPainter& painter, const QRectF& area) const override;
 
     // What the page writer needs to split the table between rows.
@@ -58,8 +61,13 @@ private:
     Borders borders_;
     int headerRows_;
     std::vector<Row> rows_;
+    // The widths last worked out and the table width they were for: a table is measured row by
+    // row at one width, and every row needs the same widths.
+    mutable std::optional<std::pair<qreal, std::vector<qreal>>> widthsCache_;
 
     std::vector<qreal> columnWidths(qreal width) const;
+    std::vector<qreal> weightedWidths(qreal width) const;
+    std::vector<qreal> columnMinWidths() const;
     qreal tableWidth(qreal width) const;
     qreal rowHeight(const Row& row, const std::vector<qreal>& widths) const;
     void paintRow(QPainter& painter, const Row& row, const std::vector<qreal>& widths, QPointF origin,

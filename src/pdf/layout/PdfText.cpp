@@ -2,7 +2,9 @@
 
 #include "pdf/layout/PdfMetrics.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <limits>
@@ -45,6 +47,16 @@ std::optional<qreal> PdfText::preferredWidth() const {
     qreal widest = 0;
     for (int i = 0; i < layout->lineCount(); ++i) widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
     // A hair more than measured, so the same text never wraps when given exactly this width.
+    return widest + 0.5;
+}
+
+qreal PdfText::minWidth() const {
+    const QFontMetricsF metrics(PdfMetrics::font(style_), PdfMetrics::device());
+    qreal widest = 0;
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{2028}]+"));
+    for (const QString& word : text_.split(blanks, Qt::SkipEmptyParts)) {
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    }
     return widest + 0.5;
 }
 

@@ -21,6 +21,8 @@ public:
 
     qreal heightFor(qreal width) const override;
     std::optional<qreal> preferredWidth() const override;
+    // The widest word.
+    qreal minWidth() const override;
     void paint(QPainter& painter, const QRectF& area) const override;
 
     const QString& text() const { return text_; }

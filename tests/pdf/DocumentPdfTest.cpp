@@ -1,0 +1,371 @@
+#include "PdfBooksFixture.h"
+#include "base/AppError.h"
+#include "base/LocalTime.h"
+#include "base/Uuid.h"
+#include "db/documents/ChallanRepo.h"
+#include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/documents/OrderRepo.h"
+#include "db/documents/QuoProformaRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "domain/CommonUtil.h"
+#include "pdf/documents/ChallanPdf.h"
+#include "pdf/documents/InvoicePdf.h"
+#include "pdf/documents/OrderPdf.h"
+#include "pdf/documents/PdfCells.h"
+#include "pdf/documents/QuotationPdf.h"
+#include "pdf/documents/ReturnPdf.h"
+#include "pdf/layout/PdfFont.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+namespace {
+
+class DocumentPdfTest : public PdfBooksFixture {
+protected:
+    static std::string money(std::int64_t paise) { return ConfigService::instance().addCurrency(paise); }
+    static std::string words(std::int64_t paise) { return "Amount in Words: " + CommonUtil::convertRupeesToWords(paise); }
+
+    static void expectPhrases(const QByteArray& pdf, const std::vector<std::string>& present,
+                              const std::vector<std::string>& absent = {}) {
+        // Blocks read whole, and what stands on one line of the page (a label and its value).
+        const PdfProbe probe(pdf);
+        const std::string text = flat(probe.text()) + " | " + flat(probe.layoutText());
+        SCOPED_TRACE(text);
+        for (const std::string& phrase : present) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+        for (const std::string& phrase : absent) EXPECT_EQ(text.find(phrase), std::string::npos) << phrase;
+    }
+
+    static std::vector<std::string> lineTexts(const std::vector<LineItem>& lines, bool prices = true) {
+        std::vector<std::string> texts;
+        for (const LineItem& line : lines) {
+            texts.push_back(line.itemName);
+            if (prices) texts.push_back(money(line.lineTotalPaise));
+        }
+        return texts;
+    }
+
+    static std::vector<LineItem> someLines(std::size_t count) {
+        const Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
+        std::vector<LineItem> lines = ItemRepo::getLineItems(sale.docId, "SALE", company.companyId);
+        if (lines.size() > count) lines.resize(count);
+        return lines;
+    }
+
+    static CreditDebitNote storedCreditNote() {
+        const auto notes = CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0);
+        EXPECT_FALSE(notes.empty()) << summary.line();
+        return notes.at(0);
+    }
+
+    static BankAccount bank() {
+        BankAccount account;
+        account.accountNumber = "50100012345678";
+        account.bankName = "State Bank";
+        account.ifsc = "SBIN0000300";
+        account.branch = "Fort";
+        account.upiId = "traders@upi";
+        account.upiQr = "upi://pay?pa=traders@upi&pn=Synthetic%20Traders&cu=INR";
+        return account;
+    }
+};
+
+TEST_F(DocumentPdfTest, CreditNotesOfGoodsAndOfValueCarryTheirLabelsReasonAndFigures) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const CreditDebitNote posted = storedCreditNote();
+    for (const bool goodsReturn : {true, false}) {
+        // The stored note as a goods return, and as the editor previews it in adjustment mode.
+        auto stored = std::make_optional(posted);
+        stored->isReturn = goodsReturn ? 1 : 0;
+        if (!goodsReturn) {
+            const std::int64_t amount = posted.payableAmountPaise;
+            stored->subtotalPaise = stored->taxableAmountPaise = stored->grandTotalPaise = amount;
+            stored->cgstPaise = stored->sgstPaise = stored->igstPaise = stored->cessPaise = 0;
+            stored->discountPaise = stored->roundOffPaise = stored->paymentPaise = 0;
+        }
+        ReturnPdfInput input;
+        input.company = &company;
+        input.docType = stored->docType;
+        input.note = *stored;
+        input.interState = stored->igstPaise > 0;
+        if (goodsReturn) input.lines = ItemRepo::getLineItems(stored->docId, stored->docType, company.companyId);
+        const QByteArray pdf = ReturnPdf::generateClassic1PdfBytes(input);
+        screenshotFirstPage(pdf, goodsReturn ? "note_credit_return" : "note_credit_adjustment");
+        std::vector<std::string> present = {"Credit Note", "Credit Note No:", stored->docNumber.value_or(""),
+                                            "Issue Date:", LocalTime::isoDate(stored->docDate), "Reason for Issue:",
+                                            stored->returnReason, stored->partyName, "Total Amount:",
+                                            money(stored->payableAmountPaise), words(stored->payableAmountPaise)};
+        if (stored->referenceNo) present.push_back("Reference No: " + *stored->referenceNo);
+        if (goodsReturn) {
+            for (auto& text : lineTexts(input.lines)) present.push_back(text);
+            present.insert(present.end(), {"Taxable Amount:", "Amount Paid:", "Balance:"});
+            expectPhrases(pdf, present);
+        } else {
+            present.insert(present.end(), {"Sr No Description Amount", "Subtotal:"});
+            expectPhrases(pdf, present, {"Amount Paid:", "Balance:", "Item Description"});
+        }
+    }
+}
+
+TEST_F(DocumentPdfTest, SaleOrderCarriesItsDatesAdvanceAndBalance) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const Order order = OrderRepo::getAllByOffset("SALE_ORDER", company.companyId, 0).at(0);
+    OrderPdfInput input;
+    input.company = &company;
+    input.order = order;
+    input.orderType = order.orderType;
+    input.interState = order.igstPaise > 0;
+    input.lines = ItemRepo::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+    const QByteArray pdf = OrderPdf::generateClassic1PdfBytes(input);
+    screenshotFirstPage(pdf, "order_sale");
+    std::vector<std::string> present = {"Sale Order", "Order No: " + order.orderNum, "Order Date:",
+                                        LocalTime::isoDate(order.orderDate), "Delivery Date:", order.partyName,
+                                        "Advance Received:", money(order.advancePaise), "Balance:",
+                                        money(order.payableAmountPaise - order.advancePaise),
+                                        words(order.payableAmountPaise)};
+    for (auto& text : lineTexts(input.lines)) present.push_back(text);
+    expectPhrases(pdf, present, {"Ewaybill", "E-Invoice"});
+}
+
+TEST_F(DocumentPdfTest, QuotationAndProformaEndWithTheTotalAndTakeTheirOwnSettings) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const std::vector<LineItem> lines = someLines(3);
+    setConfig("quotation_terms", "Prices hold for fifteen days.");
+    setConfig("invoice_terms", "Payment within thirty days.");
+    for (const std::string type : {"QUOTATION", "PROFORMA_INVOICE"}) {
+        QuoProforma fields;
+        fields.quoProformaId = Uuid::randomV4();
+        fields.companyId = company.companyId;
+        fields.partyName = "Customer Quoted";
+        fields.partyMobile = "9812345678";
+        fields.partyGstin = "27AABCQ1234A1Z5";
+        fields.partyAddress = "12 Market Road";
+        fields.partyPincode = "400002";
+        fields.shipPartyAddress = "12 Market Road";
+        fields.shipPartyPincode = "400002";
+        fields.partyState = "Maharashtra";
+        fields.shipPartyState = "Maharashtra";
+        fields.placeOfSupply = "27";
+        fields.shipPartyName = "Customer Quoted";
+        fields.shipPartyMobile = "9812345678";
+        fields.docNumber = type == "QUOTATION" ? "QUO/7" : "PRO/7";
+        fields.docType = type;
+        fields.docDate = LocalTime::at(2025, 1, 10);
+        fields.validTillDate = LocalTime::at(2025, 1, 25);
+        fields.status = "OPEN";
+        fields.deviceId = "DESKTOP-TEST";
+        for (const LineItem& line : lines) {
+            fields.subtotalPaise += line.subtotalPaise;
+            fields.taxableAmountPaise += line.taxableAmountPaise;
+            fields.cgstPaise += line.cgstPaise;
+            fields.sgstPaise += line.sgstPaise;
+            fields.payableAmountPaise += line.lineTotalPaise;
+        }
+        const QuoProforma doc = QuoProforma::create(fields);
+        db().inTransaction([&](Txn& txn) {
+            QuoProformaRepo::addQuoProforma(txn, doc);
+            ItemRepo::insertLineItems(txn, doc.quoProformaId, type, lines);
+        });
+        const QuoProforma stored = QuoProformaRepo::getAllByOffset(type, company.companyId, 0).at(0);
+        QuotationPdfInput input;
+        input.company = &company;
+        input.docType = type;
+        input.document = stored;
+        input.lines = ItemRepo::getLineItems(stored.quoProformaId, type, company.companyId);
+        const QByteArray pdf = QuotationPdf::generateClassic1PdfBytes(input);
+        const bool quotation = type == "QUOTATION";
+        screenshotFirstPage(pdf, quotation ? "quotation" : "proforma");
+        const std::string title = quotation ? "Quotation" : "Proforma Invoice";
+        std::vector<std::string> present = {title, title + " No: " + *stored.docNumber, title + " Date: 2025-01-10",
+                                            "Valid Till: 2025-01-25", "GSTIN: 27AABCQ1234A1Z5", "Total Amount:",
+                                            money(stored.payableAmountPaise), words(stored.payableAmountPaise),
+                                            quotation ? "Prices hold for fifteen days." : "Payment within thirty days."};
+        for (auto& text : lineTexts(input.lines)) present.push_back(text);
+        expectPhrases(pdf, present, {"Balance:", "Amount Paid:", quotation ? "thirty days" : "fifteen days"});
+    }
+}
+
+TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const std::vector<LineItem> lines = someLines(2);
+    Challan fields;
+    fields.docId = Uuid::randomV4();
+    fields.companyId = company.companyId;
+    fields.supplyType = "OUTWARD";
+    fields.docNumber = "DC/12";
+    fields.docDate = LocalTime::at(2025, 2, 3);
+    fields.partyName = "Consignee Works";
+    fields.partyMobile = "9811111111";
+    fields.partyState = "Gujarat";
+    fields.shipPartyAddress = "Plot 9, GIDC";
+    fields.shipPartyPincode = "380001";
+    fields.placeOfSupply = "24";
+    fields.purpose = "JOB_WORK";
+    fields.deviceId = "DESKTOP-TEST";
+    for (const LineItem& line : lines) {
+        fields.subtotalPaise += line.subtotalPaise;
+        fields.taxableAmountPaise += line.taxableAmountPaise;
+        fields.igstPaise += line.cgstPaise + line.sgstPaise;
+        fields.payableAmountPaise += line.lineTotalPaise;
+    }
+    const Challan challan = Challan::create(fields);
+    db().inTransaction([&](Txn& txn) {
+        ChallanRepo::insert(txn, challan);
+        ItemRepo::insertLineItems(txn, challan.docId, "OUTWARD", lines);
+    });
+    ChallanRepo::insertEwayBill({{"ewaybill_id", Uuid::randomV4()}, {"doc_type", "CHL"}, {"doc_id", challan.docId},
+                                 {"company_id", company.companyId}, {"ewaybill_no", "321009876543"},
+                                 {"ewaybill_date", LocalTime::at(2025, 2, 3, 10)}, {"valid_upto", LocalTime::at(2025, 2, 5)},
+                                 {"status", "GENERATED"}, {"supply_type", "O"}, {"movement_reason", "JOB_WORK"},
+                                 {"transport_mode", "1"}, {"vehicle_no", "MH01AB1234"}, {"distance_km", 540},
+                                 {"generated_via", "API"}, {"created_at", 1}, {"updated_at", 1}, {"is_deleted", false},
+                                 {"sync_version", 1}, {"device_id", "DESKTOP-TEST"}});
+    ChallanPdfInput input;
+    input.company = &company;
+    input.challan = ChallanRepo::getAllByOffset(company.companyId, 0).at(0);
+    input.interState = true;
+    input.lines = ItemRepo::getLineItems(challan.docId, "OUTWARD", company.companyId);
+    input.party = {{"gstin", "24AABCC5555A1Z1"}};
+
+    const std::vector<std::string> always = {
+        "Delivery Challan", "Challan No: DC/12", "Challan Date: 2025-02-03", "Ewaybill No: 321009876543",
+        "Valid Till: 2025-02-05", "Transaport mode: Road", "Vehicle No: MH01AB1234", "Distance: 540 KM",
+        "Consignee Works", "GSTIN: 24AABCC5555A1Z1", "Address: Plot 9, GIDC 380001", "Place Of Supply: Gujarat (24)",
+        "Item Code"};
+    setConfig("dc_show_price", "false");
+    std::vector<std::string> present = always;
+    for (auto& text : lineTexts(input.lines, false)) present.push_back(text);
+    expectPhrases(ChallanPdf::generateClassic1PdfBytes(input), present, {"Total Amount:", "Rate (Per Unit)"});
+
+    setConfig("dc_show_price", "true");
+    setConfig("dc_show_tax", "true");
+    const QByteArray priced = ChallanPdf::generateClassic1PdfBytes(input);
+    screenshotFirstPage(priced, "challan");
+    present = always;
+    for (auto& text : lineTexts(input.lines)) present.push_back(text);
+    present.insert(present.end(), {"IGST:", money(input.challan.igstPaise), "Total Amount:",
+                                   money(input.challan.payableAmountPaise), words(input.challan.payableAmountPaise)});
+    expectPhrases(priced, present, {"Round Off", "Balance:", "Bank Details"});
+}
+
+TEST_F(DocumentPdfTest, InvoiceQrCodesDecodeToTheStoredSignedCodeAndTheUpiString) {
+    QV_REQUIRE_TOOL("pdftoppm");
+    QV_REQUIRE_TOOL("zbarimg");
+    const Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
+    const std::string signedQr =
+        "eyJhbGciOiJSUzI1NiJ9.eyJkYXRhIjp7IlNlbGxlckdzdGluIjoiMjdBQUFDUTAwMDFCMVo1IiwiRG9jTm8iOiJJTlYvMDAwMSJ9fQ.c2ln";
+    InvoiceRepo::saveEinvoice({{"einvoice_id", Uuid::randomV4()}, {"doc_id", sale.docId},
+                               {"company_id", company.companyId}, {"irn", std::string(64, 'a')}, {"ack_no", 112010036},
+                               {"ack_date", LocalTime::at(2025, 1, 5, 11)}, {"signed_qr_code", signedQr},
+                               {"status", "GENERATED"}, {"created_at", 1}, {"updated_at", 1}, {"device_id", "DESKTOP-TEST"}});
+    setConfig("invoice_bank_account", "true");
+    setConfig("invoice_upi_id", "true");
+    InvoicePdfInput input;
+    input.company = &company;
+    input.invoice = sale;
+    input.lines = ItemRepo::getLineItems(sale.docId, "SALE", company.companyId);
+    input.interState = sale.igstPaise > 0;
+    input.bankAccount = bank();
+    const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
+    screenshotFirstPage(pdf, "invoice_einvoice_upi");
+
+    auto codes = PdfProbe(pdf).qrCodes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{signedQr, *bank().upiQr}));
+    // The IRN wraps within its cell: read it without the line breaks.
+    EXPECT_NE(squeezed(PdfProbe(pdf).text()).find("IRN:" + std::string(64, 'a')), std::string::npos);
+    expectPhrases(pdf, {"E-Invoice Details", "Ack No: 112010036",
+                        "Ack Date: 2025-01-05", "Bank Details", "A/C No: 50100012345678", "IFSC: SBIN0000300",
+                        "UPI ID: traders@upi"});
+}
+
+TEST_F(DocumentPdfTest, PurchaseInvoiceIsTitledAsSuchAndNeverShowsBankDetails) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const Invoice purchase = InvoiceRepo::getAllByOffset("PURCHASE", summary.fyId, company.companyId, 0).at(0);
+    setConfig("invoice_bank_account", "true");
+    setConfig("invoice_upi_id", "true");
+    InvoicePdfInput input;
+    input.company = &company;
+    input.docType = "PURCHASE";
+    input.invoice = purchase;
+    input.lines = ItemRepo::getLineItems(purchase.docId, "PURCHASE", company.companyId);
+    input.bankAccount = bank();
+    const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
+    expectPhrases(pdf, {"Purchase Invoice", "Purchase Invoice No:", "Purchase Invoice Date:", purchase.partyName},
+                  {"Tax Invoice", "Bank Details", "A/C No:"});
+    QV_REQUIRE_TOOL("zbarimg");
+    EXPECT_TRUE(PdfProbe(pdf).qrCodes().empty());
+}
+
+// A stored e-way bill that lacks a value still prints; a cancelled one shows only its cancellation.
+TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const auto sales = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 1);
+    const Json base = {{"doc_type", "INV"}, {"company_id", company.companyId},
+                       {"ewaybill_date", LocalTime::at(2025, 1, 6)}, {"valid_upto", LocalTime::at(2025, 1, 8)},
+                       {"supply_type", "O"}, {"movement_reason", "SUPPLY"}, {"generated_via", "API"},
+                       {"created_at", 1}, {"updated_at", 1}, {"sync_version", 1}, {"device_id", "DESKTOP-TEST"}};
+    struct Case {
+        Json extra;
+        std::vector<std::string> present, absent;
+    };
+    const std::vector<Case> cases = {
+        {{{"status", "GENERATED"}, {"transport_mode", "1"}, {"transporter_id", "29AAACT1111A1Z1"}},
+         {"Transporter Id: 29AAACT1111A1Z1", "Transaporter Name:", "Distance: KM"}, {"Vehicle No:"}},
+        {{{"status", "GENERATED"}, {"transport_mode", "2"}},
+         {"Transaport mode: Rail", "Trans Doc No:", "Trans Doc Date:"}, {"Vehicle No:"}},
+        {{{"status", "CANCELLED"}, {"transport_mode", "1"}, {"canexp_at", LocalTime::at(2025, 1, 7)}},
+         {"Ewaybill Status: CANCELLED", "Cancelled On: 2025-01-07"}, {"Valid Till:", "Transaport mode:"}},
+    };
+    ASSERT_GE(sales.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Json row = base;
+        row.update(cases[i].extra);
+        row["ewaybill_id"] = Uuid::randomV4();
+        row["doc_id"] = sales[i].docId;
+        row["ewaybill_no"] = "33100000000" + std::to_string(i);
+        ChallanRepo::insertEwayBill(row);
+        InvoicePdfInput input;
+        input.company = &company;
+        input.invoice = sales[i];
+        input.lines = ItemRepo::getLineItems(sales[i].docId, "SALE", company.companyId);
+        std::vector<std::string> present = cases[i].present;
+        present.push_back("Ewaybill No: 33100000000" + std::to_string(i));
+        expectPhrases(InvoicePdf::generateClassic1PdfBytes(input), present, cases[i].absent);
+    }
+}
+
+TEST_F(DocumentPdfTest, MergedTaxTextSplitsTheRateAndAddsCessOnlyWhenCharged) {
+    const ConfigService& config = ConfigService::instance();
+    struct Case {
+        std::int64_t gstRate, cessRate, cess;
+        bool interState;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {1800, 0, 0, false, "CGST 9.00%: ₹90.00\nSGST 9.00%: ₹90.00"},
+        {250, 0, 0, false, "CGST 1.25%: ₹90.00\nSGST 1.25%: ₹90.00"},
+        {1800, 1200, 6000, true, "IGST 18.00%: ₹180.00\nCESS 12.00%: ₹60.00"},
+        {1800, 1200, 0, true, "IGST 18.00%: ₹180.00"},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t half = c.interState ? 0 : c.gstRate / 2;
+        EXPECT_EQ(PdfCells::buildMergedGstText(c.cess, c.cessRate, 9000, half, 18000, c.interState ? c.gstRate : 0,
+                                               c.interState, 9000, half, config)
+                      .toStdString(),
+                  c.expected);
+    }
+    EXPECT_THROW(PdfCells::colWidthsFromWeights({0.6, 3.2}, 3), AppError);
+}
+
+TEST_F(DocumentPdfTest, MissingFontFailsTheDocumentWithAClearError) {
+    PdfFont::setAssetPath("/nonexistent/NotoSans-Regular.ttf");
+    InvoicePdfInput input;
+    input.company = &company;
+    EXPECT_THROW(InvoicePdf::generateClassic1PdfBytes(input), AppError);
+    PdfFont::setAssetPath({});
+}
+
+}  // namespace
+}  // namespace qv::test
