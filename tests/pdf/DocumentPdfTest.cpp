@@ -31,7 +31,7 @@ protected:
                               const std::vector<std::string>& absent = {}) {
         // Blocks read whole, and what stands on one line of the page (a label and its value).
         const PdfProbe probe(pdf);
-        const std::string text = flat(probe.text()) + " | " + flat(probe.layoutText());
+        const std::string text = flat(probe.readingText()) + " | " + flat(probe.text());
         SCOPED_TRACE(text);
         for (const std::string& phrase : present) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
         for (const std::string& phrase : absent) EXPECT_EQ(text.find(phrase), std::string::npos) << phrase;
@@ -274,7 +274,7 @@ TEST_F(DocumentPdfTest, InvoiceQrCodesDecodeToTheStoredSignedCodeAndTheUpiString
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<std::string>{signedQr, *bank().upiQr}));
     // The IRN wraps within its cell: read it without the line breaks.
-    EXPECT_NE(squeezed(PdfProbe(pdf).text()).find("IRN:" + std::string(64, 'a')), std::string::npos);
+    EXPECT_NE(squeezed(PdfProbe(pdf).readingText()).find("IRN:" + std::string(64, 'a')), std::string::npos);
     expectPhrases(pdf, {"E-Invoice Details", "Ack No: 112010036",
                         "Ack Date: 2025-01-05", "Bank Details", "A/C No: 50100012345678", "IFSC: SBIN0000300",
                         "UPI ID: traders@upi"});

@@ -50,7 +50,7 @@ TEST_F(InvoicePdfTest, SaleInvoiceCarriesItsHeaderPartiesLinesTaxSummaryAndTotal
         const InvoicePdfInput input = inputFor(invoice);
         const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
         screenshotFirstPage(pdf, interState ? "invoice_sale_interstate" : "invoice_sale");
-        const std::string text = flat(PdfProbe(pdf).text());
+        const std::string text = flat(PdfProbe(pdf).readingText());
         SCOPED_TRACE(text);
 
         std::vector<std::string> expected = {

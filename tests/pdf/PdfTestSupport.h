@@ -40,10 +40,11 @@ public:
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // The text of every page in reading order, each block of text whole.
-    std::string text() const { return run("pdftotext", {path("doc.pdf"), "-"}); }
-    // The text with the layout kept: what stands on one line of the page stays on one line.
-    std::string layoutText() const { return run("pdftotext", {"-layout", path("doc.pdf"), "-"}); }
+    // The text of every page, in reading order with the layout kept (columns stay on their line).
+    std::string text() const { return run("pdftotext", {"-layout", path("doc.pdf"), "-"}); }
+    // The text of every page in reading order, each block of text whole (a wrapped paragraph
+    // reads as one).
+    std::string readingText() const { return run("pdftotext", {path("doc.pdf"), "-"}); }
     // The text of one page (1-based).
     std::string pageText(int page) const {
         return run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), path("doc.pdf"), "-"});
