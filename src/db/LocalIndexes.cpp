@@ -16,6 +16,8 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_txn_page ON transactions(company_id, fy_id, transaction_date, transaction_id)",
     // The cash book: a company's vouchers by date, across years.
     "CREATE INDEX IF NOT EXISTS idx_local_txn_company_date ON transactions(company_id, transaction_date, transaction_id)",
+    // The item master, paged by name and id.
+    "CREATE INDEX IF NOT EXISTS idx_local_item_page ON item(company_id, is_deleted, item_name, item_id)",
     // A party found by its ledger account (a voucher's party, a document's activity).
     "CREATE INDEX IF NOT EXISTS idx_local_party_account ON party(account_id, company_id)",
     // The system accounts by code (the cash balance and book).

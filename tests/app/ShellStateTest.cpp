@@ -142,6 +142,7 @@ TEST(StockTextTest, SplitsStockIntoWholePacksAndTheOpenRest) {
         {"12.5", 12, "BOX", {"12.5 PCS", "1 BOX", "0.5 PCS (Open)"}},
         {"25", 0, "BOX", {"25 PCS"}},
         {"25", 12, "", {"25 PCS"}},
+        {"25", 1, "PCS", {"25 PCS"}},  // the pack unit is the base unit
         {"0", 12, "BOX", {"0 PCS"}},
     };
     for (const Case& c : cases) {

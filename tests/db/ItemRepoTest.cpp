@@ -52,6 +52,46 @@ TEST_F(ItemRepoTest, PagesLiveItemsByNameAndSearchesTextLiterally) {
     EXPECT_EQ(byName, std::vector<std::string>{"Jar 50% off"});
 }
 
+// Read by key, forwards and back, the list holds what it holds read by offset, in the same order.
+TEST_F(ItemRepoTest, PagesByKeyMatchPagesByOffsetBothWays) {
+    for (int i = 0; i < 19; ++i) storeItem("Item " + std::to_string(100 + (i * 7) % 19));
+    for (const char* name : {"Oil 1 L", "Oil 5 L"}) storeItem(name);
+    ItemRepo::deleteItem(ItemRepo::getItemByItemNameCode("Item 105", "", "c1")->itemId, "c1");
+    using Side = ItemRepo::KeySide;
+    for (const std::string search : {"", "item 1", "nothing"}) {
+        SCOPED_TRACE(search);
+        std::vector<std::vector<std::string>> byOffset;
+        for (std::int64_t offset = 0;; offset += ItemRepo::kPageSize) {
+            const auto page = ItemRepo::fetchItems("c1", offset, search);
+            if (page.rows.empty()) break;
+            byOffset.push_back(namesOf(page.rows));
+        }
+        std::vector<std::vector<std::string>> forwards;
+        std::vector<ItemRepo::ItemPage> pages;
+        std::optional<ItemRepo::NameKey> key;
+        for (;;) {
+            const auto page = ItemRepo::fetchItemsByKey("c1", search, key, Side::after);
+            EXPECT_EQ(page.total, ItemRepo::fetchItems("c1", 0, search).total);
+            if (page.rows.empty()) break;
+            forwards.push_back(namesOf(page.rows));
+            pages.push_back(page);
+            key = ItemRepo::NameKey{page.rows.back().itemName, page.rows.back().itemId};
+        }
+        EXPECT_EQ(forwards, byOffset);
+        // Back from each page's first row gives the page before it; from it gives the page again.
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const ItemRepo::NameKey first{pages[i].rows.front().itemName, pages[i].rows.front().itemId};
+            EXPECT_EQ(namesOf(ItemRepo::fetchItemsByKey("c1", search, first, Side::from).rows), byOffset[i]);
+            const auto before = ItemRepo::fetchItemsByKey("c1", search, first, Side::before);
+            EXPECT_EQ(namesOf(before.rows), i == 0 ? std::vector<std::string>{} : byOffset[i - 1]);
+        }
+    }
+    // Without a key, backwards reads the tail of the list.
+    EXPECT_EQ(namesOf(ItemRepo::fetchItemsByKey("c1", "", std::nullopt, Side::before).rows),
+              (std::vector<std::string>{"Item 113", "Item 114", "Item 115", "Item 116", "Item 117", "Item 118",
+                                        "Oil 1 L", "Oil 5 L"}));
+}
+
 TEST_F(ItemRepoTest, LooksItemsUpByIdsAndByNameOrCodeIncludingDeleted) {
     Item tea = storeItem("Green Tea");
     Item salt = storeItem("Salt");
@@ -95,6 +135,23 @@ TEST_F(ItemRepoTest, NewItemBooksOpeningStockAgainstOpeningEquity) {
     EXPECT_EQ(legs[1]["description"], "Opening balance Equity Rice");
     EXPECT_EQ(files.db().queryOne("SELECT payment_mode, description FROM transactions")->dump(),
               R"({"payment_mode":"Cash","description":"Opening Balance"})");
+}
+
+// Creating an item always takes an "OB" number, with or without stock; no number, no item.
+TEST_F(ItemRepoTest, NewItemFromTheFormTakesAnOpeningNumberFromTheServer) {
+    ItemRepo::insertNewItem(makeItem("Salt", 0, "0"));
+    EXPECT_EQ(misc.lastNumber("c1", "OB"), 1);
+    EXPECT_EQ(count("transactions"), 0);
+    ItemRepo::insertNewItem(makeItem("Rice", 1000, "3"));
+    EXPECT_EQ(files.db().queryOne("SELECT voucher_no, fy_id FROM transactions")->dump(),
+              R"({"voucher_no":"OB/0002","fy_id":"fy1"})");
+
+    misc.failWith("Failed to generate document number");
+    EXPECT_THROW(ItemRepo::insertNewItem(makeItem("Oil", 1000, "3")), AppError);
+    misc.succeed();
+    files.db().execute("UPDATE financial_year SET status = 'CLOSED'");
+    EXPECT_THROW(ItemRepo::insertNewItem(makeItem("Ghee", 1000, "3")), AppError);
+    EXPECT_EQ(count("item"), 2);
 }
 
 TEST_F(ItemRepoTest, OpeningStockWithoutValueWritesNoVoucher) {

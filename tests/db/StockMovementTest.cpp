@@ -180,10 +180,13 @@ TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
     EXPECT_EQ(legs[2]["account_id"], "acc-stock");  // an increase debits stock
     EXPECT_EQ(legs[2]["debit_paise"], 400);
 
+    // Without a value there is no voucher, and no number is asked of the server for one.
     Item free = storeItem("Free");
+    const int numbersAsked = misc.callCount();
     ItemRepo::adjustStock(free, Json{{"quantity", "3"}, {"doc_date", chosen}}, "fy1");
     EXPECT_EQ(movements(free.itemId).at(0)["unit_amount_paise"], 0);
     EXPECT_EQ(count("transactions"), 2);
+    EXPECT_EQ(misc.callCount(), numbersAsked);
 }
 
 TEST_F(StockMovementTest, RefusedAdjustmentLeavesNothing) {

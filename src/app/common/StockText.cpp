@@ -8,7 +8,8 @@ QString stockTextOf(const Decimal& value) { return QString::fromStdString(value.
 
 QStringList StockText::lines(const Decimal& quantity, const QString& baseUnit, int packSize, const QString& packUnit) {
     QStringList out{stockTextOf(quantity) + QLatin1Char(' ') + baseUnit};
-    if (packUnit.isEmpty() || packSize <= 0) return out;
+    // An item counted in its base unit alone has no pack lines (they would repeat the first one).
+    if (packUnit.isEmpty() || packUnit == baseUnit || packSize <= 0) return out;
     const Decimal size = Decimal::fromInt(packSize);
     // Floor division, so that 0 <= remainder < pack size also for a negative stock.
     Decimal packs = quantity.divide(size, 0, RoundingMode::TowardZero);

@@ -9,6 +9,7 @@
 #include "db/imports/ItemBatchImport.h"
 #include "db/LikePattern.h"
 #include "db/numbering/MiscApi.h"
+#include "db/reports/ReportRepo.h"
 #include "db/stock/StockBooking.h"
 #include "db/stock/StockLedger.h"
 #include "db/Txn.h"
@@ -50,6 +51,28 @@ const char* const kLinesOfDoc =
 
 std::string like(const char* column) { return std::string(column) + " LIKE ?" + LikePattern::kEscapeClause; }
 
+// The condition of the item list: live items of the company, narrowed by a non-blank search.
+struct ItemListFilter {
+    std::string sql;
+    Json args;
+};
+
+ItemListFilter itemListFilter(const std::string& companyId, const std::string& search) {
+    ItemListFilter filter{"company_id = ? AND is_deleted = 0", Json::array({companyId})};
+    if (!TextUtil::isBlank(search)) {
+        filter.sql += " AND (" + like("item_name") + " OR " + like("item_code") + " OR " + like("item_location") +
+                      " OR " + like("item_hsn") + " OR " + like("category") + ")";
+        const std::string pattern = LikePattern::contains(search);
+        for (int i = 0; i < 5; ++i) filter.args.push_back(pattern);
+    }
+    return filter;
+}
+
+std::int64_t countListedItems(const ItemListFilter& filter) {
+    const auto count = AppDatabase::shared().queryOne("SELECT COUNT(*) AS total FROM item WHERE " + filter.sql, filter.args);
+    return count ? (*count)["total"].get<std::int64_t>() : 0;
+}
+
 // Sets is_deleted on one item, as a soft delete or a restore.
 std::int64_t setItemDeleted(const std::string& itemId, const std::string& companyId, int isDeleted) {
     return DbWrite::run(companyId, [&] {
@@ -90,23 +113,37 @@ Decimal baseQuantity(const LineItem& line, const Item& item) {
 
 ItemRepo::ItemPage ItemRepo::fetchItems(const std::string& companyId, std::int64_t offset,
                                         const std::string& search) {
-    std::string filter = "company_id = ? AND is_deleted = 0";
-    Json args = Json::array({companyId});
-    if (!TextUtil::isBlank(search)) {
-        filter += " AND (" + like("item_name") + " OR " + like("item_code") + " OR " + like("item_location") +
-                  " OR " + like("item_hsn") + " OR " + like("category") + ")";
-        const std::string pattern = LikePattern::contains(search);
-        for (int i = 0; i < 5; ++i) args.push_back(pattern);
-    }
-    Json pageArgs = args;
+    const ItemListFilter filter = itemListFilter(companyId, search);
+    Json pageArgs = filter.args;
     pageArgs.push_back(kPageSize);
     pageArgs.push_back(offset);
 
     ItemPage page;
-    page.rows = itemsOf(AppDatabase::shared().query("SELECT * FROM item WHERE " + filter + " ORDER BY item_name LIMIT ? OFFSET ?",
-                                       pageArgs));
-    const auto count = AppDatabase::shared().queryOne("SELECT COUNT(*) AS total FROM item WHERE " + filter, args);
-    page.total = count ? (*count)["total"].get<std::int64_t>() : 0;
+    page.rows = itemsOf(AppDatabase::shared().query(
+        "SELECT * FROM item WHERE " + filter.sql + " ORDER BY item_name LIMIT ? OFFSET ?", pageArgs));
+    page.total = countListedItems(filter);
+    return page;
+}
+
+ItemRepo::ItemPage ItemRepo::fetchItemsByKey(const std::string& companyId, const std::string& search,
+                                             const std::optional<NameKey>& key, KeySide side) {
+    const ItemListFilter filter = itemListFilter(companyId, search);
+    const bool backwards = side == KeySide::before;
+    std::string sql = "SELECT * FROM item WHERE " + filter.sql;
+    Json args = filter.args;
+    if (key) {
+        sql += side == KeySide::from ? " AND (item_name, item_id) >= (?, ?)"
+                                     : (backwards ? " AND (item_name, item_id) < (?, ?)" : " AND (item_name, item_id) > (?, ?)");
+        args.push_back(key->name);
+        args.push_back(key->id);
+    }
+    sql += backwards ? " ORDER BY item_name DESC, item_id DESC LIMIT ?" : " ORDER BY item_name, item_id LIMIT ?";
+    args.push_back(kPageSize);
+
+    ItemPage page;
+    page.rows = itemsOf(AppDatabase::shared().query(sql, args));
+    if (backwards) std::reverse(page.rows.begin(), page.rows.end());
+    page.total = countListedItems(filter);
     return page;
 }
 
@@ -196,6 +233,13 @@ void ItemRepo::insertProduct(const Item& item, const std::string& fyId, const st
             if (amount > 0) StockBooking::openingVoucher(txn, item, fyId, voucherNo, amount, now);
         });
     });
+}
+
+void ItemRepo::insertNewItem(const Item& item) {
+    const std::string fyId = ReportRepo::getOpenFinancialYear(item.companyId);
+    const std::string voucherNo =
+        MiscApi::instance().generateVoucherNumber(item.companyId, Clock::now(), TransactionType::openingBalance);
+    insertProduct(item, fyId, voucherNo);
 }
 
 std::int64_t ItemRepo::update(const Item& item, const std::string& companyId) {
@@ -332,9 +376,11 @@ void ItemRepo::adjustStock(const Item& item, const Json& adjustment, const std::
                                               .refNo = "Stock Adjustment",
                                               .docDate = date,
                                               .now = now});
+            // Only a movement with a value gets a voucher, and only a voucher uses up a number.
+            if (amount <= 0) return;
             const std::string voucherNo =
                 MiscApi::instance().generateVoucherNumber(item.companyId, now, adjustmentType);
-            if (amount > 0) StockBooking::adjustmentVoucher(txn, item.companyId, fyId, voucherNo, amount, increase, date);
+            StockBooking::adjustmentVoucher(txn, item.companyId, fyId, voucherNo, amount, increase, date);
         });
     });
 }

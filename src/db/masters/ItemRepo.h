@@ -28,9 +28,27 @@ public:
         std::int64_t total = 0;
     };
 
+    // Where a page of the item list read by key starts: the name and id of one of its rows.
+    struct NameKey {
+        std::string name;
+        std::string id;
+    };
+    // Which rows a page read by key holds, relative to its key.
+    enum class KeySide {
+        from,    // the key's row and those after it
+        after,   // the rows after the key's row
+        before,  // the rows just before the key's row
+    };
+
     // Live items of the company by name, kPageSize from `offset`; a non-blank search matches its
     // text literally anywhere in name, code, location, HSN or category.
     static ItemPage fetchItems(const std::string& companyId, std::int64_t offset, const std::string& search);
+    // The same list ordered by (name, id) and read by key, so a page deep in a large master costs
+    // what the first page costs: kPageSize rows on the given side of `key`, always in ascending
+    // order; without a key the first page (`before`: the last kPageSize rows). The total counts
+    // every match.
+    static ItemPage fetchItemsByKey(const std::string& companyId, const std::string& search,
+                                    const std::optional<NameKey>& key, KeySide side);
     // Deleted items too.
     static std::optional<Item> getItemById(const std::string& itemId, const std::string& companyId);
     static std::optional<Item> getItemByIdTxn(Txn& txn, const std::string& itemId, const std::string& companyId);
@@ -55,6 +73,10 @@ public:
     // Stores a new item and, with opening stock, its movement and an "OPENING_BALANCE" voucher
     // numbered `voucherNo` in year `fyId`; all or nothing.
     static void insertProduct(const Item& item, const std::string& fyId, const std::string& voucherNo);
+    // A new item as the item form creates it: the company's open year, then a number for its
+    // opening voucher from the server (asked whether or not the stock has a value), then
+    // insertProduct. Any failure stores nothing.
+    static void insertNewItem(const Item& item);
     // Rows changed. Movements and vouchers stay as they are.
     static std::int64_t update(const Item& item, const std::string& companyId);
     static std::int64_t deleteItem(const std::string& itemId, const std::string& companyId);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/Json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qv {
+
+// The stock adjustment dialog apart from its widgets: its values, the checks of the quantity and
+// the reason, and the request it hands to ItemRepo::adjustStock.
+class StockAdjustmentForm {
+public:
+    enum class Type { increase, decrease };
+
+    static QStringList reasons();
+
+    Type type = Type::increase;
+    QString quantity;
+    std::optional<int> reason;  // index into reasons()
+    QDateTime date = QDateTime::currentDateTime();
+    QString notes;
+
+    // Only the date changes; the time of day stays.
+    void pickDate(const QDate& day) { date.setDate(day); }
+
+    // The message under the quantity field, empty when it is a whole number of at least 1.
+    QString quantityError() const;
+    // The message under the reason, empty once one is chosen.
+    QString reasonError() const;
+    bool isValid() const { return quantityError().isEmpty() && reasonError().isEmpty(); }
+
+    // quantity (signed decimal text), reason, doc_date (ms) and notes (trimmed); valid forms only.
+    Json request() const;
+};
+
+}  // namespace qv
