@@ -3,7 +3,6 @@
 #include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
-#include "db/numbering/MiscApi.h"
 #include "services/DeviceService.h"
 #include "services/HttpMiscApi.h"
 #include "services/SyncScheduler.h"
@@ -29,8 +28,6 @@ int main(int argc, char** argv) {
         qv::MiscApi::install(&qv::HttpMiscApi::instance());
         // Local writes mark their company; the scheduler pushes them a few seconds later.
         qv::SyncScheduler::instance();
-        // Document and voucher numbers come from the maker's server.
-        qv::MiscApi::install(&qv::HttpMiscApi::instance());
     } catch (const std::exception& e) {
         qv::AppLogger::e("Uncaught Zoned Error", "main", e);
         QMessageBox::critical(nullptr, QStringLiteral("Quorvane"),

@@ -11,8 +11,6 @@
 #include "app/items/StockAdjustmentDialog.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/masters/ItemRepo.h"
-#include "db/numbering/MiscApi.h"
-#include "services/HttpMiscApi.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -30,8 +28,6 @@ class ItemScreenWidgetTest : public AppTestBase {
 protected:
     void SetUp() override {
         AppTestBase::SetUp();
-        // Numbers come from the stand-in server, as they come from the maker's.
-        MiscApi::install(&HttpMiscApi::instance());
         shop_ = ScreenTestSupport::signUp("items", "9100000011");
         shop_.company.gstin = "27AAPFU0939F1ZV";
     }
@@ -39,7 +35,6 @@ protected:
     void TearDown() override {
         delete window_;
         AppTestBase::TearDown();
-        MiscApi::install(nullptr);
     }
 
     ItemScreen* openScreen() {
