@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/DbError.h"
+#include "db/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -29,7 +30,10 @@ Database::Database(const std::string& path) : path_(path) {
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
 }
 
-Database::~Database() { sqlite3_close_v2(handle_); }
+Database::~Database() {
+    StatementCache::drop(handle_);
+    sqlite3_close_v2(handle_);
+}
 
 bool Database::inTransactionOnThisThread() const { return txnOwner_.load() == std::this_thread::get_id(); }
 

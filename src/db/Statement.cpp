@@ -1,6 +1,7 @@
 #include "db/Statement.h"
 
 #include "db/DbError.h"
+#include "db/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -22,8 +23,11 @@ bool onlyWhitespaceOrSemicolons(const char* text) {
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
+    stmt_ = StatementCache::take(db_, sql_);
+    if (stmt_ != nullptr) return;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, &tail);
+    int rc = sqlite3_prepare_v3(db_, sql_.c_str(), static_cast<int>(sql_.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                                &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -38,7 +42,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() { StatementCache::give(db_, sql_, stmt_); }
 
 void Statement::fail() const {
     throw DbError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
