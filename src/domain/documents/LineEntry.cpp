@@ -10,17 +10,17 @@ namespace qv {
 
 namespace {
 
-std::string baseUnitFor(const Item& item, const std::string& enteredUnit) {
+std::string entryBaseUnit(const Item& item, const std::string& enteredUnit) {
     return item.baseUnit.value_or(enteredUnit);
 }
 
-bool splitsIntoPacks(const Item& item, const std::string& unit) {
+bool entrySplitsIntoPacks(const Item& item, const std::string& unit) {
     const auto pack = LineEntry::packUnitOf(item);
     if (!pack || item.packSize < 1) return false;
-    return unit == *pack || unit == baseUnitFor(item, unit);
+    return unit == *pack || unit == entryBaseUnit(item, unit);
 }
 
-LineItem lineOf(const Item& item, const std::string& companyId) {
+LineItem newEntryLine(const Item& item, const std::string& companyId) {
     LineItem fields;
     fields.lineItemId = Uuid::v4();
     fields.companyId = companyId;
@@ -34,10 +34,10 @@ LineItem lineOf(const Item& item, const std::string& companyId) {
     return LineItem::create(fields);
 }
 
-LineItem pricedLine(const Item& item, const std::string& companyId, const std::string& unit,
+LineItem pricedEntryLine(const Item& item, const std::string& companyId, const std::string& unit,
                     const Decimal& quantity, std::int64_t price, const LineEntry::Entry& entry,
                     bool interState, bool cessApplicable) {
-    LineItem line = lineOf(item, companyId);
+    LineItem line = newEntryLine(item, companyId);
     line.unit = unit;
     // An item without a discount type discounts a flat amount, as the item master defaults.
     const DocumentTax::LineInput input{price, quantity, item.discountType.value_or("AMOUNT"),
@@ -87,9 +87,9 @@ Decimal LineEntry::quantityAfterEntry(const std::vector<LineItem>& lines, const 
 std::vector<LineItem> LineEntry::makeLines(const Item& item, const Entry& entry,
                                            const std::string& companyId, bool interState,
                                            bool cessApplicable) {
-    if (!splitsIntoPacks(item, entry.unit)) {
+    if (!entrySplitsIntoPacks(item, entry.unit)) {
         if (entry.quantity.sign() <= 0) return {};
-        return {pricedLine(item, companyId, entry.unit, entry.quantity, entry.ratePaise, entry,
+        return {pricedEntryLine(item, companyId, entry.unit, entry.quantity, entry.ratePaise, entry,
                            interState, cessApplicable)};
     }
     const std::string packUnit = *packUnitOf(item);
@@ -103,11 +103,11 @@ std::vector<LineItem> LineEntry::makeLines(const Item& item, const Entry& entry,
     const Split split = splitQty(toBase(entry.quantity, entry.unit, item), item.packSize);
     std::vector<LineItem> made;
     if (split.packs.sign() > 0) {
-        made.push_back(pricedLine(item, companyId, packUnit, split.packs, packPrice, entry,
+        made.push_back(pricedEntryLine(item, companyId, packUnit, split.packs, packPrice, entry,
                                   interState, cessApplicable));
     }
     if (split.loose.sign() > 0) {
-        made.push_back(pricedLine(item, companyId, baseUnitFor(item, entry.unit), split.loose,
+        made.push_back(pricedEntryLine(item, companyId, entryBaseUnit(item, entry.unit), split.loose,
                                   loosePrice.toInt64(), entry, interState, cessApplicable));
     }
     return made;

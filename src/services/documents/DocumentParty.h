@@ -29,6 +29,19 @@ struct DocumentParty {
     }
     void clear() { *this = DocumentParty{}; }
 
+    // The bill-to or ship-to copy a stored document (invoice, note, order) carries.
+    template <class Doc>
+    static DocumentParty billingOf(const Doc& doc) {
+        return {doc.partyId, doc.partyName, doc.partyMobile, doc.partyGstin.value_or(""),
+                doc.partyAddress.value_or(""), doc.partyPincode.value_or(""), doc.partyState.value_or(""), false};
+    }
+    template <class Doc>
+    static DocumentParty shippingOf(const Doc& doc) {
+        return {doc.shipPartyId, doc.shipPartyName, doc.shipPartyMobile, doc.shipPartyGstin.value_or(""),
+                doc.shipPartyAddress.value_or(""), doc.shipPartyPincode.value_or(""), doc.shipPartyState.value_or(""),
+                false};
+    }
+
     bool operator==(const DocumentParty&) const = default;
 };
 

@@ -11,14 +11,15 @@
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
+#include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
 #include "services/ConfigService.h"
 #include "services/StorageService.h"
+#include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentPrefix.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 
-#include <charconv>
 #include <utility>
 
 namespace qv {
@@ -26,70 +27,11 @@ namespace qv {
 namespace {
 
 constexpr const char* kAddInvoiceCaller = "AddInvoicePanelState";
-constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
 
-std::string trimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
+std::string invoiceTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
 
-std::optional<std::string> textOrNone(const std::string& text) {
+std::optional<std::string> invoiceTextOrNone(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
-}
-
-// Whole days of credit the company gives; 0 for a setting that is not a whole number.
-std::int64_t creditDays(const ConfigService& config) {
-    const std::string text = config.getValue("party_credit_period", "0");
-    std::int64_t days = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
-    return error == std::errc() && end == text.data() + text.size() ? days : 0;
-}
-
-DocumentParty billCopyOf(const Invoice& invoice) {
-    DocumentParty copy;
-    copy.partyId = invoice.partyId;
-    copy.name = invoice.partyName;
-    copy.mobile = invoice.partyMobile;
-    copy.gstin = invoice.partyGstin.value_or("");
-    copy.address = invoice.partyAddress.value_or("");
-    copy.pincode = invoice.partyPincode.value_or("");
-    copy.state = invoice.partyState.value_or("");
-    return copy;
-}
-
-DocumentParty shipCopyOf(const Invoice& invoice) {
-    DocumentParty copy;
-    copy.partyId = invoice.shipPartyId;
-    copy.name = invoice.shipPartyName;
-    copy.mobile = invoice.shipPartyMobile;
-    copy.gstin = invoice.shipPartyGstin.value_or("");
-    copy.address = invoice.shipPartyAddress.value_or("");
-    copy.pincode = invoice.shipPartyPincode.value_or("");
-    copy.state = invoice.shipPartyState.value_or("");
-    return copy;
-}
-
-template <class Doc>
-DocumentParty orderBillCopy(const Doc& doc) {
-    DocumentParty copy;
-    copy.partyId = doc.partyId;
-    copy.name = doc.partyName;
-    copy.mobile = doc.partyMobile;
-    copy.gstin = doc.partyGstin.value_or("");
-    copy.address = doc.partyAddress.value_or("");
-    copy.pincode = doc.partyPincode.value_or("");
-    copy.state = doc.partyState.value_or("");
-    return copy;
-}
-
-template <class Doc>
-DocumentParty orderShipCopy(const Doc& doc) {
-    DocumentParty copy;
-    copy.partyId = doc.shipPartyId;
-    copy.name = doc.shipPartyName;
-    copy.mobile = doc.shipPartyMobile;
-    copy.gstin = doc.shipPartyGstin.value_or("");
-    copy.address = doc.shipPartyAddress.value_or("");
-    copy.pincode = doc.shipPartyPincode.value_or("");
-    copy.state = doc.shipPartyState.value_or("");
-    return copy;
 }
 
 }  // namespace
@@ -112,7 +54,7 @@ AddInvoicePanelState::AddInvoicePanelState(Company company, std::optional<Invoic
       parties_(company_),
       newDocId_(Uuid::v4()) {
     docDate = Clock::now();
-    dueDate = docDate + creditDays(config_) * kDayMs;
+    dueDate = DocumentDates::dueDate(docDate, config_);
     if (invoice_ && invoice_->partyId != invoice_->shipPartyId) parties_.setShipToDifferentParty(true);
 }
 
@@ -121,6 +63,10 @@ std::string AddInvoicePanelState::resolveLabel(const std::string& docType) {
 }
 
 bool AddInvoicePanelState::isPosted() const { return invoice_ && invoice_->status == "POSTED"; }
+
+bool AddInvoicePanelState::isRegisteredCompany() const {
+    return Validation::isValidGSTFormat(company_.gstin.value_or(""));
+}
 
 std::string AddInvoicePanelState::partyType() const {
     return docType_ == "PURCHASE" ? "Supplier" : "Customer";
@@ -168,7 +114,7 @@ void AddInvoicePanelState::apply(const Loaded& loaded) {
         received = inv.paymentPaise < 1 ? "0" : CommonUtil::paiseToRupees(inv.paymentPaise);
         paymentMode = inv.paymentMode.value_or(paymentMode);
         // The tax side an opened invoice was made on is the one its stored IGST shows.
-        parties_.restore(billCopyOf(inv), shipCopyOf(inv), inv.placeOfSupply, inv.igstPaise > 0,
+        parties_.restore(DocumentParty::billingOf(inv), DocumentParty::shippingOf(inv), inv.placeOfSupply, inv.igstPaise > 0,
                          inv.partyId != inv.shipPartyId, loaded.party);
         fullyPaid_ = inv.payableAmountPaise >= 1 && inv.paymentPaise >= inv.payableAmountPaise;
         // A stored round-off reopens switched on, so saving again keeps the payable it had.
@@ -253,7 +199,7 @@ std::variant<EditorOutcome, AddInvoicePanelState::ItemEntryRequest> AddInvoicePa
     if (company_.companyId.empty()) return EditorOutcome::refused(kCompanyNotLoaded);
     const auto quantity = Decimal::parse(TextUtil::trim(row.qty));
     if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
-    const std::string unit = trimmed(row.unit);
+    const std::string unit = invoiceTrimmed(row.unit);
     if (unit.empty()) return EditorOutcome::refused(kSelectUnit);
     ItemEntryRequest request{*row.selectedItemId, company_.companyId, {}};
     request.entry.quantity = *quantity;
@@ -340,7 +286,7 @@ AddInvoicePanelState::OrderLookup AddInvoicePanelState::readOrder(const std::str
                                                                   const Company& company,
                                                                   const std::string& docType) {
     OrderLookup lookup;
-    lookup.text = trimmed(text);
+    lookup.text = invoiceTrimmed(text);
     if (lookup.text.empty()) return lookup;
     try {
         auto order = OrderRepo::getOrderByNumber(lookup.text, company.companyId);
@@ -358,9 +304,9 @@ AddInvoicePanelState::OrderLookup AddInvoicePanelState::readOrder(const std::str
 
 void AddInvoicePanelState::applyOrderLookup(const OrderLookup& lookup) {
     // An answer to a text the field no longer holds is stale; a number of no order changes nothing.
-    if (lookup.text.empty() || trimmed(refNo) != lookup.text || !lookup.order) return;
+    if (lookup.text.empty() || invoiceTrimmed(refNo) != lookup.text || !lookup.order) return;
     const Order& order = *lookup.order;
-    parties_.restore(orderBillCopy(order), orderShipCopy(order), parties_.placeOfSupply(),
+    parties_.restore(DocumentParty::billingOf(order), DocumentParty::shippingOf(order), parties_.placeOfSupply(),
                      parties_.isInterState(), parties_.shipToDifferentParty(), lookup.party);
     // The order's advance reaches the invoice through the advance adjustment at posting, not as
     // an amount received with it, or it would count twice.
@@ -381,22 +327,22 @@ Invoice AddInvoicePanelState::buildInvoice(std::int64_t receivedPaise, const std
     f.companyId = companyId;
     f.fyId = fyId;
     f.partyId = bill.partyId.value_or("");
-    f.partyName = trimmed(bill.name);
-    f.partyMobile = trimmed(bill.mobile);
-    f.partyGstin = trimmed(bill.gstin);
-    f.partyAddress = trimmed(bill.address);
-    f.partyPincode = trimmed(bill.pincode);
-    f.partyState = trimmed(bill.state);
+    f.partyName = invoiceTrimmed(bill.name);
+    f.partyMobile = invoiceTrimmed(bill.mobile);
+    f.partyGstin = invoiceTrimmed(bill.gstin);
+    f.partyAddress = invoiceTrimmed(bill.address);
+    f.partyPincode = invoiceTrimmed(bill.pincode);
+    f.partyState = invoiceTrimmed(bill.state);
     f.shipPartyId = ship.partyId.value_or("");
-    f.shipPartyName = trimmed(ship.name);
-    f.shipPartyMobile = trimmed(ship.mobile);
-    f.shipPartyGstin = trimmed(ship.gstin);
-    f.shipPartyAddress = trimmed(ship.address);
-    f.shipPartyPincode = trimmed(ship.pincode);
-    f.shipPartyState = trimmed(ship.state);
-    f.docNumber = textOrNone(trimmed(docNumber));
+    f.shipPartyName = invoiceTrimmed(ship.name);
+    f.shipPartyMobile = invoiceTrimmed(ship.mobile);
+    f.shipPartyGstin = invoiceTrimmed(ship.gstin);
+    f.shipPartyAddress = invoiceTrimmed(ship.address);
+    f.shipPartyPincode = invoiceTrimmed(ship.pincode);
+    f.shipPartyState = invoiceTrimmed(ship.state);
+    f.docNumber = invoiceTextOrNone(invoiceTrimmed(docNumber));
     f.docType = docType_;
-    f.referenceNo = trimmed(refNo);
+    f.referenceNo = invoiceTrimmed(refNo);
     f.docDate = docDate;
     f.dueDate = dueDate;
     f.subtotalPaise = t.subtotalPaise;
@@ -410,7 +356,7 @@ Invoice AddInvoicePanelState::buildInvoice(std::int64_t receivedPaise, const std
     f.grandTotalPaise = t.grandTotalPaise;
     f.payableAmountPaise = t.payableAmountPaise;
     f.paymentPaise = receivedPaise;
-    f.notes = trimmed(notes);
+    f.notes = invoiceTrimmed(notes);
     f.status = "DRAFT";
     f.paymentMode = paymentMode;
     f.placeOfSupply = parties_.placeOfSupply();

@@ -90,6 +90,9 @@ public:
     const std::string& docLabel() const { return docLabel_; }
     // The invoice was opened as a posted one.
     bool isPosted() const;
+    // A company with a valid GSTIN: only its documents show GST rates, the inter-state switch and
+    // the tax rows.
+    bool isRegisteredCompany() const;
     // "Supplier" for a purchase, "Customer" otherwise: the parties the search sheets offer.
     std::string partyType() const;
 

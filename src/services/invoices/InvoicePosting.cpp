@@ -23,9 +23,9 @@ namespace {
 
 constexpr const char* kInvoicePostingCaller = "InvoicePosting";
 
-bool isInvoiceType(const std::string& docType) { return docType == "SALE" || docType == "PURCHASE"; }
+bool isInvoiceDocType(const std::string& docType) { return docType == "SALE" || docType == "PURCHASE"; }
 
-void book(const InvoiceDraft& draft, const Invoice& record, const std::string& number,
+void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const std::string& number,
           std::int64_t advancePaise, const std::optional<Order>& order) {
     const std::string& companyId = draft.companyId;
     const std::string accountId = draft.billPartyAccountId.value_or("");
@@ -38,7 +38,7 @@ void book(const InvoiceDraft& draft, const Invoice& record, const std::string& n
             ItemRepo::deleteLineItems(txn, record.docId, record.docType, companyId);
             ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
             InvoiceRepo::updateInvoiceStatusAndDoc(txn, record, number, companyId);
-            if (isInvoiceType(draft.docType)) {
+            if (isInvoiceDocType(draft.docType)) {
                 InvoiceProvider().performInvoiceEvent(companyId, number, draft.docType, record.fyId, record,
                                                       accountId, txn);
                 if (advancePaise > 0 && record.payableAmountPaise > 0) {
@@ -115,7 +115,7 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
         const std::int64_t advance =
             draft.docType == "SALE" ? TransactionRepo::getCustomerAdvanceBalance(draft.companyId, record.fyId, accountId)
                                     : TransactionRepo::getSupplierAdvanceBalance(draft.companyId, record.fyId, accountId);
-        book(draft, record, number, advance, order.order);
+        bookPostedInvoice(draft, record, number, advance, order.order);
         AppLogger::i("✅ Invoice POSTED: " + number, kInvoicePostingCaller);
         result.outcome.done = true;
         result.outcome.next = EditorOutcome::Next::BackToList;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "domain/Order.h"
 #include "services/invoices/InvoiceDraft.h"
 
 #include <optional>
 #include <string>
 
 namespace qv {
-
-struct Order;
 
 // Posts a stored draft invoice: the checks again, the order it refers to, its number (from the
 // server unless it has one), then in one transaction the invoice as "POSTED" with its lines, its

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kInvoiceSavingCaller = "InvoiceSaving";
 
-void persist(const InvoiceDraft& draft, const Invoice& record) {
+void persistInvoiceDraft(const InvoiceDraft& draft, const Invoice& record) {
     DbWrite::run(draft.companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             // The stored row decides, not the editor's copy: a draft saved again from the same
@@ -58,7 +58,7 @@ InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQ
                 MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
             record.docNumber = result.issuedNumber;
         }
-        persist(draft, record);
+        persistInvoiceDraft(draft, record);
         result.outcome.success = draft.docType + " successfully saved";
         result.outcome.next = EditorOutcome::Next::OpenSaved;
         result.outcome.savedInvoice = record;

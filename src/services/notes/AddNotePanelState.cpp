@@ -10,15 +10,16 @@
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
+#include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
 #include "domain/documents/ReturnLine.h"
 #include "services/ConfigService.h"
+#include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentPrefix.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace qv {
@@ -26,46 +27,12 @@ namespace qv {
 namespace {
 
 constexpr const char* kAddNoteCaller = "AddNotePanelState";
-constexpr std::int64_t kNoteDayMs = 24LL * 60 * 60 * 1000;
 
 std::string noteTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
 
-std::int64_t noteCreditDays(const ConfigService& config) {
-    const std::string text = config.getValue("party_credit_period", "0");
-    std::int64_t days = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
-    return error == std::errc() && end == text.data() + text.size() ? days : 0;
-}
-
 // The amount field read as a number; text that is not one counts as 0.
-Decimal amountOf(const std::string& text) {
+Decimal noteAmountOf(const std::string& text) {
     return Decimal::parse(TextUtil::trim(text)).value_or(Decimal());
-}
-
-template <class Doc>
-DocumentParty noteBillCopy(const Doc& doc) {
-    DocumentParty copy;
-    copy.partyId = doc.partyId;
-    copy.name = doc.partyName;
-    copy.mobile = doc.partyMobile;
-    copy.gstin = doc.partyGstin.value_or("");
-    copy.address = doc.partyAddress.value_or("");
-    copy.pincode = doc.partyPincode.value_or("");
-    copy.state = doc.partyState.value_or("");
-    return copy;
-}
-
-template <class Doc>
-DocumentParty noteShipCopy(const Doc& doc) {
-    DocumentParty copy;
-    copy.partyId = doc.shipPartyId;
-    copy.name = doc.shipPartyName;
-    copy.mobile = doc.shipPartyMobile;
-    copy.gstin = doc.shipPartyGstin.value_or("");
-    copy.address = doc.shipPartyAddress.value_or("");
-    copy.pincode = doc.shipPartyPincode.value_or("");
-    copy.state = doc.shipPartyState.value_or("");
-    return copy;
 }
 
 }  // namespace
@@ -89,7 +56,7 @@ AddNotePanelState::AddNotePanelState(Company company, std::optional<CreditDebitN
       parties_(company_),
       newDocId_(Uuid::v4()) {
     docDate = Clock::now();
-    dueDate = docDate + noteCreditDays(config_) * kNoteDayMs;
+    dueDate = DocumentDates::dueDate(docDate, config_);
     if (note_ && note_->partyId != note_->shipPartyId) parties_.setShipToDifferentParty(true);
     if (!refInvoiceNo_.empty()) refNo = refInvoiceNo_;
 }
@@ -99,6 +66,10 @@ std::string AddNotePanelState::resolveLabel(const std::string& docType) {
 }
 
 bool AddNotePanelState::isPosted() const { return note_ && note_->status == "POSTED"; }
+
+bool AddNotePanelState::isRegisteredCompany() const {
+    return Validation::isValidGSTFormat(company_.gstin.value_or(""));
+}
 
 AddNotePanelState::Loaded AddNotePanelState::read(const Company& company,
                                                   const std::optional<CreditDebitNote>& note) {
@@ -154,7 +125,7 @@ void AddNotePanelState::apply(const Loaded& loaded) {
         fullyPaid_ = n.grandTotalPaise >= 1 && n.paymentPaise >= n.grandTotalPaise;
         // A stored round-off reopens switched on; a note stored without one reopens without.
         roundOffEnabled_ = n.roundOffPaise != 0;
-        parties_.restore(noteBillCopy(n), noteShipCopy(n), n.placeOfSupply, n.igstPaise > 0,
+        parties_.restore(DocumentParty::billingOf(n), DocumentParty::shippingOf(n), n.placeOfSupply, n.igstPaise > 0,
                          n.partyId != n.shipPartyId, loaded.party);
         if (loaded.reference.invoice) {
             refInvoice_ = loaded.reference.invoice;
@@ -281,7 +252,7 @@ void AddNotePanelState::applyInvoiceByRef(const RefLookup& lookup) {
     refInvoice_ = v;
     refInvoiceLines_ = lookup.lines;
     refNo = v.docNumber.value_or("");
-    parties_.restore(noteBillCopy(v), noteShipCopy(v), v.placeOfSupply, v.igstPaise > 0,
+    parties_.restore(DocumentParty::billingOf(v), DocumentParty::shippingOf(v), v.placeOfSupply, v.igstPaise > 0,
                      v.partyId != v.shipPartyId, lookup.party);
     received = CommonUtil::paiseToRupees(v.paymentPaise);
     refInvoiceCancelled_ = v.isCancelled;
@@ -304,7 +275,7 @@ EditorOutcome AddNotePanelState::addOrUpdateItem() {
     if (!row.validateFields()) return EditorOutcome::silent();
     const std::string name = noteTrimmed(row.itemName);
     if (name.empty()) return EditorOutcome::refused(kSelectItem);
-    const Decimal quantity = amountOf(row.qty);
+    const Decimal quantity = noteAmountOf(row.qty);
     std::int64_t price = 0;
     try {
         price = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
@@ -411,7 +382,7 @@ CreditDebitNote AddNotePanelState::buildNote(std::int64_t amountPaise, bool forP
 }
 
 std::optional<std::string> AddNotePanelState::firstRefusal(bool forPosting, const std::string& storedStatus) const {
-    const bool noAmount = !isReturn_ && amountOf(received).sign() <= 0;
+    const bool noAmount = !isReturn_ && noteAmountOf(received).sign() <= 0;
     const DocumentParty& bill = parties_.bill();
     if (forPosting) {
         if (storedStatus == "POSTED") return "Document already POSTED";

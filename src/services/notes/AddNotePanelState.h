@@ -71,6 +71,9 @@ public:
     ScreenMode mode() const { return mode_; }
     const std::string& docLabel() const { return docLabel_; }
     bool isPosted() const;
+    // A company with a valid GSTIN: only its documents show GST rates, the inter-state switch and
+    // the tax rows.
+    bool isRegisteredCompany() const;
     // The reference the editor was started with (from the invoice list), trimmed; empty when none.
     const std::string& refInvoiceNo() const { return refInvoiceNo_; }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kNoteSavingCaller = "NoteSaving";
 
-const LineItem* firstOfItem(const std::vector<LineItem>& lines, const std::string& itemId) {
+const LineItem* firstNoteLineOfItem(const std::vector<LineItem>& lines, const std::string& itemId) {
     const auto found = std::find_if(lines.begin(), lines.end(), [&](const LineItem& l) { return l.itemId == itemId; });
     return found == lines.end() ? nullptr : &*found;
 }
@@ -49,9 +49,9 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft) {
     const std::vector<LineItem> invoiced =
         invoice ? ItemRepo::getLineItems(invoice->docId, invoice->docType, draft.companyId) : std::vector<LineItem>{};
     for (const auto& [itemId, quantity] : returned) {
-        const LineItem* onInvoice = firstOfItem(invoiced, itemId);
+        const LineItem* onInvoice = firstNoteLineOfItem(invoiced, itemId);
         const Decimal left = (onInvoice ? onInvoice->quantity : Decimal()) - quantity;
-        const LineItem* asked = firstOfItem(draft.lines, itemId);
+        const LineItem* asked = firstNoteLineOfItem(draft.lines, itemId);
         if (asked && asked->quantity > left) {
             throw AppError("Cannot return " + asked->quantity.toString() + " as only  " + left.toString() +
                            " item available for returned'");

@@ -199,6 +199,7 @@ TEST_F(InvoiceEditorStateTest, CrossingTheStateBorderRetaxesTheLines) {
     state.bindBillParty(gujaratCustomer);
     EXPECT_TRUE(state.isInterState());
     EXPECT_EQ(state.placeOfSupply(), "24");
+    EXPECT_TRUE(state.isRegisteredCompany());
     EXPECT_EQ(state.igstPaise(), 1800);
     EXPECT_EQ(state.lines[0].cgstPaise + state.lines[0].sgstPaise, 0);
     EXPECT_EQ(state.payableAmountPaise(), payable);
