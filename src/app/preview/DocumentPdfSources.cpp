@@ -1,0 +1,128 @@
+#include "app/preview/DocumentPdfSources.h"
+
+#include "app/preview/PdfFileNames.h"
+#include "db/masters/ItemRepo.h"
+#include "domain/CommonUtil.h"
+#include "pdf/documents/InvoicePdf.h"
+#include "pdf/documents/ReturnPdf.h"
+#include "services/ConfigService.h"
+#include "services/invoices/AddInvoicePanelState.h"
+#include "services/notes/AddNotePanelState.h"
+
+#include <memory>
+
+namespace qv {
+namespace {
+
+std::int64_t documentPdfAmount(const std::string& rupees) {
+    QString text = QString::fromStdString(rupees).trimmed();
+    return CommonUtil::rupeesToPaise(text.toStdString());
+}
+
+QString documentPdfText(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+PdfDocumentSource DocumentPdfSources::invoiceEditor(const AddInvoicePanelState& state) {
+    const QString docType = documentPdfText(state.docType());
+    PdfDocumentSource source;
+    source.docLabel = documentPdfText(state.docLabel());
+    source.saveDialogTitle = "Save Invoice";
+    source.proposedFileName = PdfFileNames::invoiceEditor(docType, documentPdfText(state.docNumber));
+    source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
+    source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
+        auto company = std::make_shared<const Company>(state.company());
+        InvoicePdfInput input;
+        input.docType = state.docType();
+        input.invoice = state.buildInvoice(documentPdfAmount(state.received), "", company->companyId);
+        input.interState = state.isInterState();
+        input.lines = state.lines;
+        input.primaryColor = color;
+        input.bankAccount = state.primaryBank;
+        return [input, company]() mutable {
+            input.company = company.get();
+            return InvoicePdf::generateClassic1PdfBytes(input);
+        };
+    };
+    return source;
+}
+
+PdfDocumentSource DocumentPdfSources::noteEditor(const AddNotePanelState& state) {
+    const QString docType = documentPdfText(state.docType());
+    PdfDocumentSource source;
+    source.docLabel = documentPdfText(state.docLabel());
+    source.saveDialogTitle = "Save " + docType;
+    source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(state.docNumber));
+    source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
+    source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
+        auto company = std::make_shared<const Company>(state.company());
+        ReturnPdfInput input;
+        input.docType = state.docType();
+        input.note = state.buildNote(documentPdfAmount(state.received), false);
+        // The preview draws the number the editor shows; an adjustment has nothing paid.
+        if (!state.docNumber.empty()) input.note.docNumber = state.docNumber;
+        if (!state.isReturn()) input.note.paymentPaise = 0;
+        input.note.status = "DRAFT";
+        input.interState = state.isInterState();
+        input.lines = state.lines;
+        input.primaryColor = color;
+        input.bankAccount = state.primaryBank;
+        return [input, company]() mutable {
+            input.company = company.get();
+            return ReturnPdf::generateClassic1PdfBytes(input);
+        };
+    };
+    return source;
+}
+
+PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const Invoice& invoice) {
+    const QString title = invoice.docType == "PURCHASE" ? "Purchase Invoice" : "Sale Invoice";
+    PdfDocumentSource source;
+    source.docLabel = title;
+    source.saveDialogTitle = "Save Invoice As...";
+    source.proposedFileName = PdfFileNames::list(title, documentPdfText(invoice.docNumber.value_or("")));
+    source.savedMessage = [](const QString& path) { return "✅ Invoice saved to: " + path; };
+    source.failurePrefix = "❌ Download failed: ";
+    source.printFailurePrefix = "❌ Print failed: ";
+    // The list prints in the configured colour, whatever colour it is offered.
+    source.makeJob = [company, invoice](std::uint32_t) -> PdfDocumentSource::Job {
+        const std::uint32_t color = ConfigService::instance().uiColor();
+        return [company, invoice, color] {
+            InvoicePdfInput input;
+            input.company = &company;
+            input.docType = invoice.docType;
+            input.invoice = invoice;
+            input.interState = invoice.igstPaise > 0;
+            input.lines = ItemRepo::getLineItems(invoice.docId, invoice.docType, company.companyId);
+            input.primaryColor = color;
+            return InvoicePdf::generateClassic1PdfBytes(input);
+        };
+    };
+    return source;
+}
+
+PdfDocumentSource DocumentPdfSources::noteList(const Company& company, const CreditDebitNote& note) {
+    const QString docType = documentPdfText(note.docType);
+    PdfDocumentSource source;
+    source.docLabel = note.docType == "DEBIT_NOTE" ? "Debit Note" : "Credit Note";
+    source.saveDialogTitle = "Save " + docType;
+    source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(note.docNumber.value_or("")));
+    source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
+    source.printFailurePrefix = "❌ Print failed: ";
+    source.makeJob = [company, note](std::uint32_t) -> PdfDocumentSource::Job {
+        const std::uint32_t color = ConfigService::instance().uiColor();
+        return [company, note, color] {
+            ReturnPdfInput input;
+            input.company = &company;
+            input.docType = note.docType;
+            input.note = note;
+            input.interState = note.igstPaise > 0;
+            input.lines = ItemRepo::getLineItems(note.docId, note.docType, company.companyId);
+            input.primaryColor = color;
+            return ReturnPdf::generateClassic1PdfBytes(input);
+        };
+    };
+    return source;
+}
+
+}  // namespace qv

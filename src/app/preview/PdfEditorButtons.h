@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/preview/PdfDocumentSource.h"
+#include "app/preview/PdfPreviewState.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace qv {
+
+// The preview, print and download buttons of a document editor (object names `previewButton`,
+// `printButton`, `downloadButton`), wired to the preview dialog and the print and download
+// actions. It lives as a child of the editor and keeps the editor's theme and colour choices.
+class PdfEditorButtons : public QObject {
+    Q_OBJECT
+public:
+    // `source` is asked each time, so file names follow the editor's current number.
+    PdfEditorButtons(QWidget* editor, std::function<PdfDocumentSource()> source, std::uint32_t initialColor);
+
+    PdfPreviewState& state() { return state_; }
+    // Opens the preview dialog and returns when it closes.
+    void openPreview();
+    void print();
+    void download();
+
+private:
+    QWidget* editor_;
+    std::function<PdfDocumentSource()> source_;
+    PdfPreviewState state_;
+
+    void connectButton(const char* objectName, void (PdfEditorButtons::*action)());
+    void runDisabling(const char* objectName, const std::function<void(std::function<void()>)>& action);
+};
+
+}  // namespace qv
