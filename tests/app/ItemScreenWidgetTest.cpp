@@ -3,6 +3,7 @@
 #include "ScreenTestSupport.h"
 
 #include "app/common/BusyButton.h"
+#include "app/common/CategoryDialog.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/SearchableChoice.h"
 #include "app/common/SnackBar.h"
@@ -12,7 +13,9 @@
 #include "app/shell/MenuBarLayout.h"
 #include "db/masters/ItemRepo.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +42,7 @@ protected:
 
     ItemScreen* openScreen() {
         window_ = new MenuBarLayout;
-        window_->resize(1280, 760);
+        window_->resize(1366, 768);  // a common laptop screen
         window_->show();
         auto* screen = new ItemScreen(shop_.company);
         window_->changeScreen(screen);
@@ -84,19 +87,35 @@ protected:
 
     static void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // Answers the next confirmation with `text`; the item form, itself modal, is left alone.
-    void answerConfirm(const QString& text) {
+    // Runs `handle` on the next dialog named `objectName` once it shows; the item form, itself
+    // modal, is left alone.
+    static void whenDialogShows(const QString& objectName, std::function<void(QDialog*)> handle) {
         auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [this, poll, text] {
+        QObject::connect(poll, &QTimer::timeout, [poll, objectName, handle = std::move(handle)] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != QStringLiteral("ConfirmDialog")) return;
+            if (dialog == nullptr || dialog->objectName() != objectName) return;
             poll->stop();
             poll->deleteLater();
+            handle(dialog);
+        });
+        poll->start(10);
+    }
+
+    // Answers the next confirmation with `text`.
+    void answerConfirm(const QString& text) {
+        whenDialogShows(QStringLiteral("ConfirmDialog"), [this, text](QDialog* dialog) {
             lastDialogText_.clear();
             for (QLabel* label : dialog->findChildren<QLabel*>()) lastDialogText_ += label->text() + "\n";
             if (!clickButton(dialog, text)) dialog->reject();
         });
-        poll->start(10);
+    }
+
+    // Picks `day` in the next date picker.
+    static void pickDate(const QDate& day) {
+        whenDialogShows(QStringLiteral("DatePicker"), [day](QDialog* dialog) {
+            dialog->findChild<QCalendarWidget*>()->setSelectedDate(day);
+            dialog->accept();
+        });
     }
 
     std::int64_t count(const std::string& sql) {
@@ -324,6 +343,74 @@ TEST_F(ItemScreenWidgetTest, CreateWithoutANumberFromTheServerSaysWhyAndStoresNo
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(names(screen), QStringList{QStringLiteral("Repair")});
     EXPECT_EQ(cellText(screen, 0, QStringLiteral("Item Type")), QStringLiteral("Service"));
+}
+
+TEST_F(ItemScreenWidgetTest, CategoriesBatchesExpiryAndOwnFieldsReachTheSavedItem) {
+    const std::string company = shop_.company.companyId;
+    ConfigService::instance().setValue("item_enable_batch", "true", company);
+    ConfigService::instance().setValue("item_enable_expiry", "true", company);
+    ConfigService::instance().setValue("ui_date_format", "dd-MM-yyyy", company);
+    ItemScreen* screen = openScreen();
+    QStringList headers;
+    for (int c = 0; c < screen->table()->columnCount(); ++c) headers << screen->table()->horizontalHeaderItem(c)->text();
+    EXPECT_TRUE(headers.contains(QStringLiteral("Batch No")) && headers.contains(QStringLiteral("Expiry Date")));
+
+    // A category made from the title bar is offered by the form at once.
+    whenDialogShows(QStringLiteral("CategoryDialog"), [](QDialog* dialog) {
+        auto* categories = qobject_cast<CategoryDialog*>(dialog);
+        typeInto(categories->nameField(), QStringLiteral("Soaps"));
+        clickButton(categories, QStringLiteral("Create Category"));
+        waitUntil([&] { return !categories->list()->findItems(QStringLiteral("Soaps"), Qt::MatchExactly).isEmpty(); });
+        dialog->reject();
+    });
+    press(screen->findChild<QPushButton*>(QStringLiteral("addCategoryButton")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(screen->categories().join(','), QStringLiteral("General,Soaps")) << "appended to the loaded ones";
+
+    press(screen->findChild<QPushButton*>(QStringLiteral("addItemButton")));
+    ItemFormDialog* form = openedForm(screen);
+    EXPECT_EQ(form->categoryChoice()->entries(), screen->categories());
+    form->categoryChoice()->choose(QStringLiteral("Soaps"));
+    fill(form, Field::name, "Neem Soap");
+    press(form->findChild<QPushButton*>(QStringLiteral("assignCodeButton")));
+    EXPECT_EQ(form->field(Field::code)->text().size(), ItemForm::kCodeLength);
+    fill(form, Field::hsn, "3401");
+    fill(form, Field::salePrice, "35");
+    fill(form, Field::purchasePrice, "28");
+    form->tabs()->setCurrentIndex(1);
+    pickDate(QDate(2027, 3, 31));
+    QTest::mouseClick(form->expiryField()->editor(), Qt::LeftButton);
+    EXPECT_EQ(form->expiryField()->text(), QStringLiteral("31-03-2027"));
+    press(form->actionButton());
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(form->tabs()->currentIndex(), 1);
+    EXPECT_EQ(form->field(Field::batchNo)->errorText(), QStringLiteral("Batch No is Mandatory"));
+    fill(form, Field::batchNo, "B-17");
+
+    form->tabs()->setCurrentIndex(2);
+    auto* type = form->findChild<QComboBox*>(QStringLiteral("customTypeBox"));
+    type->setCurrentIndex(2);
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("customNameField")), QStringLiteral("Made"));
+    pickDate(QDate(2025, 1, 5));
+    press(form->findChild<QPushButton*>(QStringLiteral("customDateButton")));
+    press(form->findChild<QPushButton*>(QStringLiteral("customAddButton")));
+    EXPECT_EQ(type->currentIndex(), 0) << "the next field starts as text";
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("customNameField")), QStringLiteral("Colour"));
+    typeInto(form->findChild<QLineEdit*>(QStringLiteral("customValueField")), QStringLiteral("Green"));
+    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("customValueField")), Qt::Key_Return);
+    EXPECT_EQ(form->customList()->count(), 2) << "Enter adds the field and saves nothing";
+    EXPECT_TRUE(form->isVisible());
+    screenshot(form, QStringLiteral("ItemFormDialog-additional"));
+
+    press(form->actionButton());
+    ASSERT_TRUE(waitUntil([&] { return screen->findChild<ItemFormDialog*>() == nullptr; }));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(cellText(screen, 0, QStringLiteral("Batch No")), QStringLiteral("B-17"));
+    EXPECT_EQ(cellText(screen, 0, QStringLiteral("Expiry Date")), QStringLiteral("31-03-2027"));
+    const Item saved = *ItemRepo::getItemByItemNameCode("Neem Soap", "", company);
+    EXPECT_EQ(saved.category, "Soaps");
+    EXPECT_EQ(saved.additionalFields, R"([{"name":"Made","value":"05-01-2025"},{"name":"Colour","value":"Green"}])");
+    screenshot(window_, QStringLiteral("ItemScreen-batch"));
 }
 
 }  // namespace

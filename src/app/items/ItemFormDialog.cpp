@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -348,7 +349,7 @@ QWidget* ItemFormDialog::buildCustomFields() {
     pendingType_ = new QComboBox(page);
     pendingType_->setObjectName(QStringLiteral("customTypeBox"));
     pendingType_->addItems({QStringLiteral("Text"), QStringLiteral("Number"), QStringLiteral("Date")});
-    connect(pendingType_, &QComboBox::activated, this, [this](int index) {
+    connect(pendingType_, &QComboBox::currentIndexChanged, this, [this](int index) {
         form_.choosePendingType(static_cast<ItemForm::CustomType>(index));
         refreshPending();
     });
@@ -407,7 +408,10 @@ void ItemFormDialog::refresh() {
 
 void ItemFormDialog::refreshPending() {
     const bool date = form_.pendingType() == ItemForm::CustomType::date;
-    pendingType_->setCurrentIndex(static_cast<int>(form_.pendingType()));
+    {
+        const QSignalBlocker quiet(pendingType_);
+        pendingType_->setCurrentIndex(static_cast<int>(form_.pendingType()));
+    }
     pendingName_->setText(form_.pendingName);
     pendingText_->setText(form_.pendingText);
     auto* digits = form_.pendingType() == ItemForm::CustomType::number

@@ -61,7 +61,7 @@ QToolButton* rowActionButton(const QString& text, const QString& tip, const QCol
     button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 4px;"
-                                         " padding: 2px 6px; background: white; }"
+                                         " padding: 1px 5px; background: white; }"
                                          " QToolButton:hover { background: %2; }")
                               .arg(colour.name(), colour.lighter(190).name()));
     return button;
@@ -119,7 +119,7 @@ ItemScreen::ItemScreen(const Company& company, QWidget* parent)
             .arg(AppColors::ui().name()));
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->horizontalHeader()->setMinimumSectionSize(80);
+    table_->horizontalHeader()->setMinimumSectionSize(60);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     contentLayout->addWidget(table_, 1);
     empty_ = new QLabel(QStringLiteral("No items found"), content);
@@ -313,6 +313,7 @@ void ItemScreen::showRows() {
                                                                 int(item.packSize), itemScreenText(item.packUnit)));
         stockCell->setObjectName(QStringLiteral("stockCell"));
         stockCell->setTextFormat(Qt::RichText);
+        stockCell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         stockCell->setContentsMargins(6, 4, 6, 4);
         table_->setCellWidget(r, c++, stockCell);
 
@@ -322,7 +323,7 @@ void ItemScreen::showRows() {
         badgeLayout->setContentsMargins(6, 2, 6, 2);
         auto* badge = new QLabel(ItemListState::statusText(status), badgeBox);
         badge->setObjectName(QStringLiteral("stockStatus"));
-        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 2px 10px;"
+        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 1px 8px;"
                                             " font-weight: 600;")
                                  .arg(statusColour(status).name()));
         badgeLayout->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -337,7 +338,7 @@ QWidget* ItemScreen::actionsCell(const Item& item) {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(4);
+    row->setSpacing(3);
     auto* edit = rowActionButton(QStringLiteral("Edit"), QStringLiteral("Edit"), AppColors::blue(), box);
     edit->setObjectName(QStringLiteral("editItemButton"));
     connect(edit, &QToolButton::clicked, this, [this, item] { showItemPopup(item); });

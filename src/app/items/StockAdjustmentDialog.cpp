@@ -87,7 +87,6 @@ StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, 
     quantity_ = new LabeledTextField(QIcon(), QStringLiteral("Quantity *"), quantityOptions, this);
     auto* quantityLine = qobject_cast<QLineEdit*>(quantity_->editor());
     quantityLine->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*$")), quantityLine));
-    connect(quantity_, &LabeledTextField::submitted, this, &StockAdjustmentDialog::save);
     layout->addWidget(quantity_);
 
     layout->addWidget(adjustmentCaption(QStringLiteral("Reason *"), this));
