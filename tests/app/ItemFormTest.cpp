@@ -11,16 +11,16 @@
 namespace qv {
 namespace {
 
-using Field = ItemForm::Field;
+using ItemFormField = ItemForm::Field;
 
-ItemForm::Settings gstSettings() {
+ItemForm::Settings itemFormGstSettings() {
     ItemForm::Settings s;
     s.gstinValid = true;
     return s;
 }
 
 // A create form filled so that every check passes.
-ItemForm validCreate(ItemForm::Settings settings = gstSettings()) {
+ItemForm validItemForm(ItemForm::Settings settings = itemFormGstSettings()) {
     ItemForm form(std::move(settings), "c1");
     form.texts.name = QStringLiteral("  Soap ");
     form.texts.code = QStringLiteral("SP1");
@@ -30,7 +30,7 @@ ItemForm validCreate(ItemForm::Settings settings = gstSettings()) {
     return form;
 }
 
-Item storedItem() {
+Item storedFormItem() {
     Item item;
     item.itemId = "item-1";
     item.companyId = "c1";
@@ -59,52 +59,52 @@ TEST(ItemFormTest, EveryFieldRefusesWhatItMustWithItsMessage) {
     struct Case {
         const char* what;
         std::function<void(ItemForm&)> change;
-        Field field;
+        ItemFormField field;
         const char* message;
     };
     const Case cases[] = {
-        {"blank name", [](ItemForm& f) { f.texts.name = "  "; }, Field::name, "Item Name is Mandatory"},
-        {"blank code", [](ItemForm& f) { f.texts.code = ""; }, Field::code, "Item Code is Mandatory"},
-        {"blank HSN", [](ItemForm& f) { f.texts.hsn = " "; }, Field::hsn, "HSN is Mandatory"},
+        {"blank name", [](ItemForm& f) { f.texts.name = "  "; }, ItemFormField::name, "Item Name is Mandatory"},
+        {"blank code", [](ItemForm& f) { f.texts.code = ""; }, ItemFormField::code, "Item Code is Mandatory"},
+        {"blank HSN", [](ItemForm& f) { f.texts.hsn = " "; }, ItemFormField::hsn, "HSN is Mandatory"},
         {"blank SAC",
          [](ItemForm& f) {
              f.pressType(true);
              f.texts.hsn = "";
          },
-         Field::hsn, "SAC is Mandatory"},
+         ItemFormField::hsn, "SAC is Mandatory"},
         {"blank pack size",
          [](ItemForm& f) {
              f.choosePackUnit("Box");
              f.texts.packSize = "";
          },
-         Field::packSize, "Pack Size is Mandatory"},
+         ItemFormField::packSize, "Pack Size is Mandatory"},
         {"empty pack",
          [](ItemForm& f) {
              f.choosePackUnit("Box");
              f.texts.packSize = "0";
          },
-         Field::packSize, "Pack Size must be greater than 0"},
-        {"blank sale price", [](ItemForm& f) { f.texts.salePrice = ""; }, Field::salePrice, "Sale Price is Mandatory"},
-        {"zero sale price", [](ItemForm& f) { f.texts.salePrice = "0"; }, Field::salePrice,
+         ItemFormField::packSize, "Pack Size must be greater than 0"},
+        {"blank sale price", [](ItemForm& f) { f.texts.salePrice = ""; }, ItemFormField::salePrice, "Sale Price is Mandatory"},
+        {"zero sale price", [](ItemForm& f) { f.texts.salePrice = "0"; }, ItemFormField::salePrice,
          "Sale Price must be greater than 0"},
-        {"zero purchase price", [](ItemForm& f) { f.texts.purchasePrice = "0.00"; }, Field::purchasePrice,
+        {"zero purchase price", [](ItemForm& f) { f.texts.purchasePrice = "0.00"; }, ItemFormField::purchasePrice,
          "Purchase Price must be greater than 0"},
-        {"percent above 99", [](ItemForm& f) { f.texts.discount = "99.01"; }, Field::discount,
+        {"percent above 99", [](ItemForm& f) { f.texts.discount = "99.01"; }, ItemFormField::discount,
          "Please enter a valid discount percentage"},
-        {"discount not a number", [](ItemForm& f) { f.texts.discount = "1..2"; }, Field::discount,
+        {"discount not a number", [](ItemForm& f) { f.texts.discount = "1..2"; }, ItemFormField::discount,
          "Please enter a valid number"},
         {"amount above the sale price",
          [](ItemForm& f) {
              f.chooseDiscountType("AMOUNT");
              f.texts.discount = "40.01";
          },
-         Field::discount, "Discount shouldn't be more than Sale price"},
-        {"blank opening stock", [](ItemForm& f) { f.texts.openingStock = ""; }, Field::openingStock,
+         ItemFormField::discount, "Discount shouldn't be more than Sale price"},
+        {"blank opening stock", [](ItemForm& f) { f.texts.openingStock = ""; }, ItemFormField::openingStock,
          "Stock is Mandatory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ItemForm form = validCreate();
+        ItemForm form = validItemForm();
         c.change(form);
         EXPECT_FALSE(form.validate());
         EXPECT_EQ(form.error(c.field).toStdString(), c.message);
@@ -133,42 +133,42 @@ TEST(ItemFormTest, EveryFieldRefusesWhatItMustWithItsMessage) {
     };
     for (const Pass& p : passes) {
         SCOPED_TRACE(p.what);
-        ItemForm form = validCreate();
+        ItemForm form = validItemForm();
         p.change(form);
         EXPECT_TRUE(form.validate()) << form.errors().begin()->second.toStdString();
     }
 
-    ItemForm noGst = validCreate(ItemForm::Settings{});
+    ItemForm noGst = validItemForm(ItemForm::Settings{});
     noGst.texts.hsn.clear();
     EXPECT_TRUE(noGst.validate()) << "no HSN field without a valid GSTIN";
-    ItemForm::Settings batch = gstSettings();
+    ItemForm::Settings batch = itemFormGstSettings();
     batch.batchEnabled = true;
-    ItemForm withBatch = validCreate(batch);
+    ItemForm withBatch = validItemForm(batch);
     EXPECT_FALSE(withBatch.validate());
-    EXPECT_EQ(withBatch.error(Field::batchNo), QStringLiteral("Batch No is Mandatory"));
+    EXPECT_EQ(withBatch.error(ItemFormField::batchNo), QStringLiteral("Batch No is Mandatory"));
 
-    ItemForm empty(gstSettings(), "c1");
+    ItemForm empty(itemFormGstSettings(), "c1");
     empty.validate();
-    EXPECT_EQ(empty.error(Field::name), QStringLiteral("Item Name is Mandatory"));
-    EXPECT_EQ(empty.error(Field::code), QStringLiteral("Item Code is Mandatory"));
+    EXPECT_EQ(empty.error(ItemFormField::name), QStringLiteral("Item Name is Mandatory"));
+    EXPECT_EQ(empty.error(ItemFormField::code), QStringLiteral("Item Code is Mandatory"));
 }
 
 TEST(ItemFormTest, LookupDecidesBetweenSavingRestoringAndDuplicateMessages) {
-    ItemForm form = validCreate();
+    ItemForm form = validItemForm();
     EXPECT_EQ(form.takeLookup(std::nullopt), ItemForm::Lookup::none);
 
-    Item live = storedItem();
+    Item live = storedFormItem();
     live.itemName = "SOAP";
     EXPECT_EQ(form.takeLookup(live), ItemForm::Lookup::duplicate);
     form.validate();
-    EXPECT_EQ(form.error(Field::name), QStringLiteral("Item Name already exists"));
-    EXPECT_TRUE(form.error(Field::code).isEmpty());
+    EXPECT_EQ(form.error(ItemFormField::name), QStringLiteral("Item Name already exists"));
+    EXPECT_TRUE(form.error(ItemFormField::code).isEmpty());
 
     live.itemName = "Other";  // found by its code
     form.takeLookup(live);
     form.validate();
-    EXPECT_TRUE(form.error(Field::name).isEmpty());
-    EXPECT_EQ(form.error(Field::code), QStringLiteral("Item Code already ecists"));
+    EXPECT_TRUE(form.error(ItemFormField::name).isEmpty());
+    EXPECT_EQ(form.error(ItemFormField::code), QStringLiteral("Item Code already ecists"));
 
     Item deleted = live;
     deleted.isDeleted = 1;
@@ -176,18 +176,18 @@ TEST(ItemFormTest, LookupDecidesBetweenSavingRestoringAndDuplicateMessages) {
     EXPECT_TRUE(form.validate()) << "a restore offer clears the duplicate messages";
 
     // Editing: only another item of the same name stands in the way (the table allows one).
-    ItemForm edit(gstSettings(), "c1", storedItem());
-    EXPECT_EQ(edit.takeLookup(storedItem()), ItemForm::Lookup::none);
-    Item other = storedItem();
+    ItemForm edit(itemFormGstSettings(), "c1", storedFormItem());
+    EXPECT_EQ(edit.takeLookup(storedFormItem()), ItemForm::Lookup::none);
+    Item other = storedFormItem();
     other.itemId = "item-2";
     other.isDeleted = 1;
     EXPECT_EQ(edit.takeLookup(other), ItemForm::Lookup::duplicate);
     edit.validate();
-    EXPECT_EQ(edit.error(Field::name), QStringLiteral("Item Name already exists"));
+    EXPECT_EQ(edit.error(ItemFormField::name), QStringLiteral("Item Name already exists"));
 }
 
 TEST(ItemFormTest, UnitsKeepThePackInTheBaseUnitsKind) {
-    ItemForm form(gstSettings(), "c1");
+    ItemForm form(itemFormGstSettings(), "c1");
     EXPECT_EQ(form.baseUnit(), QStringLiteral("Piece"));
     EXPECT_FALSE(form.showsPackSize());
     EXPECT_TRUE(form.choosePackUnit("Box"));
@@ -210,7 +210,7 @@ TEST(ItemFormTest, UnitsKeepThePackInTheBaseUnitsKind) {
 }
 
 TEST(ItemFormTest, TaxesFollowTheGstinAndTheSettings) {
-    ItemForm::Settings settings = gstSettings();
+    ItemForm::Settings settings = itemFormGstSettings();
     settings.defaultTax = "GST-5%";
     settings.cessApplicable = true;
     ItemForm form(settings, "c1");
@@ -222,16 +222,16 @@ TEST(ItemFormTest, TaxesFollowTheGstinAndTheSettings) {
     EXPECT_FALSE(form.showsCess());
     EXPECT_EQ(form.cessRate(), 1200) << "the held cess is still saved";
 
-    ItemForm edit(gstSettings(), "c1", storedItem());
+    ItemForm edit(itemFormGstSettings(), "c1", storedFormItem());
     EXPECT_EQ(edit.gstRate()->code(), "GST_5");
-    Item unknown = storedItem();
+    Item unknown = storedFormItem();
     unknown.gstCategory = "GST_99";
-    EXPECT_EQ(ItemForm(gstSettings(), "c1", unknown).gstRate()->code(), "GST_18") << "the default label";
-    ItemForm::Settings badDefault = gstSettings();
+    EXPECT_EQ(ItemForm(itemFormGstSettings(), "c1", unknown).gstRate()->code(), "GST_18") << "the default label";
+    ItemForm::Settings badDefault = itemFormGstSettings();
     badDefault.defaultTax = "GST-99%";
     EXPECT_EQ(ItemForm(badDefault, "c1", unknown).record().gstCategory, "GST_18") << "never saved without a rate";
 
-    ItemForm noGst = validCreate(ItemForm::Settings{});
+    ItemForm noGst = validItemForm(ItemForm::Settings{});
     EXPECT_FALSE(noGst.showsHsn());
     EXPECT_FALSE(noGst.showsTaxes());
     const Item record = noGst.record();
@@ -241,7 +241,7 @@ TEST(ItemFormTest, TaxesFollowTheGstinAndTheSettings) {
 }
 
 TEST(ItemFormTest, RecordOfANewItem) {
-    ItemForm form = validCreate();
+    ItemForm form = validItemForm();
     form.choosePackUnit("Box");
     form.texts.packSize = "12";
     form.texts.openingStock = "25";
@@ -269,7 +269,7 @@ TEST(ItemFormTest, RecordOfANewItem) {
     EXPECT_EQ(item.syncVersion, 1);
     EXPECT_EQ(item.createdAt, 0) << "stamped by the first write";
 
-    ItemForm service = validCreate();
+    ItemForm service = validItemForm();
     service.pressType(true);
     EXPECT_TRUE(service.isService());
     service.pressType(true);
@@ -281,10 +281,10 @@ TEST(ItemFormTest, RecordOfANewItem) {
 
 TEST(ItemFormTest, EditingKeepsWhatTheFormDoesNotShow) {
     DeviceContext::setDeviceId("DESKTOP-EDITOR");
-    Item stored = storedItem();
+    Item stored = storedFormItem();
     stored.additionalFields = R"([{"name":"Colour","value":"Red"},{"name":"Size"}])";
     stored.expiryDate = QDateTime(QDate(2026, 3, 31), QTime(0, 0)).toMSecsSinceEpoch();
-    ItemForm::Settings settings = gstSettings();
+    ItemForm::Settings settings = itemFormGstSettings();
     settings.expiryEnabled = true;
     settings.dateFormat = QStringLiteral("dd-MM-yyyy");
     ItemForm form(settings, "c1", stored);
@@ -309,7 +309,7 @@ TEST(ItemFormTest, EditingKeepsWhatTheFormDoesNotShow) {
 }
 
 TEST(ItemFormTest, UserDefinedFieldsAreAddedInOrderAndStoredAsJson) {
-    ItemForm form(gstSettings(), "c1");
+    ItemForm form(itemFormGstSettings(), "c1");
     form.pendingText = "Cotton";
     EXPECT_FALSE(form.addPending()) << "no name, nothing added";
     form.pendingName = "Material";

@@ -25,7 +25,7 @@
 namespace qv::test {
 namespace {
 
-using Field = ItemForm::Field;
+using ItemFormField = ItemForm::Field;
 
 class ItemScreenWidgetTest : public AppTestBase {
 protected:
@@ -81,7 +81,7 @@ protected:
         return dialog;
     }
 
-    static void fill(ItemFormDialog* dialog, Field field, const QString& text) {
+    static void fill(ItemFormDialog* dialog, ItemFormField field, const QString& text) {
         typeInto(qobject_cast<QLineEdit*>(dialog->field(field)->editor()), text);
     }
 
@@ -91,12 +91,16 @@ protected:
     // modal, is left alone.
     static void whenDialogShows(const QString& objectName, std::function<void(QDialog*)> handle) {
         auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, objectName, handle = std::move(handle)] {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(poll, &QTimer::timeout, [poll, started, objectName, handle = std::move(handle)] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->objectName() != objectName) return;
+            // A dialog that never comes must not be answered in a later test.
+            if (started->elapsed() > 5000) dialog = nullptr;
+            else if (dialog == nullptr || dialog->objectName() != objectName) return;
             poll->stop();
             poll->deleteLater();
-            handle(dialog);
+            if (dialog != nullptr) handle(dialog);
         });
         poll->start(10);
     }
@@ -153,28 +157,28 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     press(screen->findChild<QPushButton*>(QStringLiteral("addItemButton")));
     ItemFormDialog* form = openedForm(screen);
     ASSERT_NE(form, nullptr);
-    fill(form, Field::salePrice, "");
+    fill(form, ItemFormField::salePrice, "");
     press(form->actionButton());
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(form->field(Field::name)->errorText(), QStringLiteral("Item Name is Mandatory"));
-    EXPECT_EQ(form->field(Field::code)->errorText(), QStringLiteral("Item Code is Mandatory"));
-    EXPECT_EQ(form->field(Field::hsn)->errorText(), QStringLiteral("HSN is Mandatory"));
-    EXPECT_EQ(form->field(Field::salePrice)->errorText(), QStringLiteral("Sale Price is Mandatory"));
+    EXPECT_EQ(form->field(ItemFormField::name)->errorText(), QStringLiteral("Item Name is Mandatory"));
+    EXPECT_EQ(form->field(ItemFormField::code)->errorText(), QStringLiteral("Item Code is Mandatory"));
+    EXPECT_EQ(form->field(ItemFormField::hsn)->errorText(), QStringLiteral("HSN is Mandatory"));
+    EXPECT_EQ(form->field(ItemFormField::salePrice)->errorText(), QStringLiteral("Sale Price is Mandatory"));
     EXPECT_EQ(form->tabs()->currentIndex(), 0) << "the pricing tab shows its refused fields";
 
     // Soap, sold loose and in boxes of 12, with 25 pieces in stock at 30.00 each.
-    fill(form, Field::name, "Soap");
-    fill(form, Field::code, "SOAP-1");
-    fill(form, Field::hsn, "3401");
+    fill(form, ItemFormField::name, "Soap");
+    fill(form, ItemFormField::code, "SOAP-1");
+    fill(form, ItemFormField::hsn, "3401");
     form->packUnitChoice()->choose(QStringLiteral("Liter"));
     EXPECT_EQ(SnackBar::current(form), ItemForm::kPackCategoryMessage);
     form->packUnitChoice()->choose(QStringLiteral("Box"));
-    ASSERT_TRUE(form->field(Field::packSize)->isVisible());
-    fill(form, Field::packSize, "12");
-    fill(form, Field::salePrice, "40");
-    fill(form, Field::purchasePrice, "30");
+    ASSERT_TRUE(form->field(ItemFormField::packSize)->isVisible());
+    fill(form, ItemFormField::packSize, "12");
+    fill(form, ItemFormField::salePrice, "40");
+    fill(form, ItemFormField::purchasePrice, "30");
     form->tabs()->setCurrentIndex(1);
-    fill(form, Field::openingStock, "25");
+    fill(form, ItemFormField::openingStock, "25");
     form->tabs()->setCurrentIndex(0);
     screenshot(form, QStringLiteral("ItemFormDialog"));
     press(form->actionButton());
@@ -202,11 +206,11 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     // The same name again, in other letters, is refused under the name.
     press(screen->findChild<QPushButton*>(QStringLiteral("addItemButton")));
     form = openedForm(screen);
-    fill(form, Field::name, "soap");
-    fill(form, Field::code, "OTHER");
+    fill(form, ItemFormField::name, "soap");
+    fill(form, ItemFormField::code, "OTHER");
     press(form->actionButton());
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(form->field(Field::name)->errorText(), QStringLiteral("Item Name already exists"));
+    EXPECT_EQ(form->field(ItemFormField::name)->errorText(), QStringLiteral("Item Name already exists"));
     screenshot(form, QStringLiteral("ItemFormDialog-duplicate"));
     form->reject();
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<ItemFormDialog*>() == nullptr; }));
@@ -215,10 +219,10 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     clickRow(screen, 0, "editItemButton");
     form = openedForm(screen);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Update Item"));
-    EXPECT_TRUE(form->field(Field::packSize)->isVisible());
-    EXPECT_EQ(form->field(Field::packSize)->text(), QStringLiteral("12"));
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(form->field(Field::openingStock)->editor())->isReadOnly());
-    fill(form, Field::salePrice, "45.50");
+    EXPECT_TRUE(form->field(ItemFormField::packSize)->isVisible());
+    EXPECT_EQ(form->field(ItemFormField::packSize)->text(), QStringLiteral("12"));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(form->field(ItemFormField::openingStock)->editor())->isReadOnly());
+    fill(form, ItemFormField::salePrice, "45.50");
     press(form->actionButton());
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<ItemFormDialog*>() == nullptr; }));
     ASSERT_TRUE(waitForWorkers());
@@ -268,8 +272,8 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     // Creating it again offers the deleted one back, unchanged.
     press(screen->findChild<QPushButton*>(QStringLiteral("addItemButton")));
     form = openedForm(screen);
-    fill(form, Field::name, "SOAP");
-    fill(form, Field::code, "X");
+    fill(form, ItemFormField::name, "SOAP");
+    fill(form, ItemFormField::code, "X");
     answerConfirm(QStringLiteral("Yes"));
     press(form->actionButton());
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<ItemFormDialog*>() == nullptr; }));
@@ -323,12 +327,12 @@ TEST_F(ItemScreenWidgetTest, CreateWithoutANumberFromTheServerSaysWhyAndStoresNo
     press(screen->findChild<QPushButton*>(QStringLiteral("addItemButton")));
     ItemFormDialog* form = openedForm(screen);
     form->serviceButton()->click();
-    EXPECT_FALSE(form->field(Field::purchasePrice)->isVisible());
-    EXPECT_EQ(form->field(Field::hsn)->findChild<QLabel*>()->text(), QStringLiteral("SAC Code"));
-    fill(form, Field::name, "Repair");
-    fill(form, Field::code, "RP");
-    fill(form, Field::hsn, "9987");
-    fill(form, Field::salePrice, "500");
+    EXPECT_FALSE(form->field(ItemFormField::purchasePrice)->isVisible());
+    EXPECT_EQ(form->field(ItemFormField::hsn)->findChild<QLabel*>()->text(), QStringLiteral("SAC Code"));
+    fill(form, ItemFormField::name, "Repair");
+    fill(form, ItemFormField::code, "RP");
+    fill(form, ItemFormField::hsn, "9987");
+    fill(form, ItemFormField::salePrice, "500");
     injectFailure("/quorvane/misc/generate-doc-number", 500);
     press(form->actionButton());
     ASSERT_TRUE(waitForWorkers());
@@ -371,12 +375,12 @@ TEST_F(ItemScreenWidgetTest, CategoriesBatchesExpiryAndOwnFieldsReachTheSavedIte
     ItemFormDialog* form = openedForm(screen);
     EXPECT_EQ(form->categoryChoice()->entries(), screen->categories());
     form->categoryChoice()->choose(QStringLiteral("Soaps"));
-    fill(form, Field::name, "Neem Soap");
+    fill(form, ItemFormField::name, "Neem Soap");
     press(form->findChild<QPushButton*>(QStringLiteral("assignCodeButton")));
-    EXPECT_EQ(form->field(Field::code)->text().size(), ItemForm::kCodeLength);
-    fill(form, Field::hsn, "3401");
-    fill(form, Field::salePrice, "35");
-    fill(form, Field::purchasePrice, "28");
+    EXPECT_EQ(form->field(ItemFormField::code)->text().size(), ItemForm::kCodeLength);
+    fill(form, ItemFormField::hsn, "3401");
+    fill(form, ItemFormField::salePrice, "35");
+    fill(form, ItemFormField::purchasePrice, "28");
     form->tabs()->setCurrentIndex(1);
     pickDate(QDate(2027, 3, 31));
     QTest::mouseClick(form->expiryField()->editor(), Qt::LeftButton);
@@ -384,8 +388,8 @@ TEST_F(ItemScreenWidgetTest, CategoriesBatchesExpiryAndOwnFieldsReachTheSavedIte
     press(form->actionButton());
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(form->tabs()->currentIndex(), 1);
-    EXPECT_EQ(form->field(Field::batchNo)->errorText(), QStringLiteral("Batch No is Mandatory"));
-    fill(form, Field::batchNo, "B-17");
+    EXPECT_EQ(form->field(ItemFormField::batchNo)->errorText(), QStringLiteral("Batch No is Mandatory"));
+    fill(form, ItemFormField::batchNo, "B-17");
 
     form->tabs()->setCurrentIndex(2);
     auto* type = form->findChild<QComboBox*>(QStringLiteral("customTypeBox"));
