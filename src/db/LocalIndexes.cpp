@@ -12,6 +12,9 @@ const char* const kLocalIndexes[] = {
     // The invoice list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_invoice_page"
     " ON invoice(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
+    // The note list, newest first, paged by date and id.
+    "CREATE INDEX IF NOT EXISTS idx_local_note_page"
+    " ON credit_debit_note(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
     // The voucher list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_txn_page ON transactions(company_id, fy_id, transaction_date, transaction_id)",
     // The cash book: a company's vouchers by date, across years.

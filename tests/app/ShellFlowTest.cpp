@@ -9,6 +9,7 @@
 #include "app/settings/GeneralSettingsScreen.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "app/shell/MenuBarLayout.h"
+#include "app/invoices/InvoiceScreen.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
 
@@ -124,7 +125,7 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     // The sidebar shows the chosen screen and keeps the entry highlighted; an editor's
     // changeScreen leaves the highlight alone.
     main->chooseMenu(QStringLiteral("Sale Invoice"));
-    EXPECT_EQ(contentName(main), QStringLiteral("Sale Invoice"));
+    EXPECT_NE(qobject_cast<qv::InvoiceScreen*>(main->contentScreen()), nullptr);
     main->changeScreen(new QLabel(QStringLiteral("editor")));
     EXPECT_EQ(main->selectedMenuLabel(), QStringLiteral("Sale Invoice"));
     QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 #include "books/SyntheticBooks.h"
+#include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/reports/MiscRepo.h"
@@ -25,6 +26,8 @@ protected:
         // Every third invoice, voucher and leg's voucher on one shared date.
         files.db().execute("UPDATE invoice SET doc_date = (SELECT MIN(doc_date) FROM invoice) WHERE rowid % 3 = 0");
         files.db().execute(
+            "UPDATE credit_debit_note SET doc_date = (SELECT MIN(doc_date) FROM credit_debit_note) WHERE rowid % 2 = 0");
+        files.db().execute(
             "UPDATE transactions SET transaction_date = (SELECT MIN(transaction_date) FROM transactions)"
             " WHERE rowid % 3 = 0");
     }
@@ -47,6 +50,27 @@ TEST_F(KeysetPagingTest, InvoicePagesByKeyMatchPagesByOffset) {
     }
     EXPECT_GT(byOffset.size(), 50u);
     EXPECT_EQ(byKey, byOffset);
+}
+
+TEST_F(KeysetPagingTest, NotePagesByKeyMatchPagesByOffset) {
+    for (const char* type : {"CREDIT_NOTE", "DEBIT_NOTE"}) {
+        std::vector<std::string> byOffset;
+        for (std::int64_t page = 0;; ++page) {
+            const auto rows = CreditDebitNoteRepo::getAllByOffset(type, books.fyId, books.companyId, page);
+            for (const CreditDebitNote& note : rows) byOffset.push_back(note.docId);
+            if (rows.empty()) break;
+        }
+        std::vector<std::string> byKey;
+        std::optional<PageKey> after;
+        for (;;) {
+            const auto rows = CreditDebitNoteRepo::getPageAfter(type, books.fyId, books.companyId, after);
+            if (rows.empty()) break;
+            for (const CreditDebitNote& note : rows) byKey.push_back(note.docId);
+            after = PageKey{rows.back().docDate, rows.back().docId};
+        }
+        EXPECT_FALSE(byOffset.empty()) << type;
+        EXPECT_EQ(byKey, byOffset) << type;
+    }
 }
 
 TEST_F(KeysetPagingTest, VoucherPagesByKeyMatchPagesByOffset) {

@@ -54,7 +54,9 @@ void PagedLoader::start(const PagingState::Request& request) {
             paging_.fail(request);
             emit changed();
             emit failed(error);
-            afterLoad();
+            // A failed page is asked for again when the user scrolls or reloads, not at once: a
+            // page that cannot be read would otherwise be asked for without end.
+            if (paging_.takePendingReload()) reload();
         });
 }
 

@@ -3,6 +3,8 @@
 #include "app/backup/BackupScreen.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "app/items/ItemScreen.h"
+#include "app/invoices/InvoiceScreen.h"
+#include "app/notes/CreditDebitNoteScreen.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/sync/SyncScreen.h"
 
@@ -13,6 +15,12 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
     if (menuLabel == QStringLiteral("Backup")) return new BackupScreen(company);
     if (menuLabel == QStringLiteral("Sync")) return new SyncScreen(company);
     if (menuLabel == QStringLiteral("Items")) return new ItemScreen(company);
+    if (menuLabel == QStringLiteral("Sale Invoice")) return new InvoiceScreen(company, QStringLiteral("SALE"));
+    if (menuLabel == QStringLiteral("Add Purchase")) return new InvoiceScreen(company, QStringLiteral("PURCHASE"));
+    if (menuLabel == QStringLiteral("Sale Return\n(Credit Note)"))
+        return new CreditDebitNoteScreen(company, QStringLiteral("CREDIT_NOTE"));
+    if (menuLabel == QStringLiteral("Purchase Return\n(Debit Note)"))
+        return new CreditDebitNoteScreen(company, QStringLiteral("DEBIT_NOTE"));
     return new PlaceholderScreen(company, menuLabel);
 }
 

@@ -11,8 +11,24 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getAllByOffset(const std::stri
                                                                  const std::string& companyId, std::int64_t page) {
     return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
         "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
-        "ORDER BY doc_date DESC LIMIT ? OFFSET ?",
+        "ORDER BY doc_date DESC, doc_id DESC LIMIT ? OFFSET ?",
         {docType, fyId, companyId, DocumentTable::kPageSize, DocumentTable::pageOffset(page)}));
+}
+
+std::vector<CreditDebitNote> CreditDebitNoteRepo::getPageAfter(const std::string& docType, const std::string& fyId,
+                                                               const std::string& companyId,
+                                                               const std::optional<PageKey>& after) {
+    std::string sql =
+        "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0";
+    Json params = Json::array({docType, fyId, companyId});
+    if (after) {
+        // A range on the date, so the list's index starts right at the key.
+        sql += " AND doc_date <= ? AND (doc_date < ? OR doc_id < ?)";
+        params.insert(params.end(), {after->date, after->date, after->id});
+    }
+    params.push_back(DocumentTable::kPageSize);
+    return DocumentTable::records<CreditDebitNote>(
+        AppDatabase::shared().query(sql + " ORDER BY doc_date DESC, doc_id DESC LIMIT ?", params));
 }
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::string& text, const std::string& docType,

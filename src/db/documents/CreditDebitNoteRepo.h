@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/PageKey.h"
 #include "db/Txn.h"
 #include "domain/CreditDebitNote.h"
 
@@ -18,6 +19,11 @@ public:
     // One page (5 rows, page 0 first) of the year's live notes of the type, newest first.
     static std::vector<CreditDebitNote> getAllByOffset(const std::string& docType, const std::string& fyId,
                                                        const std::string& companyId, std::int64_t page);
+    // The same list paged by key: the page after the note `after` names (the first page when none),
+    // at the same cost at any depth. The next key is the last note's date and id.
+    static std::vector<CreditDebitNote> getPageAfter(const std::string& docType, const std::string& fyId,
+                                                     const std::string& companyId,
+                                                     const std::optional<PageKey>& after);
     // Live notes of the type and year whose number or party name contains the text.
     static std::vector<CreditDebitNote> searchReturns(const std::string& text, const std::string& docType,
                                                       const std::string& fyId, const std::string& companyId);
