@@ -42,7 +42,7 @@ QLabel* documentListGreyText(const QString& text, QWidget* parent) {
     return label;
 }
 
-void clearCards(QList<QWidget*>& cards) {
+void documentListClearCards(QList<QWidget*>& cards) {
     for (QWidget* card : cards) card->deleteLater();
     cards.clear();
 }
@@ -155,7 +155,7 @@ void DocumentListPane::reload(PagedLoader::Fetch pages) {
 
 void DocumentListPane::onPagesChanged() {
     const std::vector<Json>& rows = loader_->rows();
-    if (std::size_t(pagedCards_.size()) > rows.size()) clearCards(pagedCards_);
+    if (std::size_t(pagedCards_.size()) > rows.size()) documentListClearCards(pagedCards_);
     for (std::size_t i = std::size_t(pagedCards_.size()); i < rows.size(); ++i) {
         QWidget* card = makeCard_ ? makeCard_(rows[i], pagedBody_) : new QWidget(pagedBody_);
         card->installEventFilter(this);
@@ -192,12 +192,12 @@ void DocumentListPane::onSearchSettled() {
 }
 
 void DocumentListPane::showPages() {
-    clearCards(searchCards_);
+    documentListClearCards(searchCards_);
     pages_->setCurrentIndex(firstLoadDone_ ? kListPagedPage : kListFirstLoadPage);
 }
 
 void DocumentListPane::showSearchResult(const std::vector<Json>& rows) {
-    clearCards(searchCards_);
+    documentListClearCards(searchCards_);
     for (const Json& row : rows) {
         QWidget* card = makeCard_ ? makeCard_(row, searchBody_) : new QWidget(searchBody_);
         card->installEventFilter(this);
