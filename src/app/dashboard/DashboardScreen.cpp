@@ -3,6 +3,7 @@
 #include "app/backup/BackupScreen.h"
 #include "app/common/AsyncTask.h"
 #include "app/common/TitleBar.h"
+#include "app/invoices/InvoiceEditorLauncher.h"
 #include "app/ledger/LedgerScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "base/AppError.h"
@@ -228,6 +229,12 @@ QWidget* DashboardScreen::buildQuickActions() {
     heading->setFont(bold);
     layout->addWidget(heading);
     auto* row = new QHBoxLayout;
+    auto* invoice = quickAction(QStringLiteral("newInvoiceAction"), QStringLiteral("New Invoice"),
+                                QStyle::SP_FileDialogNewFolder);
+    connect(invoice, &QToolButton::clicked, this, [this] {
+        InvoiceEditorLauncher::openInvoice(this, company_, std::nullopt, "SALE", ScreenMode::create);
+    });
+    row->addWidget(invoice);
     auto* backup = quickAction(QStringLiteral("backupAction"), QStringLiteral("Backup Data"), QStyle::SP_DriveNetIcon);
     connect(backup, &QToolButton::clicked, this, [this] { open(new BackupScreen(company_)); });
     row->addWidget(backup);

@@ -70,7 +70,6 @@ DocumentCard::DocumentCard(const Content& content, QWidget* parent) : QFrame(par
     row->addLayout(left, 1);
 
     if (content.pdfButtons) {
-        // The PDF actions are connected by the document preview; the buttons only announce the press.
         auto* download = documentCardIcon(QStyle::SP_DialogSaveButton, QStringLiteral("Download PDF"),
                                           QStringLiteral("downloadButton"), this);
         connect(download, &QToolButton::clicked, this, &DocumentCard::downloadClicked);

@@ -8,6 +8,8 @@
 #include "app/invoices/DocumentListPane.h"
 #include "app/invoices/InvoiceActivityDialog.h"
 #include "app/invoices/InvoiceEditorLauncher.h"
+#include "app/preview/DocumentPdfSources.h"
+#include "app/preview/PdfDocumentActions.h"
 #include "base/AppLogger.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/ledger/TransactionRepo.h"
@@ -75,8 +77,14 @@ QWidget* InvoiceScreen::makeCard(const Json& row, QWidget* parent) {
     }
     content.total = QStringLiteral("Total Amount: ") + invoiceScreenText(config.addCurrency(invoice.payableAmountPaise));
     auto* card = new DocumentCard(content, parent);
-    connect(card, &DocumentCard::downloadClicked, this, [this, invoice] { emit downloadRequested(invoice); });
-    connect(card, &DocumentCard::printClicked, this, [this, invoice] { emit printRequested(invoice); });
+    connect(card, &DocumentCard::downloadClicked, this, [this, invoice] {
+        PdfDocumentActions::download(this, DocumentPdfSources::invoiceList(company_, invoice),
+                                     ConfigService::instance().uiColor());
+    });
+    connect(card, &DocumentCard::printClicked, this, [this, invoice] {
+        PdfDocumentActions::print(this, DocumentPdfSources::invoiceList(company_, invoice),
+                                  ConfigService::instance().uiColor());
+    });
 
     const InvoiceListState::Menu menu = InvoiceListState::menuOf(invoice);
     card->setActivation([this, invoice] { openEditor(invoice, ScreenMode::view); });

@@ -28,11 +28,6 @@ public:
     // Reads the list again from its first page.
     void reload();
 
-signals:
-    // A posted invoice's "Download PDF" and "Print" buttons; the document preview answers them.
-    void downloadRequested(const qv::Invoice& invoice);
-    void printRequested(const qv::Invoice& invoice);
-
 private:
     QWidget* makeCard(const Json& row, QWidget* parent);
     void openEditor(const std::optional<Invoice>& invoice, ScreenMode mode);

@@ -7,6 +7,8 @@
 #include "app/invoices/DocumentCard.h"
 #include "app/invoices/DocumentListPane.h"
 #include "app/invoices/InvoiceEditorLauncher.h"
+#include "app/preview/DocumentPdfSources.h"
+#include "app/preview/PdfDocumentActions.h"
 #include "base/AppLogger.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "services/ConfigService.h"
@@ -70,8 +72,13 @@ QWidget* CreditDebitNoteScreen::makeCard(const Json& row, QWidget* parent) {
     content.total = QStringLiteral("Total Amount: ") + noteScreenText(config.addCurrency(note.payableAmountPaise));
     content.pdfButtons = note.status == "POSTED";
     auto* card = new DocumentCard(content, parent);
-    connect(card, &DocumentCard::downloadClicked, this, [this, note] { emit downloadRequested(note); });
-    connect(card, &DocumentCard::printClicked, this, [this, note] { emit printRequested(note); });
+    connect(card, &DocumentCard::downloadClicked, this, [this, note] {
+        PdfDocumentActions::download(this, DocumentPdfSources::noteList(company_, note),
+                                     ConfigService::instance().uiColor());
+    });
+    connect(card, &DocumentCard::printClicked, this, [this, note] {
+        PdfDocumentActions::print(this, DocumentPdfSources::noteList(company_, note), ConfigService::instance().uiColor());
+    });
     card->setActivation([this, note] { openEditor(note, ScreenMode::view); });
     card->addMenuEntry(QStringLiteral("View"), true, [this, note] { openEditor(note, ScreenMode::view); });
     card->addMenuEntry(QStringLiteral("Edit"), NoteListState::canEdit(note),

@@ -26,11 +26,6 @@ public:
     const NoteListState& state() const { return state_; }
     void reload();
 
-signals:
-    // A posted note's "Download PDF" and "Print" buttons; the document preview answers them.
-    void downloadRequested(const qv::CreditDebitNote& note);
-    void printRequested(const qv::CreditDebitNote& note);
-
 private:
     QWidget* makeCard(const Json& row, QWidget* parent);
     void openEditor(const std::optional<CreditDebitNote>& note, ScreenMode mode);
