@@ -298,6 +298,23 @@ TEST_F(DocumentPdfTest, PurchaseInvoiceIsTitledAsSuchAndNeverShowsBankDetails) {
     EXPECT_TRUE(PdfProbe(pdf).qrCodes().empty());
 }
 
+TEST_F(DocumentPdfTest, UnregisteredCompanyPrintsASaleInvoiceWithoutTaxColumnsOrRows) {
+    QV_REQUIRE_TOOL("pdftotext");
+    Company unregistered = company;
+    unregistered.gstin.reset();
+    const Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
+    InvoicePdfInput input;
+    input.company = &unregistered;
+    input.invoice = sale;
+    input.lines = ItemRepo::getLineItems(sale.docId, "SALE", company.companyId);
+    input.primaryColor = 0xFFFFFFFFu;  // white: headings print black on white
+    const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
+    screenshotFirstPage(pdf, "invoice_unregistered_white");
+    expectPhrases(pdf, {"Sale Invoice", "Invoice No:", "Invoice Date:", "Subtotal:", "Item Description", "Line Total"},
+                  {"Tax Invoice", "HSN/SAC", "Tax Amount", "Tax Details", "Taxable Amount:", "CGST:", "IGST:",
+                   "Total Tax:", "GSTIN: 27AAACQ"});
+}
+
 // A stored e-way bill that lacks a value still prints; a cancelled one shows only its cancellation.
 TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
     QV_REQUIRE_TOOL("pdftotext");

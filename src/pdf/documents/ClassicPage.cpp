@@ -124,7 +124,10 @@ PdfBlockPtr ClassicPage::headerBlock(bool showLogo, const std::vector<PdfTable::
 
 PdfBlockPtr ClassicPage::eInvoiceBox(const Json& einvoice) const {
     PdfColumn details;
-    details.add(PdfCells::text("E-Invoice Details", PdfCells::style(family_, 11, true, primary_)));
+    // In the configured colour, but black when that is white: a white heading on the white page
+    // would not be seen.
+    const QColor heading = primary_ == QColor(Qt::white) ? QColor(Qt::black) : primary_;
+    details.add(PdfCells::text("E-Invoice Details", PdfCells::style(family_, 11, true, heading)));
     details.add(PdfRule::horizontal(0.1, 16, Qt::black));
     details.add(PdfCells::emetaRow("IRN:", QString::fromStdString(classicPageJsonText(einvoice, "irn")), family_));
     details.add(PdfCells::emetaRow("Ack No:", QString::fromStdString(classicPageJsonText(einvoice, "ack_no")), family_));
