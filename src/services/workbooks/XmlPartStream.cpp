@@ -8,6 +8,9 @@ namespace qv {
 
 namespace {
 constexpr zip_uint64_t kXmlPartChunk = 64 * 1024;
+// Workbook parts nest a handful of levels; the reader keeps every open element, so a part of
+// nothing but opening tags would otherwise cost memory without bound.
+constexpr int kXmlPartMaxDepth = 64;
 }
 
 XmlPartStream::XmlPartStream(zip_file_t* file, std::string name, std::uint64_t maxBytes)
@@ -37,6 +40,10 @@ QXmlStreamReader::TokenType XmlPartStream::next() {
     for (;;) {
         const QXmlStreamReader::TokenType token = xml_.readNext();
         if (token == QXmlStreamReader::DTD) fail("it declares a document type");
+        if (token == QXmlStreamReader::StartElement && ++depth_ > kXmlPartMaxDepth) {
+            fail("its elements nest too deeply");
+        }
+        if (token == QXmlStreamReader::EndElement) --depth_;
         if (token != QXmlStreamReader::Invalid) return token;
         if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) fail(xml_.errorString().toStdString());
         if (!refill()) fail("it ends too early");

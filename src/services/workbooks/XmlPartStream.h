@@ -31,6 +31,7 @@ private:
     std::string name_;
     std::uint64_t maxBytes_;
     std::uint64_t read_ = 0;
+    int depth_ = 0;
     QXmlStreamReader xml_;
 
     bool refill();

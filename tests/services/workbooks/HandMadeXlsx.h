@@ -59,8 +59,9 @@ struct HandMadeXlsx {
 
     QByteArray bytes() const { return zipOf(parts()); }
 
-    // A zip of the given parts, made in memory.
-    static QByteArray zipOf(const std::vector<std::pair<std::string, std::string>>& parts) {
+    // A zip of the given parts, made in memory; `compress` off stores them as they are, which is
+    // much cheaper when thousands of zips are made.
+    static QByteArray zipOf(const std::vector<std::pair<std::string, std::string>>& parts, bool compress = true) {
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -68,7 +69,8 @@ struct HandMadeXlsx {
         zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
         for (const auto& [name, content] : parts) {
             zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-            zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (!compress) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
         }
         zip_close(archive);
         QByteArray out;

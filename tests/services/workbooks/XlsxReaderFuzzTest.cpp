@@ -95,7 +95,7 @@ TEST(XlsxReaderFuzzTest, MutatedWorkbooksNeverGetPastAClearError) {
         auto mutated = parts;
         auto& part = mutated[random() % mutated.size()].second;
         part = mutateText(part, random);
-        readExpectingOnlyClearErrors(HandMadeXlsx::zipOf(mutated), failures);
+        readExpectingOnlyClearErrors(HandMadeXlsx::zipOf(mutated, false), failures);
         if (HasFatalFailure()) return;
     }
     // Most tries must fail, or the mutations were too gentle to test anything.

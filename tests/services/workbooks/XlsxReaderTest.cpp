@@ -152,7 +152,9 @@ TEST(XlsxReaderTest, HostileFilesGetAClearError) {
     XlsxReadLimits small;
     small.maxRows = 100;
     small.maxPartBytes = 1 << 20;
-    const std::string padding(3 << 20, ' ');  // compresses to a few kilobytes, unpacks past the cap
+    const std::string padding(3 << 20, ' ');
+    std::string nested;
+    for (int i = 0; i < 10000; ++i) nested += "<a>";  // compresses to a few kilobytes, unpacks past the cap
 
     struct Case {
         const char* label;
@@ -178,6 +180,7 @@ TEST(XlsxReaderTest, HostileFilesGetAClearError) {
         {"entity expansion", entityBomb, "declares a document type", {}},
         {"missing shared text", badShared.bytes(), "shared text that does not exist", {}},
         {"broken XML", withSheet("<row><c><v>1</v></row>"), "cannot be read", {}},
+        {"endless nesting", withSheet(nested), "nest too deeply", {}},
         {"file over the cap", valid, "too large to read", XlsxReadLimits{.maxFileBytes = 100}},
     };
     for (const Case& c : cases) {
