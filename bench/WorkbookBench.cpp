@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -175,12 +176,31 @@ void ensureImported(qv::WorkbookKind kind) {
     if (!books().imported(kind)) books().import(kind);
 }
 
+// The row a deep page is read after: the one just before the last page.
+qv::Json lastPageKey(const std::string& table, const std::string& nameColumn, const std::string& idColumn,
+                     const std::string& companyId) {
+    const auto total = qv::AppDatabase::shared()
+                           .queryOne("SELECT COUNT(*) AS n FROM " + table + " WHERE company_id = ? AND is_deleted = 0",
+                                     {companyId})
+                           ->at("n")
+                           .get<std::int64_t>();
+    return *qv::AppDatabase::shared().queryOne(
+        "SELECT " + nameColumn + " AS name, " + idColumn + " AS id FROM " + table +
+            " WHERE company_id = ? AND is_deleted = 0 ORDER BY " + nameColumn + ", " + idColumn + " LIMIT 1 OFFSET ?",
+        {companyId, (total - 1) / 8 * 8 - 1});
+}
+
+// The item screen's page read: the first page, or the last one by the key of the row before it.
 void BM_ItemPage(benchmark::State& state) {
     ensureImported(qv::WorkbookKind::item);
-    const std::int64_t total = qv::ItemRepo::fetchItems("c-items", 0, "").total;
-    const std::int64_t offset = state.range(0) == 0 ? 0 : (total - 1) / 8 * 8;
-    for (auto _ : state) benchmark::DoNotOptimize(qv::ItemRepo::fetchItems("c-items", offset, ""));
-    state.counters["offset"] = static_cast<double>(offset);
+    std::optional<qv::ItemRepo::NameKey> key;
+    if (state.range(0) != 0) {
+        const qv::Json row = lastPageKey("item", "item_name", "item_id", "c-items");
+        key = qv::ItemRepo::NameKey{row["name"].get<std::string>(), row["id"].get<std::string>()};
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qv::ItemRepo::fetchItemsByKey("c-items", "", key, qv::ItemRepo::KeySide::after));
+    }
 }
 BENCHMARK(BM_ItemPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

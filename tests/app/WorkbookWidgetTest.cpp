@@ -4,6 +4,8 @@
 
 #include "app/common/DownloadsFolder.h"
 #include "app/common/SnackBar.h"
+#include "app/items/ItemScreen.h"
+#include "app/shell/MenuBarLayout.h"
 #include "app/workbooks/SampleWorkbookDialog.h"
 #include "app/workbooks/WorkbookActions.h"
 #include "app/workbooks/WorkbookFileDialogs.h"
@@ -12,6 +14,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -162,6 +166,37 @@ TEST_F(WorkbookWidgetTest, ExportsWriteTheChosenFileOrSayThereIsNothing) {
     bool found = false;
     for (const auto& row : rows) found = found || (row[0] == "Acme Traders" && row[12] == "1500.50");
     EXPECT_TRUE(found);
+}
+
+TEST_F(WorkbookWidgetTest, ItemScreenButtonsImportIntoTheListAndExportItsPage) {
+    auto* window = new MenuBarLayout;
+    window->resize(1280, 760);
+    window->show();
+    auto* screen = new ItemScreen(books.company);
+    window->changeScreen(screen);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isInitialLoading(); }));
+
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("uploadButton")), Qt::LeftButton);
+    SampleWorkbookDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = screen->findChild<SampleWorkbookDialog*>()) != nullptr; }));
+    QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("sampleTile")), Qt::LeftButton);
+    pickForUpload(downloads.filePath("item_sample.xlsx"));
+    uploadAndWait(dialog);
+    // The completion action reloads the page with its stock.
+    ASSERT_TRUE(waitUntil([&] { return screen->table()->rowCount() == 4; }));
+    ASSERT_TRUE(waitForWorkers());
+    screenshot(screen, QStringLiteral("ItemScreen-after-import"));
+    dialog->close();
+
+    const QString target = downloads.filePath("page.xlsx");
+    WorkbookFileDialogs::setForTests([&](QWidget*, const QString&) { return target; }, {});
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return SnackBar::current(screen).startsWith("Items Successfully Exported to "); }));
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(target.toStdString());
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1][0], "Basmati Rice");
+    EXPECT_EQ(rows[1][7], "95.00");
+    delete window;
 }
 
 TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {

@@ -7,6 +7,7 @@
 #include "app/common/TitleBar.h"
 #include "app/items/ItemFormDialog.h"
 #include "app/items/StockAdjustmentDialog.h"
+#include "app/workbooks/WorkbookActions.h"
 #include "base/AppLogger.h"
 #include "db/masters/ItemRepo.h"
 #include "domain/Validation.h"
@@ -153,9 +154,15 @@ QWidget* ItemScreen::buildTitleBar(QWidget* parent) {
     auto* addCategory = titleBarButton(QStringLiteral("+ Add Category"), QStringLiteral("addCategoryButton"), bar);
     connect(addCategory, &QPushButton::clicked, this, &ItemScreen::showAddCategory);
     row->addWidget(addCategory);
-    row->addWidget(titleBarButton(QStringLiteral("Upload Items"), QStringLiteral("uploadButton"), bar));
+    auto* uploadButton = titleBarButton(QStringLiteral("Upload Items"), QStringLiteral("uploadButton"), bar);
+    // After an import the page shown, the categories and the stock are read again.
+    connect(uploadButton, &QPushButton::clicked, this,
+            [this] { WorkbookActions::upload(this, company_, WorkbookKind::item, [this] { reload(); }); });
+    row->addWidget(uploadButton);
     auto* exportButton = titleBarButton(QStringLiteral("Export"), QStringLiteral("exportButton"), bar);
     exportButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    // The export writes the rows of the page shown, as narrowed by the search.
+    connect(exportButton, &QPushButton::clicked, this, [this] { WorkbookActions::exportItemPage(this, state_.rows()); });
     row->addWidget(exportButton);
     return bar;
 }

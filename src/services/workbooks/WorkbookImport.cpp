@@ -82,14 +82,16 @@ WorkbookImport::Outcome WorkbookImport::importBytes(WorkbookKind kind, const QBy
 
 WorkbookImport::Outcome WorkbookImport::importRows(WorkbookKind kind, const WorkbookRows& rows, const Company& company,
                                                    const std::string& deviceId, const std::string& fyId,
-                                                   const Progress& progress, const StopRequested& stopRequested) {
+                                                   const Progress& progress, const StopRequested& stopRequested,
+                                                   std::size_t pieceSize) {
     if (rows.size() <= 1) return {false, false, 0, "No data to upload"};
     const std::size_t records = rows.size() - 1;
     const bool itemExportLayout = kind == WorkbookKind::item && ItemWorkbook::isExportHeading(rows[0]);
     std::int64_t stored = 0;
-    for (std::size_t first = 1; first < rows.size(); first += kPieceSize) {
+    pieceSize = std::max<std::size_t>(pieceSize, 1);
+    for (std::size_t first = 1; first < rows.size(); first += pieceSize) {
         if (stopRequested && stopRequested()) return workbookImportCancelled(stored);
-        const std::size_t last = std::min(rows.size(), first + kPieceSize);
+        const std::size_t last = std::min(rows.size(), first + pieceSize);
         try {
             storePiece(kind, rows, first, last, itemExportLayout, company, deviceId, fyId);
         } catch (const BatchRowError& error) {

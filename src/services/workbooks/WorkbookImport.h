@@ -40,9 +40,10 @@ public:
     static Outcome importBytes(WorkbookKind kind, const QByteArray& bytes, const Company& company,
                                const std::string& deviceId, const std::string& fyId, const Progress& progress,
                                const StopRequested& stopRequested, const XlsxReadLimits& limits = {});
+    // `pieceSize` other than kPieceSize is for tests that show the pieces on a few rows.
     static Outcome importRows(WorkbookKind kind, const WorkbookRows& rows, const Company& company,
                               const std::string& deviceId, const std::string& fyId, const Progress& progress,
-                              const StopRequested& stopRequested);
+                              const StopRequested& stopRequested, std::size_t pieceSize = kPieceSize);
 };
 
 }  // namespace qv

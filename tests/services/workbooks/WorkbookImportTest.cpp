@@ -153,28 +153,30 @@ TEST_F(WorkbookImportTest, ExportedPartiesImportBackAsTheSameParties) {
     }
 }
 
-TEST_F(WorkbookImportTest, PiecesOfAThousandReportProgressAndABadRowKeepsEarlierPieces) {
+// Pieces of 4 stand for pieces of 1000: 10 records go in pieces of 4, 4 and 2, as 2,500 records
+// go in 1000, 1000 and 500.
+TEST_F(WorkbookImportTest, PiecesReportProgressAndABadRowKeepsEarlierPieces) {
     std::vector<double> reports;
-    const auto outcome = WorkbookImport::importRows(WorkbookKind::party, partySheet(2500, 2200), useCompany("c1"),
-                                                    "dev-1", "fy-c1", [&](double f) { reports.push_back(f); }, {});
+    const auto outcome = WorkbookImport::importRows(WorkbookKind::party, partySheet(10, 9), useCompany("c1"), "dev-1",
+                                                    "fy-c1", [&](double f) { reports.push_back(f); }, {}, 4);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(reports, (std::vector<double>{0.4, 0.8}));
-    EXPECT_EQ(outcome.stored, 2000);
+    EXPECT_EQ(outcome.stored, 8);
     EXPECT_EQ(outcome.message,
-              "Failed to add party: Exception: Party Name cannot be empty (Row 2200) (sheet row 2201), 2000 Row Effected");
-    EXPECT_EQ(count("party", "c1"), 2000);
-    EXPECT_EQ(count("account", "c1"), 2000 + 3);
+              "Failed to add party: Exception: Party Name cannot be empty (Row 9) (sheet row 10), 8 Row Effected");
+    EXPECT_EQ(count("party", "c1"), 8);
+    EXPECT_EQ(count("account", "c1"), 8 + 3);
 }
 
 TEST_F(WorkbookImportTest, CancelStopsBetweenPiecesAndKeepsWholePieces) {
     bool stop = false;
     const auto outcome = WorkbookImport::importRows(
-        WorkbookKind::party, partySheet(1500), useCompany("c1"), "dev-1", "fy-c1",
-        [&](double) { stop = true; }, [&] { return stop; });
+        WorkbookKind::party, partySheet(6), useCompany("c1"), "dev-1", "fy-c1", [&](double) { stop = true; },
+        [&] { return stop; }, 4);
     EXPECT_TRUE(outcome.cancelled);
-    EXPECT_EQ(outcome.stored, 1000);
-    EXPECT_EQ(outcome.message, "Upload cancelled, 1000 Row Effected");
-    EXPECT_EQ(count("party", "c1"), 1000);
+    EXPECT_EQ(outcome.stored, 4);
+    EXPECT_EQ(outcome.message, "Upload cancelled, 4 Row Effected");
+    EXPECT_EQ(count("party", "c1"), 4);
 }
 
 TEST_F(WorkbookImportTest, FailuresBeforeAnythingIsStoredSayWhy) {

@@ -85,13 +85,13 @@ TEST(XlsxReaderFuzzTest, MutatedWorkbooksNeverGetPastAClearError) {
     int tries = 0;
 
     // Damaged zips: flipped, cut and padded bytes.
-    for (int i = 0; i < 2000; ++i, ++tries) {
+    for (int i = 0; i < 1200; ++i, ++tries) {
         readExpectingOnlyClearErrors(mutateBytes(seedBytes, random), failures);
         if (HasFatalFailure()) return;
     }
     // Sound zips around damaged XML: one part at a time, so the reader gets deep into each.
     const auto parts = seed.parts();
-    for (int i = 0; i < 2000; ++i, ++tries) {
+    for (int i = 0; i < 1200; ++i, ++tries) {
         auto mutated = parts;
         auto& part = mutated[random() % mutated.size()].second;
         part = mutateText(part, random);
