@@ -61,6 +61,18 @@ TEST_F(PdfDocumentWriterTest, LongTableFlowsOntoFurtherPagesWithItsHeadingAndEve
     EXPECT_TRUE(probe.onlyEmbeddedNotoSans()) << probe.fonts();
 }
 
+TEST_F(PdfDocumentWriterTest, BlockTallerThanAPageContinuesOnTheNextPages) {
+    QV_REQUIRE_TOOL("pdftotext");
+    QStringList paragraphs;
+    for (int i = 1; i <= 120; ++i) paragraphs << QString("Condition %1 applies to every order.").arg(i);
+    PdfProbe probe(PdfDocumentWriter().write({PdfText::make(paragraphs.join('\n'), style(12))}));
+    EXPECT_GE(probe.pageCount(), 2);
+    const std::string text = probe.text();
+    for (int i : {1, 60, 120}) {
+        EXPECT_NE(text.find("Condition " + std::to_string(i) + " applies"), std::string::npos) << i;
+    }
+}
+
 TEST_F(PdfDocumentWriterTest, QrCodeDecodesToItsText) {
     QV_REQUIRE_TOOL("pdftoppm");
     QV_REQUIRE_TOOL("zbarimg");

@@ -75,8 +75,22 @@ void placePdfBlock(const PdfBlock& block, QPainter& painter, PdfDocumentWriterCu
         }
         if (!cursor.atPageTop()) cursor.newPage();
     }
-    block.paint(painter, QRectF(PdfDocumentWriter::kMargin, cursor.top(), width, height));
-    cursor.advance(height);
+    if (cursor.fits(height)) {
+        block.paint(painter, QRectF(PdfDocumentWriter::kMargin, cursor.top(), width, height));
+        cursor.advance(height);
+        return;
+    }
+    // Taller than a whole page (very long terms, say): shown a page at a time, each page the next
+    // slice of it, so nothing is lost below the margin.
+    const qreal pageHeight = PdfDocumentWriterCursor::bottom() - PdfDocumentWriter::kMargin;
+    for (qreal shown = 0; shown < height; shown += pageHeight) {
+        if (shown > 0) cursor.newPage();
+        painter.save();
+        painter.setClipRect(QRectF(PdfDocumentWriter::kMargin, PdfDocumentWriter::kMargin, width, pageHeight));
+        block.paint(painter, QRectF(PdfDocumentWriter::kMargin, PdfDocumentWriter::kMargin - shown, width, height));
+        painter.restore();
+        cursor.advance(std::min(pageHeight, height - shown));
+    }
 }
 
 }  // namespace
