@@ -79,6 +79,8 @@ ListBook makeBook(std::int64_t invoices) {
     fields.partyId = party.at("party_id").get<std::string>();
     fields.partyName = party.at("party_name").get<std::string>();
     fields.partyMobile = party.at("party_mobile").get<std::string>();
+    fields.partyPincode = fields.shipPartyPincode = "400001";
+    fields.partyState = fields.shipPartyState = "Maharashtra";
     fields.shipPartyId = fields.partyId;
     fields.shipPartyName = fields.partyName;
     fields.shipPartyMobile = fields.partyMobile;
