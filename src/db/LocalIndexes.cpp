@@ -23,6 +23,8 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_item_page ON item(company_id, is_deleted, item_name, item_id)",
     // A party found by its ledger account (a voucher's party, a document's activity).
     "CREATE INDEX IF NOT EXISTS idx_local_party_account ON party(account_id, company_id)",
+    // The party master list, by name, paged by name and id.
+    "CREATE INDEX IF NOT EXISTS idx_local_party_page ON party(company_id, is_deleted, party_name, party_id)",
     // The system accounts by code (the cash balance and book).
     "CREATE INDEX IF NOT EXISTS idx_local_account_code ON account(account_code)",
 };

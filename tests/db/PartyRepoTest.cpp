@@ -314,5 +314,47 @@ TEST_F(PartyRepoTest, PagesHoldEightPartiesAndCountTheWholeFilter) {
     EXPECT_EQ(second.total, 10);
 }
 
+TEST_F(PartyRepoTest, PagesByKeyListWhatPagesByOffsetListWithTheirBalances) {
+    for (int i = 0; i < 19; ++i) {
+        // Names out of insertion order, some with the search text.
+        const std::string name = (i % 3 == 0 ? "Ravi " : "Asha ") + std::to_string(100 - i);
+        PartyRepo::insertCustomer(newParty(name, "91000000" + std::to_string(10 + i), "Customer", i * 100), "fy1",
+                                  "OB/" + std::to_string(i));
+    }
+    for (const std::string search : {"", "ravi"}) {
+        SCOPED_TRACE("search '" + search + "'");
+        std::vector<std::string> byOffset;
+        for (std::int64_t offset = 0;; offset += PartyRepo::kPageSize) {
+            const PartyRepo::Page page = PartyRepo::fetchParties("c1", offset, search);
+            for (const Party& p : page.rows) byOffset.push_back(p.partyId);
+            if (page.rows.empty()) break;
+        }
+        std::vector<std::string> byKey;
+        std::optional<NamePageKey> after;
+        for (;;) {
+            const std::vector<Party> rows = PartyRepo::fetchPartyPage("c1", search, after);
+            if (rows.empty()) break;
+            EXPECT_LE(rows.size(), std::size_t(PartyRepo::kPageSize));
+            for (const Party& p : rows) byKey.push_back(p.partyId);
+            after = NamePageKey{rows.back().partyName, rows.back().partyId};
+        }
+        EXPECT_EQ(byKey, byOffset);
+        EXPECT_EQ(PartyRepo::countParties("c1", search), static_cast<std::int64_t>(byKey.size()));
+    }
+
+    const std::vector<Party> firstPage = PartyRepo::fetchPartyPage("c1", "", std::nullopt);
+    std::vector<std::string> ids;
+    for (const Party& p : firstPage) ids.push_back(p.partyId);
+    const auto all = PartyRepo::getPartyBalances("fy1", "c1");
+    const auto ofPage = PartyRepo::getPartyBalancesOf(ids, "fy1", "c1");
+    for (const Party& p : firstPage) {
+        SCOPED_TRACE(p.partyName);
+        EXPECT_EQ(ofPage.count(p.partyId), all.count(p.partyId));
+        if (all.count(p.partyId) > 0) EXPECT_EQ(ofPage.at(p.partyId), all.at(p.partyId));
+    }
+    EXPECT_LE(ofPage.size(), ids.size());
+    EXPECT_TRUE(PartyRepo::getPartyBalancesOf({}, "fy1", "c1").empty());
+}
+
 }  // namespace
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "app/items/ItemScreen.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/parties/PartyScreen.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/sync/SyncScreen.h"
 
@@ -21,6 +22,7 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
         return new CreditDebitNoteScreen(company, QStringLiteral("CREDIT_NOTE"));
     if (menuLabel == QStringLiteral("Purchase Return\n(Debit Note)"))
         return new CreditDebitNoteScreen(company, QStringLiteral("DEBIT_NOTE"));
+    if (menuLabel == QStringLiteral("Party")) return new PartyScreen(company);
     return new PlaceholderScreen(company, menuLabel);
 }
 

@@ -52,6 +52,24 @@ auto inLoggedTransaction(Work&& work) {
     }
 }
 
+struct PartyRepoFilter {
+    std::string where;
+    Json args;
+};
+
+// The master list's rows: the company's live parties; a search text that is not blank keeps
+// those whose name, GSTIN or mobile contains it (the text taken literally).
+PartyRepoFilter partyListFilter(const std::string& companyId, const std::string& search) {
+    PartyRepoFilter filter{"company_id = ? AND is_deleted = 0", Json::array({companyId})};
+    if (!TextUtil::isBlank(search)) {
+        const std::string like = LikePattern::kMatch;
+        filter.where += " AND (party_name" + like + " OR party_gstin" + like + " OR party_mobile" + like + ")";
+        const std::string pattern = LikePattern::contains(search);
+        for (int i = 0; i < 3; ++i) filter.args.push_back(pattern);
+    }
+    return filter;
+}
+
 // An edit or soft delete: marks the row as this machine's latest change so sync pushes it.
 Json editedRow(const Party& edited) {
     Party row = edited;
@@ -73,24 +91,35 @@ void setAccountDeleted(Txn& txn, const std::optional<std::string>& accountId, co
 // ---- reads ----
 
 PartyRepo::Page PartyRepo::fetchParties(const std::string& companyId, std::int64_t offset, const std::string& search) {
-    std::string filter = "company_id = ? AND is_deleted = 0";
-    Json args = Json::array({companyId});
-    if (!TextUtil::isBlank(search)) {
-        const std::string like = LikePattern::kMatch;
-        filter += " AND (party_name" + like + " OR party_gstin" + like + " OR party_mobile" + like + ")";
-        const std::string pattern = LikePattern::contains(search);
-        for (int i = 0; i < 3; ++i) args.push_back(pattern);
-    }
-    Database& db = database();
-    Json pageArgs = args;
+    PartyRepoFilter filter = partyListFilter(companyId, search);
+    Json pageArgs = filter.args;
     pageArgs.push_back(kPageSize);
     pageArgs.push_back(offset);
     Page page;
-    page.rows = partiesOf(
-        db.query("SELECT * FROM party WHERE " + filter + " ORDER BY party_name LIMIT ? OFFSET ?", pageArgs));
-    auto total = db.queryOne("SELECT COUNT(*) AS total FROM party WHERE " + filter, args);
-    page.total = total ? asInteger((*total)["total"], "count") : 0;
+    page.rows = partiesOf(database().query(
+        "SELECT * FROM party WHERE " + filter.where + " ORDER BY party_name LIMIT ? OFFSET ?", pageArgs));
+    page.total = countParties(companyId, search);
     return page;
+}
+
+std::vector<Party> PartyRepo::fetchPartyPage(const std::string& companyId, const std::string& search,
+                                             const std::optional<NamePageKey>& after, int limit) {
+    PartyRepoFilter filter = partyListFilter(companyId, search);
+    if (after) {
+        filter.where += " AND (party_name > ? OR (party_name = ? AND party_id > ?))";
+        filter.args.push_back(after->name);
+        filter.args.push_back(after->name);
+        filter.args.push_back(after->id);
+    }
+    filter.args.push_back(limit);
+    return partiesOf(database().query(
+        "SELECT * FROM party WHERE " + filter.where + " ORDER BY party_name, party_id LIMIT ?", filter.args));
+}
+
+std::int64_t PartyRepo::countParties(const std::string& companyId, const std::string& search) {
+    const PartyRepoFilter filter = partyListFilter(companyId, search);
+    auto total = database().queryOne("SELECT COUNT(*) AS total FROM party WHERE " + filter.where, filter.args);
+    return total ? asInteger((*total)["total"], "count") : 0;
 }
 
 std::int64_t PartyRepo::getTotalRowCount(const std::string& companyId) {
@@ -169,6 +198,28 @@ std::map<std::string, std::int64_t> PartyRepo::getPartyBalances(const std::strin
              "WHERE p.company_id = ? AND p.is_deleted = 0 AND lb.company_id = ? AND lb.fy_id = ? "
              "AND p.account_id <> '' GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
              {companyId, companyId, fyId})) {
+        balances[row["party_id"].get<std::string>()] = asInteger(row["balance"], "balance");
+    }
+    return balances;
+}
+
+std::map<std::string, std::int64_t> PartyRepo::getPartyBalancesOf(const std::vector<std::string>& partyIds,
+                                                                  const std::string& fyId,
+                                                                  const std::string& companyId) {
+    std::map<std::string, std::int64_t> balances;
+    if (partyIds.empty()) return balances;
+    std::string marks;
+    Json args = Json::array({companyId, companyId, fyId});
+    for (const std::string& id : partyIds) {
+        marks += marks.empty() ? "?" : ", ?";
+        args.push_back(id);
+    }
+    for (const Json& row : database().query(
+             "SELECT p.party_id, IFNULL(SUM(lb.debit_paise - lb.credit_paise), 0) AS balance FROM party p "
+             "JOIN ledger_balance lb ON lb.party_account_id = p.account_id "
+             "WHERE p.company_id = ? AND lb.company_id = ? AND lb.fy_id = ? AND p.account_id <> '' "
+             "AND p.party_id IN (" + marks + ") GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
+             args)) {
         balances[row["party_id"].get<std::string>()] = asInteger(row["balance"], "balance");
     }
     return balances;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "db/NamePageKey.h"
 #include "domain/Account.h"
 #include "domain/Party.h"
 
@@ -32,6 +33,12 @@ public:
     // One page of the company's live parties ordered by name; a search text that is not blank
     // keeps those whose name, GSTIN or mobile contains it (the text taken literally).
     static Page fetchParties(const std::string& companyId, std::int64_t offset, const std::string& search);
+    // The same list paged by key: at most `limit` parties ordered by name and id, after `after`
+    // (from the first without it). A page deep in the list costs what the first page costs.
+    static std::vector<Party> fetchPartyPage(const std::string& companyId, const std::string& search,
+                                             const std::optional<NamePageKey>& after, int limit = kPageSize);
+    // How many live parties of the company the search keeps.
+    static std::int64_t countParties(const std::string& companyId, const std::string& search);
     // Live parties of the company.
     static std::int64_t getTotalRowCount(const std::string& companyId);
     // Live parties of one type whose name or mobile contains `text`.
@@ -54,6 +61,10 @@ public:
     // The same for every live party that has legs in that year; parties without any are absent.
     static std::map<std::string, std::int64_t> getPartyBalances(const std::string& fyId,
                                                                 const std::string& companyId);
+    // The same for the given parties only (a page of a list); parties without legs are absent.
+    static std::map<std::string, std::int64_t> getPartyBalancesOf(const std::vector<std::string>& partyIds,
+                                                                  const std::string& fyId,
+                                                                  const std::string& companyId);
     // The company's system accounts, deleted and inactive ones included.
     static std::vector<Account> getAccountForSystemGen(const std::string& companyId);
     static std::vector<Party> getAllPartiesForExport(const std::string& companyId);
