@@ -68,6 +68,8 @@ SearchSheet::SearchSheet(const Look& look, QWidget* parent) : QWidget(parent), w
         state_.setCurrent(list_->indexOfTopLevelItem(item));
         pickCurrent();
     });
+    // The columns share the list's width by their weights whenever the list changes size.
+    list_->viewport()->installEventFilter(this);
     area_->addWidget(list_);
 
     error_ = new QLabel(area_);
@@ -122,6 +124,7 @@ void SearchSheet::showCurrent() {
 }
 
 bool SearchSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (list_ != nullptr && watched == list_->viewport() && event->type() == QEvent::Resize) fitColumns();
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         const int pageRows = 10;
         switch (static_cast<QKeyEvent*>(event)->key()) {
@@ -135,11 +138,6 @@ bool SearchSheet::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void SearchSheet::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitColumns();
 }
 
 void SearchSheet::fitColumns() {

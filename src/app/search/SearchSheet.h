@@ -72,7 +72,6 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onTextEdited(const QString& text);
