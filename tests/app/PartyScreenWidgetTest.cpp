@@ -2,6 +2,7 @@
 #include "ScreenTestSupport.h"
 
 #include "app/common/LabeledTextField.h"
+#include "app/common/SnackBar.h"
 #include "app/parties/PartyFormDialog.h"
 #include "app/parties/PartyScreen.h"
 #include "app/parties/StatePicker.h"

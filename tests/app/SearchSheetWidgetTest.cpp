@@ -43,7 +43,9 @@ protected:
     static Sheet* settledSheet(QDialog* dialog) {
         auto* sheet = dialog->findChild<Sheet*>();
         EXPECT_NE(sheet, nullptr);
-        if (sheet != nullptr) EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching(); }));
+        if (sheet != nullptr) {
+            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching(); }));
+        }
         return sheet;
     }
 

@@ -350,7 +350,9 @@ TEST_F(PartyRepoTest, PagesByKeyListWhatPagesByOffsetListWithTheirBalances) {
     for (const Party& p : firstPage) {
         SCOPED_TRACE(p.partyName);
         EXPECT_EQ(ofPage.count(p.partyId), all.count(p.partyId));
-        if (all.count(p.partyId) > 0) EXPECT_EQ(ofPage.at(p.partyId), all.at(p.partyId));
+        if (all.count(p.partyId) > 0) {
+            EXPECT_EQ(ofPage.at(p.partyId), all.at(p.partyId));
+        }
     }
     EXPECT_LE(ofPage.size(), ids.size());
     EXPECT_TRUE(PartyRepo::getPartyBalancesOf({}, "fy1", "c1").empty());
