@@ -192,6 +192,9 @@ void addBookFigures(int size, bool mix) {
     }
     for (const char* range : {"month", "financialYear"}) {
         add(std::string("dashboard_") + range + at, [size, range](benchmark::State& state) {
+            // Attached afresh: the postings timed before have moved the tool's clock, and the
+            // figures are of the window around "now", which must be the book's last day.
+            OpenBook::use(size).attach();
             const qv::BooksSummary& books = book(size);
             for (auto _ : state) {
                 benchmark::DoNotOptimize(qv::MiscRepo::getInvoiceCount(books.companyId, books.fyId));
