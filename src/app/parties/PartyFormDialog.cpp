@@ -152,10 +152,10 @@ QWidget* PartyFormDialog::buildPartySection() {
     layout->addWidget(addField(F::Name, QStringLiteral("Party Name"), PartyForm::kNameMaxLength));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
-    grid->addWidget(addField(F::Mobile, QStringLiteral("Mobile No."), PartyForm::kMobileMaxLength), 0, 0);
-    grid->addWidget(addField(F::Email, QStringLiteral("Email Address"), PartyForm::kTextMaxLength), 0, 1);
-    grid->addWidget(addField(F::Gstin, QStringLiteral("GSTIN"), PartyForm::kGstinMaxLength), 1, 0);
-    grid->addWidget(addField(F::Pan, QStringLiteral("PAN"), PartyForm::kPanMaxLength), 1, 1);
+    grid->addWidget(addField(F::Mobile, QStringLiteral("Mobile No."), PartyForm::kMobileMaxLength), 0, 0, Qt::AlignTop);
+    grid->addWidget(addField(F::Email, QStringLiteral("Email Address"), PartyForm::kTextMaxLength), 0, 1, Qt::AlignTop);
+    grid->addWidget(addField(F::Gstin, QStringLiteral("GSTIN"), PartyForm::kGstinMaxLength), 1, 0, Qt::AlignTop);
+    grid->addWidget(addField(F::Pan, QStringLiteral("PAN"), PartyForm::kPanMaxLength), 1, 1, Qt::AlignTop);
     layout->addLayout(grid);
     QLineEdit* mobile = partyFormLine(fields_[F::Mobile]);
     mobile->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), mobile));
@@ -168,14 +168,14 @@ QWidget* PartyFormDialog::buildAddressSection() {
     auto* layout = static_cast<QVBoxLayout*>(box->layout());
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
-    grid->addWidget(addField(F::BillingAddress, QStringLiteral("Billing Address"), PartyForm::kTextMaxLength, 2), 0, 0);
-    grid->addWidget(addField(F::ShippingAddress, QStringLiteral("Shipping Address"), PartyForm::kTextMaxLength, 2), 0, 1);
-    grid->addWidget(addField(F::BillingPincode, QStringLiteral("Billing Pincode"), PartyForm::kTextMaxLength), 1, 0);
-    grid->addWidget(addField(F::ShippingPincode, QStringLiteral("Shipping Pincode"), PartyForm::kTextMaxLength), 1, 1);
+    grid->addWidget(addField(F::BillingAddress, QStringLiteral("Billing Address"), PartyForm::kTextMaxLength, 2), 0, 0, Qt::AlignTop);
+    grid->addWidget(addField(F::ShippingAddress, QStringLiteral("Shipping Address"), PartyForm::kTextMaxLength, 2), 0, 1, Qt::AlignTop);
+    grid->addWidget(addField(F::BillingPincode, QStringLiteral("Billing Pincode"), PartyForm::kTextMaxLength), 1, 0, Qt::AlignTop);
+    grid->addWidget(addField(F::ShippingPincode, QStringLiteral("Shipping Pincode"), PartyForm::kTextMaxLength), 1, 1, Qt::AlignTop);
     billingState_ = new StatePicker(QStringLiteral("Billing State"), box);
     shippingState_ = new StatePicker(QStringLiteral("Shipping State"), box);
-    grid->addWidget(billingState_, 2, 0);
-    grid->addWidget(shippingState_, 2, 1);
+    grid->addWidget(billingState_, 2, 0, Qt::AlignTop);
+    grid->addWidget(shippingState_, 2, 1, Qt::AlignTop);
     layout->addLayout(grid);
     sameAsBilling_ = new QCheckBox(QStringLiteral("Shipping same as Billing"), box);
     sameAsBilling_->setChecked(true);
@@ -188,8 +188,8 @@ QWidget* PartyFormDialog::buildFinancialSection() {
     auto* layout = static_cast<QVBoxLayout*>(box->layout());
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
-    grid->addWidget(addField(F::OpeningBalance, QStringLiteral("Opening Balance"), PartyForm::kAmountMaxLength), 0, 0);
-    grid->addWidget(addField(F::CreditLimit, QStringLiteral("Credit Limit"), PartyForm::kAmountMaxLength), 0, 1);
+    grid->addWidget(addField(F::OpeningBalance, QStringLiteral("Opening Balance"), PartyForm::kAmountMaxLength), 0, 0, Qt::AlignTop);
+    grid->addWidget(addField(F::CreditLimit, QStringLiteral("Credit Limit"), PartyForm::kAmountMaxLength), 0, 1, Qt::AlignTop);
     layout->addLayout(grid);
     for (F money : {F::OpeningBalance, F::CreditLimit}) {
         QLineEdit* line = partyFormLine(fields_[money]);

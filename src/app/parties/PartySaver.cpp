@@ -3,11 +3,11 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "db/masters/PartyRepo.h"
+#include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
-#include "services/HttpMiscApi.h"
 
 namespace qv {
 
@@ -19,9 +19,8 @@ std::optional<Party> PartySaver::findExisting(const PartyForm::Input& input, con
 
 Party PartySaver::addCustomer(const Party& party) {
     const std::string fyId = ReportRepo::getOpenFinancialYear(party.companyId);
-    const TransactionType opening(TransactionType::openingBalance);
-    const std::string voucherNo = HttpMiscApi::instance().generateDocument(
-        party.companyId, Clock::now(), std::string(opening.prefix()), std::string(opening.code()));
+    const std::string voucherNo = MiscApi::instance().generateVoucherNumber(
+        party.companyId, Clock::now(), TransactionType(TransactionType::openingBalance));
     return PartyRepo::insertCustomer(party, fyId, voucherNo);
 }
 

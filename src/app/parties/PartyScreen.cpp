@@ -167,10 +167,10 @@ QWidget* PartyScreen::buildTable() {
                                          " QTableWidget { background: white; color: black; gridline-color: #e0e0e0; }")
                               .arg(accent.name(), accent.lighter(120).name()));
     QHeaderView* header = table_->horizontalHeader();
-    header->setMinimumSectionSize(90);
+    header->setMinimumSectionSize(70);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
-    const int widths[kColumnCount] = {170, 100, 160, 110, 170, 130, 190, 110};
+    const int widths[kColumnCount] = {160, 90, 140, 100, 130, 120, 150, 76};
     for (int c = 0; c < kColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
     header->setSectionResizeMode(kBilling, QHeaderView::Stretch);
     layout->addWidget(table_, 1);

@@ -46,7 +46,7 @@ QWidget* PartyOutstanding::partyOutstandingCell(std::int64_t balancePaise, const
         auto* caption = new QLabel(shown.caption, cell);
         caption->setObjectName(QStringLiteral("outstandingCaption"));
         QFont small = caption->font();
-        small.setPointSize(11);
+        small.setPointSizeF(small.pointSizeF() * 0.9);
         caption->setFont(small);
         caption->setStyleSheet(QStringLiteral("color: %1;").arg(faded.name(QColor::HexArgb)));
         layout->addWidget(caption);
