@@ -170,7 +170,7 @@ QWidget* PartyScreen::buildTable() {
     header->setMinimumSectionSize(70);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
-    const int widths[kColumnCount] = {160, 90, 140, 100, 130, 120, 150, 76};
+    const int widths[kColumnCount] = {150, 85, 135, 100, 115, 115, 150, 76};
     for (int c = 0; c < kColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
     header->setSectionResizeMode(kBilling, QHeaderView::Stretch);
     layout->addWidget(table_, 1);
