@@ -157,6 +157,33 @@ TEST_F(InvoiceRepoTest, PostedInvoiceIsNeitherEditedNorPostedAgain) {
     EXPECT_EQ(column("invoice", "doc_id", "a", "sync_version"), 5);
 }
 
+TEST_F(InvoiceRepoTest, ANumberReachesOnlyADraftOfTheCompanyThatHasNone) {
+    struct Case {
+        const char* docId;
+        std::optional<std::string> storedNumber;
+        const char* status;
+        const char* companyId;
+        Json expected;
+    };
+    const std::vector<Case> cases = {
+        {"none", std::nullopt, "DRAFT", "c1", "N-none"},
+        {"empty", std::string(), "DRAFT", "c1", "N-empty"},
+        {"numbered", std::string("INV/1"), "DRAFT", "c1", "INV/1"},
+        {"posted", std::string("INV/2"), "POSTED", "c1", "INV/2"},
+        {"other", std::nullopt, "DRAFT", "c2", nullptr},
+    };
+    for (const Case& c : cases) {
+        Invoice doc = invoice(c.docId, 100, c.status, "SALE", "fy1", c.companyId);
+        doc.docNumber = c.storedNumber;
+        store(doc);
+        db().inTransaction([&](Txn& txn) { InvoiceRepo::setDraftNumberIfNone(txn, c.docId, std::string("N-") + c.docId, "c1"); });
+        EXPECT_EQ(column("invoice", "doc_id", c.docId, "doc_number"), c.expected) << c.docId;
+    }
+    EXPECT_EQ(column("invoice", "doc_id", "none", "sync_version"), 2);
+    EXPECT_EQ(column("invoice", "doc_id", "numbered", "sync_version"), 1);
+    EXPECT_TRUE(marker.marked.empty());
+}
+
 TEST_F(InvoiceRepoTest, DeleteIsSoftOnceAndMarksEveryTime) {
     store(invoice("a", 100));
     clock.set(3'000'000);

@@ -88,6 +88,16 @@ void InvoiceRepo::updateInvoice(Txn& txn, const Invoice& invoice, const std::str
                                      {invoice.docId, companyId});
 }
 
+void InvoiceRepo::setDraftNumberIfNone(Txn& txn, const std::string& docId, const std::string& docNumber,
+                                       const std::string& companyId) {
+    Json values = {{"doc_number", docNumber}};
+    values.update(DocumentTable::editStamp());
+    DocumentTable::setRaisingVersion(
+        txn, "invoice", values,
+        "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND (doc_number IS NULL OR doc_number = '')",
+        {docId, companyId});
+}
+
 void InvoiceRepo::updateInvoiceStatusAndDoc(Txn& txn, const Invoice& invoice, const std::string& docNumber,
                                             const std::string& companyId) {
     DocumentTable::postDraft(txn, "invoice", invoice.docId, docNumber, companyId);

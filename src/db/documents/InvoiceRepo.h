@@ -40,6 +40,12 @@ public:
     // Rewrites a draft's editable columns; a row that is no longer a draft stays as it is.
     // The caller marks.
     static void updateInvoice(Txn& txn, const Invoice& invoice, const std::string& companyId);
+    // Gives the company's draft `docId` the number issued for it while it has none: the draft
+    // update leaves the number alone, so a number issued at a later save (a draft whose party
+    // became the cash party) would otherwise never reach the row. A numbered or posted row keeps
+    // its own. The caller marks.
+    static void setDraftNumberIfNone(Txn& txn, const std::string& docId, const std::string& docNumber,
+                                     const std::string& companyId);
     // Turns the draft into "POSTED" under its final number and marks the company; a row that is
     // no longer a draft stays as it is.
     static void updateInvoiceStatusAndDoc(Txn& txn, const Invoice& invoice, const std::string& docNumber,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/TextUtil.h"
+
 #include <optional>
 #include <string>
 
@@ -40,6 +42,33 @@ struct DocumentParty {
         return {doc.shipPartyId, doc.shipPartyName, doc.shipPartyMobile, doc.shipPartyGstin.value_or(""),
                 doc.shipPartyAddress.value_or(""), doc.shipPartyPincode.value_or(""), doc.shipPartyState.value_or(""),
                 false};
+    }
+
+    // The copy as it is stored: every text trimmed.
+    DocumentParty trimmed() const {
+        auto trim = [](const std::string& text) { return std::string(TextUtil::trim(text)); };
+        return {partyId, trim(name), trim(mobile), trim(gstin), trim(address), trim(pincode), trim(state), isCash};
+    }
+    // The inverse of billingOf / shippingOf: the copy written into the record being stored.
+    template <class Doc>
+    void storeAsBilling(Doc& doc) const {
+        doc.partyId = partyId;
+        doc.partyName = name;
+        doc.partyMobile = mobile;
+        doc.partyGstin = gstin;
+        doc.partyAddress = address;
+        doc.partyPincode = pincode;
+        doc.partyState = state;
+    }
+    template <class Doc>
+    void storeAsShipping(Doc& doc) const {
+        doc.shipPartyId = partyId;
+        doc.shipPartyName = name;
+        doc.shipPartyMobile = mobile;
+        doc.shipPartyGstin = gstin;
+        doc.shipPartyAddress = address;
+        doc.shipPartyPincode = pincode;
+        doc.shipPartyState = state;
     }
 
     bool operator==(const DocumentParty&) const = default;

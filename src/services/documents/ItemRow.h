@@ -1,5 +1,8 @@
 #pragma once
 
+#include "domain/Item.h"
+#include "domain/LineItem.h"
+
 #include <optional>
 #include <string>
 
@@ -24,6 +27,11 @@ struct ItemRow {
     std::optional<std::string> unitError{};
     std::optional<std::string> rateError{};
 
+    // A picked item: quantity 1 in its base unit at its sale price (the discount is the caller's).
+    void takeItem(const Item& item);
+    // A line brought back for changing: its item, quantity, unit and price (the discount and which
+    // line is changed are the caller's).
+    void takeLine(const LineItem& line);
     // Sets the three field messages; true when none is set.
     bool validateFields();
     // Back to adding: no item, no edited line, empty texts (the note editor keeps its index).

@@ -47,6 +47,13 @@ public:
     void restore(const DocumentParty& bill, const DocumentParty& ship,
                  const std::optional<std::string>& placeOfSupply, bool interState,
                  bool shipToDifferentParty, const std::optional<Party>& party);
+    // The same for a stored invoice or note: its copies and place of supply as stored, inter-state
+    // when it carries IGST, a different shipping party when the two ids differ.
+    template <class Doc>
+    void restoreFrom(const Doc& doc, const std::optional<Party>& party) {
+        restore(DocumentParty::billingOf(doc), DocumentParty::shippingOf(doc), doc.placeOfSupply, doc.igstPaise > 0,
+                doc.partyId != doc.shipPartyId, party);
+    }
     void setInterState(bool interState) { isInterState_ = interState; }
     void setPlaceOfSupply(const std::optional<std::string>& code) { placeOfSupply_ = code; }
 

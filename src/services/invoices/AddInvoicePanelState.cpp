@@ -6,7 +6,6 @@
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "db/documents/OrderRepo.h"
-#include "db/masters/BankRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
@@ -16,7 +15,10 @@
 #include "services/ConfigService.h"
 #include "services/StorageService.h"
 #include "services/documents/DocumentDates.h"
+#include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
+#include "services/documents/EditorSteps.h"
+#include "services/documents/PartyChange.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 
@@ -29,6 +31,12 @@ namespace {
 constexpr const char* kAddInvoiceCaller = "AddInvoicePanelState";
 
 std::string invoiceTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
+
+// A line entry that failed on the way (a price that is no amount, a read that threw).
+EditorOutcome invoiceItemEntryFailed(const std::exception& e) {
+    AppLogger::e("Add/Update item failed: ", kAddInvoiceCaller, e);
+    return EditorOutcome::refused(std::string("Failed Due to : ") + e.what());
+}
 
 std::optional<std::string> invoiceTextOrNone(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
@@ -75,25 +83,9 @@ std::string AddInvoicePanelState::partyType() const {
 AddInvoicePanelState::Loaded AddInvoicePanelState::read(const Company& company,
                                                         const std::optional<Invoice>& invoice) {
     Loaded loaded;
-    if (company.companyId.empty()) {
-        AppLogger::w("⚠ Skipping bank load (no companyId)", kAddInvoiceCaller);
-    } else {
-        try {
-            loaded.primaryBank = BankRepo::getPrimaryBankAccount(company.companyId);
-            AppLogger::i("✅ Bank loaded: " + (loaded.primaryBank ? loaded.primaryBank->displayName : "none"),
-                         kAddInvoiceCaller);
-        } catch (const std::exception& e) {
-            AppLogger::e("⚠ Bank repo error: ", kAddInvoiceCaller, e);
-        }
-    }
+    loaded.primaryBank = DocumentOpening::primaryBank(company, kAddInvoiceCaller);
     if (!invoice) return loaded;
-    if (invoice->partyId && !company.companyId.empty()) {
-        try {
-            loaded.party = PartyRepo::getCustomerByIdWithoutParty(*invoice->partyId, company.companyId);
-        } catch (const std::exception& e) {
-            AppLogger::e("⚠ Customer load failed: ", kAddInvoiceCaller, e);
-        }
-    }
+    loaded.party = DocumentOpening::billParty(invoice->partyId, company, kAddInvoiceCaller);
     try {
         loaded.lines = ItemRepo::getLineItems(invoice->docId, invoice->docType, company.companyId);
     } catch (const std::exception& e) {
@@ -114,8 +106,7 @@ void AddInvoicePanelState::apply(const Loaded& loaded) {
         received = inv.paymentPaise < 1 ? "0" : CommonUtil::paiseToRupees(inv.paymentPaise);
         paymentMode = inv.paymentMode.value_or(paymentMode);
         // The tax side an opened invoice was made on is the one its stored IGST shows.
-        parties_.restore(DocumentParty::billingOf(inv), DocumentParty::shippingOf(inv), inv.placeOfSupply, inv.igstPaise > 0,
-                         inv.partyId != inv.shipPartyId, loaded.party);
+        parties_.restoreFrom(inv, loaded.party);
         fullyPaid_ = inv.payableAmountPaise >= 1 && inv.paymentPaise >= inv.payableAmountPaise;
         // A stored round-off reopens switched on, so saving again keeps the payable it had.
         roundOffEnabled_ = inv.roundOffPaise != 0;
@@ -147,24 +138,14 @@ void AddInvoicePanelState::updateAmountReceivedIfFully() {
 
 bool AddInvoicePanelState::cessApplicable() const { return config_.getBool("tax_cess_isApplicable"); }
 
-void AddInvoicePanelState::retaxLinesIfMoved(bool wasInterState) {
-    const bool now = parties_.isInterState();
-    if (now == wasInterState) return;
-    for (LineItem& line : lines) line = DocumentTax::retaxLine(line, now);
-}
-
 void AddInvoicePanelState::bindBillParty(const Party& party) {
-    const bool wasInterState = parties_.isInterState();
-    parties_.bindBilling(party);
-    retaxLinesIfMoved(wasInterState);
+    PartyChange::retaxing(parties_, lines, [&] { parties_.bindBilling(party); });
     if (parties_.bill().isCash) fullyPaid_ = true;
     updateAmountReceivedIfFully();
 }
 
 void AddInvoicePanelState::bindShipParty(const Party& party) {
-    const bool wasInterState = parties_.isInterState();
-    parties_.bindShipping(party);
-    retaxLinesIfMoved(wasInterState);
+    PartyChange::retaxing(parties_, lines, [&] { parties_.bindShipping(party); });
     updateAmountReceivedIfFully();
 }
 
@@ -177,19 +158,13 @@ void AddInvoicePanelState::setShippingField(PartyBinding::Field field, const std
 }
 
 void AddInvoicePanelState::setShipToDifferentParty(bool different) {
-    const bool wasInterState = parties_.isInterState();
-    parties_.setShipToDifferentParty(different);
-    retaxLinesIfMoved(wasInterState);
+    PartyChange::retaxing(parties_, lines, [&] { parties_.setShipToDifferentParty(different); });
     updateAmountReceivedIfFully();
 }
 
 void AddInvoicePanelState::pickItem(const Item& item) {
-    row.selectedItemId = item.itemId;
-    row.itemName = item.itemName;
-    row.qty = "1";
-    row.unit = item.baseUnit.value_or("");
+    row.takeItem(item);
     row.discount = CommonUtil::paiseToRupees(item.discountValue);
-    row.rate = CommonUtil::paiseToRupees(item.salePrice);
 }
 
 std::variant<EditorOutcome, AddInvoicePanelState::ItemEntryRequest> AddInvoicePanelState::beginItemEntry() {
@@ -209,8 +184,7 @@ std::variant<EditorOutcome, AddInvoicePanelState::ItemEntryRequest> AddInvoicePa
         request.entry.discountValue = CommonUtil::rupeesToPaise(TextUtil::trim(row.discount));
         request.entry.ratePaise = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
     } catch (const std::exception& e) {
-        AppLogger::e("Add/Update item failed: ", kAddInvoiceCaller, e);
-        return EditorOutcome::refused(std::string("Failed Due to : ") + e.what());
+        return invoiceItemEntryFailed(e);
     }
     return request;
 }
@@ -246,8 +220,7 @@ EditorOutcome AddInvoicePanelState::finishItemEntry(const ItemEntryRequest& requ
         outcome.done = true;
         return outcome;
     } catch (const std::exception& e) {
-        AppLogger::e("Add/Update item failed: ", kAddInvoiceCaller, e);
-        return EditorOutcome::refused(std::string("Failed Due to : ") + e.what());
+        return invoiceItemEntryFailed(e);
     }
 }
 
@@ -258,21 +231,16 @@ EditorOutcome AddInvoicePanelState::addOrUpdateItem(const ConfirmQuestion& confi
     try {
         return finishItemEntry(request, readItemFacts(request), confirm);
     } catch (const std::exception& e) {
-        AppLogger::e("Add/Update item failed: ", kAddInvoiceCaller, e);
-        return EditorOutcome::refused(std::string("Failed Due to : ") + e.what());
+        return invoiceItemEntryFailed(e);
     }
 }
 
 void AddInvoicePanelState::editItem(std::size_t index) {
     if (index >= lines.size()) return;
     const LineItem& line = lines[index];
-    row.itemName = line.itemName;
-    row.qty = line.quantity.toString();
-    row.unit = line.unit;
+    row.takeLine(line);
     row.discount = CommonUtil::paiseToRupees(line.discountValue);
-    row.rate = CommonUtil::paiseToRupees(line.unitPricePaise);
     row.editingLineId = line.lineItemId;
-    row.selectedItemId = line.itemId;
 }
 
 void AddInvoicePanelState::removeItem(std::size_t index) {
@@ -319,27 +287,16 @@ void AddInvoicePanelState::applyOrderLookup(const OrderLookup& lookup) {
 
 Invoice AddInvoicePanelState::buildInvoice(std::int64_t receivedPaise, const std::string& fyId,
                                            const std::string& companyId) const {
-    const DocumentParty& bill = parties_.bill();
-    const DocumentParty& ship = parties_.ship();
     const DocumentTotals t = totals();
     Invoice f;
     f.docId = invoice_ ? invoice_->docId : newDocId_;
     f.companyId = companyId;
     f.fyId = fyId;
-    f.partyId = bill.partyId.value_or("");
-    f.partyName = invoiceTrimmed(bill.name);
-    f.partyMobile = invoiceTrimmed(bill.mobile);
-    f.partyGstin = invoiceTrimmed(bill.gstin);
-    f.partyAddress = invoiceTrimmed(bill.address);
-    f.partyPincode = invoiceTrimmed(bill.pincode);
-    f.partyState = invoiceTrimmed(bill.state);
-    f.shipPartyId = ship.partyId.value_or("");
-    f.shipPartyName = invoiceTrimmed(ship.name);
-    f.shipPartyMobile = invoiceTrimmed(ship.mobile);
-    f.shipPartyGstin = invoiceTrimmed(ship.gstin);
-    f.shipPartyAddress = invoiceTrimmed(ship.address);
-    f.shipPartyPincode = invoiceTrimmed(ship.pincode);
-    f.shipPartyState = invoiceTrimmed(ship.state);
+    parties_.bill().trimmed().storeAsBilling(f);
+    parties_.ship().trimmed().storeAsShipping(f);
+    // An invoice row names its parties by an empty id rather than none while they are not picked.
+    f.partyId = f.partyId.value_or("");
+    f.shipPartyId = f.shipPartyId.value_or("");
     f.docNumber = invoiceTextOrNone(invoiceTrimmed(docNumber));
     f.docType = docType_;
     f.referenceNo = invoiceTrimmed(refNo);
@@ -413,15 +370,15 @@ EditorOutcome AddInvoicePanelState::finish(const InvoiceActionResult& result) {
 }
 
 EditorOutcome AddInvoicePanelState::saveInvoice(const ConfirmQuestion& confirm) {
-    auto begun = beginSave();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
-    return finish(InvoiceSaving::run(std::get<InvoiceDraft>(begun), confirm));
+    return EditorSteps::runHere(
+        beginSave(), [&](const InvoiceDraft& draft) { return InvoiceSaving::run(draft, confirm); },
+        [this](const InvoiceActionResult& result) { return finish(result); });
 }
 
 EditorOutcome AddInvoicePanelState::markAsPosted(const std::string& storedStatus, const ConfirmQuestion& confirm) {
-    auto begun = beginPost(storedStatus);
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
-    return finish(InvoicePosting::run(std::get<InvoiceDraft>(begun), confirm));
+    return EditorSteps::runHere(
+        beginPost(storedStatus), [&](const InvoiceDraft& draft) { return InvoicePosting::run(draft, confirm); },
+        [this](const InvoiceActionResult& result) { return finish(result); });
 }
 
 }  // namespace qv

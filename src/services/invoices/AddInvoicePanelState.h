@@ -11,6 +11,7 @@
 #include "domain/ScreenMode.h"
 #include "domain/documents/DocumentTotals.h"
 #include "domain/documents/LineEntry.h"
+#include "services/documents/DocumentTotalsReadout.h"
 #include "services/documents/EditorOutcome.h"
 #include "services/documents/ItemRow.h"
 #include "services/documents/PartyBinding.h"
@@ -34,7 +35,7 @@ class ConfigService;
 // `read...` or a job (`InvoiceSaving`, `InvoicePosting`) on a worker, `finish...`/`apply...` back on
 // the UI thread. The one-call forms (`load`, `addOrUpdateItem`, `saveInvoice`, `markAsPosted`) run
 // the three steps on the calling thread.
-class AddInvoicePanelState {
+class AddInvoicePanelState : public DocumentTotalsReadout<AddInvoicePanelState> {
 public:
     static constexpr const char* kSelectItem = "Select item from dropdown";
     static constexpr const char* kCompanyNotLoaded = "Company not loaded";
@@ -112,17 +113,7 @@ public:
 
     // ---- totals, worked out from the lines at every read
     DocumentTotals totals() const;
-    std::int64_t subtotalPaise() const { return totals().subtotalPaise; }
-    std::int64_t totalDiscountPaise() const { return totals().totalDiscountPaise; }
-    std::int64_t taxableAmountPaise() const { return totals().taxableAmountPaise; }
-    std::int64_t cgstPaise() const { return totals().cgstPaise; }
-    std::int64_t sgstPaise() const { return totals().sgstPaise; }
-    std::int64_t igstPaise() const { return totals().igstPaise; }
-    std::int64_t cessAmountPaise() const { return totals().cessAmountPaise; }
-    std::int64_t totalTaxPaise() const { return totals().totalTaxPaise; }
-    std::int64_t grandTotalPaise() const { return totals().grandTotalPaise; }
-    std::int64_t roundOffPaise() const { return totals().roundOffPaise; }
-    std::int64_t payableAmountPaise() const { return totals().payableAmountPaise; }
+    // Each figure alone (subtotalPaise() .. payableAmountPaise()) is read through DocumentTotalsReadout.
 
     bool roundOffEnabled() const { return roundOffEnabled_; }
     bool fullyPaid() const { return fullyPaid_; }
@@ -191,7 +182,6 @@ private:
     std::string newDocId_;  // the id a new invoice is stored under, the same at every save
 
     bool cessApplicable() const;
-    void retaxLinesIfMoved(bool wasInterState);
     std::variant<EditorOutcome, InvoiceDraft> snapshot(const char* failurePrefix);
 };
 

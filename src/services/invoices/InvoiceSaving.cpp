@@ -24,6 +24,11 @@ void persistInvoiceDraft(const InvoiceDraft& draft, const Invoice& record) {
             // editor is updated, and a row posted meanwhile is never touched.
             if (InvoiceSaving::requireDraftRow(txn, record, "Posted invoice cannot be modified")) {
                 InvoiceRepo::updateInvoice(txn, record, draft.companyId);
+                // A number issued at this save (or kept by the editor from a save that failed
+                // after it was issued) is the one the draft is posted under later.
+                if (record.docNumber) {
+                    InvoiceRepo::setDraftNumberIfNone(txn, record.docId, *record.docNumber, draft.companyId);
+                }
                 ItemRepo::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
             } else {
                 InvoiceRepo::addInvoice(txn, record);

@@ -5,7 +5,6 @@
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/BankRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
@@ -15,7 +14,10 @@
 #include "domain/documents/ReturnLine.h"
 #include "services/ConfigService.h"
 #include "services/documents/DocumentDates.h"
+#include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
+#include "services/documents/EditorSteps.h"
+#include "services/documents/PartyChange.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 
@@ -74,25 +76,9 @@ bool AddNotePanelState::isRegisteredCompany() const {
 AddNotePanelState::Loaded AddNotePanelState::read(const Company& company,
                                                   const std::optional<CreditDebitNote>& note) {
     Loaded loaded;
-    if (company.companyId.empty()) {
-        AppLogger::w("⚠ Skipping bank accounts (no company id)", kAddNoteCaller);
-    } else {
-        try {
-            loaded.primaryBank = BankRepo::getPrimaryBankAccount(company.companyId);
-            AppLogger::i("✅ Bank accounts loaded: " + (loaded.primaryBank ? loaded.primaryBank->displayName : "none"),
-                         kAddNoteCaller);
-        } catch (const std::exception& e) {
-            AppLogger::e("❌ INIT ERROR: ", kAddNoteCaller, e);
-        }
-    }
+    loaded.primaryBank = DocumentOpening::primaryBank(company, kAddNoteCaller);
     if (!note) return loaded;
-    if (note->partyId && !company.companyId.empty()) {
-        try {
-            loaded.party = PartyRepo::getCustomerByIdWithoutParty(*note->partyId, company.companyId);
-        } catch (const std::exception& e) {
-            AppLogger::e("⚠ Customer load failed: ", kAddNoteCaller, e);
-        }
-    }
+    loaded.party = DocumentOpening::billParty(note->partyId, company, kAddNoteCaller);
     try {
         if (note->referenceNo && !note->referenceNo->empty()) {
             loaded.reference = readInvoiceByRef(*note->referenceNo, company);
@@ -125,8 +111,7 @@ void AddNotePanelState::apply(const Loaded& loaded) {
         fullyPaid_ = n.grandTotalPaise >= 1 && n.paymentPaise >= n.grandTotalPaise;
         // A stored round-off reopens switched on; a note stored without one reopens without.
         roundOffEnabled_ = n.roundOffPaise != 0;
-        parties_.restore(DocumentParty::billingOf(n), DocumentParty::shippingOf(n), n.placeOfSupply, n.igstPaise > 0,
-                         n.partyId != n.shipPartyId, loaded.party);
+        parties_.restoreFrom(n, loaded.party);
         if (loaded.reference.invoice) {
             refInvoice_ = loaded.reference.invoice;
             refInvoiceLines_ = loaded.reference.lines;
@@ -145,10 +130,7 @@ void AddNotePanelState::load() {
 
 void AddNotePanelState::setReturnMode(bool isReturn) {
     isReturn_ = isReturn;
-    lines.clear();
-    refInvoice_.reset();
-    refInvoiceLines_.clear();
-    refInvoiceCancelled_ = 0;
+    forgetRefInvoice();
     refNo.clear();
     received.clear();
     row.clearItem();
@@ -183,21 +165,13 @@ void AddNotePanelState::updateAmountReceivedIfFully() {
 }
 
 void AddNotePanelState::bindBillParty(const Party& party) {
-    const bool wasInterState = parties_.isInterState();
-    parties_.bindBilling(party);
-    if (parties_.isInterState() != wasInterState) {
-        for (LineItem& line : lines) line = DocumentTax::retaxLine(line, parties_.isInterState());
-    }
+    PartyChange::retaxing(parties_, lines, [&] { parties_.bindBilling(party); });
     if (parties_.bill().isCash) fullyPaid_ = true;
     updateAmountReceivedIfFully();
 }
 
 void AddNotePanelState::bindShipParty(const Party& party) {
-    const bool wasInterState = parties_.isInterState();
-    parties_.bindShipping(party);
-    if (parties_.isInterState() != wasInterState) {
-        for (LineItem& line : lines) line = DocumentTax::retaxLine(line, parties_.isInterState());
-    }
+    PartyChange::retaxing(parties_, lines, [&] { parties_.bindShipping(party); });
     updateAmountReceivedIfFully();
 }
 
@@ -210,11 +184,7 @@ void AddNotePanelState::setShippingField(PartyBinding::Field field, const std::s
 }
 
 void AddNotePanelState::setShipToDifferentParty(bool different) {
-    const bool wasInterState = parties_.isInterState();
-    parties_.setShipToDifferentParty(different);
-    if (parties_.isInterState() != wasInterState) {
-        for (LineItem& line : lines) line = DocumentTax::retaxLine(line, parties_.isInterState());
-    }
+    PartyChange::retaxing(parties_, lines, [&] { parties_.setShipToDifferentParty(different); });
     updateAmountReceivedIfFully();
 }
 
@@ -242,34 +212,31 @@ void AddNotePanelState::applyInvoiceByRef(const RefLookup& lookup) {
     if (lookup.text.empty() || noteTrimmed(refNo) != lookup.text) return;
     if (!lookup.invoice) {
         parties_.clearParty();
-        refInvoice_.reset();
-        refInvoiceLines_.clear();
-        refInvoiceCancelled_ = 0;
-        lines.clear();
+        forgetRefInvoice();
         return;
     }
     const Invoice& v = *lookup.invoice;
     refInvoice_ = v;
     refInvoiceLines_ = lookup.lines;
     refNo = v.docNumber.value_or("");
-    parties_.restore(DocumentParty::billingOf(v), DocumentParty::shippingOf(v), v.placeOfSupply, v.igstPaise > 0,
-                     v.partyId != v.shipPartyId, lookup.party);
+    parties_.restoreFrom(v, lookup.party);
     received = CommonUtil::paiseToRupees(v.paymentPaise);
     refInvoiceCancelled_ = v.isCancelled;
     lines = lookup.lines;
+}
+
+void AddNotePanelState::forgetRefInvoice() {
+    refInvoice_.reset();
+    refInvoiceLines_.clear();
+    refInvoiceCancelled_ = 0;
+    lines.clear();
 }
 
 void AddNotePanelState::loadInvoiceByRef(const std::string& text) {
     applyInvoiceByRef(readInvoiceByRef(text, company_));
 }
 
-void AddNotePanelState::pickItem(const Item& item) {
-    row.selectedItemId = item.itemId;
-    row.itemName = item.itemName;
-    row.qty = "1";
-    row.unit = item.baseUnit.value_or("");
-    row.rate = CommonUtil::paiseToRupees(item.salePrice);
-}
+void AddNotePanelState::pickItem(const Item& item) { row.takeItem(item); }
 
 EditorOutcome AddNotePanelState::addOrUpdateItem() {
     if (!row.validateFields()) return EditorOutcome::silent();
@@ -310,13 +277,8 @@ EditorOutcome AddNotePanelState::addOrUpdateItem() {
 
 void AddNotePanelState::editItem(std::size_t index) {
     if (index >= lines.size()) return;
-    const LineItem& line = lines[index];
-    row.itemName = line.itemName;
-    row.qty = line.quantity.toString();
-    row.unit = line.unit;
-    row.rate = CommonUtil::paiseToRupees(line.unitPricePaise);
+    row.takeLine(lines[index]);
     row.editingIndex = index;
-    row.selectedItemId = line.itemId;
 }
 
 void AddNotePanelState::removeItem(std::size_t index) {
@@ -328,26 +290,12 @@ void AddNotePanelState::removeItem(std::size_t index) {
 }
 
 CreditDebitNote AddNotePanelState::buildNote(std::int64_t amountPaise, bool forPosting) const {
-    const DocumentParty& bill = parties_.bill();
-    const DocumentParty& ship = parties_.ship();
     const DocumentTotals t = totals();
     CreditDebitNote f;
     f.docId = note_ ? note_->docId : newDocId_;
     f.companyId = company_.companyId;
-    f.partyId = bill.partyId;
-    f.partyName = noteTrimmed(bill.name);
-    f.partyMobile = noteTrimmed(bill.mobile);
-    f.partyGstin = noteTrimmed(bill.gstin);
-    f.partyAddress = noteTrimmed(bill.address);
-    f.partyPincode = noteTrimmed(bill.pincode);
-    f.partyState = noteTrimmed(bill.state);
-    f.shipPartyId = ship.partyId;
-    f.shipPartyName = noteTrimmed(ship.name);
-    f.shipPartyMobile = noteTrimmed(ship.mobile);
-    f.shipPartyGstin = noteTrimmed(ship.gstin);
-    f.shipPartyAddress = noteTrimmed(ship.address);
-    f.shipPartyPincode = noteTrimmed(ship.pincode);
-    f.shipPartyState = noteTrimmed(ship.state);
+    parties_.bill().trimmed().storeAsBilling(f);
+    parties_.ship().trimmed().storeAsShipping(f);
     f.docType = docType_;
     f.baseDocType = parties_.billPartyType().value_or("") == "Supplier" ? "PURCHASE" : "SALE";
     f.referenceNo = noteTrimmed(refNo);
@@ -444,15 +392,13 @@ EditorOutcome AddNotePanelState::finish(const EditorOutcome& outcome) {
 }
 
 EditorOutcome AddNotePanelState::saveNote() {
-    auto begun = beginSave();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
-    return finish(NoteSaving::run(std::get<NoteDraft>(begun)));
+    return EditorSteps::runHere(beginSave(), &NoteSaving::run,
+                                [this](const EditorOutcome& outcome) { return finish(outcome); });
 }
 
 EditorOutcome AddNotePanelState::markAsPosted(const std::string& storedStatus) {
-    auto begun = beginPost(storedStatus);
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
-    return finish(NotePosting::run(std::get<NoteDraft>(begun)));
+    return EditorSteps::runHere(beginPost(storedStatus), &NotePosting::run,
+                                [this](const EditorOutcome& outcome) { return finish(outcome); });
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "domain/Party.h"
 #include "domain/ScreenMode.h"
 #include "domain/documents/DocumentTotals.h"
+#include "services/documents/DocumentTotalsReadout.h"
 #include "services/documents/EditorOutcome.h"
 #include "services/documents/ItemRow.h"
 #include "services/documents/PartyBinding.h"
@@ -29,7 +30,7 @@ class ConfigService;
 // adjustment of one amount without lines. Threading as in AddInvoicePanelState: `begin...` and
 // `apply...` on the UI thread, the static `read...` and the jobs (`NoteSaving`, `NotePosting`) on a
 // worker; the one-call forms run all steps on the calling thread.
-class AddNotePanelState {
+class AddNotePanelState : public DocumentTotalsReadout<AddNotePanelState> {
 public:
     static constexpr const char* kSelectItem = "Select Item From Dropdown";
     static constexpr const char* kInvalidQuantityPrice = "Enter valid Quantity & Price";
@@ -101,17 +102,7 @@ public:
 
     // ---- totals
     DocumentTotals totals() const;
-    std::int64_t subtotalPaise() const { return totals().subtotalPaise; }
-    std::int64_t totalDiscountPaise() const { return totals().totalDiscountPaise; }
-    std::int64_t taxableAmountPaise() const { return totals().taxableAmountPaise; }
-    std::int64_t cgstPaise() const { return totals().cgstPaise; }
-    std::int64_t sgstPaise() const { return totals().sgstPaise; }
-    std::int64_t igstPaise() const { return totals().igstPaise; }
-    std::int64_t cessAmountPaise() const { return totals().cessAmountPaise; }
-    std::int64_t totalTaxPaise() const { return totals().totalTaxPaise; }
-    std::int64_t grandTotalPaise() const { return totals().grandTotalPaise; }
-    std::int64_t roundOffPaise() const { return totals().roundOffPaise; }
-    std::int64_t payableAmountPaise() const { return totals().payableAmountPaise; }
+    // Each figure alone (subtotalPaise() .. payableAmountPaise()) is read through DocumentTotalsReadout.
     // What "Total Amount" shows: the payable amount of a return, the typed amount of an adjustment.
     std::int64_t totalAmountPaise() const;
 
@@ -177,6 +168,8 @@ private:
     std::int64_t refInvoiceCancelled_ = 0;
     std::string newDocId_;
 
+    // No reference invoice, and so none of its lines.
+    void forgetRefInvoice();
     std::variant<EditorOutcome, NoteDraft> snapshot(bool forPosting);
     std::optional<std::string> firstRefusal(bool forPosting, const std::string& storedStatus) const;
 };

@@ -318,6 +318,29 @@ TEST_F(InvoiceEditorStateTest, ACashSaleIsNumberedOnceWhenFirstSaved) {
     EXPECT_EQ(misc.lastNumber("c1", "INV"), 1);
 }
 
+TEST_F(InvoiceEditorStateTest, ADraftTurnedIntoACashSaleKeepsTheNumberItIsGiven) {
+    const Invoice draft = savedDraft(customer);
+    EXPECT_FALSE(stored(draft.docId).docNumber);
+    const int calls = misc.callCount();
+    auto state = reopen(stored(draft.docId));
+    state.bindBillParty(cashParty);
+    const EditorOutcome saved = state.saveInvoice({});
+    ASSERT_TRUE(saved.done) << saved.error;
+    EXPECT_EQ(state.docNumber, "INV/0001");
+    EXPECT_EQ(stored(draft.docId).docNumber, "INV/0001");
+
+    // Opened again from the list, it neither asks for another number nor posts under one.
+    auto reopened = reopen(stored(draft.docId));
+    EXPECT_EQ(reopened.docNumber, "INV/0001");
+    ASSERT_TRUE(reopened.saveInvoice({}).done);
+    EXPECT_EQ(misc.callCount(), calls + 1);
+    const EditorOutcome posted = reopened.markAsPosted("DRAFT", {});
+    ASSERT_TRUE(posted.done) << posted.error;
+    EXPECT_EQ(misc.lastNumber("c1", "INV"), 1);
+    EXPECT_EQ(stored(draft.docId).docNumber, "INV/0001");
+    EXPECT_EQ(stored(draft.docId).status, "POSTED");
+}
+
 TEST_F(InvoiceEditorStateTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
     auto state = reopen(savedDraft(customer));
     const auto books = bookCounts();
