@@ -6,6 +6,7 @@
 #include "app/invoices/InvoiceScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/parties/PartyScreen.h"
+#include "app/payments/TransactionScreen.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/sync/SyncScreen.h"
 
@@ -23,6 +24,7 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
     if (menuLabel == QStringLiteral("Purchase Return\n(Debit Note)"))
         return new CreditDebitNoteScreen(company, QStringLiteral("DEBIT_NOTE"));
     if (menuLabel == QStringLiteral("Party")) return new PartyScreen(company);
+    if (menuLabel == QStringLiteral("Transaction")) return new TransactionScreen(company);
     return new PlaceholderScreen(company, menuLabel);
 }
 
