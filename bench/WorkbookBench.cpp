@@ -204,12 +204,15 @@ void BM_ItemPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The party screen's page read: the first page, or the last one after the key of the row before it.
 void BM_PartyPage(benchmark::State& state) {
     ensureImported(qv::WorkbookKind::party);
-    const std::int64_t total = qv::PartyRepo::getTotalRowCount("c-parties");
-    const std::int64_t offset = state.range(0) == 0 ? 0 : (total - 1) / 8 * 8;
-    for (auto _ : state) benchmark::DoNotOptimize(qv::PartyRepo::fetchParties("c-parties", offset, ""));
-    state.counters["offset"] = static_cast<double>(offset);
+    std::optional<qv::NamePageKey> after;
+    if (state.range(0) != 0) {
+        const qv::Json row = lastPageKey("party", "party_name", "party_id", "c-parties");
+        after = qv::NamePageKey{row["name"].get<std::string>(), row["id"].get<std::string>()};
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(qv::PartyRepo::fetchPartyPage("c-parties", "", after));
 }
 BENCHMARK(BM_PartyPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

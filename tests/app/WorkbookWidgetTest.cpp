@@ -5,6 +5,7 @@
 #include "app/common/DownloadsFolder.h"
 #include "app/common/SnackBar.h"
 #include "app/items/ItemScreen.h"
+#include "app/parties/PartyScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "app/workbooks/SampleWorkbookDialog.h"
 #include "app/workbooks/WorkbookActions.h"
@@ -196,6 +197,36 @@ TEST_F(WorkbookWidgetTest, ItemScreenButtonsImportIntoTheListAndExportItsPage) {
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1][0], "Basmati Rice");
     EXPECT_EQ(rows[1][7], "95.00");
+    delete window;
+}
+
+TEST_F(WorkbookWidgetTest, PartyScreenButtonsImportIntoTheListAndExportEveryParty) {
+    auto* window = new MenuBarLayout;
+    window->resize(1280, 760);
+    window->show();
+    auto* screen = new PartyScreen(books.company);
+    window->changeScreen(screen);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    ASSERT_TRUE(waitForWorkers());
+    const std::size_t before = screen->rows().size();  // the cash party of sign-up
+
+    QTest::mouseClick(screen->uploadButton(), Qt::LeftButton);
+    SampleWorkbookDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = screen->findChild<SampleWorkbookDialog*>()) != nullptr; }));
+    QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("sampleTile")), Qt::LeftButton);
+    pickForUpload(downloads.filePath("party_sample.xlsx"));
+    uploadAndWait(dialog);
+    ASSERT_TRUE(waitUntil([&] { return screen->rows().size() == before + 3; }));
+    ASSERT_TRUE(waitForWorkers());
+    screenshot(screen, QStringLiteral("PartyScreen-after-import"));
+    dialog->close();
+
+    const QString target = downloads.filePath("all-parties.xlsx");
+    WorkbookFileDialogs::setForTests([&](QWidget*, const QString&) { return target; }, {});
+    QTest::mouseClick(screen->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return SnackBar::current(screen).startsWith("Party Successfully Exported to  File: '"); }));
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(target.toStdString());
+    EXPECT_EQ(rows.size(), before + 3 + 1);
     delete window;
 }
 

@@ -9,6 +9,7 @@
 #include "app/common/TitleBar.h"
 #include "app/parties/PartyFormDialog.h"
 #include "app/search/PartyOutstanding.h"
+#include "app/workbooks/WorkbookActions.h"
 #include "base/AppLogger.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
@@ -117,6 +118,11 @@ QWidget* PartyScreen::buildTitle() {
                                      "uploadButton", bar);
     export_ = partyScreenTitleButton(QStringLiteral("Export"), style()->standardIcon(QStyle::SP_ArrowDown),
                                      "exportButton", bar);
+    // After an import the balances and the list are read again from the first page.
+    connect(upload_, &QPushButton::clicked, this,
+            [this] { WorkbookActions::upload(this, company_, WorkbookKind::party, [this] { reload(); }); });
+    // The export writes every live party of the company, whatever the search shows.
+    connect(export_, &QPushButton::clicked, this, [this] { WorkbookActions::exportParties(this, company_); });
     row->addWidget(upload_);
     row->addWidget(export_);
     return bar;
