@@ -1,5 +1,6 @@
 #include "server/ServerApp.h"
 
+#include "server/IfscDirectory.h"
 #include "server/JsonBody.h"
 #include "server/ServerError.h"
 
@@ -130,6 +131,16 @@ void ServerApp::routes() {
             throw ServerError(501, "E-documents are not available on this server");
         });
     }
+    // The bank-branch lookup is a public GET: the code is the last path segment.
+    http_->Get(base + "ifsc/([^/]+)", [this](const httplib::Request& request, httplib::Response& response) {
+        if (takeInjectedFailure(request.path, response)) return;
+        if (const auto branch = IfscDirectory::find(request.matches[1].str())) {
+            reply(response, 200, *branch);
+        } else {
+            response.status = 404;
+            response.set_content("\"Not Found\"", kJson);
+        }
+    });
     if (options_.store.testMode) {
         route(base + "test/fail", 200,
               [this](const Json& body, const httplib::Request&) { return injectFailure(body); });

@@ -57,6 +57,16 @@ CurlHttpClient::CurlHttpClient() {
 
 HttpResponse CurlHttpClient::post(const std::string& url, const Headers& headers, const std::string& body,
                                   std::optional<std::chrono::milliseconds> timeout) {
+    return perform(url, headers, &body, timeout);
+}
+
+HttpResponse CurlHttpClient::get(const std::string& url, const Headers& headers,
+                                 std::optional<std::chrono::milliseconds> timeout) {
+    return perform(url, headers, nullptr, timeout);
+}
+
+HttpResponse CurlHttpClient::perform(const std::string& url, const Headers& headers, const std::string* postBody,
+                                     std::optional<std::chrono::milliseconds> timeout) {
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle) throw NetworkError("Could not start an HTTP request");
     CURL* curl = handle.get();
@@ -74,9 +84,13 @@ HttpResponse CurlHttpClient::post(const std::string& url, const Headers& headers
     HttpResponse response;
     char errorText[CURL_ERROR_SIZE] = {};
     setOrThrow(curl_easy_setopt(curl, CURLOPT_URL, url.c_str()));
-    setOrThrow(curl_easy_setopt(curl, CURLOPT_POST, 1L));
-    setOrThrow(curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data()));
-    setOrThrow(curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())));
+    if (postBody != nullptr) {
+        setOrThrow(curl_easy_setopt(curl, CURLOPT_POST, 1L));
+        setOrThrow(curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data()));
+        setOrThrow(curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size())));
+    } else {
+        setOrThrow(curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L));
+    }
     setOrThrow(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get()));
     setOrThrow(curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""));
     setOrThrow(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));

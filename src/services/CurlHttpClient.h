@@ -12,6 +12,13 @@ public:
 
     HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                       std::optional<std::chrono::milliseconds> timeout) override;
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override;
+
+private:
+    // A POST of `postBody`, or a GET without one; the reply decoded.
+    static HttpResponse perform(const std::string& url, const Headers& headers, const std::string* postBody,
+                                std::optional<std::chrono::milliseconds> timeout);
 };
 
 }  // namespace qv

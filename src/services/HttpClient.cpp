@@ -1,6 +1,7 @@
 #include "services/HttpClient.h"
 
 #include "services/CurlHttpClient.h"
+#include "services/NetworkError.h"
 
 #include <atomic>
 
@@ -16,6 +17,10 @@ HttpClient& curlClient() {
 }
 
 }  // namespace
+
+HttpResponse HttpClient::get(const std::string&, const Headers&, std::optional<std::chrono::milliseconds>) {
+    throw NetworkError("This HTTP client cannot send a GET request");
+}
 
 HttpClient& HttpClient::instance() {
     HttpClient* client = installedClient.load();

@@ -17,7 +17,7 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers{};
 };
 
-// One POST per call, no kept connection, so calls from several threads never share state.
+// One request per call, no kept connection, so calls from several threads never share state.
 class HttpClient {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -29,6 +29,10 @@ public:
     // transport's own text; an HTTP status never throws.
     virtual HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                               std::optional<std::chrono::milliseconds> timeout) = 0;
+    // A GET of `url`, with the same failures as `post`. Clients that only post (test doubles of
+    // the maker's server) keep this default, which fails as a connection failure would.
+    virtual HttpResponse get(const std::string& url, const Headers& headers,
+                             std::optional<std::chrono::milliseconds> timeout);
 
     // The libcurl client unless a test installed another.
     static HttpClient& instance();

@@ -101,6 +101,8 @@ protected:
 
     std::vector<std::string> sentOtps;
 
+    int port() const { return port_; }
+
 private:
     std::filesystem::path dbPath_;
     std::unique_ptr<ServerApp> app_;

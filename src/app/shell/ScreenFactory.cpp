@@ -1,6 +1,8 @@
 #include "app/shell/ScreenFactory.h"
 
 #include "app/backup/BackupScreen.h"
+#include "app/bank/BankAccountScreen.h"
+#include "app/cash/CashInHandPage.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "app/items/ItemScreen.h"
 #include "app/invoices/InvoiceScreen.h"
@@ -25,6 +27,8 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
         return new CreditDebitNoteScreen(company, QStringLiteral("DEBIT_NOTE"));
     if (menuLabel == QStringLiteral("Party")) return new PartyScreen(company);
     if (menuLabel == QStringLiteral("Transaction")) return new TransactionScreen(company);
+    if (menuLabel == QStringLiteral("Cash In Hand")) return new CashInHandPage(company);
+    if (menuLabel == QStringLiteral("Bank Account")) return new BankAccountScreen(company);
     return new PlaceholderScreen(company, menuLabel);
 }
 

@@ -1,0 +1,28 @@
+#include "app/cash/CashExport.h"
+
+#include "app/cash/CashItem.h"
+#include "domain/CommonUtil.h"
+
+namespace qv {
+
+const std::vector<std::string>& CashExport::header() {
+    static const std::vector<std::string> names{"Date", "Type", "Description", "Amount", "Transaction Type"};
+    return names;
+}
+
+std::vector<std::vector<std::string>> CashExport::rows(const std::vector<Json>& lines, const QString& datePattern) {
+    std::vector<std::vector<std::string>> out;
+    out.reserve(lines.size());
+    for (const Json& line : lines) {
+        const CashItem item = CashItem::fromRow(line);
+        out.push_back({item.dateText(datePattern).toStdString(), item.direction().toStdString(), item.description,
+                       CommonUtil::paiseToRupees(CashItem::signedAmount(line)), item.transactionType});
+    }
+    return out;
+}
+
+QString CashExport::fileName(std::int64_t nowMs) {
+    return QStringLiteral("CashTransactions_") + QString::number(nowMs) + QStringLiteral(".xlsx");
+}
+
+}  // namespace qv

@@ -1,0 +1,305 @@
+// The bank-account screen and the cash book driven through their widgets against the stand-in
+// server (numbering, IFSC lookup) and a real database.
+#include "ScreenTestSupport.h"
+
+#include "app/bank/BankAccountScreen.h"
+#include "app/cash/CashDatePicker.h"
+#include "app/cash/CashInHandPage.h"
+#include "app/common/LabeledTextField.h"
+#include "app/common/SnackBar.h"
+#include "app/shell/MenuBarLayout.h"
+#include "base/LocalTime.h"
+#include "db/ledger/TransactionRepo.h"
+#include "db/masters/BankRepo.h"
+#include "db/posting/CashAdjustment.h"
+#include "services/HttpMiscApi.h"
+#include "services/IfscLookup.h"
+
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace qv::test {
+namespace {
+
+class BankCashWidgetTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        MiscApi::install(&HttpMiscApi::instance());
+        StorageService::addKey(IfscLookup::kUrlKey, ServerEndpoint::url("ifsc"));
+    }
+
+    void TearDown() override {
+        delete window_;
+        AppTestBase::TearDown();
+    }
+
+    MenuBarLayout* window() {
+        if (window_ == nullptr) {
+            window_ = new MenuBarLayout;
+            window_->resize(1100, 720);
+            window_->show();
+        }
+        return window_;
+    }
+
+    template <typename Screen>
+    Screen* open(Screen* screen) {
+        window()->changeScreen(screen);
+        EXPECT_TRUE(waitForWorkers());
+        return screen;
+    }
+
+    static QString money(std::int64_t paise) { return QString::fromStdString(ConfigService::instance().addCurrency(paise)); }
+
+    static QLineEdit* line(LabeledTextField* field) { return qobject_cast<QLineEdit*>(field->editor()); }
+
+    // Types like a person, one key at a time; every key reaches the field's filter and handler.
+    static void type(LabeledTextField* field, const QString& text) {
+        typeInto(line(field), text);
+        QApplication::processEvents();
+    }
+
+    QString snack() { return SnackBar::current(window()); }
+
+    static std::int64_t count(const std::string& sql, const Json& params) {
+        return AppDatabase::shared().queryOne(sql, params)->begin()->get<std::int64_t>();
+    }
+
+    MenuBarLayout* window_ = nullptr;
+};
+
+TEST_F(BankCashWidgetTest, BankAccountsAreAddedWithTheIfscLookupAndOneIsPrimary) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    const SignedUpCompany bina = ScreenTestSupport::signUp("bina", "9100000002");
+    BankAccount binaFields;
+    binaFields.companyId = bina.company.companyId;
+    binaFields.displayName = "Bina Main";
+    binaFields.isPrimary = 1;
+    BankRepo::addBankAccount(BankAccount::create(binaFields));
+
+    auto* screen = open(new BankAccountScreen(asha.company));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    EXPECT_NE(screen->findChild<QLabel*>(QStringLiteral("noBankAccounts")), nullptr);
+    EXPECT_EQ(screen->totalLabel()->text(), money(0));
+    screenshot(window(), QStringLiteral("BankAccountScreen-empty"));
+
+    // Nothing typed: each required field says so and nothing is stored.
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->displayNameField()->errorText(), "Required");
+    EXPECT_EQ(screen->bankNameField()->errorText(), "Required");
+    EXPECT_EQ(screen->ifscField()->errorText(), "Required");
+    EXPECT_EQ(screen->accountNumberField()->errorText(), "Required");
+    EXPECT_EQ(screen->branchField()->errorText(), "");
+    EXPECT_EQ(screen->upiIdField()->errorText(), "");
+    screenshot(window(), QStringLiteral("BankAccountScreen-required"));
+    EXPECT_TRUE(BankRepo::getAllBankAccounts(asha.company.companyId).empty());
+
+    // Ten characters send nothing; the eleventh finds the branch on the stand-in server.
+    type(screen->displayNameField(), QStringLiteral("Ravi & Sons"));
+    type(screen->ifscField(), QStringLiteral("QVBK000000"));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(screen->bankNameField()->text(), "");
+    QTest::keyClicks(line(screen->ifscField()), QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return screen->bankNameField()->text() == "Quorvane Demo Bank"; }));
+    EXPECT_EQ(screen->branchField()->text(), "Connaught Place");
+    type(screen->accountNumberField(), QStringLiteral("12-ab 34"));
+    EXPECT_EQ(screen->accountNumberField()->text(), "1234") << "only digits get in";
+    type(screen->openingBalanceField(), QStringLiteral("-2.555"));
+    EXPECT_EQ(screen->openingBalanceField()->text(), "2.55") << "no sign, two decimals at most";
+    type(screen->upiIdField(), QStringLiteral("  ravi@okbank "));
+    screenshot(window(), QStringLiteral("BankAccountScreen-filled"));
+    QTest::keyClick(line(screen->upiIdField()), Qt::Key_Return);  // Enter saves
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_EQ(screen->accounts().size(), 1u);
+    const BankAccount first = screen->accounts()[0];
+    EXPECT_EQ(first.isPrimary, 1) << "the company's first account is its primary one";
+    EXPECT_EQ(first.bankName, "Quorvane Demo Bank");
+    EXPECT_EQ(first.ifsc, "QVBK0000001");
+    EXPECT_EQ(first.openingBalance, 255);
+    EXPECT_EQ(first.upiId, "ravi@okbank");
+    EXPECT_EQ(first.upiQr, "upi://pay?pa=ravi@okbank&pn=Ravi%20%26%20Sons&cu=INR");
+    EXPECT_EQ(screen->displayNameField()->text(), "") << "a saved form starts again empty";
+    EXPECT_EQ(screen->ifscField()->text(), "");
+    EXPECT_EQ(screen->totalLabel()->text(), money(255));
+    EXPECT_NE(screen->findChild<QLabel*>(QStringLiteral("primaryLabel")), nullptr);
+
+    // An unknown code says so and leaves the typed bank name alone; a bad UPI id stops the save.
+    type(screen->displayNameField(), QStringLiteral("Counter"));
+    type(screen->bankNameField(), QStringLiteral("Local Bank"));
+    type(screen->ifscField(), QStringLiteral("ZZZZ0000000"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == "Invalid IFSC code"; }));
+    EXPECT_EQ(screen->bankNameField()->text(), "Local Bank");
+    type(screen->accountNumberField(), QStringLiteral("999"));
+    type(screen->upiIdField(), QStringLiteral("counter.okbank"));
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->upiIdField()->errorText(), "Invalid UPI ID");
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(BankRepo::getAllBankAccounts(asha.company.companyId).size(), 1u);
+
+    // With no lookup service reachable the branch is typed by hand.
+    StorageService::addKey(IfscLookup::kUrlKey, "http://127.0.0.1:1/ifsc");
+    type(screen->ifscField(), QStringLiteral("QVBK0000002"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == "No internet. Enter Branch manually."; }));
+    EXPECT_EQ(screen->bankNameField()->text(), "Local Bank");
+    type(screen->branchField(), QStringLiteral("Market Road"));
+    type(screen->upiIdField(), QString());
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_EQ(screen->accounts().size(), 2u);
+    EXPECT_EQ(screen->accounts()[1].isPrimary, 0);
+    EXPECT_EQ(screen->accounts()[1].branch, "Market Road");
+    EXPECT_FALSE(screen->accounts()[1].upiQr);
+    EXPECT_EQ(screen->totalLabel()->text(), money(255));
+    screenshot(window(), QStringLiteral("BankAccountScreen-two"));
+
+    // "Set Primary" moves the mark within the company only, and the changed rows will sync.
+    ASSERT_TRUE(clickButton(screen, QStringLiteral("Set Primary")));
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_EQ(screen->accounts().size(), 2u);
+    EXPECT_EQ(screen->accounts()[0].isPrimary, 0);
+    EXPECT_EQ(screen->accounts()[1].isPrimary, 1);
+    EXPECT_GT(screen->accounts()[0].syncVersion, first.syncVersion);
+    EXPECT_EQ(BankRepo::getPrimaryBankAccount(asha.company.companyId)->displayName, "Counter");
+    EXPECT_EQ(BankRepo::getPrimaryBankAccount(bina.company.companyId)->displayName, "Bina Main");
+    EXPECT_EQ(screen->findChildren<QPushButton*>(QStringLiteral("setPrimaryButton")).size(), 1);
+    screenshot(window(), QStringLiteral("BankAccountScreen-primary"));
+}
+
+TEST_F(BankCashWidgetTest, CashAdjustmentsBookBalancedJournalsAndTheBalanceFollows) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    const std::string companyId = asha.company.companyId;
+    auto* page = open(new CashInHandPage(asha.company));
+    EXPECT_EQ(page->balanceLabel()->text(), money(0));
+    EXPECT_TRUE(page->items().empty());
+    screenshot(window(), QStringLiteral("CashInHandPage-empty"));
+
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    EXPECT_EQ(page->amountField()->errorText(), "Enter amount");
+    ASSERT_TRUE(waitForWorkers());
+    const std::string journals = "SELECT COUNT(*) FROM transactions WHERE company_id = ? AND transaction_type = 'JOURNAL'";
+    EXPECT_EQ(count(journals, Json::array({companyId})), 0);
+
+    type(page->amountField(), QStringLiteral("2.50"));
+    type(page->descriptionField(), QStringLiteral("Opening float"));
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->adjustButton()->isEnabled()) << "disabled while the adjustment is booked";
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(snack(), "Cash Adjusted Successfully");
+    EXPECT_EQ(page->balance(), 250);
+    EXPECT_EQ(page->balanceLabel()->text(), money(250));
+    ASSERT_EQ(page->items().size(), 1u);
+    EXPECT_TRUE(page->items()[0].cashIn);
+    EXPECT_EQ(page->items()[0].description, "Opening float");
+    EXPECT_EQ(page->amountField()->text(), "");
+    EXPECT_EQ(page->descriptionField()->text(), "");
+
+    // Cash out; a second click while it runs books nothing more.
+    page->cashOutButton()->click();
+    type(page->amountField(), QStringLiteral("1"));
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    QTest::keyClick(line(page->amountField()), Qt::Key_Return);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(page->balance(), 150);
+    ASSERT_EQ(page->items().size(), 2u);
+    EXPECT_FALSE(page->items()[1].cashIn);
+    EXPECT_EQ(page->items()[1].amount, 100);
+    EXPECT_TRUE(page->cashInButton()->isChecked()) << "the form returns to Cash In";
+    EXPECT_EQ(count(journals, Json::array({companyId})), 2);
+    // Every journal balances, cash on one side and the equity account on the other.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT t.transaction_id FROM transactions t JOIN transaction_line l"
+                    " ON l.transaction_id = t.transaction_id WHERE t.company_id = ? AND t.transaction_type = 'JOURNAL'"
+                    " GROUP BY t.transaction_id HAVING SUM(l.debit_paise) = SUM(l.credit_paise) AND COUNT(*) = 2)",
+                    Json::array({companyId})),
+              2);
+    screenshot(window(), QStringLiteral("CashInHandPage-lines"));
+
+    // Blanks pass the form check but are no amount; a refused number books nothing either.
+    type(page->amountField(), QStringLiteral("   "));
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(snack().startsWith("Cash Adjustment Failed")) << snack().toStdString();
+    injectFailure("/quorvane/misc/generate-doc-number", 500);
+    type(page->amountField(), QStringLiteral("5"));
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(snack(), "Cash Adjustment Failed: Failed to generate document number");
+    EXPECT_EQ(page->amountField()->text(), "5") << "a failed save keeps what was typed";
+    EXPECT_EQ(count(journals, Json::array({companyId})), 2);
+    EXPECT_EQ(TransactionRepo::getTotalCashBalance(companyId), 150);
+    screenshot(window(), QStringLiteral("CashInHandPage-failed"));
+}
+
+TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    const std::string companyId = asha.company.companyId;
+    const std::int64_t now = Clock::now();
+    const QDate today = QDate::currentDate();
+    const std::int64_t monthStart = CashBookState::monthStart(now);
+    auto book = [&](std::int64_t date, const std::string& text) {
+        CashAdjustment::book({.companyId = companyId, .cashIn = true, .amountText = "1", .description = text,
+                              .entryDate = date});
+    };
+    // Eleven lines this month (the first at its first millisecond), one the month before.
+    for (int i = 0; i < 11; ++i) book(monthStart + i, "line " + std::to_string(i));
+    book(monthStart - 1, "last month");
+
+    auto* page = open(new CashInHandPage(asha.company));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    EXPECT_EQ(page->balance(), 1200) << "the balance ignores the window";
+    // The loader pages until the list scrolls, then on scrolling to its end.
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    for (int i = 0; i < 5 && page->hasMore(); ++i) {
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(waitForWorkers());
+    }
+    ASSERT_EQ(page->items().size(), 11u);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(page->items()[i].description, "line " + std::to_string(i));
+    EXPECT_FALSE(page->hasMore());
+    screenshot(window(), QStringLiteral("CashInHandPage-window"));
+
+    // A start in the month before lists its line first; an end before the start lists nothing.
+    whenModalShows([&](QDialog* dialog) {
+        auto* picker = qobject_cast<CashDatePicker*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        screenshot(dialog, QStringLiteral("CashDatePicker"));
+        picker->calendar()->setSelectedDate(today.addDays(1 - today.day()).addDays(-1));
+        dialog->accept();
+    });
+    QTest::mouseClick(page->startDateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    for (int i = 0; i < 5 && page->hasMore(); ++i) {
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(waitForWorkers());
+    }
+    ASSERT_EQ(page->items().size(), 12u);
+    EXPECT_EQ(page->items()[0].description, "last month");
+
+    whenModalShows([&](QDialog* dialog) {
+        qobject_cast<CashDatePicker*>(dialog)->calendar()->setSelectedDate(today.addDays(1 - today.day()).addDays(-2));
+        dialog->accept();
+    });
+    QTest::mouseClick(page->endDateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(page->items().empty());
+    EXPECT_NE(page->findChild<QLabel*>(QStringLiteral("noCashLines")), nullptr);
+
+    // Closing a picker changes nothing; "Reset Dates" goes back to this month.
+    whenModalShows([](QDialog* dialog) { dialog->reject(); });
+    QTest::mouseClick(page->endDateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(page->items().empty());
+    QTest::mouseClick(page->resetDatesButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(page->state().windowStart(), monthStart);
+    EXPECT_FALSE(page->items().empty());
+    EXPECT_EQ(page->items()[0].description, "line 0");
+}
+
+}  // namespace
+}  // namespace qv::test
