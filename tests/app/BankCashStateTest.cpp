@@ -5,6 +5,10 @@
 #include "app/cash/CashItem.h"
 #include "base/DeviceContext.h"
 #include "base/LocalTime.h"
+#include "base/Uuid.h"
+#include "services/workbooks/XlsxReader.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,16 @@ TEST(CashBookStateTest, LinesReadAsCashInOrOutAndExportAsText) {
                                                      {"03/02/2025", "Cash In", "", "0.00", ""}}));
     EXPECT_TRUE(CashExport::rows({}, QStringLiteral("yyyy-MM-dd")).empty());
     EXPECT_EQ(CashExport::fileName(1739000000123), "CashTransactions_1739000000123.xlsx");
+}
+
+TEST(CashBookStateTest, AnEmptyWindowExportsTheHeaderAlone) {
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("cash-" + Uuid::randomV4() + ".xlsx")).string();
+    CashExport::write(path, {}, QStringLiteral("yyyy-MM-dd"));
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(path);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<Json>{"Date", "Type", "Description", "Amount", "Transaction Type"}));
+    std::filesystem::remove(path);
 }
 
 }  // namespace

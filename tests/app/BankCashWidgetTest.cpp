@@ -5,22 +5,31 @@
 #include "app/bank/BankAccountScreen.h"
 #include "app/cash/CashDatePicker.h"
 #include "app/cash/CashInHandPage.h"
+#include "app/common/DownloadsFolder.h"
 #include "app/common/LabeledTextField.h"
+#include "app/common/ReceiptSaver.h"
 #include "app/common/SnackBar.h"
 #include "app/shell/MenuBarLayout.h"
 #include "base/LocalTime.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/BankRepo.h"
 #include "db/posting/CashAdjustment.h"
-#include "services/HttpMiscApi.h"
 #include "services/IfscLookup.h"
+#include "services/workbooks/XlsxReader.h"
 
 #include <QCalendarWidget>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <iostream>
+#include <optional>
 
 namespace qv::test {
 namespace {
@@ -29,11 +38,13 @@ class BankCashWidgetTest : public AppTestBase {
 protected:
     void SetUp() override {
         AppTestBase::SetUp();
-        MiscApi::install(&HttpMiscApi::instance());
         StorageService::addKey(IfscLookup::kUrlKey, ServerEndpoint::url("ifsc"));
     }
 
     void TearDown() override {
+        ReceiptSaver::setFolderPicker({});
+        DownloadsFolder::setFolderForTests({});
+        DownloadsFolder::setOpenerForTests({});
         delete window_;
         AppTestBase::TearDown();
     }
@@ -254,10 +265,15 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     EXPECT_EQ(page->balance(), 1200) << "the balance ignores the window";
     // The loader pages until the list scrolls, then on scrolling to its end.
     QScrollBar* bar = page->scrollArea()->verticalScrollBar();
-    for (int i = 0; i < 5 && page->hasMore(); ++i) {
-        bar->setValue(bar->maximum());
-        ASSERT_TRUE(waitForWorkers());
-    }
+    // Scrolls to the end, as often as the layout needs, until `rows` lines are listed.
+    const auto scrollUntil = [&](std::size_t rows) {
+        return waitUntil([&] {
+            bar->setValue(bar->maximum());
+            return page->items().size() >= rows && !page->isLoading();
+        });
+    };
+    ASSERT_TRUE(scrollUntil(11));
+    ASSERT_TRUE(waitForWorkers());
     ASSERT_EQ(page->items().size(), 11u);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(page->items()[i].description, "line " + std::to_string(i));
     EXPECT_FALSE(page->hasMore());
@@ -273,10 +289,8 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     });
     QTest::mouseClick(page->startDateButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
-    for (int i = 0; i < 5 && page->hasMore(); ++i) {
-        bar->setValue(bar->maximum());
-        ASSERT_TRUE(waitForWorkers());
-    }
+    ASSERT_TRUE(scrollUntil(12));
+    ASSERT_TRUE(waitForWorkers());
     ASSERT_EQ(page->items().size(), 12u);
     EXPECT_EQ(page->items()[0].description, "last month");
 
@@ -299,6 +313,92 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     EXPECT_EQ(page->state().windowStart(), monthStart);
     EXPECT_FALSE(page->items().empty());
     EXPECT_EQ(page->items()[0].description, "line 0");
+}
+
+// The text of a PDF through pdftotext, or nothing when the tool is missing.
+std::optional<QString> pdfText(const QString& path) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!tool.waitForFinished(5000) || tool.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+TEST_F(BankCashWidgetTest, LinesPrintAsReceiptsAndTheWindowExportsToAWorkbook) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    const std::string companyId = asha.company.companyId;
+    const std::int64_t now = Clock::now();
+    CashAdjustment::book({.companyId = companyId, .cashIn = true, .amountText = "2.50", .description = "Float",
+                          .entryDate = now - 2});
+    CashAdjustment::book({.companyId = companyId, .cashIn = false, .amountText = "1", .description = "Tea & snacks",
+                          .entryDate = now - 1});
+    const QString folder = QString::fromStdString((dataDir() / "out").string());
+    QDir().mkpath(folder);
+    auto* page = open(new CashInHandPage(asha.company));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_EQ(page->items().size(), 2u);
+    const auto receipts = page->findChildren<QToolButton*>(QStringLiteral("receiptButton"));
+    ASSERT_EQ(receipts.size(), 2);
+
+    // The receipt is named after the line's date; no folder chosen saves nothing.
+    ReceiptSaver::setFolderPicker([](QWidget*) { return QString(); });
+    QTest::mouseClick(receipts[1], Qt::LeftButton);
+    EXPECT_EQ(snack(), "Download cancelled");
+    ReceiptSaver::setFolderPicker([folder](QWidget*) { return folder; });
+    QTest::mouseClick(receipts[1], Qt::LeftButton);
+    const QString date = QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString receipt = folder + QStringLiteral("/receipt_") + date + QStringLiteral(".pdf");
+    EXPECT_EQ(snack(), QStringLiteral("Receipt saved successfully\n") + receipt);
+    QFile file(receipt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.close();
+    if (const auto text = pdfText(receipt)) {
+        for (const QString& expected : {QString::fromStdString(asha.company.companyName), QStringLiteral("Cash Receipt"),
+                                        QStringLiteral("Date: ") + date, QStringLiteral("Tea & snacks"),
+                                        QStringLiteral("Cash Out"), money(100)}) {
+            EXPECT_TRUE(text->contains(expected)) << expected.toStdString() << " in " << text->toStdString();
+        }
+    } else {
+        std::cout << "pdftotext is not installed: the receipt's text is not read back\n";
+    }
+
+    // The export lands in the Downloads folder, opens, and reads back as text cells.
+    DownloadsFolder::setFolderForTests(folder);
+    QString opened;
+    DownloadsFolder::setOpenerForTests([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(opened.startsWith(folder + QStringLiteral("/CashTransactions_"))) << opened.toStdString();
+    EXPECT_TRUE(opened.endsWith(QStringLiteral(".xlsx")));
+    EXPECT_EQ(snack(), QStringLiteral("Exported Excel: ") + opened);
+    EXPECT_TRUE(page->exportButton()->isEnabled());
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(opened.toStdString());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<Json>{"Date", "Type", "Description", "Amount", "Transaction Type"}));
+    EXPECT_EQ(rows[1], (std::vector<Json>{date.toStdString(), "Cash In", "Float", "2.50", "JOURNAL"}));
+    EXPECT_EQ(rows[2], (std::vector<Json>{date.toStdString(), "Cash Out", "Tea & snacks", "-1.00", "JOURNAL"}));
+    screenshot(window(), QStringLiteral("CashInHandPage-exported"));
+
+    // The sheet's name and that its cells are text, as a spreadsheet program sees them.
+    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(ws.title, all(isinstance(c.value, str) for r in ws.iter_rows() for c in r))"),
+                      opened});
+        ASSERT_TRUE(python.waitForFinished(10000));
+        if (python.exitCode() == 0) {
+            EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "CashTransactions True");
+        } else {
+            std::cout << "openpyxl is not available: the sheet name is not read back\n";
+        }
+    }
 }
 
 }  // namespace

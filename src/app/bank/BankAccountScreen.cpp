@@ -128,13 +128,14 @@ QWidget* BankAccountScreen::buildForm() {
     lineOf(upiId_)->setPlaceholderText(QStringLiteral("name@bank"));
     connect(ifsc_, &LabeledTextField::textChanged, this, &BankAccountScreen::lookUpIfsc);
 
-    grid->addWidget(displayName_, 0, 0);
-    grid->addWidget(bankName_, 0, 1);
-    grid->addWidget(ifsc_, 1, 0);
-    grid->addWidget(branch_, 1, 1);
-    grid->addWidget(accountNumber_, 2, 0);
-    grid->addWidget(openingBalance_, 2, 1);
-    grid->addWidget(upiId_, 3, 0, 1, 2);
+    // Top-aligned, so a message under one field does not shift its neighbour.
+    grid->addWidget(displayName_, 0, 0, Qt::AlignTop);
+    grid->addWidget(bankName_, 0, 1, Qt::AlignTop);
+    grid->addWidget(ifsc_, 1, 0, Qt::AlignTop);
+    grid->addWidget(branch_, 1, 1, Qt::AlignTop);
+    grid->addWidget(accountNumber_, 2, 0, Qt::AlignTop);
+    grid->addWidget(openingBalance_, 2, 1, Qt::AlignTop);
+    grid->addWidget(upiId_, 3, 0, 1, 2, Qt::AlignTop);
     save_ = new BusyButton(QStringLiteral("Save Account"), AppColors::ui(), card);
     save_->setObjectName(QStringLiteral("saveAccountButton"));
     connect(save_, &QPushButton::clicked, this, &BankAccountScreen::saveAccount);

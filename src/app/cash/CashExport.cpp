@@ -2,6 +2,7 @@
 
 #include "app/cash/CashItem.h"
 #include "domain/CommonUtil.h"
+#include "services/workbooks/XlsxWriter.h"
 
 namespace qv {
 
@@ -19,6 +20,20 @@ std::vector<std::vector<std::string>> CashExport::rows(const std::vector<Json>& 
                        CommonUtil::paiseToRupees(CashItem::signedAmount(line)), item.transactionType});
     }
     return out;
+}
+
+void CashExport::write(const std::string& path, const std::vector<Json>& lines, const QString& datePattern) {
+    XlsxWriter sheet(path, kSheet);
+    int row = 0;
+    const auto writeTexts = [&](const std::vector<std::string>& texts) {
+        std::vector<XlsxCell> cells;
+        cells.reserve(texts.size());
+        for (const std::string& text : texts) cells.push_back(XlsxCell::text(text));
+        sheet.writeRow(row++, cells);
+    };
+    writeTexts(header());
+    for (const auto& texts : rows(lines, datePattern)) writeTexts(texts);
+    sheet.finish();
 }
 
 QString CashExport::fileName(std::int64_t nowMs) {

@@ -20,6 +20,8 @@ public:
     // Date (in `datePattern`), "Cash In"/"Cash Out", description, the amount in rupees with two
     // decimals (negative for cash paid out), the voucher's type code.
     static std::vector<std::vector<std::string>> rows(const std::vector<Json>& lines, const QString& datePattern);
+    // Writes the sheet of `lines` to `path` (replacing a file of that name); AppError on failure.
+    static void write(const std::string& path, const std::vector<Json>& lines, const QString& datePattern);
     // "CashTransactions_<epoch ms>.xlsx".
     static QString fileName(std::int64_t nowMs);
 };

@@ -1,20 +1,25 @@
 #include "app/cash/CashInHandPage.h"
 
 #include "app/cash/CashDatePicker.h"
+#include "app/cash/CashExport.h"
 #include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
 #include "app/common/BusyButton.h"
+#include "app/common/DownloadsFolder.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/PagedLoader.h"
+#include "app/common/ReceiptSaver.h"
 #include "app/common/SnackBar.h"
 #include "app/common/TitleBar.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/ledger/TransactionRepo.h"
+#include "pdf/receipts/CashReceiptPdf.h"
 #include "services/ConfigService.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,6 +108,16 @@ QPushButton* CashInHandPage::adjustButton() const { return adjust_; }
 
 QWidget* CashInHandPage::buildTitle() {
     auto* bar = new TitleBar(QStringLiteral("Cash in Hand"), false, this);
+    exportButton_ = new QToolButton(bar);
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    exportButton_->setToolTip(QStringLiteral("Export Excel"));
+    exportButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    exportButton_->setText(QStringLiteral("Export Excel"));
+    exportButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton_->setAutoRaise(true);
+    exportButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportButton_, &QToolButton::clicked, this, &CashInHandPage::exportExcel);
+    bar->layout()->addWidget(exportButton_);
     return bar;
 }
 
@@ -271,6 +286,15 @@ QWidget* CashInHandPage::lineCard(const CashItem& item) {
     text->addWidget(date);
     row->addLayout(text, 1);
 
+    auto* pdf = new QToolButton(card);
+    pdf->setObjectName(QStringLiteral("receiptButton"));
+    pdf->setText(QStringLiteral("PDF"));
+    pdf->setToolTip(QStringLiteral("Save receipt"));
+    pdf->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    pdf->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    pdf->setAutoRaise(true);
+    connect(pdf, &QToolButton::clicked, this, [this, item] { downloadReceipt(item); });
+    row->addWidget(pdf);
     return card;
 }
 
@@ -390,6 +414,38 @@ void CashInHandPage::showDates() {
     startButton_->setText(dateText(state_.windowStart()));
     endButton_->setText(dateText(state_.windowEnd()));
     entryDateButton_->setText(dateText(state_.entryDate()));
+}
+
+void CashInHandPage::downloadReceipt(const CashItem& item) {
+    const CashReceiptPdf::Line line{.description = QString::fromStdString(item.description),
+                                    .direction = item.direction(),
+                                    .amount = cashMoney(item.amount),
+                                    .date = dateText(item.date)};
+    const Company company = company_;
+    ReceiptSaver::save(this, [company, line] { return CashReceiptPdf::generate(company, line); }, line.date);
+}
+
+void CashInHandPage::exportExcel() {
+    const QString pattern = QString::fromStdString(ConfigService::instance().formatter());
+    const CashBookState window = state_;
+    exportButton_->setEnabled(false);
+    AsyncTask::run(
+        this,
+        [window, pattern] {
+            const QString path = DownloadsFolder::filePath(CashExport::fileName(Clock::now()));
+            CashExport::write(path.toStdString(), window.allLines(), pattern);
+            return path;
+        },
+        [this](const QString& path) {
+            exportButton_->setEnabled(true);
+            SnackBar::show(this, QStringLiteral("Exported Excel: ") + path, SnackBar::success());
+            DownloadsFolder::open(path);
+        },
+        [this](const QString& error) {
+            exportButton_->setEnabled(true);
+            AppLogger::e("Cash book export failed", kCashPageCaller, error.toStdString());
+            SnackBar::show(this, QStringLiteral("Download error: ") + error, SnackBar::failure());
+        });
 }
 
 QString CashInHandPage::dateText(std::int64_t ms) const {

@@ -48,6 +48,7 @@ public:
     LabeledTextField* descriptionField() const { return description_; }
     QPushButton* adjustButton() const;
     QScrollArea* scrollArea() const { return scroll_; }
+    QToolButton* exportButton() const { return exportButton_; }
 
 private:
     QWidget* buildTitle();
@@ -66,6 +67,8 @@ private:
     void pickEntryDate();
     void saveTransaction();
     void showDates();
+    void downloadReceipt(const CashItem& item);
+    void exportExcel();
     QString dateText(std::int64_t ms) const;
 
     Company company_;
@@ -75,6 +78,7 @@ private:
     PagedLoader* loader_ = nullptr;
 
     QScrollArea* scroll_ = nullptr;
+    QToolButton* exportButton_ = nullptr;
     QLabel* balanceLabel_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QPushButton* endButton_ = nullptr;
