@@ -39,10 +39,10 @@ QFrame* bankCard(QWidget* parent) {
     return card;
 }
 
-QLineEdit* lineOf(LabeledTextField* field) { return qobject_cast<QLineEdit*>(field->editor()); }
+QLineEdit* bankLineOf(LabeledTextField* field) { return qobject_cast<QLineEdit*>(field->editor()); }
 
-void filterInput(LabeledTextField* field, const char* pattern) {
-    QLineEdit* line = lineOf(field);
+void bankFilterInput(LabeledTextField* field, const char* pattern) {
+    QLineEdit* line = bankLineOf(field);
     line->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), line));
 }
 
@@ -120,12 +120,12 @@ QWidget* BankAccountScreen::buildForm() {
     openingBalance_ = field(QStringLiteral("Opening Balance"), optional, "openingBalanceField");
     upiId_ = field(QStringLiteral("UPI ID (optional)"), [](const QString& v) { return BankAccountForm::upiCheck(v); },
                    "upiIdField");
-    lineOf(ifsc_)->setInputMethodHints(Qt::ImhUppercaseOnly);
-    lineOf(ifsc_)->setPlaceholderText(QStringLiteral("11 characters, e.g. ABCD0123456"));
-    filterInput(accountNumber_, BankAccountForm::kAccountNumberPattern);
-    filterInput(openingBalance_, BankAccountForm::kOpeningBalancePattern);
-    lineOf(openingBalance_)->setPlaceholderText(QStringLiteral("0.00"));
-    lineOf(upiId_)->setPlaceholderText(QStringLiteral("name@bank"));
+    bankLineOf(ifsc_)->setInputMethodHints(Qt::ImhUppercaseOnly);
+    bankLineOf(ifsc_)->setPlaceholderText(QStringLiteral("11 characters, e.g. ABCD0123456"));
+    bankFilterInput(accountNumber_, BankAccountForm::kAccountNumberPattern);
+    bankFilterInput(openingBalance_, BankAccountForm::kOpeningBalancePattern);
+    bankLineOf(openingBalance_)->setPlaceholderText(QStringLiteral("0.00"));
+    bankLineOf(upiId_)->setPlaceholderText(QStringLiteral("name@bank"));
     connect(ifsc_, &LabeledTextField::textChanged, this, &BankAccountScreen::lookUpIfsc);
 
     // Top-aligned, so a message under one field does not shift its neighbour.
