@@ -106,8 +106,8 @@ std::vector<Party> PartyRepo::fetchPartyPage(const std::string& companyId, const
                                              const std::optional<NamePageKey>& after, int limit) {
     PartyRepoFilter filter = partyListFilter(companyId, search);
     if (after) {
-        filter.where += " AND (party_name > ? OR (party_name = ? AND party_id > ?))";
-        filter.args.push_back(after->name);
+        // A row value, so the index is entered at the key rather than read from its start.
+        filter.where += " AND (party_name, party_id) > (?, ?)";
         filter.args.push_back(after->name);
         filter.args.push_back(after->id);
     }
