@@ -1,9 +1,10 @@
 #include "app/invoices/InvoiceEditorLauncher.h"
 
+#include "app/invoices/AddInvoicePanel.h"
 #include "app/invoices/InvoiceScreen.h"
+#include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/shell/MenuBarLayout.h"
-#include "app/shell/PlaceholderScreen.h"
 
 namespace qv {
 
@@ -18,25 +19,18 @@ void launcherShow(QWidget* from, QWidget* screen) {
     window->changeScreen(screen);
 }
 
-QString launcherTitle(ScreenMode mode, const std::string& label) {
-    return QString::fromUtf8(mode.label().data(), int(mode.label().size())) + QLatin1Char(' ') +
-           QString::fromStdString(label);
-}
-
 }  // namespace
 
 void InvoiceEditorLauncher::openInvoice(QWidget* from, const Company& company, const std::optional<Invoice>& invoice,
                                         const std::string& docType, ScreenMode mode) {
-    (void)invoice;
-    launcherShow(from, new PlaceholderScreen(company, launcherTitle(mode, docType == "PURCHASE" ? "Purchase" : "Invoice")));
+    launcherShow(from, new AddInvoicePanel(company, invoice, QString::fromStdString(docType), mode == ScreenMode::view,
+                                           mode));
 }
 
 void InvoiceEditorLauncher::openNote(QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
                                      const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo) {
-    (void)note;
-    (void)refInvoiceNo;
-    launcherShow(from, new PlaceholderScreen(company, launcherTitle(mode, docType == "DEBIT_NOTE" ? "Debit Note"
-                                                                                                   : "Credit Note")));
+    launcherShow(from, new AddNotePanel(company, note, QString::fromStdString(docType), mode == ScreenMode::view, mode,
+                                        refInvoiceNo));
 }
 
 void InvoiceEditorLauncher::openInvoiceList(QWidget* from, const Company& company, const std::string& docType) {

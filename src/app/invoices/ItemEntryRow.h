@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include "services/documents/ItemRow.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qv {
+
+// The item entry row of a document editor under its column headings: the item box (opens the item
+// search), quantity, unit (set by the item), discount (invoices only), rate and "+ Add" / "Update",
+// with the field messages below. Enter in a typed cell presses the button, so a line goes in
+// without the mouse.
+class ItemEntryRow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Field { Qty, Discount, Rate };
+
+    ItemEntryRow(bool withDiscount, QWidget* parent = nullptr);
+
+    void show(const ItemRow& row, bool readOnly);
+    QPushButton* itemButton() const { return item_; }
+    QLineEdit* qty() const { return qty_; }
+    QLineEdit* unit() const { return unit_; }
+    QLineEdit* discount() const { return discount_; }
+    QLineEdit* rate() const { return rate_; }
+    QPushButton* addButton() const { return add_; }
+
+signals:
+    void pickRequested();
+    void edited(qv::ItemEntryRow::Field field, const QString& text);
+    void addPressed();
+
+private:
+    QLineEdit* typedCell(Field field, const QString& name);
+
+    QPushButton* item_ = nullptr;
+    QLineEdit* qty_ = nullptr;
+    QLineEdit* unit_ = nullptr;
+    QLineEdit* discount_ = nullptr;
+    QLineEdit* rate_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QLabel* qtyError_ = nullptr;
+    QLabel* unitError_ = nullptr;
+    QLabel* rateError_ = nullptr;
+};
+
+}  // namespace qv
