@@ -32,7 +32,13 @@ LineCards::LineCards(QWidget* parent) : QWidget(parent) {
 }
 
 void LineCards::show(const std::vector<LineItem>& lines, const Look& look) {
-    for (QWidget* card : cards_) card->deleteLater();
+    // Out of the layout and hidden at once: a card only marked for deletion would stay on screen,
+    // squeezed beside the new ones, until the application next goes idle.
+    for (QWidget* card : cards_) {
+        column_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
     cards_.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         QWidget* card = makeCard(lines[i], int(i), look);

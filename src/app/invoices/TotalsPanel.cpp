@@ -15,7 +15,10 @@ namespace {
 
 void clearTotalsLayout(QVBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();  // not left on screen until it is deleted
+            w->deleteLater();
+        }
         delete item;
     }
 }
