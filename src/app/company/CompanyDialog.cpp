@@ -40,12 +40,12 @@ CompanyDialog::ImagePicker& companyImagePicker() {
     return picker;
 }
 
-struct CompanyFieldSpec {
+struct CompanyField {
     const char* label;
     int maxLength;
     int maxLines;
 };
-constexpr CompanyFieldSpec kCompanyFields[] = {
+constexpr CompanyField kCompanyFields[] = {
     {"Business Name", 250, 1}, {"GSTIN (Optional)", 15, 1},     {"Phone No.", 10, 1},
     {"Email Address", 250, 1}, {"Pincode", 250, 1},              {"Business Address", 250, 2},
     {"Business Description", 250, 2},
@@ -93,10 +93,10 @@ CompanyDialog::CompanyDialog(Mode mode, std::optional<Company> company, std::fun
     const QString startTexts[] = {start.name,    start.gstin,   start.mobile,     start.email,
                                   start.pincode, start.address, start.description};
     int index = 0;
-    for (const CompanyFieldSpec& spec : kCompanyFields) {
-        LabeledTextField::Options options{.maxLength = spec.maxLength, .maxLines = spec.maxLines};
+    for (const CompanyField& entry : kCompanyFields) {
+        LabeledTextField::Options options{.maxLength = entry.maxLength, .maxLines = entry.maxLines};
         if (index == 0) options.check = &CompanyForm::nameError;
-        LabeledTextField* field = Common::textField({}, QString::fromLatin1(spec.label), options);
+        LabeledTextField* field = Common::textField({}, QString::fromLatin1(entry.label), options);
         field->setText(startTexts[index]);
         fields_.push_back(field);
         // Pincode and State share a row, the two-line fields the next one.

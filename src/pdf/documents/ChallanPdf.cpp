@@ -59,25 +59,25 @@ QByteArray ChallanPdf::generateClassic1PdfBytes(const ChallanPdfInput& input) {
         for (auto& row : EwayBillRows::build(*ewaybill, page.family(), config.formatter())) meta.push_back(std::move(row));
     }
 
-    ItemsTableSpec itemsSpec;
-    itemsSpec.lines = &input.lines;
-    itemsSpec.items = &items;
-    itemsSpec.itemCode = true;
-    itemsSpec.registered = registered;
-    itemsSpec.batch = batch;
-    itemsSpec.expiry = expiry;
-    itemsSpec.showPrice = showPrice;
-    itemsSpec.discount = challan.discountPaise > 0;
-    itemsSpec.taxBreakdown = showTax;
-    itemsSpec.interState = input.interState;
+    ItemsTableContent itemsContent;
+    itemsContent.lines = &input.lines;
+    itemsContent.items = &items;
+    itemsContent.itemCode = true;
+    itemsContent.registered = registered;
+    itemsContent.batch = batch;
+    itemsContent.expiry = expiry;
+    itemsContent.showPrice = showPrice;
+    itemsContent.discount = challan.discountPaise > 0;
+    itemsContent.taxBreakdown = showTax;
+    itemsContent.interState = input.interState;
 
     ClassicSections sections;
     sections.title = "Delivery Challan";
     sections.header = page.headerBlock(config.getBool("dc_show_logo"), meta, 2, 1.2);
     sections.parties = page.partyBlocks(challanPdfParty(input, true, page), challanPdfParty(input, false, page));
-    sections.items = ItemsTable::build(itemsSpec, page);
+    sections.items = ItemsTable::build(itemsContent, page);
     if (showPrice) {
-        TotalsSpec totals;
+        TotalsContent totals;
         totals.figures = DocFigures::of(challan);
         totals.lines = &input.lines;
         totals.bankArea = false;

@@ -55,20 +55,20 @@ QByteArray InvoicePdf::generateClassic1PdfBytes(const InvoicePdfInput& input) {
         for (auto& row : EwayBillRows::build(*ewaybill, page.family(), config.formatter())) meta.push_back(std::move(row));
     }
 
-    ItemsTableSpec itemsSpec;
-    itemsSpec.lines = &input.lines;
-    itemsSpec.items = &items;
-    itemsSpec.itemCode = itemCode;
-    itemsSpec.registered = registered;
-    itemsSpec.batch = batch;
-    itemsSpec.expiry = expiry;
-    itemsSpec.discount = invoice.discountPaise > 0;
-    itemsSpec.taxBreakdown = taxBreakdown;
-    itemsSpec.interState = input.interState;
+    ItemsTableContent itemsContent;
+    itemsContent.lines = &input.lines;
+    itemsContent.items = &items;
+    itemsContent.itemCode = itemCode;
+    itemsContent.registered = registered;
+    itemsContent.batch = batch;
+    itemsContent.expiry = expiry;
+    itemsContent.discount = invoice.discountPaise > 0;
+    itemsContent.taxBreakdown = taxBreakdown;
+    itemsContent.interState = input.interState;
 
     const bool sale = input.docType == "SALE";
     const bool upi = config.getBool("invoice_upi_id");
-    TotalsSpec totals;
+    TotalsContent totals;
     totals.figures = DocFigures::of(invoice);
     totals.lines = &input.lines;
     totals.bank = input.bankAccount;
@@ -90,7 +90,7 @@ QByteArray InvoicePdf::generateClassic1PdfBytes(const InvoicePdfInput& input) {
     sections.header = page.headerBlock(showLogo, meta, 2, 2);
     if (einvoice) sections.einvoice = page.eInvoiceBox(*einvoice);
     sections.parties = page.partyBlocks(PartyColumns::billing(invoice), PartyColumns::shipping(invoice, true, page));
-    sections.items = ItemsTable::build(itemsSpec, page);
+    sections.items = ItemsTable::build(itemsContent, page);
     sections.totals = TotalsBlock::build(totals, page);
     sections.terms = page.termsStrip(terms, signature);
     sections.footer = page.footerLine(QString::fromStdString(config.getValue("invoice_footer_text")));

@@ -28,29 +28,29 @@ const Item* itemsTableItemOf(const LineItem& line, const std::vector<Item>* item
     return nullptr;
 }
 
-std::vector<ItemsTableColumn> itemsTableColumns(const ItemsTableSpec& spec, const ClassicPage& page) {
+std::vector<ItemsTableColumn> itemsTableColumns(const ItemsTableContent& content, const ClassicPage& page) {
     const ConfigService& config = page.config();
     const auto money = [&page](std::int64_t paise) { return page.money(paise); };
     std::vector<ItemsTableColumn> columns;
     columns.push_back({"Sr No", 0.6, [](const LineItem&, int position) { return QString::number(position); }});
     columns.push_back({"Item Description", 3.2, [](const LineItem& l, int) { return QString::fromStdString(l.itemName); }});
-    if (spec.itemCode) {
+    if (content.itemCode) {
         columns.push_back({"Item Code", 1.0, [](const LineItem& l, int) { return QString::fromStdString(l.itemCode); }});
     }
-    if (spec.registered) {
+    if (content.registered) {
         columns.push_back({"HSN/SAC", 1.2, [](const LineItem& l, int) {
                                return QString::fromStdString(l.itemHsn.value_or(""));
                            }});
     }
-    if (spec.batch) {
-        columns.push_back({"Batch No", 1.6, [&spec](const LineItem& l, int) {
-                               const Item* item = itemsTableItemOf(l, spec.items);
+    if (content.batch) {
+        columns.push_back({"Batch No", 1.6, [&content](const LineItem& l, int) {
+                               const Item* item = itemsTableItemOf(l, content.items);
                                return QString::fromStdString(item && item->batchNo ? *item->batchNo : "");
                            }});
     }
-    if (spec.expiry) {
-        columns.push_back({"Expiry\nDate", 1.2, [&spec](const LineItem& l, int) {
-                               const Item* item = itemsTableItemOf(l, spec.items);
+    if (content.expiry) {
+        columns.push_back({"Expiry\nDate", 1.2, [&content](const LineItem& l, int) {
+                               const Item* item = itemsTableItemOf(l, content.items);
                                return item && item->expiryDate ? PdfLoaders::formatDate(*item->expiryDate) : QString();
                            }});
     }
@@ -58,20 +58,20 @@ std::vector<ItemsTableColumn> itemsTableColumns(const ItemsTableSpec& spec, cons
                            return QString::fromStdString(l.quantity.toString() + "\n(" +
                                                          std::string(UnitUQC::fromLabel(l.unit).uqc()) + ")");
                        }});
-    if (!spec.showPrice) return columns;
+    if (!content.showPrice) return columns;
     columns.push_back({"Rate\n(Per Unit)", 1.2, [money](const LineItem& l, int) { return money(l.unitPricePaise); }});
-    if (spec.discount) {
+    if (content.discount) {
         columns.push_back({"Discount", 1.2, [money](const LineItem& l, int) { return money(l.discountPaise); }});
     }
-    if (spec.registered && spec.taxBreakdown) {
-        columns.push_back({"Tax\nDetails", 2.4, [&spec, &config](const LineItem& l, int) {
+    if (content.registered && content.taxBreakdown) {
+        columns.push_back({"Tax\nDetails", 2.4, [&content, &config](const LineItem& l, int) {
                                const std::int64_t half = l.gstRate / 2;
                                return PdfCells::buildMergedGstText(
-                                   l.cessPaise, l.cessRate, l.cgstPaise, spec.interState ? 0 : half, l.igstPaise,
-                                   spec.interState ? l.gstRate : 0, spec.interState, l.sgstPaise,
-                                   spec.interState ? 0 : half, config);
+                                   l.cessPaise, l.cessRate, l.cgstPaise, content.interState ? 0 : half, l.igstPaise,
+                                   content.interState ? l.gstRate : 0, content.interState, l.sgstPaise,
+                                   content.interState ? 0 : half, config);
                            }});
-    } else if (spec.registered) {
+    } else if (content.registered) {
         columns.push_back({"Tax Amount", 1.4, [money](const LineItem& l, int) {
                                return money(l.cgstPaise + l.sgstPaise + l.igstPaise + l.cessPaise);
                            }});
@@ -82,8 +82,8 @@ std::vector<ItemsTableColumn> itemsTableColumns(const ItemsTableSpec& spec, cons
 
 }  // namespace
 
-std::shared_ptr<const PdfTable> ItemsTable::build(const ItemsTableSpec& spec, const ClassicPage& page) {
-    const auto columns = itemsTableColumns(spec, page);
+std::shared_ptr<const PdfTable> ItemsTable::build(const ItemsTableContent& content, const ClassicPage& page) {
+    const auto columns = itemsTableColumns(content, page);
     PdfTable::Row heading;
     std::vector<double> weights;
     for (const auto& column : columns) {
@@ -94,7 +94,7 @@ std::shared_ptr<const PdfTable> ItemsTable::build(const ItemsTableSpec& spec, co
     PdfTable table(PdfCells::colWidthsFromWeights(weights, heading.cells.size()), {0.5, PdfPalette::borderGrey()}, 1);
     table.addRow(heading);
     const std::vector<LineItem> none;
-    const std::vector<LineItem>& lines = spec.lines ? *spec.lines : none;
+    const std::vector<LineItem>& lines = content.lines ? *content.lines : none;
     if (lines.empty()) {
         PdfTable::Row empty;
         for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -12,7 +12,7 @@ namespace qv {
 class ClassicPage;
 
 // Which columns the items table shows and what it is drawn from.
-struct ItemsTableSpec {
+struct ItemsTableContent {
     const std::vector<LineItem>* lines = nullptr;
     const std::vector<Item>* items = nullptr;  // loaded only when batch or expiry columns are on
     bool itemCode = false;
@@ -29,7 +29,7 @@ struct ItemsTableSpec {
 // Added" when there is none). Its heading is drawn again on every page the table continues on.
 class ItemsTable {
 public:
-    static std::shared_ptr<const PdfTable> build(const ItemsTableSpec& spec, const ClassicPage& page);
+    static std::shared_ptr<const PdfTable> build(const ItemsTableContent& content, const ClassicPage& page);
 };
 
 }  // namespace qv

@@ -38,18 +38,18 @@ QByteArray OrderPdf::generateClassic1PdfBytes(const OrderPdfInput& input) {
         PdfCells::metaRow("Delivery Date:", order.dueDate ? PdfLoaders::formatDate(order.dueDate) : QString(),
                           page.family())};
 
-    ItemsTableSpec itemsSpec;
-    itemsSpec.lines = &input.lines;
-    itemsSpec.items = &items;
-    itemsSpec.itemCode = config.getBool("order_item_code");
-    itemsSpec.registered = registered;
-    itemsSpec.batch = batch;
-    itemsSpec.expiry = expiry;
-    itemsSpec.discount = order.discountPaise > 0;
-    itemsSpec.taxBreakdown = taxBreakdown;
-    itemsSpec.interState = input.interState;
+    ItemsTableContent itemsContent;
+    itemsContent.lines = &input.lines;
+    itemsContent.items = &items;
+    itemsContent.itemCode = config.getBool("order_item_code");
+    itemsContent.registered = registered;
+    itemsContent.batch = batch;
+    itemsContent.expiry = expiry;
+    itemsContent.discount = order.discountPaise > 0;
+    itemsContent.taxBreakdown = taxBreakdown;
+    itemsContent.interState = input.interState;
 
-    TotalsSpec totals;
+    TotalsContent totals;
     totals.figures = DocFigures::of(order);
     totals.lines = &input.lines;
     totals.bank = input.bankAccount;
@@ -71,7 +71,7 @@ QByteArray OrderPdf::generateClassic1PdfBytes(const OrderPdfInput& input) {
     sections.title = title;
     sections.header = page.headerBlock(config.getBool("order_show_logo"), meta, 2, 1.2);
     sections.parties = page.partyBlocks(PartyColumns::billing(order), PartyColumns::shipping(order, false, page));
-    sections.items = ItemsTable::build(itemsSpec, page);
+    sections.items = ItemsTable::build(itemsContent, page);
     AppLogger::i("5", kOrderPdfCaller);
     sections.totals = TotalsBlock::build(totals, page);
     sections.terms = page.termsStrip(QString::fromStdString(config.getValue("order_terms")), config.getBool("order_signature"));

@@ -40,18 +40,18 @@ QByteArray QuotationPdf::generateClassic1PdfBytes(const QuotationPdfInput& input
     meta.push_back(PdfCells::metaRow(
         "Valid Till:", doc.validTillDate ? PdfLoaders::formatDate(doc.validTillDate) : QString(), page.family()));
 
-    ItemsTableSpec itemsSpec;
-    itemsSpec.lines = &input.lines;
-    itemsSpec.items = &items;
-    itemsSpec.itemCode = toggle("item_code");
-    itemsSpec.registered = registered;
-    itemsSpec.batch = batch;
-    itemsSpec.expiry = expiry;
-    itemsSpec.discount = doc.discountPaise > 0;
-    itemsSpec.taxBreakdown = taxBreakdown;
-    itemsSpec.interState = input.interState;
+    ItemsTableContent itemsContent;
+    itemsContent.lines = &input.lines;
+    itemsContent.items = &items;
+    itemsContent.itemCode = toggle("item_code");
+    itemsContent.registered = registered;
+    itemsContent.batch = batch;
+    itemsContent.expiry = expiry;
+    itemsContent.discount = doc.discountPaise > 0;
+    itemsContent.taxBreakdown = taxBreakdown;
+    itemsContent.interState = input.interState;
 
-    TotalsSpec totals;
+    TotalsContent totals;
     totals.figures = DocFigures::of(doc);
     totals.lines = &input.lines;
     totals.bank = input.bankAccount;
@@ -69,7 +69,7 @@ QByteArray QuotationPdf::generateClassic1PdfBytes(const QuotationPdfInput& input
     sections.title = title;
     sections.header = page.headerBlock(toggle("show_logo"), meta, 2, 2);
     sections.parties = page.partyBlocks(PartyColumns::billing(doc), PartyColumns::shipping(doc, false, page));
-    sections.items = ItemsTable::build(itemsSpec, page);
+    sections.items = ItemsTable::build(itemsContent, page);
     sections.totals = TotalsBlock::build(totals, page);
     sections.terms = page.termsStrip(QString::fromStdString(config.getValue(prefix + "terms")), toggle("signature"));
     sections.footer = page.footerLine(QString::fromStdString(config.getValue(prefix + "footer_text")));

@@ -82,21 +82,21 @@ QByteArray ReturnPdf::generateClassic1PdfBytes(const ReturnPdfInput& input) {
     if (!goodsReturn) {
         sections.items = returnPdfAdjustmentTable(note, page);
     } else if (!input.lines.empty()) {
-        ItemsTableSpec itemsSpec;
-        itemsSpec.lines = &input.lines;
-        itemsSpec.items = &items;
-        itemsSpec.itemCode = config.getBool("note_item_code");
-        itemsSpec.registered = registered;
-        itemsSpec.batch = batch;
-        itemsSpec.expiry = expiry;
-        itemsSpec.discount = note.discountPaise > 0;
-        itemsSpec.taxBreakdown = taxBreakdown;
-        itemsSpec.interState = input.interState;
-        sections.items = ItemsTable::build(itemsSpec, page);
+        ItemsTableContent itemsContent;
+        itemsContent.lines = &input.lines;
+        itemsContent.items = &items;
+        itemsContent.itemCode = config.getBool("note_item_code");
+        itemsContent.registered = registered;
+        itemsContent.batch = batch;
+        itemsContent.expiry = expiry;
+        itemsContent.discount = note.discountPaise > 0;
+        itemsContent.taxBreakdown = taxBreakdown;
+        itemsContent.interState = input.interState;
+        sections.items = ItemsTable::build(itemsContent, page);
     }
 
     const bool credit = input.docType == "CREDIT_NOTE";
-    TotalsSpec totals;
+    TotalsContent totals;
     totals.figures = DocFigures::of(note);
     totals.lines = &input.lines;
     totals.bank = input.bankAccount;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdf/documents/TotalsSpec.h"
+#include "pdf/documents/TotalsContent.h"
 #include "pdf/layout/PdfBlock.h"
 
 namespace qv {
@@ -12,7 +12,7 @@ class ClassicPage;
 // paid or advanced and the balance.
 class TotalsBlock {
 public:
-    static PdfBlockPtr build(const TotalsSpec& spec, const ClassicPage& page);
+    static PdfBlockPtr build(const TotalsContent& content, const ClassicPage& page);
 };
 
 }  // namespace qv

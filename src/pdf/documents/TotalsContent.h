@@ -12,7 +12,7 @@
 namespace qv {
 
 // What one document's totals block shows: the bank area, the tax summary rows and the amount rows.
-struct TotalsSpec {
+struct TotalsContent {
     DocFigures figures{};
     const std::vector<LineItem>* lines = nullptr;  // for the common-rate suffixes
 
