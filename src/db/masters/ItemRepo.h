@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/NamePageKey.h"
+
 #include "base/Decimal.h"
 #include "base/Json.h"
 #include "domain/Item.h"
@@ -29,10 +31,7 @@ public:
     };
 
     // Where a page of the item list read by key starts: the name and id of one of its rows.
-    struct NameKey {
-        std::string name;
-        std::string id;
-    };
+    using NameKey = NamePageKey;
     // Which rows a page read by key holds, relative to its key.
     enum class KeySide {
         from,    // the key's row and those after it
