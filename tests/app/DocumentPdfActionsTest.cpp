@@ -1,41 +1,44 @@
+// The invoice and note editors' preview, print and download, driven through the editors themselves
+// on generated books, and the pieces of the preview the editors cannot reach.
 #include "AppTestBase.h"
 #include "app/common/DownloadsFolder.h"
 #include "app/common/SnackBar.h"
-#include "app/preview/DocumentPdfSources.h"
+#include "app/invoices/AddInvoicePanel.h"
+#include "app/notes/AddNotePanel.h"
 #include "app/preview/PdfDocumentActions.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/preview/PdfFileNames.h"
 #include "app/preview/PdfPreviewDialog.h"
+#include "app/preview/PdfPreviewState.h"
 #include "app/preview/PdfPrinter.h"
+#include "base/AppError.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/InvoiceRepo.h"
-#include "services/invoices/AddInvoicePanelState.h"
-#include "services/notes/AddNotePanelState.h"
-
-#include "base/AppError.h"
+#include "db/masters/PartyRepo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPdfDocument>
 #include <QPdfView>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QTimer>
-#include <QToolButton>
-#include <QPdfDocument>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
+#include <QToolButton>
+
+#include <optional>
 
 namespace qv::test {
 namespace {
 
-// The invoice and note editors' preview, print and download, driven through a stand-in editor that
-// carries the three buttons the editors have; the documents come from generated books.
+constexpr std::uint32_t kPdfActionsRed = 0xFFF44336u;
+
 class DocumentPdfActionsTest : public AppTestBase {
 protected:
     static inline std::unique_ptr<TestDatabase> files;
@@ -52,28 +55,25 @@ protected:
     }
     static void TearDownTestSuite() { files.reset(); }
 
+    // The books live for the whole suite, so the per-test data folder and server of the base are
+    // not set up; the hooks below stand for the dialogs a user answers.
     void SetUp() override {
         DownloadsFolder::setFolderForTests(dir_.path());
         PdfDocumentActions::setSavePicker([this](QWidget*, const QString& title, const QString& proposed) {
             pickerTitle_ = title;
             pickerProposal_ = proposed;
-            return pickerAnswer_;
+            return pickerAnswer_.value_or(proposed);
         });
         PdfPrinter::setDialogRunner([this](QPrinter& printer, QWidget*) {
-            // As a user without printers does: keep "print to file", under a name of their own.
+            // As a user does on a machine without printers: keeps printing to the file proposed.
             printerFormat_ = printer.outputFormat();
-            printer.setOutputFileName(dir_.filePath("printed.pdf"));
+            if (printerFormat_ != QPrinter::PdfFormat) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(DownloadsFolder::filePath(printer.docName()));
+            }
+            if (printTo_) printer.setOutputFileName(*printTo_);
             return true;
         });
-        editor_ = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(editor_.get());
-        for (const char* name : {"previewButton", "printButton", "downloadButton"}) {
-            auto* button = new QPushButton(name, editor_.get());
-            button->setObjectName(name);
-            layout->addWidget(button);
-        }
-        editor_->resize(1000, 900);
-        editor_->show();
     }
 
     void TearDown() override {
@@ -84,28 +84,120 @@ protected:
         DownloadsFolder::setFolderForTests({});
     }
 
-    void click(const char* name) { QTest::mouseClick(editor_->findChild<QPushButton*>(name), Qt::LeftButton); }
+    // One document opened in its editor, with what its PDF and file must show.
+    struct Opened {
+        QString label;     // "Invoice", "Credit Note"
+        QString docType;   // "SALE", "CREDIT_NOTE"
+        QString fileName;  // the name proposed for the file
+        std::string number, party;
+    };
 
-    static Invoice storedSale() { return InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0); }
-
-    static std::string pdfText(const QString& path) {
-        return PdfTextReader::run("pdftotext", {"-layout", path, "-"});
+    static Invoice postedSale() {
+        for (const Invoice& invoice : InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0)) {
+            if (invoice.status == "POSTED" && invoice.docNumber) return invoice;
+        }
+        throw AppError("no posted sale in " + summary.line());
     }
 
-    struct PdfTextReader {
-        static std::string run(const QString& tool, const QStringList& args) {
-            QProcess process;
-            process.start(tool, args);
-            process.waitForFinished(30000);
-            return process.readAllStandardOutput().toStdString();
+    static CreditDebitNote postedCreditNote() {
+        for (const auto& note : CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0)) {
+            if (note.status == "POSTED" && note.docNumber) return note;
         }
-    };
+        throw AppError("no posted credit note in " + summary.line());
+    }
+
+    // The editor as the lists open it (view mode is read-only), shown and loaded.
+    QWidget* show(QWidget* editor) {
+        editor_.reset(editor);
+        editor->resize(1100, 760);
+        editor->show();
+        EXPECT_TRUE(waitForWorkers());
+        return editor;
+    }
+
+    Opened openSale() {
+        const Invoice sale = postedSale();
+        show(new AddInvoicePanel(company, sale, "SALE", true, ScreenMode::view));
+        return {"Invoice", "SALE", PdfFileNames::invoiceEditor("SALE", QString::fromStdString(*sale.docNumber)),
+                *sale.docNumber, sale.partyName};
+    }
+
+    Opened openCreditNote() {
+        const CreditDebitNote note = postedCreditNote();
+        show(new AddNotePanel(company, note, "CREDIT_NOTE", true, ScreenMode::view));
+        return {"Credit Note", "CREDIT_NOTE",
+                PdfFileNames::noteEditor("CREDIT_NOTE", QString::fromStdString(*note.docNumber)), *note.docNumber,
+                note.partyName};
+    }
+
+    // Both editors, each opening its posted document.
+    std::vector<std::function<Opened()>> editors() {
+        return {[this] { return openSale(); }, [this] { return openCreditNote(); }};
+    }
+
+    QToolButton* barButton(const char* name) const { return editor_->findChild<QToolButton*>(name); }
+
+    PdfEditorButtons* pdfButtons() const { return editor_->findChild<PdfEditorButtons*>("pdfEditorButtons"); }
+
+    // Runs `checks` on the preview dialog the editor's "Preview" opens, then closes it.
+    void inPreview(const std::function<void(PdfPreviewDialog*)>& checks) {
+        bool ran = false;
+        whenModalShows([&](QDialog* dialog) {
+            auto* preview = qobject_cast<PdfPreviewDialog*>(dialog);
+            if (preview != nullptr) {
+                checks(preview);
+                ran = true;
+            }
+            dialog->reject();
+        });
+        QToolButton* button = barButton("previewButton");
+        ASSERT_TRUE(button != nullptr && button->isVisible());
+        screenshot(editor_.get(), editor_->objectName() + "-pdfButtons");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(ran) << "no preview dialog";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    static bool rendered(PdfPreviewDialog* dialog) {
+        return waitUntil([dialog] { return !dialog->rendering(); }, 10000);
+    }
 
     static bool hasPdfToText() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
 
+    static std::string pdfText(const QString& path) {
+        QProcess process;
+        process.start("pdftotext", {path, "-"});
+        process.waitForFinished(30000);
+        return process.readAllStandardOutput().toStdString();
+    }
+
+    std::string pdfText(const QByteArray& bytes) {
+        const QString path = dir_.filePath("shown.pdf");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+        file.close();
+        return pdfText(path);
+    }
+
+    // The colour of the document's title band, across the top of its first page (left of its text).
+    static QColor titleBandColour(const QString& path) {
+        QPdfDocument document;
+        if (document.load(path) != QPdfDocument::Error::None) return {};
+        const QImage page = document.render(0, QSize(210, 297));
+        return page.pixelColor(30, 12);
+    }
+
+    // The document's number and party are in the text of the PDF.
+    static void expectDocument(const std::string& text, const Opened& doc) {
+        EXPECT_NE(text.find(doc.number), std::string::npos) << doc.number << " not in:\n" << text;
+        EXPECT_NE(text.find(doc.party), std::string::npos) << doc.party << " not in:\n" << text;
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<QWidget> editor_;
-    QString pickerTitle_, pickerProposal_, pickerAnswer_;
+    QString pickerTitle_, pickerProposal_;
+    std::optional<QString> pickerAnswer_;  // none: the proposal is taken; empty: cancelled
+    std::optional<QString> printTo_;       // a file of the user's choice instead of the proposal
     QPrinter::OutputFormat printerFormat_ = QPrinter::NativeFormat;
 };
 
@@ -118,96 +210,151 @@ TEST_F(DocumentPdfActionsTest, FileNamesReplaceWhatNoFileNameCanHold) {
     EXPECT_EQ(PdfFileNames::list("Purchase Invoice", ""), "Purchase_Invoice_DRAFT.pdf");
 }
 
-TEST_F(DocumentPdfActionsTest, InvoiceEditorDownloadsIntoTheChosenFileFromTheDownloadsFolder) {
-    const Invoice sale = storedSale();
-    AddInvoicePanelState state(company, sale, "SALE", true, ScreenMode::view);
-    state.load();
-    PdfEditorButtons buttons(editor_.get(), [&state] { return DocumentPdfSources::invoiceEditor(state); },
-                             ConfigService::instance().uiColor());
+TEST_F(DocumentPdfActionsTest, EditorsOfferPreviewAndPrintForPostedDocumentsOnly) {
+    const Invoice sale = postedSale();
+    Invoice draft = sale;
+    draft.status = "DRAFT";
+    const auto cash = PartyRepo::getCustomerByMobileOrGstOrName("9999999999", "", "Cash Customer", "Customer",
+                                                                company.companyId);
+    ASSERT_TRUE(cash.has_value()) << "the books have no cash customer";
+    Invoice cashDraft = draft;
+    cashDraft.partyId = cash->partyId;
+    cashDraft.partyName = cash->partyName;
+    CreditDebitNote noteDraft = postedCreditNote();
+    noteDraft.status = "DRAFT";
+    CreditDebitNote cashNoteDraft = noteDraft;
+    cashNoteDraft.partyId = cash->partyId;
+    cashNoteDraft.partyName = cash->partyName;
 
-    pickerAnswer_ = "";  // cancelled: nothing written, nothing said
-    click("downloadButton");
-    ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(pickerTitle_, "Save Invoice");
-    const QString proposed = PdfFileNames::invoiceEditor("SALE", QString::fromStdString(*sale.docNumber));
-    EXPECT_EQ(pickerProposal_, QDir(dir_.path()).filePath(proposed));
-    EXPECT_TRUE(SnackBar::current(editor_.get()).isEmpty());
-
-    pickerAnswer_ = dir_.filePath("mine.pdf");
-    click("downloadButton");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(pickerAnswer_); }));
-    EXPECT_EQ(SnackBar::current(editor_.get()), "SALE Saved In " + pickerAnswer_ + " Path");
-    EXPECT_TRUE(editor_->findChild<QPushButton*>("downloadButton")->isEnabled());
-    if (!hasPdfToText()) GTEST_SKIP() << "pdftotext is not installed";
-    const std::string text = pdfText(pickerAnswer_);
-    EXPECT_NE(text.find(*sale.docNumber), std::string::npos);
-    EXPECT_NE(text.find("Tax Invoice"), std::string::npos);
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> open;
+        bool offered;
+    };
+    const std::vector<Case> cases = {
+        {"posted sale", [&] { return new AddInvoicePanel(company, sale, "SALE", true, ScreenMode::view); }, true},
+        {"new sale", [&] { return new AddInvoicePanel(company, std::nullopt, "SALE", false, ScreenMode::create); }, false},
+        {"draft sale", [&] { return new AddInvoicePanel(company, draft, "SALE", false, ScreenMode::edit); }, false},
+        // A cash sale is numbered when it is saved, so it can be printed at once.
+        {"cash draft sale", [&] { return new AddInvoicePanel(company, cashDraft, "SALE", false, ScreenMode::edit); }, true},
+        {"posted note", [&] { return new AddNotePanel(company, postedCreditNote(), "CREDIT_NOTE", true, ScreenMode::view); }, true},
+        {"new note", [&] { return new AddNotePanel(company, std::nullopt, "CREDIT_NOTE", false, ScreenMode::create); }, false},
+        {"draft note", [&] { return new AddNotePanel(company, noteDraft, "CREDIT_NOTE", false, ScreenMode::edit); }, false},
+        {"cash draft note", [&] { return new AddNotePanel(company, cashNoteDraft, "CREDIT_NOTE", false, ScreenMode::edit); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.open());
+        ASSERT_NE(barButton("previewButton"), nullptr);
+        EXPECT_EQ(barButton("previewButton")->isVisible(), c.offered);
+        EXPECT_EQ(barButton("printButton")->isVisible(), c.offered);
+    }
 }
 
-TEST_F(DocumentPdfActionsTest, PrintingWithoutPrintersWritesTheDocumentToAFile) {
-    const auto notes = CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0);
-    ASSERT_FALSE(notes.empty()) << summary.line();
-    AddNotePanelState state(company, notes.front(), "CREDIT_NOTE", true, ScreenMode::view);
-    state.load();
-    PdfEditorButtons buttons(editor_.get(), [&state] { return DocumentPdfSources::noteEditor(state); },
-                             ConfigService::instance().uiColor());
-    click("printButton");
-    const QString printed = dir_.filePath("printed.pdf");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(printed); }));
-    ASSERT_TRUE(waitForWorkers());
-    if (QPrinterInfo::availablePrinters().isEmpty()) EXPECT_EQ(printerFormat_, QPrinter::PdfFormat);
-    if (!hasPdfToText()) GTEST_SKIP() << "pdftotext is not installed";
-    const std::string text = pdfText(printed);
-    EXPECT_NE(text.find("Credit Note"), std::string::npos);
-    EXPECT_NE(text.find(*notes.front().docNumber), std::string::npos);
+TEST_F(DocumentPdfActionsTest, PreviewFromEachEditorShowsTheDocumentAndRendersAgainInAPickedColour) {
+    for (const auto& open : editors()) {
+        const Opened doc = open();
+        SCOPED_TRACE(doc.docType.toStdString());
+        inPreview([&](PdfPreviewDialog* dialog) {
+            EXPECT_EQ(dialog->findChild<QLabel*>("previewTitle")->text(), doc.label + " Preview");
+            ASSERT_TRUE(rendered(dialog));
+            const QByteArray first = dialog->shownBytes();
+            ASSERT_FALSE(first.isEmpty()) << dialog->findChild<QLabel*>("previewError")->text().toStdString();
+            EXPECT_GE(dialog->findChild<QPdfView*>("pdfView")->document()->pageCount(), 1);
+            if (hasPdfToText()) expectDocument(pdfText(first), doc);
+            // The view draws its pages on a thread of its own; give it a moment before the picture.
+            if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) QTest::qWait(1000);
+            screenshot(dialog, "PdfPreviewDialog-" + doc.docType);
+
+            QTest::mouseClick(dialog->findChild<QToolButton*>("swatchRed"), Qt::LeftButton);
+            ASSERT_TRUE(rendered(dialog));
+            EXPECT_FALSE(dialog->shownBytes().isEmpty());
+            EXPECT_NE(dialog->shownBytes(), first);
+            // The choice belongs to the editor: its later prints and downloads use it too.
+            EXPECT_EQ(pdfButtons()->state().primaryColor(), kPdfActionsRed);
+        });
+        QTest::mouseClick(barButton("printButton"), Qt::LeftButton);
+        const QString printed = QDir(dir_.path()).filePath(doc.fileName);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(printed) && barButton("printButton")->isEnabled(); }));
+        const QColor band = titleBandColour(printed), red = QColor::fromRgba(kPdfActionsRed);
+        EXPECT_LE(std::abs(band.red() - red.red()) + std::abs(band.green() - red.green()) +
+                      std::abs(band.blue() - red.blue()),
+                  12)
+            << band.name().toStdString();
+    }
 }
 
-TEST_F(DocumentPdfActionsTest, PreviewShowsTheDocumentAndRendersAgainInAPickedColour) {
-    const Invoice sale = storedSale();
-    AddInvoicePanelState state(company, sale, "SALE", true, ScreenMode::view);
-    state.load();
-    PdfEditorButtons buttons(editor_.get(), [&state] { return DocumentPdfSources::invoiceEditor(state); },
-                             ConfigService::instance().uiColor());
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<PdfPreviewDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->findChild<QLabel*>("previewTitle")->text(), "Invoice Preview");
-        ASSERT_TRUE(waitUntil([&] { return !dialog->rendering(); }, 10000));
-        const QByteArray teal = dialog->shownBytes();
-        ASSERT_FALSE(teal.isEmpty());
-        EXPECT_EQ(dialog->findChild<QPdfView*>("pdfView")->document()->pageCount(), 1);
-        // The view draws its pages on a thread of its own; give it a moment before the picture.
-        if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) QTest::qWait(1000);
-        screenshot(dialog, "PdfPreviewDialog");
+TEST_F(DocumentPdfActionsTest, DownloadFromEachEditorsPreviewSavesUnderTheDocumentsNameInTheDownloadsFolder) {
+    for (const auto& open : editors()) {
+        const Opened doc = open();
+        SCOPED_TRACE(doc.docType.toStdString());
+        const QString path = QDir(dir_.path()).filePath(doc.fileName);
+        inPreview([&](PdfPreviewDialog* dialog) {
+            auto* download = dialog->findChild<QPushButton*>("downloadButton");
+            pickerAnswer_ = QString();  // cancelled: nothing written, nothing said
+            QTest::mouseClick(download, Qt::LeftButton);
+            ASSERT_TRUE(waitForWorkers());
+            EXPECT_EQ(pickerTitle_, doc.docType == "SALE" ? QString("Save Invoice") : "Save " + doc.docType);
+            EXPECT_EQ(pickerProposal_, path);
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(SnackBar::current(dialog).isEmpty());
 
-        QTest::mouseClick(dialog->findChild<QToolButton*>("swatchRed"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return !dialog->rendering(); }, 10000));
-        EXPECT_FALSE(dialog->shownBytes().isEmpty());
-        EXPECT_NE(dialog->shownBytes(), teal);
-        EXPECT_EQ(buttons.state().primaryColor(), 0xFFF44336u);
+            pickerAnswer_.reset();
+            QTest::mouseClick(download, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && download->isEnabled(); }));
+            EXPECT_EQ(SnackBar::current(dialog), doc.docType + " Saved In " + path + " Path");
+        });
+        ASSERT_TRUE(QFile::exists(path));
+        if (hasPdfToText()) expectDocument(pdfText(path), doc);
+    }
+}
 
-        // The dialog's own download saves the document in the colour now picked.
-        pickerAnswer_ = dir_.filePath("from-preview.pdf");
-        QTest::mouseClick(dialog->findChild<QPushButton*>("downloadButton"), Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([&] { return QFile::exists(pickerAnswer_); }));
-        EXPECT_TRUE(waitForWorkers());
-        checked = true;
-        QTest::mouseClick(dialog->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+TEST_F(DocumentPdfActionsTest, PrintFromEachEditorWithoutPrintersWritesTheDocumentToAFile) {
+    for (const auto& open : editors()) {
+        const Opened doc = open();
+        SCOPED_TRACE(doc.docType.toStdString());
+        const QString path = QDir(dir_.path()).filePath(doc.fileName);
+        QToolButton* print = barButton("printButton");
+        ASSERT_TRUE(print != nullptr && print->isVisible());
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && print->isEnabled(); }));
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            EXPECT_EQ(printerFormat_, QPrinter::PdfFormat);
+        }
+        if (hasPdfToText()) expectDocument(pdfText(path), doc);
+    }
+}
+
+TEST_F(DocumentPdfActionsTest, APrintOrDownloadThatCannotWriteItsFileSaysWhy) {
+    openSale();
+    const QString nowhere = dir_.filePath("missing-folder/out.pdf");
+    printTo_ = nowhere;
+    QTest::mouseClick(barButton("printButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return SnackBar::current(editor_.get()).startsWith("Print failed: "); }))
+        << SnackBar::current(editor_.get()).toStdString();
+    EXPECT_TRUE(barButton("printButton")->isEnabled());
+
+    inPreview([&](PdfPreviewDialog* dialog) {
+        pickerAnswer_ = nowhere;
+        auto* download = dialog->findChild<QPushButton*>("downloadButton");
+        QTest::mouseClick(download, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return SnackBar::current(dialog).startsWith("Download failed: "); }))
+            << SnackBar::current(dialog).toStdString();
+        EXPECT_TRUE(download->isEnabled());
     });
-    click("previewButton");
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 TEST_F(DocumentPdfActionsTest, APreviewThatCannotBeMadeSaysWhy) {
+    QWidget parent;
+    parent.resize(1000, 800);
     PdfPreviewState state(0xFF008080u);
     PdfDocumentSource source;
     source.docLabel = "Invoice";
     source.makeJob = [](std::uint32_t) -> PdfDocumentSource::Job {
         return []() -> QByteArray { throw AppError("12.3.4 is not a valid format"); };
     };
-    PdfPreviewDialog dialog(state, source, editor_.get());
+    PdfPreviewDialog dialog(state, source, &parent);
     dialog.show();
     ASSERT_TRUE(waitUntil([&] { return !dialog.rendering(); }));
     EXPECT_EQ(dialog.findChild<QLabel*>("previewError")->text(), "Preview failed: 12.3.4 is not a valid format");

@@ -55,6 +55,9 @@ QToolButton* EditorSections::barIcon(QWidget* titleBar, QStyle::StandardPixmap i
     button->setObjectName(name);
     button->setIcon(titleBar->style()->standardIcon(icon));
     button->setToolTip(tip);
+    // The label beside the icon: the style's stock icons alone say little on the coloured bar.
+    button->setText(tip);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->hide();
     titleBar->layout()->addWidget(button);

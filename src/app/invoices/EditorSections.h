@@ -22,7 +22,7 @@ public:
     static QWidget* labelled(const QString& label, QWidget* field, QWidget* parent);
     // Bold text, with a red "*" when required.
     static QWidget* heading(const QString& text, bool required, QWidget* parent);
-    // An icon at the right end of a title bar.
+    // An icon with its label at the right end of a title bar.
     static QToolButton* barIcon(QWidget* titleBar, QStyle::StandardPixmap icon, const QString& tip,
                                 const QString& name);
     static QWidget* bottomBar(QWidget* parent);
