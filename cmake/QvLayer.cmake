@@ -5,6 +5,14 @@ function(qv_precompile name)
                             <functional> <memory> <cstdint>)
 endfunction()
 
+# The widget headers most screens and widget tests include, on top of the layers' set.
+function(qv_precompile_widgets name)
+  target_precompile_headers(${name} PRIVATE <QWidget> <QString> <QLabel> <QLineEdit> <QPushButton>
+                            <QToolButton> <QVBoxLayout> <QHBoxLayout> <QDialog> <QStyle> <QTimer>
+                            <QFrame> <QScrollArea> <QStackedWidget> <QComboBox> <QDateTime>
+                            <QtConcurrent/QtConcurrentRun> <QFutureWatcher>)
+endfunction()
+
 # One static library per layer, made of every source in the layer's folder, so that adding a class
 # never means editing a build file.
 function(qv_layer_library name dir)
