@@ -1,6 +1,7 @@
 // The bank-account screen and the cash book driven through their widgets against the stand-in
 // server (numbering, IFSC lookup) and a real database.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 
 #include "app/bank/BankAccountScreen.h"
 #include "app/cash/CashDatePicker.h"
@@ -34,10 +35,10 @@
 namespace qv::test {
 namespace {
 
-class BankCashWidgetTest : public AppTestBase {
+class BankCashWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
+        ScreenWindowTest::SetUp();
         StorageService::addKey(IfscLookup::kUrlKey, ServerEndpoint::url("ifsc"));
     }
 
@@ -45,25 +46,9 @@ protected:
         ReceiptSaver::setFolderPicker({});
         DownloadsFolder::setFolderForTests({});
         DownloadsFolder::setOpenerForTests({});
-        delete window_;
-        AppTestBase::TearDown();
+        ScreenWindowTest::TearDown();
     }
 
-    MenuBarLayout* window() {
-        if (window_ == nullptr) {
-            window_ = new MenuBarLayout;
-            window_->resize(1100, 720);
-            window_->show();
-        }
-        return window_;
-    }
-
-    template <typename Screen>
-    Screen* open(Screen* screen) {
-        window()->changeScreen(screen);
-        EXPECT_TRUE(waitForWorkers());
-        return screen;
-    }
 
     static QString money(std::int64_t paise) { return QString::fromStdString(ConfigService::instance().addCurrency(paise)); }
 
@@ -81,7 +66,6 @@ protected:
         return AppDatabase::shared().queryOne(sql, params)->begin()->get<std::int64_t>();
     }
 
-    MenuBarLayout* window_ = nullptr;
 };
 
 TEST_F(BankCashWidgetTest, BankAccountsAreAddedWithTheIfscLookupAndOneIsPrimary) {

@@ -1,5 +1,6 @@
 // The invoice and note lists driven through their widgets against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
 #include "app/invoices/DocumentCard.h"
@@ -19,29 +20,15 @@
 namespace qv::test {
 namespace {
 
-class DocumentListWidgetTest : public AppTestBase {
+class DocumentListWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
+        ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("asha", "9100000001");
     }
 
-    void TearDown() override {
-        delete window_;
-        AppTestBase::TearDown();
-    }
-
-    MenuBarLayout* window() {
-        if (window_ == nullptr) {
-            window_ = new MenuBarLayout;
-            window_->resize(1100, 720);
-            window_->show();
-        }
-        return window_;
-    }
-
     template <typename Screen>
-    Screen* open(Screen* screen) {
+    Screen* openList(Screen* screen) {
         window()->changeScreen(screen);
         EXPECT_TRUE(waitUntil([screen] { return !screen->pane()->loading() && waitForWorkers(); }));
         return screen;
@@ -119,7 +106,6 @@ protected:
     }
 
     SignedUpCompany c_;
-    MenuBarLayout* window_ = nullptr;
 };
 
 TEST_F(DocumentListWidgetTest, InvoiceListPagesByKeyThroughSharedDatesAndSearches) {
@@ -131,7 +117,7 @@ TEST_F(DocumentListWidgetTest, InvoiceListPagesByKeyThroughSharedDatesAndSearche
     addInvoice("SALE", "Draft Buyer", "", "DRAFT", day + 1000);
     addInvoice("PURCHASE", "Mill Supply", "PUR-1", "POSTED", day);
 
-    auto* screen = open(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
+    auto* screen = openList(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
     DocumentListPane* pane = screen->pane();
     EXPECT_EQ(pane->addButton()->text(), QStringLiteral("+ ADD SALE"));
     EXPECT_GE(pane->cards().size(), 5) << "pages load until the list can scroll";
@@ -181,7 +167,7 @@ TEST_F(DocumentListWidgetTest, InvoiceListPagesByKeyThroughSharedDatesAndSearche
 
 TEST_F(DocumentListWidgetTest, InvoiceListWithoutAYearShowsWhyInsteadOfSpinning) {
     StorageService::remove("selectedFyId");
-    auto* screen = open(new InvoiceScreen(c_.company, QStringLiteral("PURCHASE")));
+    auto* screen = openList(new InvoiceScreen(c_.company, QStringLiteral("PURCHASE")));
     auto* error = screen->findChild<QLabel*>(QStringLiteral("listLoadError"));
     ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
     EXPECT_TRUE(error->text().contains(QStringLiteral("No financial year")));
@@ -193,7 +179,7 @@ TEST_F(DocumentListWidgetTest, NoteListDeletesDraftsOnlyAndSearchesAsTyped) {
     addNote("CREDIT_NOTE", "Asha Stores", "", "DRAFT");
     addNote("DEBIT_NOTE", "Mill Supply", "DN-1", "POSTED");
 
-    auto* screen = open(new CreditDebitNoteScreen(c_.company, QStringLiteral("CREDIT_NOTE")));
+    auto* screen = openList(new CreditDebitNoteScreen(c_.company, QStringLiteral("CREDIT_NOTE")));
     DocumentListPane* pane = screen->pane();
     EXPECT_EQ(pane->addButton()->text(), QStringLiteral("+ Add Credit Note"));
     const QStringList shown = titles(pane);
@@ -230,7 +216,7 @@ TEST_F(DocumentListWidgetTest, NoteListDeletesDraftsOnlyAndSearchesAsTyped) {
 TEST_F(DocumentListWidgetTest, ArrowsAndEnterWalkTheCardsFromTheSearchField) {
     addInvoice("SALE", "First Buyer", "INV-1", "POSTED", Clock::now());
     addInvoice("SALE", "Second Buyer", "INV-2", "POSTED", Clock::now() - 1000);
-    auto* screen = open(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
+    auto* screen = openList(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
     DocumentListPane* pane = screen->pane();
     pane->searchField()->setFocus();
     QTest::keyClick(pane->searchField(), Qt::Key_Down);

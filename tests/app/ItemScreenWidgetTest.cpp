@@ -1,6 +1,7 @@
 // The item master driven through its widgets as a shopkeeper would, against the stand-in server:
 // creating, editing, deleting, restoring and adjusting items, and paging and searching the list.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 
 #include "app/common/BusyButton.h"
 #include "app/common/CategoryDialog.h"
@@ -27,25 +28,17 @@ namespace {
 
 using ItemFormField = ItemForm::Field;
 
-class ItemScreenWidgetTest : public AppTestBase {
+class ItemScreenWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
+        ScreenWindowTest::SetUp();
         shop_ = ScreenTestSupport::signUp("items", "9100000011");
         shop_.company.gstin = "27AAPFU0939F1ZV";
     }
 
-    void TearDown() override {
-        delete window_;
-        AppTestBase::TearDown();
-    }
-
     ItemScreen* openScreen() {
-        window_ = new MenuBarLayout;
-        window_->resize(1366, 768);  // a common laptop screen
-        window_->show();
         auto* screen = new ItemScreen(shop_.company);
-        window_->changeScreen(screen);
+        window({1366, 768})->changeScreen(screen);  // a common laptop screen
         EXPECT_TRUE(waitUntil([&] { return !screen->isInitialLoading(); }));
         EXPECT_TRUE(waitForWorkers());
         return screen;
@@ -143,7 +136,6 @@ protected:
     }
 
     SignedUpCompany shop_;
-    MenuBarLayout* window_ = nullptr;
 };
 
 TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {

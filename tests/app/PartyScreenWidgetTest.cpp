@@ -1,5 +1,6 @@
 // The party master screen and the party form driven as a person would, against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
@@ -22,26 +23,16 @@ namespace {
 
 using F = PartyForm::Field;
 
-class PartyScreenWidgetTest : public AppTestBase {
+class PartyScreenWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
+        ScreenWindowTest::SetUp();
         books_ = ScreenTestSupport::signUp("parties", "9100000031");
-        window_ = new MenuBarLayout;
-        window_->resize(1200, 760);
-        window_->show();
-    }
-
-    void TearDown() override {
-        delete window_;
-        AppTestBase::TearDown();
+        window({1200, 760});
     }
 
     PartyScreen* openScreen() {
-        auto* screen = new PartyScreen(books_.company);
-        window_->changeScreen(screen);
-        EXPECT_TRUE(waitForWorkers());
-        return screen;
+        return open(new PartyScreen(books_.company));
     }
 
     // Like whenModalShows, for a modal dialog of that object name (one shown over another modal).
@@ -123,7 +114,6 @@ protected:
     }
 
     SignedUpCompany books_;
-    MenuBarLayout* window_ = nullptr;
 };
 
 TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndOpeningBalance) {

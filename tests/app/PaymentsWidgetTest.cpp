@@ -1,5 +1,6 @@
 // The payments screen and its add popup, driven as a person would against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 
 #include "app/common/BusyButton.h"
 #include "app/common/CategoryDialog.h"
@@ -28,26 +29,20 @@
 namespace qv::test {
 namespace {
 
-class PaymentsWidgetTest : public AppTestBase {
+class PaymentsWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
+        ScreenWindowTest::SetUp();
         books_ = ScreenTestSupport::signUp("asha", "9100000001");
     }
     void TearDown() override {
         ReceiptSaver::setFolderPicker({});
-        delete window_;
-        AppTestBase::TearDown();
+        ScreenWindowTest::TearDown();
     }
 
     TransactionScreen* openScreen() {
-        if (window_ == nullptr) {
-            window_ = new MenuBarLayout;
-            window_->resize(1100, 720);
-            window_->show();
-        }
-        window_->changeScreen(new TransactionScreen(books_.company));
-        auto* screen = qobject_cast<TransactionScreen*>(window_->contentScreen());
+        auto* screen = new TransactionScreen(books_.company);
+        window()->changeScreen(screen);
         EXPECT_TRUE(waitUntil([&] { return waitForWorkers() && !screen->isLoading(); }));
         return screen;
     }
@@ -132,7 +127,6 @@ protected:
     }
 
     SignedUpCompany books_;
-    MenuBarLayout* window_ = nullptr;
 };
 
 TEST_F(PaymentsWidgetTest, AReceiptSettlesTheOpenInvoicesOldestFirstAndKeepsTheRestAsAdvance) {

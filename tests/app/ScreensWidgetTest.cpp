@@ -1,5 +1,6 @@
 // The content-area screens driven through their widgets against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 #include "support/FakeUpdateTransport.h"
 
 #include "app/MainWindow.h"
@@ -26,31 +27,11 @@
 namespace qv::test {
 namespace {
 
-class ScreensWidgetTest : public AppTestBase {
+class ScreensWidgetTest : public ScreenWindowTest {
 protected:
-    void TearDown() override {
-        delete window_;
-        AppTestBase::TearDown();
-    }
-
-    // A main-window body to show screens in, sized like a small laptop screen.
-    MenuBarLayout* window() {
-        if (window_ == nullptr) {
-            window_ = new MenuBarLayout;
-            window_->resize(1100, 720);
-            window_->show();
-        }
-        return window_;
-    }
-
     template <typename Screen>
     Screen* showing() {
         return qobject_cast<Screen*>(window()->contentScreen());
-    }
-
-    void open(QWidget* screen) {
-        window()->changeScreen(screen);
-        ASSERT_TRUE(waitForWorkers());
     }
 
     static QString money(std::int64_t paise) {
@@ -63,7 +44,6 @@ protected:
         return texts;
     }
 
-    MenuBarLayout* window_ = nullptr;
 };
 
 TEST_F(ScreensWidgetTest, DashboardFiguresFollowTheCompanyAndItsYear) {
