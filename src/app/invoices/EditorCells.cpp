@@ -1,5 +1,7 @@
 #include "app/invoices/EditorCells.h"
 
+#include "app/invoices/EditorTextCell.h"
+
 #include "services/ConfigService.h"
 
 #include <QDateEdit>
@@ -12,7 +14,7 @@
 namespace qv {
 
 QLineEdit* EditorCells::textCell(QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new EditorTextCell(parent);
     edit->setStyleSheet(QStringLiteral(
         "QLineEdit { border: 1px solid #d0d0d0; border-radius: 4px; padding: 5px 8px; background: white; }"
         " QLineEdit:read-only { background: #f5f5f5; color: #424242; }"

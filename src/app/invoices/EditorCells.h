@@ -17,6 +17,7 @@ namespace qv {
 // the totals.
 class EditorCells {
 public:
+    // A bordered cell; one showing a zero amount selects it on focus so typing replaces it.
     static QLineEdit* textCell(QWidget* parent);
     // A box that shows a picked name, or `placeholder` in grey; Enter, Space or a click picks.
     static QPushButton* pickBox(const QString& placeholder, QWidget* parent);

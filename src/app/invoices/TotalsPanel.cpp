@@ -77,8 +77,12 @@ void TotalsPanel::show(const Content& content) {
 }
 
 QString TotalsPanel::amountOf(const QString& label) const {
-    for (QWidget* row : findChildren<QWidget*>(label))
+    for (QWidget* row : findChildren<QWidget*>(label)) {
+        // A row of an earlier redraw, hidden while it waits to be deleted (a new row is hidden
+        // too until its first show, but not explicitly).
+        if (row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
         if (auto* amount = row->findChild<QLabel*>(QStringLiteral("amount"))) return amount->text();
+    }
     return {};
 }
 

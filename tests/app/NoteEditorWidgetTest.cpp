@@ -1,0 +1,493 @@
+// The credit/debit note editor as an accountant uses it, from the note list, against invoices
+// posted and numbered by the stand-in server.
+#include "ScreenTestSupport.h"
+
+#include "app/common/SnackBar.h"
+#include "app/invoices/DocumentCard.h"
+#include "app/invoices/DocumentListPane.h"
+#include "app/invoices/EditorCells.h"
+#include "app/invoices/ItemEntryRow.h"
+#include "app/invoices/LineCards.h"
+#include "app/invoices/PartyBlock.h"
+#include "app/invoices/TotalsPanel.h"
+#include "app/notes/AddNotePanel.h"
+#include "app/notes/CreditDebitNoteScreen.h"
+#include "app/search/PartySearchSheet.h"
+#include "app/shell/MenuBarLayout.h"
+#include "db/documents/CreditDebitNoteRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "services/invoices/AddInvoicePanelState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace qv::test {
+namespace {
+
+class NoteEditorWidgetTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        c_ = ScreenTestSupport::signUp("notes", "9100000041");
+        // A registered company in Delhi; its customers in Delhi buy within the state.
+        c_.company.gstin = "07AAACQ1234F1Z5";
+        c_.company.companyState = "Delhi";
+        ravi_ = addCustomer("Ravi Traders", "9811111111", "07ABCDE1234F1Z5", 1);
+        asha_ = addCustomer("Asha Stores", "9822222222", "", 2);
+        bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");
+    }
+
+    void TearDown() override {
+        delete window_;
+        AppTestBase::TearDown();
+    }
+
+    Party addCustomer(const std::string& name, const std::string& mobile, const std::string& gstin, int n) {
+        Party fields;
+        fields.companyId = c_.company.companyId;
+        fields.partyName = name;
+        fields.partyType = "Customer";
+        fields.mobile = mobile;
+        if (!gstin.empty()) fields.gstin = gstin;
+        fields.billingState = "Delhi";
+        fields.shippingState = "Delhi";
+        fields.creditLimit = 100000000;
+        return PartyRepo::insertCustomer(Party::create(fields), c_.fyId, "OB/N" + std::to_string(n));
+    }
+
+    Item addItem(const std::string& name, const std::string& code, std::int64_t salePaise, const std::string& opening) {
+        Item fields;
+        fields.companyId = c_.company.companyId;
+        fields.itemName = name;
+        fields.itemType = "Product";
+        fields.itemCode = code;
+        fields.baseUnit = "Piece";
+        fields.salePrice = salePaise;
+        fields.purchasePrice = salePaise / 2;
+        fields.gstCategory = "GST_18";
+        fields.gstRate = 1800;
+        fields.openingStock = Decimal::parseOrThrow(opening);
+        Item item = Item::create(fields);
+        ItemRepo::insertProduct(item, c_.fyId, "OB/" + code);
+        return item;
+    }
+
+    // A sale of `quantity` bottles to Ravi at the item's price, saved and then posted through the
+    // invoice editor's state, so the stand-in server numbers it.
+    Invoice postedSale(const std::string& quantity) {
+        AddInvoicePanelState invoice(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
+        invoice.load();
+        invoice.bindBillParty(ravi_);
+        invoice.pickItem(bottle_);
+        invoice.row.qty = quantity;
+        EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
+        const EditorOutcome saved = invoice.saveInvoice({});
+        EXPECT_TRUE(saved.done) << saved.error;
+        AddInvoicePanelState stored(c_.company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+        stored.load();
+        const EditorOutcome posted = stored.markAsPosted("DRAFT", {});
+        EXPECT_TRUE(posted.done) << posted.error;
+        const auto row = AppDatabase::shared().queryOne("SELECT * FROM invoice WHERE doc_id = ?",
+                                                        Json::array({saved.savedInvoice->docId}));
+        return Invoice::fromJson(*row);
+    }
+
+    // A note written through the note editor's state: a return of `quantity` against `sale`, or,
+    // without a sale, an adjustment of `amount` for `party`.
+    CreditDebitNote storedNote(const std::optional<Invoice>& sale, const Party& party, const std::string& quantity,
+                               const std::string& amount, bool post) {
+        AddNotePanelState note(c_.company, std::nullopt, "CREDIT_NOTE", false, ScreenMode::create,
+                               sale ? sale->docNumber : std::nullopt);
+        note.load();
+        if (sale) {
+            note.editItem(0);
+            note.row.qty = quantity;
+            EXPECT_TRUE(note.addOrUpdateItem().done);
+        } else {
+            note.setReturnMode(false);
+            note.bindBillParty(party);
+            note.received = amount;
+        }
+        const EditorOutcome outcome = post ? note.markAsPosted("") : note.saveNote();
+        EXPECT_TRUE(outcome.done) << outcome.error;
+        return latestNote();
+    }
+
+    MenuBarLayout* window() {
+        if (window_ == nullptr) {
+            window_ = new MenuBarLayout;
+            window_->resize(1200, 860);
+            window_->show();
+        }
+        return window_;
+    }
+
+    CreditDebitNoteScreen* openList() {
+        auto* screen = new CreditDebitNoteScreen(c_.company, QStringLiteral("CREDIT_NOTE"));
+        window()->changeScreen(screen);
+        EXPECT_TRUE(waitUntil([screen] { return !screen->pane()->loading() && waitForWorkers(); }));
+        return screen;
+    }
+
+    // The list in the window once an editor went back to it.
+    CreditDebitNoteScreen* listShown() {
+        CreditDebitNoteScreen* list = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            list = qobject_cast<CreditDebitNoteScreen*>(window()->contentScreen());
+            return list != nullptr && !list->pane()->loading() && waitForWorkers();
+        }));
+        return list;
+    }
+
+    AddNotePanel* editorShown() {
+        AddNotePanel* editor = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            editor = qobject_cast<AddNotePanel*>(window()->contentScreen());
+            return editor != nullptr && !editor->isLoading() && waitForWorkers();
+        }));
+        return editor;
+    }
+
+    // A desktop gives the window back its activation when a modal sheet closes; the offscreen
+    // platform leaves no window active, and shortcuts only work in the active window.
+    void reactivate() {
+        window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+
+    AddNotePanel* addNote(CreditDebitNoteScreen* list) {
+        QTest::mouseClick(list->pane()->addButton(), Qt::LeftButton);
+        return editorShown();
+    }
+
+    AddNotePanel* editFromList(CreditDebitNoteScreen* list, int card) {
+        auto* documentCard = static_cast<DocumentCard*>(list->pane()->cards().at(card));
+        for (QAction* action : documentCard->menu()->actions())
+            if (action->text() == QStringLiteral("Edit")) action->trigger();
+        return editorShown();
+    }
+
+    static QStringList titles(CreditDebitNoteScreen* list) {
+        QStringList out;
+        for (QWidget* card : list->pane()->cards()) out << card->findChild<QLabel*>(QStringLiteral("cardTitle"))->text();
+        return out;
+    }
+
+    // Types a number into the reference field key by key, as each key looks the invoice up.
+    static void typeReference(AddNotePanel* editor, const QString& number) {
+        typeInto(editor->reference(), number);
+        ASSERT_TRUE(waitForWorkers());
+        QApplication::processEvents();
+    }
+
+    static QString lineQty(AddNotePanel* editor, int index) {
+        return editor->lines()->card(index)->findChild<QLabel*>(QStringLiteral("Qty"))->text().section('\n', 1).trimmed();
+    }
+
+    static void clickLineIcon(AddNotePanel* editor, int index, const char* icon) {
+        QTest::mouseClick(editor->lines()->card(index)->findChild<QToolButton*>(QLatin1String(icon)), Qt::LeftButton);
+    }
+
+    QString snack() { return SnackBar::current(window()); }
+
+    // As a mouse sends it: press, release, then the second press as a double click, and release.
+    static void doubleClick(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::mouseDClick(widget, Qt::LeftButton);
+        QTest::mouseRelease(widget, Qt::LeftButton);
+    }
+
+    static QString money(std::int64_t paise) { return EditorCells::money(paise); }
+
+    CreditDebitNote latestNote() {
+        return CreditDebitNote::fromJson(
+            *AppDatabase::shared().queryOne("SELECT * FROM credit_debit_note ORDER BY rowid DESC LIMIT 1"));
+    }
+
+    std::int64_t noteCount() {
+        return AppDatabase::shared().queryOne("SELECT COUNT(*) AS n FROM credit_debit_note")->at("n").get<std::int64_t>();
+    }
+
+    std::vector<LineItem> noteLines(const CreditDebitNote& note) {
+        return ItemRepo::getLineItems(note.docId, note.docType, c_.company.companyId);
+    }
+
+    // Net credit (credits less debits) on `accountId` of the voucher numbered `voucherNo`.
+    std::int64_t netCredit(const std::string& voucherNo, const std::string& accountId) {
+        std::int64_t net = 0;
+        for (const Json& leg : AppDatabase::shared().query(
+                 "SELECT l.account_id, l.debit_paise, l.credit_paise FROM transaction_line l"
+                 " JOIN transactions t ON t.transaction_id = l.transaction_id"
+                 " WHERE t.voucher_no = ? AND t.company_id = ? AND t.is_deleted = 0",
+                 Json::array({voucherNo, c_.company.companyId}))) {
+            if (leg.value("account_id", "") != accountId) continue;
+            net += leg.value("credit_paise", std::int64_t{0}) - leg.value("debit_paise", std::int64_t{0});
+        }
+        return net;
+    }
+
+    std::int64_t vouchersNumbered(const std::string& voucherNo) {
+        return AppDatabase::shared()
+            .queryOne("SELECT COUNT(*) AS n FROM transactions WHERE voucher_no = ? AND company_id = ? AND is_deleted = 0",
+                      Json::array({voucherNo, c_.company.companyId}))
+            ->at("n")
+            .get<std::int64_t>();
+    }
+
+    std::int64_t ledgerRows() {
+        return AppDatabase::shared().queryOne("SELECT COUNT(*) AS n FROM transaction_line")->at("n").get<std::int64_t>();
+    }
+
+    std::int64_t raviBalance() { return PartyRepo::getPartyBalance(ravi_.partyId, c_.fyId, c_.company.companyId); }
+
+    Decimal bottlesInStock() { return ItemRepo::getAvailableStock(bottle_.itemId, c_.company.companyId); }
+
+    SignedUpCompany c_;
+    Party ravi_;
+    Party asha_;
+    Item bottle_;
+    MenuBarLayout* window_ = nullptr;
+};
+
+// 5 bottles at 123.45 with 18 % GST within Delhi: 617.25 + 55.55 + 55.55 = 728.35 (no round-off on
+// the invoice). Returning 2: 246.90 + 22.22 + 22.22 = 291.34, rounded off by the note to 291.00.
+TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPosted) {
+    const Invoice sale = postedSale("5");
+    ASSERT_TRUE(sale.docNumber);
+    ASSERT_EQ(sale.payableAmountPaise, 72835);
+    const QString saleNo = QString::fromStdString(*sale.docNumber);
+    // A cash-counter draft already carries a number, but a note corrects only what was booked.
+    ScreenTestSupport::addInvoice(c_, "SALE", 50000);
+    AppDatabase::shared().execute("UPDATE invoice SET doc_number = 'CASH-DRAFT-7' WHERE status = 'DRAFT'");
+    const std::int64_t owedBefore = raviBalance();
+    EXPECT_EQ(bottlesInStock(), Decimal::fromInt(15));
+
+    AddNotePanel* editor = addNote(openList());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->returnMode()->isChecked());
+    EXPECT_EQ(editor->reason()->currentText(), QStringLiteral("Damaged Goods"));
+    EXPECT_TRUE(editor->reference()->hasFocus()) << "a new return starts at its reference";
+    screenshot(window(), QStringLiteral("NoteEditor-new"));
+
+    typeReference(editor, QStringLiteral("CASH-DRAFT-7"));
+    EXPECT_EQ(editor->lines()->count(), 0) << "a draft invoice is no reference";
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Search Party"));
+
+    typeReference(editor, saleNo);
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Ravi Traders"));
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("5"));
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(72800));
+
+    // The accountant changes the line to what came back; more than was sold is refused.
+    clickLineIcon(editor, 0, "editLine");
+    QLineEdit* qty = editor->itemRow()->qty();
+    EXPECT_TRUE(qty->hasFocus());
+    EXPECT_EQ(editor->itemRow()->addButton()->text(), QStringLiteral("Update"));
+    QTest::keyClicks(qty, QStringLiteral("6"));
+    QTest::keyClick(qty, Qt::Key_Return);
+    EXPECT_EQ(snack(), QStringLiteral("Selected Quantity should not be more than Original Quantity"));
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("5"));
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("2"));
+    QTest::keyClick(qty, Qt::Key_Return);
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("2"));
+    EXPECT_EQ(editor->itemRow()->addButton()->text(), QStringLiteral("+ Add"));
+    TotalsPanel* totals = editor->totals();
+    EXPECT_EQ(totals->amountOf(QStringLiteral("Taxable Amount")), money(24690));
+    EXPECT_EQ(totals->amountOf(QStringLiteral("Total Tax")), money(4444));
+    EXPECT_EQ(totals->amountOf(QStringLiteral("Round Off")), money(-34));
+    EXPECT_EQ(totals->amountOf(QStringLiteral("Total Amount")), money(29100));
+    // Part of it is paid back at once: a click into the amount showing 0.00 and the figure typed.
+    EXPECT_EQ(editor->amount()->text(), QStringLiteral("0.00"));
+    QTest::mouseClick(editor->amount(), Qt::LeftButton);
+    QTest::keyClicks(editor->amount(), QStringLiteral("100"));
+    EXPECT_EQ(editor->amount()->text(), QStringLiteral("100"));
+    screenshot(window(), QStringLiteral("NoteEditor-partialReturn"));
+
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    CreditDebitNoteScreen* list = listShown();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("Note successfully saved"));
+    const CreditDebitNote draft = latestNote();
+    EXPECT_EQ(draft.status, "DRAFT");
+    EXPECT_EQ(draft.referenceNo, sale.docNumber);
+    EXPECT_EQ(draft.payableAmountPaise, 29100);
+    EXPECT_EQ(draft.paymentPaise, 10000);
+    EXPECT_EQ(raviBalance(), owedBefore) << "a draft books nothing";
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("Ravi Traders (DRAFT)")});
+
+    editor = editFromList(list, 0);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("2"));
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(29100));
+    screenshot(window(), QStringLiteral("NoteEditor-draft"));
+    ASSERT_TRUE(clickButton(editor, QStringLiteral("Mark as Posted")));
+    list = listShown();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("Credit Note successfully saved"));
+    const CreditDebitNote posted = latestNote();
+    ASSERT_EQ(posted.status, "POSTED");
+    ASSERT_TRUE(posted.docNumber);
+    EXPECT_EQ(titles(list), QStringList{QStringLiteral("Ravi Traders (%1)").arg(QString::fromStdString(*posted.docNumber))});
+    EXPECT_EQ(vouchersNumbered(*posted.docNumber), 1);
+    EXPECT_EQ(netCredit(*posted.docNumber, *ravi_.accountId), 29100);
+    EXPECT_EQ(bottlesInStock(), Decimal::fromInt(17)) << "the 2 bottles are back in stock";
+    EXPECT_EQ(raviBalance(), owedBefore - 29100);
+
+    // 3 are left to return: a second note for 4 passes the line check but not the save.
+    editor = addNote(list);
+    typeReference(editor, saleNo);
+    clickLineIcon(editor, 0, "editLine");
+    QTest::keyClicks(editor->itemRow()->qty(), QStringLiteral("4"));
+    QTest::keyClick(editor->itemRow()->qty(), Qt::Key_Return);
+    ASSERT_EQ(lineQty(editor, 0), QStringLiteral("4"));
+    const std::int64_t notes = noteCount();
+    ASSERT_TRUE(clickButton(editor, QStringLiteral("Save")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(snack(), QStringLiteral("Note save failed Exception: Cannot return 4 as only  3 item available for returned'"));
+    EXPECT_EQ(window()->contentScreen(), editor) << "the refused note stays open to be corrected";
+    EXPECT_EQ(noteCount(), notes);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+}
+
+TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
+    AddNotePanel* editor = addNote(openList());
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->adjustmentMode(), Qt::LeftButton);
+    EXPECT_TRUE(editor->adjustmentMode()->isChecked());
+    EXPECT_FALSE(editor->reference()->isVisible());
+    EXPECT_FALSE(editor->itemRow()->isVisible());
+    EXPECT_FALSE(editor->fullyReturned()->isVisible());
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(0));
+
+    // Without an amount nothing is stored.
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(snack(), QStringLiteral("Please select billing party"));
+
+    // F2 opens the party list; typing narrows it and Enter picks.
+    whenModalShows([](QDialog* dialog) {
+        auto* sheet = dialog->findChild<PartySearchSheet*>();
+        if (sheet == nullptr) return dialog->reject();
+        QTest::keyClicks(sheet->searchField(), QStringLiteral("asha"));
+        waitUntil([sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() == 1; });
+        screenshot(dialog, QStringLiteral("NoteEditor-partySheet"));
+        QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    });
+    QTest::keyClick(editor, Qt::Key_F2);
+    reactivate();
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Asha Stores"));
+    EXPECT_TRUE(editor->amount()->hasFocus()) << "after the party comes the amount";
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(snack(), QStringLiteral("Adjusted Amount must be Greater than 0"));
+    EXPECT_EQ(noteCount(), 0);
+
+    QTest::keyClicks(editor->amount(), QStringLiteral("250.50"));
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(25050));
+    EXPECT_TRUE(editor->totals()->amountOf(QStringLiteral("Taxable Amount")).isEmpty());
+    editor->reason()->setFocus();
+    QTest::keyClick(editor->reason(), Qt::Key_Down);
+    EXPECT_EQ(editor->reason()->currentText(), QStringLiteral("Defective Product"));
+    screenshot(window(), QStringLiteral("NoteEditor-adjustment"));
+
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    CreditDebitNoteScreen* list = listShown();
+    ASSERT_NE(list, nullptr);
+    const CreditDebitNote draft = latestNote();
+    EXPECT_EQ(draft.isReturn, 0);
+    EXPECT_EQ(draft.returnReason, "Defective Product");
+    for (std::int64_t amount : {draft.subtotalPaise, draft.taxableAmountPaise, draft.grandTotalPaise,
+                                draft.payableAmountPaise, draft.paymentPaise})
+        EXPECT_EQ(amount, 25050);
+    EXPECT_TRUE(noteLines(draft).empty());
+
+    editor = editFromList(list, 0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->adjustmentMode()->isChecked());
+    EXPECT_EQ(editor->amount()->text(), QStringLiteral("250.50"));
+    EXPECT_EQ(editor->reason()->currentText(), QStringLiteral("Defective Product"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(listShown(), nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("Credit Note successfully saved"));
+    const CreditDebitNote posted = latestNote();
+    ASSERT_EQ(posted.status, "POSTED");
+    ASSERT_TRUE(posted.docNumber);
+    EXPECT_EQ(posted.paymentPaise, 0) << "a posted adjustment pays nothing";
+    EXPECT_EQ(posted.payableAmountPaise, 25050);
+    EXPECT_EQ(vouchersNumbered(*posted.docNumber), 1);
+    EXPECT_EQ(netCredit(*posted.docNumber, *asha_.accountId), 25050);
+    EXPECT_EQ(PartyRepo::getPartyBalance(asha_.partyId, c_.fyId, c_.company.companyId), -25050);
+}
+
+TEST_F(NoteEditorWidgetTest, ARefusedPostingKeepsTheDraftAndADoubleClickPostsOnce) {
+    const Invoice sale = postedSale("5");
+    const CreditDebitNote draft = storedNote(sale, ravi_, "1", "", false);
+    const std::vector<LineItem> draftLines = noteLines(draft);
+    ASSERT_EQ(draftLines.size(), 1u);
+    const std::int64_t legs = ledgerRows();
+
+    AddNotePanel* editor = editFromList(openList(), 0);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->postButton(), nullptr);
+    injectFailure("/quorvane/misc/generate-doc-number", 500);
+    ASSERT_TRUE(clickButton(editor, QStringLiteral("Mark as Posted")));
+    ASSERT_TRUE(waitForWorkers());
+    QApplication::processEvents();
+    EXPECT_TRUE(snack().startsWith(QStringLiteral("Credit Note save failed "))) << snack().toStdString();
+    screenshot(window(), QStringLiteral("NoteEditor-postRefused"));
+    ASSERT_EQ(window()->contentScreen(), editor) << "the draft stays open";
+    EXPECT_EQ(latestNote(), draft);
+    EXPECT_EQ(noteLines(draft), draftLines);
+    EXPECT_EQ(ledgerRows(), legs);
+    EXPECT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("1"));
+    EXPECT_EQ(editor->reference()->text(), QString::fromStdString(*sale.docNumber));
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Ravi Traders"));
+    EXPECT_TRUE(editor->postButton()->isEnabled());
+
+    // The second try goes through, once however hasty the click.
+    doubleClick(editor->postButton());
+    ASSERT_NE(listShown(), nullptr);
+    const CreditDebitNote posted = latestNote();
+    ASSERT_EQ(posted.status, "POSTED");
+    ASSERT_TRUE(posted.docNumber);
+    EXPECT_EQ(noteCount(), 1);
+    EXPECT_EQ(vouchersNumbered(*posted.docNumber), 1);
+    EXPECT_GT(ledgerRows(), legs);
+}
+
+TEST_F(NoteEditorWidgetTest, PostedNotesAreFoundByNumberAndByParty) {
+    const Invoice sale = postedSale("5");
+    const CreditDebitNote ret = storedNote(sale, ravi_, "2", "", true);
+    const CreditDebitNote adjustment = storedNote(std::nullopt, asha_, "", "75", true);
+    ASSERT_TRUE(ret.docNumber && adjustment.docNumber);
+    const QString retTitle = QStringLiteral("Ravi Traders (%1)").arg(QString::fromStdString(*ret.docNumber));
+    const QString adjTitle = QStringLiteral("Asha Stores (%1)").arg(QString::fromStdString(*adjustment.docNumber));
+
+    CreditDebitNoteScreen* list = openList();
+    EXPECT_EQ(titles(list).size(), 2);
+    DocumentListPane* pane = list->pane();
+    // The list settles on what the search finds (it waits for the typing to pause first).
+    const auto search = [&](const QString& text, const QStringList& expected) {
+        typeInto(pane->searchField(), text);
+        waitUntil([&] { return pane->searching() && waitForWorkers() && titles(list) == expected; }, 3000);
+        return titles(list);
+    };
+    const QStringList none;
+    EXPECT_EQ(search(QString::fromStdString(*adjustment.docNumber), {adjTitle}), QStringList{adjTitle});
+    EXPECT_EQ(search(QStringLiteral("Ravi"), {retTitle}), QStringList{retTitle});
+    EXPECT_EQ(search(QStringLiteral("stores"), {adjTitle}), QStringList{adjTitle}) << "the party name in any case";
+    screenshot(window(), QStringLiteral("NoteList-search"));
+    EXPECT_EQ(search(QStringLiteral("POSTED"), none), none) << "the status is not searched";
+}
+
+}  // namespace
+}  // namespace qv::test
