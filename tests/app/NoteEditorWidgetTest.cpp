@@ -1,6 +1,7 @@
 // The credit/debit note editor as an accountant uses it, from the note list, against invoices
 // posted and numbered by the stand-in server.
 #include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
 #include "app/invoices/DocumentCard.h"
@@ -30,10 +31,10 @@
 namespace qv::test {
 namespace {
 
-class NoteEditorWidgetTest : public AppTestBase {
+class NoteEditorWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
+        ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("notes", "9100000041");
         // A registered company in Delhi; its customers in Delhi buy within the state.
         c_.company.gstin = "07AAACQ1234F1Z5";
@@ -41,11 +42,6 @@ protected:
         ravi_ = addCustomer("Ravi Traders", "9811111111", "07ABCDE1234F1Z5", 1);
         asha_ = addCustomer("Asha Stores", "9822222222", "", 2);
         bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");
-    }
-
-    void TearDown() override {
-        delete window_;
-        AppTestBase::TearDown();
     }
 
     Party addCustomer(const std::string& name, const std::string& mobile, const std::string& gstin, int n) {
@@ -117,15 +113,6 @@ protected:
         const EditorOutcome outcome = post ? note.markAsPosted("") : note.saveNote();
         EXPECT_TRUE(outcome.done) << outcome.error;
         return latestNote();
-    }
-
-    MenuBarLayout* window() {
-        if (window_ == nullptr) {
-            window_ = new MenuBarLayout;
-            window_->resize(1200, 860);
-            window_->show();
-        }
-        return window_;
     }
 
     CreditDebitNoteScreen* openList() {
@@ -252,7 +239,6 @@ protected:
     Party ravi_;
     Party asha_;
     Item bottle_;
-    MenuBarLayout* window_ = nullptr;
 };
 
 // 5 bottles at 123.45 with 18 % GST within Delhi: 617.25 + 55.55 + 55.55 = 728.35 (no round-off on
