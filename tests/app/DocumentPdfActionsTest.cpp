@@ -12,6 +12,7 @@
 #include "app/preview/PdfPreviewState.h"
 #include "app/preview/PdfPrinter.h"
 #include "base/AppError.h"
+#include "domain/CommonUtil.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 #include "db/documents/CreditDebitNoteRepo.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPrinter>
@@ -343,6 +345,34 @@ TEST_F(DocumentPdfActionsTest, APrintOrDownloadThatCannotWriteItsFileSaysWhy) {
         EXPECT_TRUE(download->isEnabled());
     });
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(DocumentPdfActionsTest, AStoredAdjustmentNoteShowsAndPrintsItsAmount) {
+    // A debit note that allows 500.00 without goods coming back, stored as its posting stores it:
+    // the amount is the note's total, and nothing was paid.
+    CreditDebitNote fields = postedCreditNote();
+    fields.docId = Uuid::randomV4();
+    fields.docType = "DEBIT_NOTE";
+    fields.baseDocType = "PURCHASE";
+    fields.docNumber = "DN/ADJ/1";
+    fields.isReturn = 0;
+    fields.subtotalPaise = fields.taxableAmountPaise = fields.grandTotalPaise = fields.payableAmountPaise = 50000;
+    fields.discountPaise = fields.cgstPaise = fields.sgstPaise = fields.igstPaise = fields.cessPaise = 0;
+    fields.roundOffPaise = 0;
+    fields.paymentPaise = 0;
+    const CreditDebitNote stored = CreditDebitNote::create(fields);
+    AppDatabase::shared().inTransaction([&](Txn& txn) { CreditDebitNoteRepo::addReturn(txn, stored); });
+    const std::optional<CreditDebitNote> adjustment = stored;
+    show(new AddNotePanel(company, *adjustment, QString::fromStdString(adjustment->docType), true, ScreenMode::view));
+    const QString amount = QString::fromStdString(CommonUtil::paiseToRupees(adjustment->payableAmountPaise));
+    EXPECT_EQ(editor_->findChild<QLineEdit*>("amountField")->text(), amount);
+    inPreview([&](PdfPreviewDialog* dialog) {
+        ASSERT_TRUE(rendered(dialog));
+        if (!hasPdfToText()) return;
+        const std::string text = pdfText(dialog->shownBytes());
+        EXPECT_NE(text.find(ConfigService::instance().addCurrency(adjustment->payableAmountPaise)), std::string::npos)
+            << text;
+    });
 }
 
 TEST_F(DocumentPdfActionsTest, APreviewThatCannotBeMadeSaysWhy) {

@@ -104,7 +104,9 @@ void AddNotePanelState::apply(const Loaded& loaded) {
         docDate = n.docDate;
         dueDate = n.dueDate;
         notes = n.notes.value_or("");
-        received = CommonUtil::paiseToRupees(n.paymentPaise);
+        // An adjustment's amount is its total: once posted it has paid nothing, and reading the
+        // payment would show, print and save it again as zero.
+        received = CommonUtil::paiseToRupees(n.isReturn == 1 ? n.paymentPaise : n.payableAmountPaise);
         paymentMode = n.paymentMode.value_or(paymentMode);
         returnReason = n.returnReason.empty() ? returnReason : n.returnReason;
         isReturn_ = n.isReturn == 1;

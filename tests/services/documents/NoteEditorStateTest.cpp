@@ -186,6 +186,8 @@ TEST_F(NoteEditorStateTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted
     const CreditDebitNote after = storedNote();
     EXPECT_EQ(after.paymentPaise, 0);
     EXPECT_EQ(after.payableAmountPaise, 25000);
+    // Reopened once posted, it still shows (and prints) its amount, not the nothing it paid.
+    EXPECT_EQ(reopen(after.docId).received, "250.00");
     EXPECT_EQ(netCredit(*after.docNumber, *customer.accountId), 25000);
     expectSoundBooks();
 }
