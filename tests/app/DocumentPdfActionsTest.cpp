@@ -50,7 +50,7 @@ protected:
     static void SetUpTestSuite() {
         testApp();
         files = std::make_unique<TestDatabase>();
-        summary = SyntheticBooks(20250402).generate(12);
+        summary = SyntheticBooks(20250402).generate(30);
         company = Company::fromJson(
             files->db().query("SELECT * FROM company WHERE company_id = ?", Json::array({summary.companyId})).at(0));
         ConfigService::instance().loadAllConfigs(company.companyId);
@@ -88,18 +88,21 @@ protected:
 
     // One document opened in its editor, with what its PDF and file must show.
     struct Opened {
-        QString label;     // "Invoice", "Credit Note"
-        QString docType;   // "SALE", "CREDIT_NOTE"
-        QString fileName;  // the name proposed for the file
+        QString label;      // "Invoice", "Credit Note"
+        QString docType;    // "SALE", "CREDIT_NOTE"
+        QString fileName;   // the name proposed for the file
+        QString saveTitle;  // the save dialog's title
         std::string number, party;
     };
 
-    static Invoice postedSale() {
-        for (const Invoice& invoice : InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0)) {
+    static Invoice postedInvoice(const std::string& docType = "SALE") {
+        for (const Invoice& invoice : InvoiceRepo::getAllByOffset(docType, summary.fyId, company.companyId, 0)) {
             if (invoice.status == "POSTED" && invoice.docNumber) return invoice;
         }
-        throw AppError("no posted sale in " + summary.line());
+        throw AppError("no posted " + docType + " in " + summary.line());
     }
+
+    static Invoice postedSale() { return postedInvoice("SALE"); }
 
     static CreditDebitNote postedCreditNote() {
         for (const auto& note : CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0)) {
@@ -117,24 +120,28 @@ protected:
         return editor;
     }
 
-    Opened openSale() {
-        const Invoice sale = postedSale();
-        show(new AddInvoicePanel(company, sale, "SALE", true, ScreenMode::view));
-        return {"Invoice", "SALE", PdfFileNames::invoiceEditor("SALE", QString::fromStdString(*sale.docNumber)),
-                *sale.docNumber, sale.partyName};
+    Opened openInvoice(const std::string& docType, const QString& label) {
+        const Invoice invoice = postedInvoice(docType);
+        const QString type = QString::fromStdString(docType);
+        show(new AddInvoicePanel(company, invoice, type, true, ScreenMode::view));
+        return {label, type, PdfFileNames::invoiceEditor(type, QString::fromStdString(*invoice.docNumber)),
+                "Save Invoice", *invoice.docNumber, invoice.partyName};
     }
+
+    Opened openSale() { return openInvoice("SALE", "Invoice"); }
 
     Opened openCreditNote() {
         const CreditDebitNote note = postedCreditNote();
         show(new AddNotePanel(company, note, "CREDIT_NOTE", true, ScreenMode::view));
         return {"Credit Note", "CREDIT_NOTE",
-                PdfFileNames::noteEditor("CREDIT_NOTE", QString::fromStdString(*note.docNumber)), *note.docNumber,
-                note.partyName};
+                PdfFileNames::noteEditor("CREDIT_NOTE", QString::fromStdString(*note.docNumber)), "Save CREDIT_NOTE",
+                *note.docNumber, note.partyName};
     }
 
-    // Both editors, each opening its posted document.
+    // Both editors, each opening its posted documents.
     std::vector<std::function<Opened()>> editors() {
-        return {[this] { return openSale(); }, [this] { return openCreditNote(); }};
+        return {[this] { return openSale(); }, [this] { return openInvoice("PURCHASE", "Purchase"); },
+                [this] { return openCreditNote(); }};
     }
 
     QToolButton* barButton(const char* name) const { return editor_->findChild<QToolButton*>(name); }
@@ -296,7 +303,7 @@ TEST_F(DocumentPdfActionsTest, DownloadFromEachEditorsPreviewSavesUnderTheDocume
             pickerAnswer_ = QString();  // cancelled: nothing written, nothing said
             QTest::mouseClick(download, Qt::LeftButton);
             ASSERT_TRUE(waitForWorkers());
-            EXPECT_EQ(pickerTitle_, doc.docType == "SALE" ? QString("Save Invoice") : "Save " + doc.docType);
+            EXPECT_EQ(pickerTitle_, doc.saveTitle);
             EXPECT_EQ(pickerProposal_, path);
             EXPECT_FALSE(QFile::exists(path));
             EXPECT_TRUE(SnackBar::current(dialog).isEmpty());
