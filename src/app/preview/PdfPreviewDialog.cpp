@@ -78,7 +78,13 @@ PdfPreviewDialog::PdfPreviewDialog(PdfPreviewState& state, PdfDocumentSource sou
     render();
 }
 
-PdfPreviewDialog::~PdfPreviewDialog() = default;
+PdfPreviewDialog::~PdfPreviewDialog() {
+    // The view draws pages on a thread of its own, reading the bytes through the document as it
+    // goes. The document is closed (which waits for a page being drawn) before the bytes go with
+    // this object's members; the children, document and view among them, only go after those.
+    view_->setDocument(nullptr);
+    document_->close();
+}
 
 QWidget* PdfPreviewDialog::buildHeader() {
     auto* header = new QWidget(this);
