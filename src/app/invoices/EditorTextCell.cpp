@@ -15,7 +15,7 @@ bool EditorTextCell::showsZeroAmount() const {
 
 void EditorTextCell::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (isReadOnly() || !showsZeroAmount()) return;
+    if (isReadOnly() || !(selectsWhole_ || showsZeroAmount())) return;
     if (event->reason() == Qt::MouseFocusReason) {
         selectOnPress_ = true;
     } else {

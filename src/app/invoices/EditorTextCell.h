@@ -6,13 +6,15 @@ namespace qv {
 
 // A text cell of the document editors. A cell that shows a zero amount ("0.00") is a value
 // waiting to be replaced: when the cell gets the focus (a click included) its whole text is
-// selected, so what is typed replaces it instead of being appended to it.
+// selected, so what is typed replaces it instead of being appended to it. A cell whose every
+// figure is one to retype (the item row's quantity, discount and rate) does so whatever it shows.
 class EditorTextCell : public QLineEdit {
     Q_OBJECT
 public:
     explicit EditorTextCell(QWidget* parent = nullptr);
 
     bool showsZeroAmount() const;
+    void setSelectsWholeOnFocus(bool always) { selectsWhole_ = always; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -22,6 +24,7 @@ protected:
 private:
     // The click that gave the focus places the cursor after focusInEvent; the selection follows it.
     bool selectOnPress_ = false;
+    bool selectsWhole_ = false;
 };
 
 }  // namespace qv

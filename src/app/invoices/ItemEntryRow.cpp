@@ -2,6 +2,7 @@
 
 #include "app/common/HeaderCell.h"
 #include "app/invoices/EditorCells.h"
+#include "app/invoices/EditorTextCell.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,6 +51,10 @@ ItemEntryRow::ItemEntryRow(bool withDiscount, QWidget* parent) : QWidget(parent)
     unitError_->setObjectName(QStringLiteral("unitError"));
     rateError_ = EditorCells::errorText(this);
     rateError_->setObjectName(QStringLiteral("rateError"));
+    if (discount_) {
+        discountError_ = EditorCells::errorText(this);
+        discountError_->setObjectName(QStringLiteral("discountError"));
+    }
     for (int c = 0; c < int(columns.size()); ++c) {
         grid->addWidget(new HeaderCell(QString::fromLatin1(columns[std::size_t(c)].heading), this), 0, c);
         grid->addWidget(columns[std::size_t(c)].cell, 1, c);
@@ -58,6 +63,7 @@ ItemEntryRow::ItemEntryRow(bool withDiscount, QWidget* parent) : QWidget(parent)
         if (cell == qty_) grid->addWidget(qtyError_, 2, c);
         if (cell == unit_) grid->addWidget(unitError_, 2, c);
         if (cell == rate_) grid->addWidget(rateError_, 2, c);
+        if (cell == discount_) grid->addWidget(discountError_, 2, c);
     }
     grid->addWidget(add_, 1, int(columns.size()));
 }
@@ -67,6 +73,7 @@ QLineEdit* ItemEntryRow::typedCell(Field field, const QString& name) {
     edit->setObjectName(name);
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { emit edited(field, text); });
     connect(edit, &QLineEdit::returnPressed, this, &ItemEntryRow::addPressed);
+    if (auto* cell = qobject_cast<EditorTextCell*>(edit)) cell->setSelectsWholeOnFocus(true);
     return edit;
 }
 
@@ -79,6 +86,7 @@ void ItemEntryRow::show(const ItemRow& row, bool readOnly) {
     qtyError_->setText(QString::fromStdString(row.qtyError.value_or("")));
     unitError_->setText(QString::fromStdString(row.unitError.value_or("")));
     rateError_->setText(QString::fromStdString(row.rateError.value_or("")));
+    if (discountError_) discountError_->setText(QString::fromStdString(row.discountError.value_or("")));
     add_->setText(row.isEditing() ? QStringLiteral("Update") : QStringLiteral("+ Add"));
     item_->setEnabled(!readOnly);
     for (QLineEdit* edit : {qty_, discount_, rate_})

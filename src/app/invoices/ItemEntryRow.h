@@ -13,7 +13,8 @@ namespace qv {
 // The item entry row of a document editor under its column headings: the item box (opens the item
 // search), quantity, unit (set by the item), discount (invoices only), rate and "+ Add" / "Update",
 // with the field messages below. Enter in a typed cell presses the button, so a line goes in
-// without the mouse.
+// without the mouse; a typed cell entered by Tab or by a click has its text selected, so what is
+// typed replaces the figure the row filled in.
 class ItemEntryRow : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ private:
     QLabel* qtyError_ = nullptr;
     QLabel* unitError_ = nullptr;
     QLabel* rateError_ = nullptr;
+    QLabel* discountError_ = nullptr;
 };
 
 }  // namespace qv

@@ -13,9 +13,12 @@ namespace qv {
 
 namespace {
 
-QLabel* lineCardFigure(const QString& caption, const QString& value, QWidget* parent) {
+// A figure at least as wide as `widest`, so the figures of the cards stand in columns whatever
+// each line's own figure is.
+QLabel* lineCardFigure(const QString& caption, const QString& value, const QString& widest, QWidget* parent) {
     auto* label = new QLabel(caption + QStringLiteral("\n ") + value, parent);
     label->setObjectName(caption);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QLatin1Char(' ') + widest));
     return label;
 }
 
@@ -60,20 +63,22 @@ QWidget* LineCards::makeCard(const LineItem& line, int index, const Look& look) 
     name->setFont(bold);
     name->setWordWrap(true);
     row->addWidget(name, 1);
-    row->addWidget(lineCardFigure(QStringLiteral("Qty"), QString::fromStdString(line.quantity.toString()), card));
+    row->addWidget(lineCardFigure(QStringLiteral("Qty"), QString::fromStdString(line.quantity.toString()),
+                                  QStringLiteral("9999.999"), card));
     row->addSpacing(22);
-    row->addWidget(lineCardFigure(QStringLiteral("Unit"), QString::fromStdString(line.unit), card));
+    row->addWidget(lineCardFigure(QStringLiteral("Unit"), QString::fromStdString(line.unit), QStringLiteral("Carton"), card));
     row->addSpacing(22);
-    row->addWidget(lineCardFigure(QStringLiteral("Rate"), EditorCells::money(line.unitPricePaise), card));
+    row->addWidget(lineCardFigure(QStringLiteral("Rate"), EditorCells::money(line.unitPricePaise),
+                                  EditorCells::money(9999999), card));
     row->addSpacing(26);
     if (look.showDiscount) {
         const QString discount = line.discountType.value_or("") == "PERCENT" ? lineCardPercent(line.discountValue)
                                                                             : EditorCells::money(line.discountPaise);
-        row->addWidget(lineCardFigure(QStringLiteral("Discount"), discount, card));
+        row->addWidget(lineCardFigure(QStringLiteral("Discount"), discount, EditorCells::money(999999), card));
         row->addSpacing(20);
     }
     if (look.registered) {
-        row->addWidget(lineCardFigure(QStringLiteral("GST"), lineCardPercent(line.gstRate), card));
+        row->addWidget(lineCardFigure(QStringLiteral("GST"), lineCardPercent(line.gstRate), QStringLiteral("28.00%"), card));
         row->addSpacing(8);
     }
     if (!look.readOnly) {

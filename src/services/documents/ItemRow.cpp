@@ -1,6 +1,8 @@
 #include "services/documents/ItemRow.h"
 
+#include "base/Decimal.h"
 #include "domain/CommonUtil.h"
+#include "domain/TextUtil.h"
 #include "domain/Validation.h"
 
 namespace qv {
@@ -9,7 +11,12 @@ bool ItemRow::validateFields() {
     qtyError = Validation::rangeCheck(qty, kQtyMessage);
     unitError = Validation::mandatoryField(unit, kUnitMessage);
     rateError = Validation::rangeCheck(rate, kRateMessage);
-    return !qtyError && !unitError && !rateError;
+    // A discount is optional, but one that is no amount would otherwise stop the entry with a
+    // parse failure, or a negative one raise the price.
+    const std::string_view typed = TextUtil::trim(discount);
+    const std::optional<Decimal> value = typed.empty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(typed);
+    discountError = value && value->sign() >= 0 ? std::nullopt : std::optional<std::string>(kDiscountMessage);
+    return !qtyError && !unitError && !rateError && !discountError;
 }
 
 void ItemRow::takeItem(const Item& item) {

@@ -14,6 +14,8 @@ struct ItemRow {
     static constexpr const char* kQtyMessage = "Qty should be > 0";
     static constexpr const char* kUnitMessage = "Select unit";
     static constexpr const char* kRateMessage = "Rate must be > 0";
+    // The item master's word for a discount that is no number.
+    static constexpr const char* kDiscountMessage = "Please enter a valid number";
 
     std::optional<std::string> selectedItemId{};
     std::optional<std::string> editingLineId{};  // invoice editor: the line being changed
@@ -26,13 +28,15 @@ struct ItemRow {
     std::optional<std::string> qtyError{};
     std::optional<std::string> unitError{};
     std::optional<std::string> rateError{};
+    std::optional<std::string> discountError{};
 
     // A picked item: quantity 1 in its base unit at its sale price (the discount is the caller's).
     void takeItem(const Item& item);
     // A line brought back for changing: its item, quantity, unit and price (the discount and which
     // line is changed are the caller's).
     void takeLine(const LineItem& line);
-    // Sets the three field messages; true when none is set.
+    // Sets the field messages (quantity, unit, rate, and a discount that is typed but is no amount
+    // of zero or more); true when none is set.
     bool validateFields();
     // Back to adding: no item, no edited line, empty texts (the note editor keeps its index).
     void clearItem();

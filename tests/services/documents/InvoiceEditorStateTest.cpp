@@ -163,9 +163,15 @@ TEST_F(InvoiceEditorStateTest, LineEntryRefusesWhatTheRowMayNotAdd) {
     EXPECT_EQ(state.row.rateError, "Rate must be > 0");
     EXPECT_TRUE(state.lines.empty());
 
+    // A discount that is no amount of zero or more is refused next to its field, as the item
+    // master refuses it.
     state.pickItem(pens);
-    state.row.discount = "five";
-    EXPECT_EQ(state.addOrUpdateItem({}).error, "Failed Due to : five is not a valid format");
+    for (const char* bad : {"five", "-5"}) {
+        state.row.discount = bad;
+        EXPECT_TRUE(state.addOrUpdateItem({}).error.empty()) << bad;
+        EXPECT_EQ(state.row.discountError, "Please enter a valid number") << bad;
+        EXPECT_TRUE(state.lines.empty()) << bad;
+    }
     state.row.selectedItemId.reset();
     state.row.discount = "0";
     EXPECT_EQ(state.addOrUpdateItem({}).error, "Select item from dropdown");

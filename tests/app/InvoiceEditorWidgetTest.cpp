@@ -1,0 +1,599 @@
+// The sale invoice editor driven as a shopkeeper drives it (keyboard first, the mouse where a
+// person would reach for it) against the stand-in server: entry, drafts, posting, refusals.
+#include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
+
+#include "app/common/SnackBar.h"
+#include "app/invoices/AddInvoicePanel.h"
+#include "app/invoices/DocumentCard.h"
+#include "app/invoices/DocumentListPane.h"
+#include "app/invoices/InvoiceScreen.h"
+#include "app/invoices/ItemEntryRow.h"
+#include "app/invoices/LineCards.h"
+#include "app/invoices/PartyBlock.h"
+#include "app/invoices/TotalsPanel.h"
+#include "app/search/ItemSearchSheet.h"
+#include "app/search/PartySearchSheet.h"
+#include "app/shell/MenuBarLayout.h"
+#include "db/masters/CompanyRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "services/invoices/AddInvoicePanelState.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <map>
+
+namespace qv::test {
+namespace {
+
+// The window manager's part in a desktop session: when a dialog or sheet over the main window
+// closes, the main window is active again and its focus widget gets the keys. The offscreen
+// platform leaves no window active, so the tests hand activation back as a desktop would.
+class InvoiceEditorWindowManager : public QObject {
+public:
+    explicit InvoiceEditorWindowManager(QWidget* main) : QObject(main), main_(main) {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Hide && dialog != nullptr && dialog->isWindow()) {
+            QTimer::singleShot(0, main_, [main = main_] {
+                if (main->isVisible() && QApplication::activeModalWidget() == nullptr) main->activateWindow();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* main_;
+};
+
+class InvoiceEditorWidgetTest : public ScreenWindowTest {
+protected:
+    void SetUp() override {
+        ScreenWindowTest::SetUp();
+        c_ = ScreenTestSupport::signUp("meera", "9100000041");
+        // A registered company in Maharashtra that shows CGST, SGST and IGST as their own rows.
+        c_.company.gstin = "27AAAAA0000A1Z5";
+        c_.company.companyState = "Maharashtra";
+        CompanyRepo::updateCompany(c_.company);
+        ConfigService::instance().setValue("invoice_tax_breakdown", "true", c_.company.companyId);
+        asha_ = addParty("Asha Traders", "9810000001", "27ABCDE1234F1Z5", "Maharashtra", 100000000);
+        // No credit limit: every sale on credit to this party asks whether to go on.
+        surat_ = addParty("Surat Mills", "9810000002", "24ABCDE1234F1Z5", "Gujarat", std::nullopt);
+        // Pens are sold loose and by the box of ten, notebooks with a percentage discount.
+        pen_ = addItem("Ball Pen", "PEN", 200, 1800, "AMOUNT", std::string("Box"), 10, "100");
+        notebook_ = addItem("Notebook", "NB", 4550, 1200, "PERCENT", std::nullopt, 0, "40");
+    }
+
+    Party addParty(const std::string& name, const std::string& mobile, const std::string& gstin,
+                   const std::string& state, std::optional<std::int64_t> creditLimit) {
+        Party fields;
+        fields.companyId = c_.company.companyId;
+        fields.partyName = name;
+        fields.partyType = "Customer";
+        fields.mobile = mobile;
+        fields.gstin = gstin;
+        fields.billingState = state;
+        fields.shippingState = state;
+        fields.openingBalance = 0;
+        fields.creditLimit = creditLimit;
+        AccountCacheService::instance().load(c_.company.companyId);
+        return PartyRepo::insertCustomer(Party::create(fields), c_.fyId, "OB/" + mobile);
+    }
+
+    Item addItem(const std::string& name, const std::string& code, std::int64_t salePaise, std::int64_t gstRate,
+                 const std::string& discountType, std::optional<std::string> packUnit, std::int64_t packSize,
+                 const std::string& stock) {
+        Item fields;
+        fields.companyId = c_.company.companyId;
+        fields.itemName = name;
+        fields.itemType = "Product";
+        fields.itemCode = code;
+        fields.baseUnit = std::string("Piece");
+        fields.packUnit = std::move(packUnit);
+        fields.packSize = packSize;
+        fields.salePrice = salePaise;
+        fields.purchasePrice = salePaise / 2;
+        fields.gstCategory = "GST_" + std::to_string(gstRate / 100);
+        fields.gstRate = gstRate;
+        fields.discountType = discountType;
+        fields.openingStock = Decimal::parseOrThrow(stock);
+        const Item item = Item::create(fields);
+        ItemRepo::insertProduct(item, c_.fyId, "OB/" + code);
+        return item;
+    }
+
+    // The shared main window, active, with a window manager's hand-back of activation.
+    MenuBarLayout* window() {
+        const bool first = window_ == nullptr;
+        MenuBarLayout* main = ScreenWindowTest::window();
+        if (first) {
+            new InvoiceEditorWindowManager(main);
+            main->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+        }
+        return main;
+    }
+
+    InvoiceScreen* openList() {
+        window();
+        auto* screen = open(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
+        EXPECT_TRUE(waitUntil([screen] { return !screen->pane()->loading() && waitForWorkers(); }));
+        return screen;
+    }
+
+    // The editor the main window shows once it has loaded; nullptr when another screen is shown.
+    AddInvoicePanel* shownEditor() {
+        auto* editor = qobject_cast<AddInvoicePanel*>(window()->contentScreen());
+        if (editor == nullptr) return nullptr;
+        EXPECT_TRUE(waitUntil([editor] { return !editor->isLoading(); }));
+        return editor;
+    }
+
+    AddInvoicePanel* openNewInvoice() {
+        InvoiceScreen* list = openList();
+        QTest::mouseClick(list->pane()->addButton(), Qt::LeftButton);
+        return shownEditor();
+    }
+
+    // Opens the draft of `party` from the list through its "Edit" entry.
+    AddInvoicePanel* openDraftFromList(const QString& party) {
+        InvoiceScreen* list = openList();
+        for (QWidget* card : list->pane()->cards()) {
+            if (card->findChild<QLabel*>(QStringLiteral("cardTitle"))->text() != party) continue;
+            for (QAction* action : static_cast<DocumentCard*>(card)->menu()->actions())
+                if (action->text() == QStringLiteral("Edit")) action->trigger();
+            return shownEditor();
+        }
+        ADD_FAILURE() << "no draft of " << party.toStdString() << " in the list";
+        return nullptr;
+    }
+
+    // Runs `open`, which opens a search sheet; types `text` into it and picks the first row found.
+    template <typename Sheet>
+    void pickFromSheet(const QString& text, const std::function<void()>& open) {
+        bool picked = false;
+        whenModalShows([&](QDialog* dialog) {
+            auto* sheet = dialog->findChild<Sheet*>();
+            if (sheet == nullptr) {
+                dialog->reject();
+                return;
+            }
+            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching(); }));
+            QTest::keyClicks(sheet->searchField(), text);
+            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() > 0; }));
+            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+            picked = true;
+        });
+        open();
+        EXPECT_TRUE(picked) << text.toStdString();
+        EXPECT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    }
+
+    // Retypes a cell as a person does: into it, select all, type over (an empty text deletes).
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Keys as a person types them: into whatever has the focus.
+    static void typeHere(const QString& text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QTest::keyClicks(focus, text);
+    }
+
+    static void pressHere(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QTest::keyClick(focus, key, modifiers);
+    }
+
+    // Picks `item` with F3 and enters it with the texts typed over what the row shows; an empty
+    // text leaves that cell as the item filled it.
+    void enterItem(AddInvoicePanel* editor, const QString& search, const QString& qty, const QString& discount,
+                   const QString& rate) {
+        pickFromSheet<ItemSearchSheet>(search, [] { pressHere(Qt::Key_F3); });
+        ItemEntryRow* row = editor->itemRow();
+        EXPECT_EQ(QApplication::focusWidget(), row->qty()) << "the quantity is next after picking an item";
+        if (!qty.isEmpty()) typeHere(qty);
+        pressHere(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), row->discount());
+        if (!discount.isEmpty()) typeHere(discount);
+        pressHere(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), row->rate());
+        if (!rate.isEmpty()) typeHere(rate);
+        pressHere(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    }
+
+    // The card of the line of `name` in `unit`, nullptr when there is none.
+    static QWidget* cardOf(AddInvoicePanel* editor, const QString& name, const QString& unit) {
+        LineCards* cards = editor->lines();
+        for (int i = 0; i < cards->count(); ++i) {
+            QWidget* card = cards->card(i);
+            if (card->findChild<QLabel*>(QStringLiteral("lineName"))->text() == name &&
+                figure(card, QStringLiteral("Unit")) == unit.toStdString())
+                return card;
+        }
+        return nullptr;
+    }
+
+    // The value of a card's figure ("Qty", "Rate", "Discount" ...), without its caption.
+    static std::string figure(QWidget* card, const QString& caption) {
+        auto* label = card->findChild<QLabel*>(caption);
+        return label == nullptr ? std::string() : label->text().section(QLatin1Char('\n'), 1).trimmed().toStdString();
+    }
+
+    static std::string money(std::int64_t paise) { return ConfigService::instance().addCurrency(paise); }
+
+    // The amount of the totals row `label`; empty when the row is not shown.
+    static std::string amount(AddInvoicePanel* editor, const char* label) {
+        return editor->totals()->amountOf(QString::fromLatin1(label)).toStdString();
+    }
+
+    // The editor's window with its totals scrolled into view, as <name>.png.
+    void screenshotTotals(AddInvoicePanel* editor, const QString& name) {
+        if (auto* scroll = editor->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(editor->totals());
+        screenshot(window(), name);
+    }
+
+    // The labels of the totals rows shown, in order.
+    static QStringList totalsRows(AddInvoicePanel* editor) {
+        QStringList rows;
+        for (const char* label : {"Subtotal", "Total Discount", "Taxable Amount", "CGST", "SGST", "IGST", "CESS",
+                                  "Total Tax", "Round Off", "Total Amount"})
+            if (!editor->totals()->amountOf(QString::fromLatin1(label)).isEmpty()) rows << QString::fromLatin1(label);
+        return rows;
+    }
+
+    // A saved draft of `pens` ball pens (base units) to `party`, made as the editor makes it.
+    Invoice savedDraft(const Party& party, const std::string& pens) {
+        AddInvoicePanelState state(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
+        state.load();
+        state.bindBillParty(party);
+        state.pickItem(pen_);
+        state.row.qty = pens;
+        EXPECT_TRUE(state.addOrUpdateItem({}).done);
+        const EditorOutcome saved = state.saveInvoice([](const std::string&, const std::string&) { return true; });
+        EXPECT_TRUE(saved.done) << saved.error;
+        return *saved.savedInvoice;
+    }
+
+    static Json storedInvoice(const std::string& docId) {
+        return AppDatabase::shared().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({docId})).value();
+    }
+
+    static std::int64_t count(const std::string& sql, const Json& args) {
+        return AppDatabase::shared().queryOne("SELECT COUNT(*) AS n FROM " + sql, args)->at("n").get<std::int64_t>();
+    }
+
+    SignedUpCompany c_;
+    Party asha_;
+    Party surat_;
+    Item pen_;
+    Item notebook_;
+};
+
+TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), editor->billing()->partyButton()) << "a new invoice starts at its party";
+    screenshot(window(), QStringLiteral("InvoiceEditor-new"));
+
+    pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
+    EXPECT_EQ(editor->billing()->cell(PartyBinding::Field::Gstin)->text().toStdString(), "27ABCDE1234F1Z5");
+    EXPECT_EQ(QApplication::focusWidget(), editor->itemRow()->itemButton()) << "the item is next after the party";
+
+    // 25 pens at 2.00 go in as two boxes at the box price and five loose pens.
+    enterItem(editor, QStringLiteral("pen"), QStringLiteral("25"), QString(), QString());
+    ASSERT_EQ(editor->lines()->count(), 2);
+    QWidget* boxes = cardOf(editor, QStringLiteral("Ball Pen"), QStringLiteral("Box"));
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(figure(boxes, QStringLiteral("Qty")), "2");
+    EXPECT_EQ(figure(boxes, QStringLiteral("Rate")), money(2000));
+    QWidget* loose = cardOf(editor, QStringLiteral("Ball Pen"), QStringLiteral("Piece"));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(figure(loose, QStringLiteral("Qty")), "5");
+    EXPECT_EQ(figure(loose, QStringLiteral("Rate")), money(200));
+    EXPECT_EQ(QApplication::focusWidget(), editor->itemRow()->itemButton()) << "after a line, the next item";
+
+    // Three notebooks with 10 % off at 48.00 instead of 45.50; the typed texts replace the shown ones.
+    enterItem(editor, QStringLiteral("note"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("48"));
+    QWidget* notebooks = cardOf(editor, QStringLiteral("Notebook"), QStringLiteral("Piece"));
+    ASSERT_NE(notebooks, nullptr);
+    EXPECT_EQ(figure(notebooks, QStringLiteral("Rate")), money(4800));
+    EXPECT_EQ(figure(notebooks, QStringLiteral("Discount")), "10.00%");
+    // 4000 + 1000 + 14400 gross, 1440 off; GST 360+360, 90+90, 777+778.
+    EXPECT_EQ(amount(editor, "Subtotal"), money(19400));
+    EXPECT_EQ(amount(editor, "Total Discount"), money(-1440));
+    EXPECT_EQ(amount(editor, "CGST"), money(1227));
+    EXPECT_EQ(amount(editor, "SGST"), money(1228));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(20415));
+
+    // The notebooks become four with 12.5 % off at 50.00: the line and the totals follow.
+    QTest::mouseClick(notebooks->findChild<QToolButton*>(QStringLiteral("editLine")), Qt::LeftButton);
+    ItemEntryRow* row = editor->itemRow();
+    EXPECT_EQ(row->addButton()->text().toStdString(), "Update");
+    EXPECT_EQ(row->discount()->text().toStdString(), "10.00");
+    EXPECT_EQ(QApplication::focusWidget(), row->qty());
+    typeHere(QStringLiteral("4"));
+    // The mouse this time: a click into a cell and typing replaces what it shows, as Tab does.
+    QTest::mouseClick(row->discount(), Qt::LeftButton);
+    typeHere(QStringLiteral("12.5"));
+    QTest::mouseClick(row->rate(), Qt::LeftButton);
+    typeHere(QStringLiteral("50"));
+    pressHere(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    notebooks = cardOf(editor, QStringLiteral("Notebook"), QStringLiteral("Piece"));
+    ASSERT_NE(notebooks, nullptr);
+    EXPECT_EQ(figure(notebooks, QStringLiteral("Qty")), "4");
+    EXPECT_EQ(figure(notebooks, QStringLiteral("Rate")), money(5000));
+    EXPECT_EQ(figure(notebooks, QStringLiteral("Discount")), "12.50%");
+
+    // The boxes are changed in boxes: three at the box price.
+    QTest::mouseClick(cardOf(editor, QStringLiteral("Ball Pen"), QStringLiteral("Box"))->findChild<QToolButton*>(QStringLiteral("editLine")),
+                      Qt::LeftButton);
+    EXPECT_EQ(row->unit()->text().toStdString(), "Box");
+    EXPECT_EQ(row->rate()->text().toStdString(), "20.00");
+    typeHere(QStringLiteral("3"));
+    pressHere(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    ASSERT_EQ(editor->lines()->count(), 3);
+    EXPECT_EQ(figure(cardOf(editor, QStringLiteral("Ball Pen"), QStringLiteral("Box")), QStringLiteral("Qty")), "3");
+    EXPECT_EQ(figure(cardOf(editor, QStringLiteral("Ball Pen"), QStringLiteral("Box")), QStringLiteral("Rate")), money(2000));
+    // Gross 6000 + 1000 + 20000, discount 2500; taxable 6000, 1000, 17500; GST 540+540, 90+90, 1050+1050.
+    EXPECT_EQ(totalsRows(editor), (QStringList{"Subtotal", "Total Discount", "Taxable Amount", "CGST", "SGST", "Total Amount"}));
+    EXPECT_EQ(amount(editor, "Subtotal"), money(27000));
+    EXPECT_EQ(amount(editor, "Total Discount"), money(-2500));
+    EXPECT_EQ(amount(editor, "Taxable Amount"), money(24500));
+    EXPECT_EQ(amount(editor, "CGST"), money(1680));
+    EXPECT_EQ(amount(editor, "SGST"), money(1680));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(27860));
+    EXPECT_FALSE(editor->interState()->isChecked());
+    screenshot(window(), QStringLiteral("InvoiceEditor-lines"));
+
+    // A buyer in Gujarat: the same lines are taxed as IGST and the CGST and SGST rows go.
+    pickFromSheet<PartySearchSheet>(QStringLiteral("surat"), [editor] {
+        QTest::mouseClick(editor->billing()->partyButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(editor->interState()->isChecked());
+    EXPECT_EQ(totalsRows(editor), (QStringList{"Subtotal", "Total Discount", "Taxable Amount", "IGST", "Total Amount"}));
+    EXPECT_EQ(amount(editor, "IGST"), money(3360));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(27860));
+
+    // Round off from the keyboard: 278.60 is paid as 279.00.
+    editor->totals()->roundOffLink()->setFocus();
+    pressHere(Qt::Key_Space);
+    EXPECT_EQ(editor->totals()->roundOffLink()->text().toStdString(), "- Round Off");
+    EXPECT_EQ(amount(editor, "Round Off"), money(40));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(27900));
+    screenshotTotals(editor, QStringLiteral("InvoiceEditor-interstate"));
+
+    // Saving on credit to a party without a limit asks first; yes saves and reopens the draft.
+    answerNextDialog(QStringLiteral("Yes"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Credit Limit Exceeded")));
+    editor = shownEditor();
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "SALE successfully saved");
+    ASSERT_NE(editor->postButton(), nullptr);
+    EXPECT_EQ(editor->saveButton()->text().toStdString(), "Update");
+    const std::string docId = editor->state().invoice()->docId;
+
+    // A note, then Ctrl+S: the same draft is updated.
+    editor->notes()->setFocus();
+    typeHere(QStringLiteral("Deliver by Friday"));
+    answerNextDialog(QStringLiteral("Yes"));
+    pressHere(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; })) << "Ctrl+S saves";
+    EXPECT_EQ(count("invoice WHERE company_id = ?", Json::array({c_.company.companyId})), 1);
+    const Json row0 = storedInvoice(docId);
+    EXPECT_EQ(row0.at("notes"), "Deliver by Friday");
+    EXPECT_EQ(row0.at("status"), "DRAFT");
+    EXPECT_EQ(row0.at("round_off_paise"), 40);
+    EXPECT_EQ(row0.at("payable_amount_paise"), 27900);
+    EXPECT_EQ(row0.at("igst_paise"), 3360);
+    EXPECT_EQ(row0.at("cgst_paise"), 0);
+
+    // From the list again: everything as saved, the round-off still on.
+    editor = openDraftFromList(QStringLiteral("Surat Mills"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Surat Mills");
+    EXPECT_EQ(editor->lines()->count(), 3);
+    EXPECT_EQ(figure(cardOf(editor, QStringLiteral("Notebook"), QStringLiteral("Piece")), QStringLiteral("Discount")), "12.50%");
+    EXPECT_EQ(editor->notes()->toPlainText().toStdString(), "Deliver by Friday");
+    EXPECT_TRUE(editor->interState()->isChecked());
+    EXPECT_EQ(editor->totals()->roundOffLink()->text().toStdString(), "- Round Off");
+    EXPECT_EQ(totalsRows(editor),
+              (QStringList{"Subtotal", "Total Discount", "Taxable Amount", "IGST", "Round Off", "Total Amount"}));
+    EXPECT_EQ(amount(editor, "Round Off"), money(40));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(27900));
+    screenshotTotals(editor, QStringLiteral("InvoiceEditor-reopened"));
+}
+
+
+TEST_F(InvoiceEditorWidgetTest, PostingBooksTheVoucherStockAndOutstandingAndTheListFindsIt) {
+    // 12 pens to Gujarat: a box at 20.00 and two pens at 2.00, 18 % IGST: 2400 + 432.
+    const Invoice draft = savedDraft(surat_, "12");
+    AddInvoicePanel* editor = openDraftFromList(QStringLiteral("Surat Mills"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(amount(editor, "Total Amount"), money(2832));
+    retype(editor->received(), QStringLiteral("10"));
+
+    // Posting on credit asks the credit-limit question too; yes posts and the list comes back.
+    answerNextDialog(QStringLiteral("Yes"));
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Credit Limit Exceeded")));
+    const Json stored = storedInvoice(draft.docId);
+    EXPECT_EQ(stored.at("status"), "POSTED");
+    const std::string number = stored.value("doc_number", "");
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(stored.at("payment_paise"), 1000);
+
+    // The sale and the payment: the party owes 28.32 and paid 10.00 in cash; sales, GST and cash
+    // take the other sides, and every voucher balances.
+    std::map<std::string, std::int64_t> net;  // debit less credit by account code (the party by its name)
+    std::int64_t debits = 0;
+    std::int64_t credits = 0;
+    for (const Json& leg : AppDatabase::shared().query(
+             "SELECT a.account_code AS code, l.account_id AS account, l.debit_paise AS dr, l.credit_paise AS cr"
+             " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
+             " JOIN account a ON a.account_id = l.account_id"
+             " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND t.is_deleted = 0",
+             Json::array({number, c_.company.companyId}))) {
+        const std::string key = leg.at("account") == *surat_.accountId ? "party" : leg.value("code", "");
+        net[key] += leg.value("dr", std::int64_t{0}) - leg.value("cr", std::int64_t{0});
+        debits += leg.value("dr", std::int64_t{0});
+        credits += leg.value("cr", std::int64_t{0});
+    }
+    EXPECT_EQ(net["party"], 2832 - 1000);
+    EXPECT_EQ(net["SALE"], -2400);
+    EXPECT_EQ(net["GST_OUTPUT"], -432);
+    EXPECT_EQ(net["CASH"], 1000);
+    EXPECT_EQ(debits, credits);
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("88"));
+    EXPECT_EQ(PartyRepo::getPartyBalance(surat_.partyId, c_.fyId, c_.company.companyId), 1832);
+
+    // The list finds it by its number and by the party's name.
+    auto* list = qobject_cast<InvoiceScreen*>(window()->contentScreen());
+    ASSERT_TRUE(waitUntil([list] { return !list->pane()->loading() && waitForWorkers(); }));
+    const QString title = QStringLiteral("Surat Mills (%1)").arg(QString::fromStdString(number));
+    for (const QString& search : {QString::fromStdString(number), QStringLiteral("surat m")}) {
+        typeInto(list->pane()->searchField(), search);
+        ASSERT_TRUE(waitUntil([&] {
+            if (!list->pane()->searching() || !waitForWorkers()) return false;
+            const auto cards = list->pane()->cards();
+            return cards.size() == 1 && cards.front()->findChild<QLabel*>(QStringLiteral("cardTitle"))->text() == title;
+        }, 3000)) << search.toStdString();
+    }
+    screenshot(window(), QStringLiteral("InvoiceEditor-posted-list"));
+}
+
+TEST_F(InvoiceEditorWidgetTest, RefusedPostingKeepsTheDraftAndADoubleClickPostsOnce) {
+    // Three pens to a party well inside its credit limit: no question comes between the clicks.
+    const Invoice draft = savedDraft(asha_, "3");
+    AddInvoicePanel* editor = openDraftFromList(QStringLiteral("Asha Traders"));
+    ASSERT_NE(editor, nullptr);
+    const Json before = storedInvoice(draft.docId);
+    const std::string total = amount(editor, "Total Amount");
+    EXPECT_EQ(total, money(708));
+
+    injectFailure("/quorvane/misc/generate-doc-number", 500);
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !editor->isBusy() && waitForWorkers(); }));
+    EXPECT_EQ(window()->contentScreen(), editor) << "a refused posting stays in the editor";
+    EXPECT_TRUE(SnackBar::current(editor).startsWith(QStringLiteral("Invoice posting failed")))
+        << SnackBar::current(editor).toStdString();
+    screenshot(window(), QStringLiteral("InvoiceEditor-posting-refused"));
+    EXPECT_EQ(storedInvoice(draft.docId), before) << "the stored draft is untouched";
+    EXPECT_EQ(count("line_item WHERE doc_id = ? AND is_deleted = 0", Json::array({draft.docId})), 1);
+    EXPECT_EQ(count("transactions WHERE invoice_ref_no IS NOT NULL AND company_id = ? AND transaction_type = 'SALE'",
+                    Json::array({c_.company.companyId})),
+              0);
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("100"));
+    // ... and so is what the editor shows.
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
+    EXPECT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(amount(editor, "Total Amount"), total);
+    EXPECT_TRUE(editor->postButton()->isEnabled());
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+
+    // A double click, and the shortcut pressed while it runs, post once.
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    QTest::mouseDClick(editor->postButton(), Qt::LeftButton);  // the second press arrives as a double click
+    QTest::mouseRelease(editor->postButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->postButton()->isEnabled()) << "the button is off while the posting runs";
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
+    ASSERT_TRUE(waitForWorkers());
+    const Json stored = storedInvoice(draft.docId);
+    EXPECT_EQ(stored.at("status"), "POSTED");
+    EXPECT_EQ(count("transactions WHERE invoice_ref_no = ? AND company_id = ? AND transaction_type = 'SALE'",
+                    Json::array({stored.value("doc_number", ""), c_.company.companyId})),
+              1);
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("97"));
+}
+
+TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
+    pickFromSheet<ItemSearchSheet>(QStringLiteral("note"), [] { pressHere(Qt::Key_F3); });
+    ItemEntryRow* row = editor->itemRow();
+
+    struct Case {
+        QLineEdit* field;
+        QString text;
+        const char* errorLabel;
+        QString message;
+    };
+    const QString qtyMessage = QStringLiteral("Qty should be > 0");
+    const QString rateMessage = QStringLiteral("Rate must be > 0");
+    const QString discountMessage = QStringLiteral("Please enter a valid number");
+    for (const Case& c : std::vector<Case>{{row->qty(), QStringLiteral("0"), "qtyError", qtyMessage},
+                                           {row->qty(), QStringLiteral("-2"), "qtyError", qtyMessage},
+                                           {row->qty(), QStringLiteral("two"), "qtyError", qtyMessage},
+                                           {row->rate(), QString(), "rateError", rateMessage},
+                                           {row->rate(), QStringLiteral("0"), "rateError", rateMessage},
+                                           {row->rate(), QStringLiteral("-45"), "rateError", rateMessage},
+                                           {row->rate(), QStringLiteral("4x"), "rateError", rateMessage},
+                                           {row->discount(), QStringLiteral("ten"), "discountError", discountMessage},
+                                           {row->discount(), QStringLiteral("-5"), "discountError", discountMessage}}) {
+        SCOPED_TRACE(c.field->objectName().toStdString() + " '" + c.text.toStdString() + "'");
+        retype(row->qty(), QStringLiteral("2"));
+        retype(row->discount(), QStringLiteral("0"));
+        retype(row->rate(), QStringLiteral("45.50"));
+        retype(c.field, c.text);
+        QTest::keyClick(c.field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+        auto* error = row->findChild<QLabel*>(QString::fromLatin1(c.errorLabel));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text().toStdString(), c.message.toStdString());
+        EXPECT_TRUE(error->isVisible());
+        // Under its own field.
+        const QRect fieldBox(c.field->mapTo(row, QPoint(0, 0)), c.field->size());
+        const QRect errorBox(error->mapTo(row, QPoint(0, 0)), error->size());
+        EXPECT_GE(errorBox.top(), fieldBox.bottom());
+        EXPECT_LT(std::abs(errorBox.left() - fieldBox.left()), 4);
+        EXPECT_EQ(editor->lines()->count(), 0);
+        EXPECT_EQ(row->itemButton()->toolTip().toStdString(), "Notebook") << "the row keeps its entry";
+    }
+    screenshot(window(), QStringLiteral("InvoiceEditor-bad-entry"));
+
+    // Nothing was stored: a save with no line is refused before it writes.
+    QTest::keyClick(row->qty(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "Invoice must contain at least one item");
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(count("invoice WHERE company_id = ?", Json::array({c_.company.companyId})), 0);
+
+    // A letter or a third decimal never gets into the amount received.
+    retype(editor->received(), QStringLiteral("12a.505"));
+    EXPECT_EQ(editor->received()->text().toStdString(), "12.50");
+
+    // Put right, the entry goes in and the messages go.
+    retype(row->qty(), QStringLiteral("2"));
+    retype(row->discount(), QStringLiteral("0"));
+    retype(row->rate(), QStringLiteral("45.50"));
+    QTest::keyClick(row->rate(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && editor->lines()->count() == 1; }));
+    for (const char* name : {"qtyError", "unitError", "rateError", "discountError"})
+        EXPECT_TRUE(row->findChild<QLabel*>(QString::fromLatin1(name))->text().isEmpty()) << name;
+}
+
+}  // namespace
+}  // namespace qv::test
