@@ -423,6 +423,16 @@ TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
     EXPECT_EQ(amount(editor, "Round Off"), money(40));
     EXPECT_EQ(amount(editor, "Total Amount"), money(27900));
     screenshotTotals(editor, QStringLiteral("InvoiceEditor-reopened"));
+
+    // Back to a buyer in the company's own state: the reopened lines go back to CGST and SGST.
+    pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [editor] {
+        QTest::mouseClick(editor->billing()->partyButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(editor->interState()->isChecked());
+    EXPECT_EQ(totalsRows(editor), (QStringList{"Subtotal", "Total Discount", "Taxable Amount", "CGST", "SGST",
+                                               "Round Off", "Total Amount"}));
+    EXPECT_EQ(amount(editor, "CGST"), money(1680));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(27900));
 }
 
 
@@ -593,6 +603,48 @@ TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
     ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && editor->lines()->count() == 1; }));
     for (const char* name : {"qtyError", "unitError", "rateError", "discountError"})
         EXPECT_TRUE(row->findChild<QLabel*>(QString::fromLatin1(name))->text().isEmpty()) << name;
+}
+
+TEST_F(InvoiceEditorWidgetTest, StockAndCreditQuestionsDecideWhatIsKept) {
+    // Forty notebooks in stock, reordered at 38.
+    AppDatabase::shared().execute("UPDATE item SET min_stock = '38' WHERE item_id = ?", Json::array({notebook_.itemId}));
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    pickFromSheet<PartySearchSheet>(QStringLiteral("surat"), [] { pressHere(Qt::Key_Space); });
+    pickFromSheet<ItemSearchSheet>(QStringLiteral("note"), [] { pressHere(Qt::Key_F3); });
+    ItemEntryRow* row = editor->itemRow();
+
+    // More than the stock is refused outright.
+    typeHere(QStringLiteral("41"));
+    pressHere(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "Insufficient stock");
+    EXPECT_EQ(editor->lines()->count(), 0);
+
+    // Below the reorder level the shopkeeper is asked: no keeps the row as typed, yes adds the line.
+    retype(row->qty(), QStringLiteral("3"));
+    answerNextDialog(QStringLiteral("No"));
+    pressHere(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Warning! Stock reaches minimum threshold")));
+    EXPECT_TRUE(lastDialogText_.contains(
+        QStringLiteral("Only 40 available; this will reduce below min threshold of 38 after sale")));
+    EXPECT_EQ(editor->lines()->count(), 0);
+    EXPECT_EQ(row->itemButton()->toolTip().toStdString(), "Notebook");
+    EXPECT_EQ(row->qty()->text().toStdString(), "3");
+    answerNextDialog(QStringLiteral("Yes"));
+    QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && editor->lines()->count() == 1; }));
+
+    // Declining the credit-limit question saves nothing and leaves the editor as it was.
+    answerNextDialog(QStringLiteral("No"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && waitForWorkers(); }));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Credit Limit Exceeded")));
+    EXPECT_EQ(window()->contentScreen(), editor);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(count("invoice WHERE company_id = ?", Json::array({c_.company.companyId})), 0);
 }
 
 }  // namespace
