@@ -4,15 +4,18 @@
 #include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
+#include "app/common/TitleBar.h"
 #include "app/invoices/DocumentCard.h"
 #include "app/invoices/DocumentListPane.h"
 #include "app/invoices/EditorCells.h"
+#include "app/invoices/InvoiceScreen.h"
 #include "app/invoices/ItemEntryRow.h"
 #include "app/invoices/LineCards.h"
 #include "app/invoices/PartyBlock.h"
 #include "app/invoices/TotalsPanel.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/CreditDebitNoteRepo.h"
@@ -25,6 +28,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -153,11 +158,15 @@ protected:
         return editorShown();
     }
 
-    AddNotePanel* editFromList(CreditDebitNoteScreen* list, int card) {
+    AddNotePanel* openFromList(CreditDebitNoteScreen* list, int card, const QString& entry) {
         auto* documentCard = static_cast<DocumentCard*>(list->pane()->cards().at(card));
         for (QAction* action : documentCard->menu()->actions())
-            if (action->text() == QStringLiteral("Edit")) action->trigger();
+            if (action->text() == entry) action->trigger();
         return editorShown();
+    }
+
+    AddNotePanel* editFromList(CreditDebitNoteScreen* list, int card) {
+        return openFromList(list, card, QStringLiteral("Edit"));
     }
 
     static QStringList titles(CreditDebitNoteScreen* list) {
@@ -171,6 +180,11 @@ protected:
         typeInto(editor->reference(), number);
         ASSERT_TRUE(waitForWorkers());
         QApplication::processEvents();
+    }
+
+    static void scrollToEnd(AddNotePanel* editor) {
+        QScrollBar* bar = editor->findChild<QScrollArea*>()->verticalScrollBar();
+        bar->setValue(bar->maximum());
     }
 
     static QString lineQty(AddNotePanel* editor, int index) {
@@ -297,6 +311,8 @@ TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPo
     QTest::keyClicks(editor->amount(), QStringLiteral("100"));
     EXPECT_EQ(editor->amount()->text(), QStringLiteral("100"));
     screenshot(window(), QStringLiteral("NoteEditor-partialReturn"));
+    scrollToEnd(editor);
+    screenshot(window(), QStringLiteral("NoteEditor-partialReturn-totals"));
 
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     CreditDebitNoteScreen* list = listShown();
@@ -329,6 +345,23 @@ TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPo
     EXPECT_EQ(bottlesInStock(), Decimal::fromInt(17)) << "the 2 bottles are back in stock";
     EXPECT_EQ(raviBalance(), owedBefore - 29100);
 
+    // Viewed from the list, the posted note shows its number and can no longer be changed.
+    editor = openFromList(list, 0, QStringLiteral("View"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("documentNumber"))->text(),
+              QStringLiteral("CREDIT NOTE NO: #") + QString::fromStdString(*posted.docNumber));
+    EXPECT_EQ(editor->saveButton(), nullptr);
+    EXPECT_FALSE(editor->reference()->isEnabled());
+    EXPECT_FALSE(editor->amount()->isEnabled());
+    EXPECT_FALSE(editor->adjustmentMode()->isEnabled());
+    EXPECT_EQ(editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine")), nullptr);
+    EXPECT_EQ(editor->amount()->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(29100));
+    screenshot(window(), QStringLiteral("NoteEditor-view"));
+    QTest::mouseClick(editor->findChild<TitleBar*>()->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+    list = listShown();
+    ASSERT_NE(list, nullptr);
+
     // 3 are left to return: a second note for 4 passes the line check but not the save.
     editor = addNote(list);
     typeReference(editor, saleNo);
@@ -343,6 +376,77 @@ TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPo
     EXPECT_EQ(window()->contentScreen(), editor) << "the refused note stays open to be corrected";
     EXPECT_EQ(noteCount(), notes);
     EXPECT_TRUE(editor->saveButton()->isEnabled());
+}
+
+// The lines of a return come from its invoice: an item is picked again only when the invoice has
+// it and the note does not yet, and another number or the other mode empties the note.
+TEST_F(NoteEditorWidgetTest, ReturnLinesComeOnlyFromTheReferenceInvoice) {
+    const Invoice sale = postedSale("5");
+    addItem("Copper Jug", "CJ-1", 50000, "3");
+    // Started from the sale in the invoice list, the note comes with the sale's number, party and line.
+    auto* sales = open(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
+    ASSERT_TRUE(waitUntil([sales] { return sales->pane()->cards().size() == 1; }));
+    auto* saleCard = static_cast<DocumentCard*>(sales->pane()->cards().front());
+    for (QAction* action : saleCard->menu()->actions())
+        if (action->text() == QStringLiteral("Convert to Return")) action->trigger();
+    AddNotePanel* editor = editorShown();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->reference()->text(), QString::fromStdString(*sale.docNumber));
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Ravi Traders"));
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("5"));
+    clickLineIcon(editor, 0, "removeLine");
+    EXPECT_EQ(editor->lines()->count(), 0);
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(0));
+
+    // F3 opens the item list; typing narrows it and Enter picks.
+    const auto pickWithF3 = [&](const QString& typed) {
+        whenModalShows([typed](QDialog* dialog) {
+            auto* sheet = dialog->findChild<ItemSearchSheet*>();
+            if (sheet == nullptr) return dialog->reject();
+            QTest::keyClicks(sheet->searchField(), typed);
+            waitUntil([sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() == 1; });
+            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+        });
+        QTest::keyClick(editor, Qt::Key_F3);
+        reactivate();
+    };
+    QLineEdit* qty = editor->itemRow()->qty();
+    pickWithF3(QStringLiteral("bottle"));
+    EXPECT_EQ(editor->itemRow()->itemButton()->toolTip(), QStringLiteral("Steel Bottle"));
+    EXPECT_TRUE(qty->hasFocus()) << "the quantity comes next";
+    EXPECT_EQ(qty->selectedText(), QStringLiteral("1")) << "typing replaces the proposed 1";
+    EXPECT_EQ(editor->itemRow()->rate()->text(), QStringLiteral("123.45"));
+    QTest::keyClicks(qty, QStringLiteral("3"));
+    QTest::keyClick(qty, Qt::Key_Return);
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("3"));
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Taxable Amount")), money(37035));
+
+    for (const auto& [typed, message] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("jug"), QStringLiteral("Item not found in original invoice")},
+                                                  {QStringLiteral("bottle"),
+                                                   QStringLiteral("Item Steel Bottle already added — edit it instead.")}}) {
+        pickWithF3(typed);
+        QTest::keyClick(qty, Qt::Key_Return);
+        EXPECT_EQ(snack(), message);
+        EXPECT_EQ(editor->lines()->count(), 1);
+    }
+    screenshot(window(), QStringLiteral("NoteEditor-itemRefused"));
+
+    // A number of no invoice leaves no party and no line.
+    typeReference(editor, QStringLiteral("INV/9999"));
+    EXPECT_EQ(editor->lines()->count(), 0);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Search Party"));
+    typeReference(editor, QString::fromStdString(*sale.docNumber));
+    ASSERT_EQ(editor->lines()->count(), 1);
+    // The other mode and back again: nothing of the return is kept.
+    QTest::mouseClick(editor->adjustmentMode(), Qt::LeftButton);
+    QTest::mouseClick(editor->returnMode(), Qt::LeftButton);
+    EXPECT_TRUE(editor->reference()->text().isEmpty());
+    EXPECT_EQ(editor->lines()->count(), 0);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Search Party"));
+    EXPECT_TRUE(editor->amount()->text().isEmpty());
 }
 
 TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
@@ -382,6 +486,7 @@ TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
     editor->reason()->setFocus();
     QTest::keyClick(editor->reason(), Qt::Key_Down);
     EXPECT_EQ(editor->reason()->currentText(), QStringLiteral("Defective Product"));
+    scrollToEnd(editor);
     screenshot(window(), QStringLiteral("NoteEditor-adjustment"));
 
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);

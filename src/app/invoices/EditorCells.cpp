@@ -18,6 +18,7 @@ QLineEdit* EditorCells::textCell(QWidget* parent) {
     edit->setStyleSheet(QStringLiteral(
         "QLineEdit { border: 1px solid #d0d0d0; border-radius: 4px; padding: 5px 8px; background: white; }"
         " QLineEdit:read-only { background: #f5f5f5; color: #424242; }"
+        " QLineEdit:disabled { background: #f5f5f5; color: #757575; }"
         " QLineEdit:focus { border: 2px solid #1976D2; }"));
     return edit;
 }

@@ -53,6 +53,7 @@ void AddNotePanel::fillCard(QWidget* card, QVBoxLayout* column) {
     column->addSpacing(14);
     referenceRow_ = referenceRow(card, debit ? QStringLiteral("Ref/Bill No. *") : QStringLiteral("Ref/Invoice No. *"));
     reference_->setInputMethodHints(Qt::ImhDigitsOnly);
+    reference_->addAction(style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::LeadingPosition);
     connect(reference_, &QLineEdit::textEdited, this, &AddNotePanel::lookUpInvoice);
     column->addWidget(referenceRow_);
     addPartyBlocks(card, column, QStringLiteral("Shipping Details *"));
@@ -109,10 +110,13 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
     adjustmentHeading_ = EditorSections::heading(QStringLiteral("Adjustment"), true, section);
     layout->addWidget(adjustmentHeading_);
     layout->addSpacing(8);
+    // Spacing only between shown fields: an adjustment's amount takes the whole row.
     auto* row = new QHBoxLayout;
+    row->setSpacing(12);
     auto* amountBox = new QWidget(section);
     auto* amountLayout = new QVBoxLayout(amountBox);
     amountLayout->setContentsMargins(0, 0, 0, 0);
+    amountLayout->setSpacing(6);
     amountLabel_ = new QLabel(amountBox);
     amount_ = EditorCells::textCell(amountBox);
     amount_->setObjectName(QStringLiteral("amountField"));
@@ -124,10 +128,9 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
     });
     amountLayout->addWidget(amountLabel_);
     amountLayout->addWidget(amount_);
-    row->addWidget(amountBox, 1);
+    row->addWidget(amountBox, 1, Qt::AlignTop);
     paymentModeBox_ = EditorSections::labelled(QStringLiteral("Payment Mode"), makePaymentMode(section), section);
-    row->addSpacing(12);
-    row->addWidget(paymentModeBox_, 1);
+    row->addWidget(paymentModeBox_, 1, Qt::AlignTop);
     layout->addLayout(row);
     layout->addSpacing(12);
     addNotesField(section, layout);
