@@ -647,5 +647,49 @@ TEST_F(InvoiceEditorWidgetTest, StockAndCreditQuestionsDecideWhatIsKept) {
     EXPECT_EQ(count("invoice WHERE company_id = ?", Json::array({c_.company.companyId})), 0);
 }
 
+TEST_F(InvoiceEditorWidgetTest, CashSaleIsNumberedWhenSavedAndPostedUnderThatNumber) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    pickFromSheet<PartySearchSheet>(QStringLiteral("cash cust"), [] { pressHere(Qt::Key_Space); });
+    // Paid in full at the counter: the box is ticked and locked, the amount follows the total.
+    EXPECT_TRUE(editor->fullyPaid()->isChecked());
+    EXPECT_FALSE(editor->fullyPaid()->isEnabled());
+    EXPECT_FALSE(editor->received()->isEnabled());
+    enterItem(editor, QStringLiteral("pen"), QStringLiteral("5"), QString(), QString());  // 10.00 + 1.80 GST
+    EXPECT_EQ(editor->received()->text().toStdString(), "11.80");
+    QTest::mouseClick(editor->totals()->roundOffLink(), Qt::LeftButton);
+    EXPECT_EQ(editor->received()->text().toStdString(), "12.00");
+    // The walk-in buyer's name is typed in place of the cash party's.
+    QLineEdit* name = editor->billing()->cell(PartyBinding::Field::Name);
+    ASSERT_TRUE(name->isVisible());
+    retype(name, QStringLiteral("Ravi Kumar"));
+
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
+    editor = shownEditor();
+    const std::string docId = editor->state().invoice()->docId;
+    const Json saved = storedInvoice(docId);
+    const std::string number = saved.value("doc_number", "");
+    ASSERT_FALSE(number.empty()) << "a cash sale is numbered when it is saved";
+    EXPECT_EQ(saved.at("party_name"), "Ravi Kumar");
+    EXPECT_EQ(saved.at("payment_paise"), 1200);
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("documentNumber"))->text().toStdString(),
+              "INVOICE NO: #" + number);
+    EXPECT_TRUE(editor->findChild<QToolButton*>(QStringLiteral("previewButton"))->isVisible());
+    EXPECT_EQ(editor->billing()->cell(PartyBinding::Field::Name)->text().toStdString(), "Ravi Kumar");
+    screenshot(window(), QStringLiteral("InvoiceEditor-cash-sale"));
+
+    // The number the save took is the one posted.
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
+    const Json posted = storedInvoice(docId);
+    EXPECT_EQ(posted.at("status"), "POSTED");
+    EXPECT_EQ(posted.value("doc_number", ""), number);
+    EXPECT_EQ(count("transactions WHERE invoice_ref_no = ? AND company_id = ?",
+                    Json::array({number, c_.company.companyId})),
+              2)
+        << "the sale and the cash received";
+}
+
 }  // namespace
 }  // namespace qv::test
