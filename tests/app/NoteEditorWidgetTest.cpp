@@ -49,11 +49,12 @@ protected:
         bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");
     }
 
-    Party addCustomer(const std::string& name, const std::string& mobile, const std::string& gstin, int n) {
+    Party addCustomer(const std::string& name, const std::string& mobile, const std::string& gstin, int n,
+                      const std::string& type = "Customer") {
         Party fields;
         fields.companyId = c_.company.companyId;
         fields.partyName = name;
-        fields.partyType = "Customer";
+        fields.partyType = type;
         fields.mobile = mobile;
         if (!gstin.empty()) fields.gstin = gstin;
         fields.billingState = "Delhi";
@@ -79,18 +80,20 @@ protected:
         return item;
     }
 
-    // A sale of `quantity` bottles to Ravi at the item's price, saved and then posted through the
-    // invoice editor's state, so the stand-in server numbers it.
-    Invoice postedSale(const std::string& quantity) {
-        AddInvoicePanelState invoice(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
+    // A sale (or purchase) of `quantity` bottles at the item's price, saved and then posted through
+    // the invoice editor's state, so the stand-in server numbers it.
+    Invoice postedSale(const std::string& quantity) { return postedInvoice("SALE", ravi_, quantity); }
+
+    Invoice postedInvoice(const std::string& type, const Party& party, const std::string& quantity) {
+        AddInvoicePanelState invoice(c_.company, std::nullopt, type, false, ScreenMode::create);
         invoice.load();
-        invoice.bindBillParty(ravi_);
+        invoice.bindBillParty(party);
         invoice.pickItem(bottle_);
         invoice.row.qty = quantity;
         EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
         const EditorOutcome saved = invoice.saveInvoice({});
         EXPECT_TRUE(saved.done) << saved.error;
-        AddInvoicePanelState stored(c_.company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+        AddInvoicePanelState stored(c_.company, *saved.savedInvoice, type, false, ScreenMode::edit);
         stored.load();
         const EditorOutcome posted = stored.markAsPosted("DRAFT", {});
         EXPECT_TRUE(posted.done) << posted.error;
@@ -447,6 +450,60 @@ TEST_F(NoteEditorWidgetTest, ReturnLinesComeOnlyFromTheReferenceInvoice) {
     EXPECT_EQ(editor->lines()->count(), 0);
     EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Search Party"));
     EXPECT_TRUE(editor->amount()->text().isEmpty());
+}
+
+// A debit note gives purchased goods back to the supplier: started from the bill in the purchase
+// list, it reduces what is owed to the supplier and takes the goods out of stock.
+TEST_F(NoteEditorWidgetTest, ADebitNoteReturnsPartOfAPurchaseBill) {
+    const Party kiran = addCustomer("Kiran Supplies", "9833333333", "", 3, "Supplier");
+    const Invoice bill = postedInvoice("PURCHASE", kiran, "10");
+    ASSERT_TRUE(bill.docNumber);
+    EXPECT_EQ(bottlesInStock(), Decimal::fromInt(30));
+    const auto owedToKiran = [&] { return PartyRepo::getPartyBalance(kiran.partyId, c_.fyId, c_.company.companyId); };
+    const std::int64_t owedBefore = owedToKiran();
+    EXPECT_LT(owedBefore, 0) << "the bill is owed to the supplier";
+
+    auto* purchases = open(new InvoiceScreen(c_.company, QStringLiteral("PURCHASE")));
+    ASSERT_TRUE(waitUntil([purchases] { return purchases->pane()->cards().size() == 1; }));
+    for (QAction* action : static_cast<DocumentCard*>(purchases->pane()->cards().front())->menu()->actions())
+        if (action->text() == QStringLiteral("Convert to Return")) action->trigger();
+    AddNotePanel* editor = editorShown();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<TitleBar*>()->findChild<QLabel*>(QStringLiteral("titleText"))->text(),
+              QStringLiteral("Create Debit Note"));
+    EXPECT_EQ(editor->returnMode()->text(), QStringLiteral("Purchase Return (Against Bill)"));
+    EXPECT_EQ(editor->adjustmentMode()->text(), QStringLiteral("Debit Note (Adjustment)"));
+    EXPECT_EQ(editor->reference()->text(), QString::fromStdString(*bill.docNumber));
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Kiran Supplies"));
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("10"));
+
+    clickLineIcon(editor, 0, "editLine");
+    QTest::keyClicks(editor->itemRow()->qty(), QStringLiteral("4"));
+    QTest::keyClick(editor->itemRow()->qty(), Qt::Key_Return);
+    ASSERT_EQ(lineQty(editor, 0), QStringLiteral("4"));
+    const QString shownTotal = editor->totals()->amountOf(QStringLiteral("Total Amount"));
+    screenshot(window(), QStringLiteral("NoteEditor-debitNote"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    CreditDebitNoteScreen* list = listShown();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->state().docType(), "DEBIT_NOTE") << "back to the debit notes";
+    const CreditDebitNote draft = latestNote();
+    EXPECT_EQ(draft.docType, "DEBIT_NOTE");
+    EXPECT_EQ(draft.baseDocType, "PURCHASE");
+    EXPECT_EQ(money(draft.payableAmountPaise), shownTotal);
+
+    editor = editFromList(list, 0);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(clickButton(editor, QStringLiteral("Mark as Posted")));
+    ASSERT_NE(listShown(), nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("Debit Note successfully saved"));
+    const CreditDebitNote posted = latestNote();
+    ASSERT_EQ(posted.status, "POSTED");
+    ASSERT_TRUE(posted.docNumber);
+    EXPECT_EQ(netCredit(*posted.docNumber, *kiran.accountId), -posted.payableAmountPaise) << "the supplier is debited";
+    EXPECT_EQ(owedToKiran(), owedBefore + posted.payableAmountPaise);
+    EXPECT_EQ(bottlesInStock(), Decimal::fromInt(26)) << "the 4 bottles left the stock";
 }
 
 TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
