@@ -34,10 +34,12 @@ protected:
         return screen;
     }
 
-    // An invoice stored as the editor stores it; a posted one carries a number.
-    void addInvoice(const std::string& type, const std::string& party, const std::string& number,
-                    const std::string& status, std::int64_t date) {
-        Invoice fields;
+    // What every stored document of these tests holds: this company's year and a Delhi party,
+    // billed and shipped, with the document's type, date, status and number.
+    template <typename Document>
+    Document document(const std::string& type, const std::string& party, const std::string& number,
+                      const std::string& status, std::int64_t date) {
+        Document fields;
         fields.docId = Uuid::randomV4();
         fields.companyId = c_.company.companyId;
         fields.fyId = c_.fyId;
@@ -52,34 +54,25 @@ protected:
         fields.docType = type;
         fields.docDate = date;
         fields.dueDate = date;
-        fields.payableAmountPaise = 100000;
-        fields.grandTotalPaise = 100000;
         fields.status = status;
         if (!number.empty()) fields.docNumber = number;
+        return fields;
+    }
+
+    // An invoice stored as the editor stores it; a posted one carries a number.
+    void addInvoice(const std::string& type, const std::string& party, const std::string& number,
+                    const std::string& status, std::int64_t date) {
+        Invoice fields = document<Invoice>(type, party, number, status, date);
+        fields.payableAmountPaise = 100000;
+        fields.grandTotalPaise = 100000;
         AppDatabase::shared().inTransaction([&](Txn& txn) { InvoiceRepo::addInvoice(txn, Invoice::create(fields)); });
     }
 
     void addNote(const std::string& type, const std::string& party, const std::string& number,
                  const std::string& status) {
-        CreditDebitNote fields;
-        fields.docId = Uuid::randomV4();
-        fields.companyId = c_.company.companyId;
-        fields.fyId = c_.fyId;
-        fields.partyName = party;
-        fields.partyMobile = "9000000000";
-        fields.partyPincode = "110001";
-        fields.partyState = "Delhi";
-        fields.shipPartyName = party;
-        fields.shipPartyMobile = fields.partyMobile;
-        fields.shipPartyPincode = fields.partyPincode;
-        fields.shipPartyState = fields.partyState;
-        fields.docType = type;
-        fields.docDate = Clock::now();
-        fields.dueDate = fields.docDate;
+        CreditDebitNote fields = document<CreditDebitNote>(type, party, number, status, Clock::now());
         fields.payableAmountPaise = 5000;
         fields.baseDocType = type == "CREDIT_NOTE" ? "SALE" : "PURCHASE";
-        fields.status = status;
-        if (!number.empty()) fields.docNumber = number;
         AppDatabase::shared().inTransaction(
             [&](Txn& txn) { CreditDebitNoteRepo::addReturn(txn, CreditDebitNote::create(fields)); });
     }
