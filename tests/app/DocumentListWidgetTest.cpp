@@ -1,16 +1,19 @@
 // The invoice and note lists driven through their widgets against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "PdfTestHooks.h"
 #include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
 #include "app/invoices/DocumentCard.h"
 #include "app/invoices/DocumentListPane.h"
+#include "app/invoices/DocumentListScreen.h"
 #include "app/invoices/InvoiceListState.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -204,6 +207,51 @@ TEST_F(DocumentListWidgetTest, NoteListDeletesDraftsOnlyAndSearchesAsTyped) {
     menuEntry(draft, QStringLiteral("Delete"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return titles(pane) == QStringList{QStringLiteral("Ravi Traders (CN-1)")} && waitForWorkers(); }));
     EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Are you sure you want to Delete Return DRAFT ?")));
+}
+
+TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheListsFileName) {
+    PdfTestHooks hooks;
+    addInvoice("SALE", "Asha Stores", "INV/25-26/7", "POSTED", Clock::now());
+    addInvoice("PURCHASE", "Mill Supply", "PUR/25-26/2", "POSTED", Clock::now());
+    addNote("CREDIT_NOTE", "Ravi Traders", "CRN/25-26/3", "POSTED");
+    struct Case {
+        std::function<DocumentListScreen*()> open;
+        QString fileName;
+        std::function<QString(const QString&)> saved;
+        std::string number, party, title;
+    };
+    const auto invoiceSaved = [](const QString& path) { return "✅ Invoice saved to: " + path; };
+    const std::vector<Case> cases = {
+        {[this] { return new InvoiceScreen(c_.company, QStringLiteral("SALE")); }, "Sale_Invoice_INV_25-26_7.pdf",
+         invoiceSaved, "INV/25-26/7", "Asha Stores", "Sale Invoice"},
+        {[this] { return new InvoiceScreen(c_.company, QStringLiteral("PURCHASE")); }, "Purchase_Invoice_PUR_25-26_2.pdf",
+         invoiceSaved, "PUR/25-26/2", "Mill Supply", "Purchase Invoice"},
+        {[this] { return new CreditDebitNoteScreen(c_.company, QStringLiteral("CREDIT_NOTE")); },
+         "CREDIT_NOTECRN_25-26_3.pdf", [](const QString& path) { return "CREDIT_NOTE Saved In " + path + " Path"; },
+         "CRN/25-26/3", "Ravi Traders", "Credit Note"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        DocumentListScreen* screen = openList(c.open());
+        ASSERT_EQ(screen->pane()->cards().size(), 1);
+        QWidget* card = screen->pane()->cards().front();
+        const QString path = hooks.path(c.fileName);
+
+        QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("downloadButton")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers(); }));
+        EXPECT_EQ(hooks.pickerProposal, path);
+        EXPECT_EQ(SnackBar::current(screen), c.saved(path));
+        if (PdfTestHooks::hasPdfToText()) {
+            const std::string text = PdfTestHooks::pdfText(path);
+            for (const std::string& shown : {c.number, c.party, c.title})
+                EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in:\n" << text;
+        }
+
+        ASSERT_TRUE(QFile::remove(path));
+        QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers(); }));
+        if (PdfTestHooks::hasPdfToText()) EXPECT_NE(PdfTestHooks::pdfText(path).find(c.number), std::string::npos);
+    }
 }
 
 TEST_F(DocumentListWidgetTest, ArrowsAndEnterWalkTheCardsFromTheSearchField) {

@@ -1,16 +1,14 @@
 // The invoice and note editors' preview, print and download, driven through the editors themselves
 // on generated books, and the pieces of the preview the editors cannot reach.
 #include "AppTestBase.h"
-#include "app/common/DownloadsFolder.h"
+#include "PdfTestHooks.h"
 #include "app/common/SnackBar.h"
 #include "app/invoices/AddInvoicePanel.h"
 #include "app/notes/AddNotePanel.h"
-#include "app/preview/PdfDocumentActions.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/preview/PdfFileNames.h"
 #include "app/preview/PdfPreviewDialog.h"
 #include "app/preview/PdfPreviewState.h"
-#include "app/preview/PdfPrinter.h"
 #include "base/AppError.h"
 #include "domain/CommonUtil.h"
 #include "books/SyntheticBooks.h"
@@ -19,7 +17,6 @@
 #include "db/documents/InvoiceRepo.h"
 #include "db/masters/PartyRepo.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -28,10 +25,7 @@
 #include <QPdfView>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <optional>
@@ -57,33 +51,12 @@ protected:
     }
     static void TearDownTestSuite() { files.reset(); }
 
-    // The books live for the whole suite, so the per-test data folder and server of the base are
-    // not set up; the hooks below stand for the dialogs a user answers.
-    void SetUp() override {
-        DownloadsFolder::setFolderForTests(dir_.path());
-        PdfDocumentActions::setSavePicker([this](QWidget*, const QString& title, const QString& proposed) {
-            pickerTitle_ = title;
-            pickerProposal_ = proposed;
-            return pickerAnswer_.value_or(proposed);
-        });
-        PdfPrinter::setDialogRunner([this](QPrinter& printer, QWidget*) {
-            // As a user does on a machine without printers: keeps printing to the file proposed.
-            printerFormat_ = printer.outputFormat();
-            if (printerFormat_ != QPrinter::PdfFormat) {
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(DownloadsFolder::filePath(printer.docName()));
-            }
-            if (printTo_) printer.setOutputFileName(*printTo_);
-            return true;
-        });
-    }
-
+    // The books live for the whole suite, so neither the base's per-test data folder and server
+    // nor its teardown are wanted here.
+    void SetUp() override {}
     void TearDown() override {
         waitForWorkers();
         editor_.reset();
-        PdfDocumentActions::setSavePicker({});
-        PdfPrinter::setDialogRunner({});
-        DownloadsFolder::setFolderForTests({});
     }
 
     // One document opened in its editor, with what its PDF and file must show.
@@ -171,23 +144,6 @@ protected:
         return waitUntil([dialog] { return !dialog->rendering(); }, 10000);
     }
 
-    static bool hasPdfToText() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
-
-    static std::string pdfText(const QString& path) {
-        QProcess process;
-        process.start("pdftotext", {path, "-"});
-        process.waitForFinished(30000);
-        return process.readAllStandardOutput().toStdString();
-    }
-
-    std::string pdfText(const QByteArray& bytes) {
-        const QString path = dir_.filePath("shown.pdf");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
-        file.close();
-        return pdfText(path);
-    }
-
     // The colour of the document's title band, across the top of its first page (left of its text).
     static QColor titleBandColour(const QString& path) {
         QPdfDocument document;
@@ -202,12 +158,8 @@ protected:
         EXPECT_NE(text.find(doc.party), std::string::npos) << doc.party << " not in:\n" << text;
     }
 
-    QTemporaryDir dir_;
+    PdfTestHooks hooks_;  // the dialogs a user answers
     std::unique_ptr<QWidget> editor_;
-    QString pickerTitle_, pickerProposal_;
-    std::optional<QString> pickerAnswer_;  // none: the proposal is taken; empty: cancelled
-    std::optional<QString> printTo_;       // a file of the user's choice instead of the proposal
-    QPrinter::OutputFormat printerFormat_ = QPrinter::NativeFormat;
 };
 
 TEST_F(DocumentPdfActionsTest, FileNamesReplaceWhatNoFileNameCanHold) {
@@ -270,7 +222,7 @@ TEST_F(DocumentPdfActionsTest, PreviewFromEachEditorShowsTheDocumentAndRendersAg
             const QByteArray first = dialog->shownBytes();
             ASSERT_FALSE(first.isEmpty()) << dialog->findChild<QLabel*>("previewError")->text().toStdString();
             EXPECT_GE(dialog->findChild<QPdfView*>("pdfView")->document()->pageCount(), 1);
-            if (hasPdfToText()) expectDocument(pdfText(first), doc);
+            if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(first), doc);
             // The view draws its pages on a thread of its own; give it a moment before the picture.
             if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) QTest::qWait(1000);
             screenshot(dialog, "PdfPreviewDialog-" + doc.docType);
@@ -283,7 +235,7 @@ TEST_F(DocumentPdfActionsTest, PreviewFromEachEditorShowsTheDocumentAndRendersAg
             EXPECT_EQ(pdfButtons()->state().primaryColor(), kPdfActionsRed);
         });
         QTest::mouseClick(barButton("printButton"), Qt::LeftButton);
-        const QString printed = QDir(dir_.path()).filePath(doc.fileName);
+        const QString printed = hooks_.path(doc.fileName);
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(printed) && barButton("printButton")->isEnabled(); }));
         const QColor band = titleBandColour(printed), red = QColor::fromRgba(kPdfActionsRed);
         EXPECT_LE(std::abs(band.red() - red.red()) + std::abs(band.green() - red.green()) +
@@ -297,24 +249,24 @@ TEST_F(DocumentPdfActionsTest, DownloadFromEachEditorsPreviewSavesUnderTheDocume
     for (const auto& open : editors()) {
         const Opened doc = open();
         SCOPED_TRACE(doc.docType.toStdString());
-        const QString path = QDir(dir_.path()).filePath(doc.fileName);
+        const QString path = hooks_.path(doc.fileName);
         inPreview([&](PdfPreviewDialog* dialog) {
             auto* download = dialog->findChild<QPushButton*>("downloadButton");
-            pickerAnswer_ = QString();  // cancelled: nothing written, nothing said
+            hooks_.pickerAnswer = QString();  // cancelled: nothing written, nothing said
             QTest::mouseClick(download, Qt::LeftButton);
             ASSERT_TRUE(waitForWorkers());
-            EXPECT_EQ(pickerTitle_, doc.saveTitle);
-            EXPECT_EQ(pickerProposal_, path);
+            EXPECT_EQ(hooks_.pickerTitle, doc.saveTitle);
+            EXPECT_EQ(hooks_.pickerProposal, path);
             EXPECT_FALSE(QFile::exists(path));
             EXPECT_TRUE(SnackBar::current(dialog).isEmpty());
 
-            pickerAnswer_.reset();
+            hooks_.pickerAnswer.reset();
             QTest::mouseClick(download, Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && download->isEnabled(); }));
             EXPECT_EQ(SnackBar::current(dialog), doc.docType + " Saved In " + path + " Path");
         });
         ASSERT_TRUE(QFile::exists(path));
-        if (hasPdfToText()) expectDocument(pdfText(path), doc);
+        if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(path), doc);
     }
 }
 
@@ -322,29 +274,29 @@ TEST_F(DocumentPdfActionsTest, PrintFromEachEditorWithoutPrintersWritesTheDocume
     for (const auto& open : editors()) {
         const Opened doc = open();
         SCOPED_TRACE(doc.docType.toStdString());
-        const QString path = QDir(dir_.path()).filePath(doc.fileName);
+        const QString path = hooks_.path(doc.fileName);
         QToolButton* print = barButton("printButton");
         ASSERT_TRUE(print != nullptr && print->isVisible());
         QTest::mouseClick(print, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && print->isEnabled(); }));
         if (QPrinterInfo::availablePrinters().isEmpty()) {
-            EXPECT_EQ(printerFormat_, QPrinter::PdfFormat);
+            EXPECT_EQ(hooks_.printerFormat, QPrinter::PdfFormat);
         }
-        if (hasPdfToText()) expectDocument(pdfText(path), doc);
+        if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(path), doc);
     }
 }
 
 TEST_F(DocumentPdfActionsTest, APrintOrDownloadThatCannotWriteItsFileSaysWhy) {
     openSale();
-    const QString nowhere = dir_.filePath("missing-folder/out.pdf");
-    printTo_ = nowhere;
+    const QString nowhere = hooks_.path("missing-folder/out.pdf");
+    hooks_.printTo = nowhere;
     QTest::mouseClick(barButton("printButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return SnackBar::current(editor_.get()).startsWith("Print failed: "); }))
         << SnackBar::current(editor_.get()).toStdString();
     EXPECT_TRUE(barButton("printButton")->isEnabled());
 
     inPreview([&](PdfPreviewDialog* dialog) {
-        pickerAnswer_ = nowhere;
+        hooks_.pickerAnswer = nowhere;
         auto* download = dialog->findChild<QPushButton*>("downloadButton");
         QTest::mouseClick(download, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return SnackBar::current(dialog).startsWith("Download failed: "); }))
@@ -375,8 +327,8 @@ TEST_F(DocumentPdfActionsTest, AStoredAdjustmentNoteShowsAndPrintsItsAmount) {
     EXPECT_EQ(editor_->findChild<QLineEdit*>("amountField")->text(), amount);
     inPreview([&](PdfPreviewDialog* dialog) {
         ASSERT_TRUE(rendered(dialog));
-        if (!hasPdfToText()) return;
-        const std::string text = pdfText(dialog->shownBytes());
+        if (!PdfTestHooks::hasPdfToText()) return;
+        const std::string text = hooks_.pdfText(dialog->shownBytes());
         EXPECT_NE(text.find(ConfigService::instance().addCurrency(adjustment->payableAmountPaise)), std::string::npos)
             << text;
     });
