@@ -44,12 +44,12 @@ protected:
         // A registered company in Delhi; its customers in Delhi buy within the state.
         c_.company.gstin = "07AAACQ1234F1Z5";
         c_.company.companyState = "Delhi";
-        ravi_ = addCustomer("Ravi Traders", "9811111111", "07ABCDE1234F1Z5", 1);
-        asha_ = addCustomer("Asha Stores", "9822222222", "", 2);
+        ravi_ = addParty("Ravi Traders", "9811111111", "07ABCDE1234F1Z5", 1);
+        asha_ = addParty("Asha Stores", "9822222222", "", 2);
         bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");
     }
 
-    Party addCustomer(const std::string& name, const std::string& mobile, const std::string& gstin, int n,
+    Party addParty(const std::string& name, const std::string& mobile, const std::string& gstin, int n,
                       const std::string& type = "Customer") {
         Party fields;
         fields.companyId = c_.company.companyId;
@@ -201,10 +201,13 @@ protected:
     QString snack() { return SnackBar::current(window()); }
 
     // As a mouse sends it: press, release, then the second press as a double click, and release.
-    static void doubleClick(QWidget* widget) {
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QTest::mouseDClick(widget, Qt::LeftButton);
-        QTest::mouseRelease(widget, Qt::LeftButton);
+    // Answers whether the button was disabled as soon as the first click started its work.
+    static bool doubleClick(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        const bool waited = !button->isEnabled();
+        QTest::mouseDClick(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        return waited;
     }
 
     static QString money(std::int64_t paise) { return EditorCells::money(paise); }
@@ -455,7 +458,7 @@ TEST_F(NoteEditorWidgetTest, ReturnLinesComeOnlyFromTheReferenceInvoice) {
 // A debit note gives purchased goods back to the supplier: started from the bill in the purchase
 // list, it reduces what is owed to the supplier and takes the goods out of stock.
 TEST_F(NoteEditorWidgetTest, ADebitNoteReturnsPartOfAPurchaseBill) {
-    const Party kiran = addCustomer("Kiran Supplies", "9833333333", "", 3, "Supplier");
+    const Party kiran = addParty("Kiran Supplies", "9833333333", "", 3, "Supplier");
     const Invoice bill = postedInvoice("PURCHASE", kiran, "10");
     ASSERT_TRUE(bill.docNumber);
     EXPECT_EQ(bottlesInStock(), Decimal::fromInt(30));
@@ -602,7 +605,7 @@ TEST_F(NoteEditorWidgetTest, ARefusedPostingKeepsTheDraftAndADoubleClickPostsOnc
     EXPECT_TRUE(editor->postButton()->isEnabled());
 
     // The second try goes through, once however hasty the click.
-    doubleClick(editor->postButton());
+    EXPECT_TRUE(doubleClick(editor->postButton())) << "the button waits while the posting runs";
     ASSERT_NE(listShown(), nullptr);
     const CreditDebitNote posted = latestNote();
     ASSERT_EQ(posted.status, "POSTED");
