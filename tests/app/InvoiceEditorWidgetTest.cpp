@@ -691,5 +691,39 @@ TEST_F(InvoiceEditorWidgetTest, CashSaleIsNumberedWhenSavedAndPostedUnderThatNum
         << "the sale and the cash received";
 }
 
+TEST_F(InvoiceEditorWidgetTest, ShippingToAnotherStateTaxesAsIgstUntilTheBoxIsCleared) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
+    enterItem(editor, QStringLiteral("pen"), QStringLiteral("5"), QString(), QString());  // 10.00, GST 0.90 + 0.90
+    EXPECT_EQ(totalsRows(editor), (QStringList{"Taxable Amount", "CGST", "SGST", "Total Amount"}));
+
+    // Ticked, the shipping block shows where the goods go until another party is picked there.
+    QTest::mouseClick(editor->shipToDifferent(), Qt::LeftButton, {}, QPoint(8, editor->shipToDifferent()->height() / 2));
+    ASSERT_TRUE(editor->shipping()->isVisible());
+    EXPECT_EQ(editor->shipping()->partyButton()->toolTip().toStdString(), "Asha Traders");
+    pickFromSheet<PartySearchSheet>(QStringLiteral("surat"), [editor] {
+        QTest::mouseClick(editor->shipping()->partyButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(editor->shipping()->partyButton()->toolTip().toStdString(), "Surat Mills");
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
+    EXPECT_TRUE(editor->interState()->isChecked()) << "goods going to Gujarat";
+    EXPECT_EQ(totalsRows(editor), (QStringList{"Taxable Amount", "IGST", "Total Amount"}));
+    EXPECT_EQ(amount(editor, "IGST"), money(180));
+
+    // Cleared, the goods go to the billing party again and so does the tax.
+    QTest::mouseClick(editor->shipToDifferent(), Qt::LeftButton, {}, QPoint(8, editor->shipToDifferent()->height() / 2));
+    EXPECT_FALSE(editor->shipping()->isVisible());
+    EXPECT_FALSE(editor->interState()->isChecked());
+    EXPECT_EQ(totalsRows(editor), (QStringList{"Taxable Amount", "CGST", "SGST", "Total Amount"}));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(1180));
+
+    // The bin takes the line away and the totals with it.
+    QTest::mouseClick(editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("removeLine")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return editor->lines()->count() == 0; }));
+    EXPECT_EQ(amount(editor, "Total Amount"), money(0));
+    EXPECT_FALSE(editor->totals()->findChild<QLabel*>(QStringLiteral("amountInWords"))->isVisible());
+}
+
 }  // namespace
 }  // namespace qv::test
