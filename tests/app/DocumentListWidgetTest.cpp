@@ -237,8 +237,13 @@ TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheLists
         QWidget* card = screen->pane()->cards().front();
         const QString path = hooks.path(c.fileName);
 
-        QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("downloadButton")), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers(); }));
+        // A double click saves once.
+        hooks.pickerCalls = hooks.printCalls = 0;
+        auto* download = card->findChild<QToolButton*>(QStringLiteral("downloadButton"));
+        QTest::mouseClick(download, Qt::LeftButton);
+        QTest::mouseClick(download, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers() && download->isEnabled(); }));
+        EXPECT_EQ(hooks.pickerCalls, 1);
         EXPECT_EQ(hooks.pickerProposal, path);
         EXPECT_EQ(SnackBar::current(screen), c.saved(path));
         if (PdfTestHooks::hasPdfToText()) {
@@ -248,8 +253,11 @@ TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheLists
         }
 
         ASSERT_TRUE(QFile::remove(path));
-        QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers(); }));
+        auto* print = card->findChild<QToolButton*>(QStringLiteral("printButton"));
+        QTest::mouseClick(print, Qt::LeftButton);
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers() && print->isEnabled(); }));
+        EXPECT_EQ(hooks.printCalls, 1);
         if (PdfTestHooks::hasPdfToText()) EXPECT_NE(PdfTestHooks::pdfText(path).find(c.number), std::string::npos);
     }
 }

@@ -277,8 +277,11 @@ TEST_F(DocumentPdfActionsTest, PrintFromEachEditorWithoutPrintersWritesTheDocume
         const QString path = hooks_.path(doc.fileName);
         QToolButton* print = barButton("printButton");
         ASSERT_TRUE(print != nullptr && print->isVisible());
+        hooks_.printCalls = 0;
         QTest::mouseClick(print, Qt::LeftButton);
+        QTest::mouseClick(print, Qt::LeftButton);  // a double click prints once
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && print->isEnabled(); }));
+        EXPECT_EQ(hooks_.printCalls, 1);
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             EXPECT_EQ(hooks_.printerFormat, QPrinter::PdfFormat);
         }

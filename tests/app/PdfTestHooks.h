@@ -25,11 +25,13 @@ public:
     PdfTestHooks() {
         DownloadsFolder::setFolderForTests(folder_.path());
         PdfDocumentActions::setSavePicker([this](QWidget*, const QString& title, const QString& proposed) {
+            ++pickerCalls;
             pickerTitle = title;
             pickerProposal = proposed;
             return pickerAnswer.value_or(proposed);
         });
         PdfPrinter::setDialogRunner([this](QPrinter& printer, QWidget*) {
+            ++printCalls;
             printerFormat = printer.outputFormat();
             if (printerFormat != QPrinter::PdfFormat) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
@@ -69,6 +71,7 @@ public:
         return pdfText(file);
     }
 
+    int pickerCalls = 0, printCalls = 0;  // how often each dialog was shown
     QString pickerTitle, pickerProposal;
     std::optional<QString> pickerAnswer;  // none: the proposal is taken; empty: cancelled
     std::optional<QString> printTo;       // a file of the user's choice instead of the proposal

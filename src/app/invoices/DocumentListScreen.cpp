@@ -7,6 +7,7 @@
 #include "base/AppLogger.h"
 #include "services/ConfigService.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -54,10 +55,18 @@ DocumentCard::Content DocumentListScreen::cardContent(const std::string& title, 
 }
 
 void DocumentListScreen::connectPdf(DocumentCard* card, std::function<PdfDocumentSource()> source) {
-    connect(card, &DocumentCard::downloadClicked, this,
-            [this, source] { PdfDocumentActions::download(this, source(), ConfigService::instance().uiColor()); });
-    connect(card, &DocumentCard::printClicked, this,
-            [this, source] { PdfDocumentActions::print(this, source(), ConfigService::instance().uiColor()); });
+    // A double click on a card's button prints or saves once.
+    const auto once = [this, card, source](const char* buttonName, auto action) {
+        return [this, card, source, buttonName, action] {
+            PdfDocumentActions::withButtonDisabled(card->findChild<QAbstractButton*>(buttonName),
+                                                   [this, source, action](std::function<void()> done) {
+                                                       action(this, source(), ConfigService::instance().uiColor(),
+                                                              std::move(done));
+                                                   });
+        };
+    };
+    connect(card, &DocumentCard::downloadClicked, this, once("downloadButton", &PdfDocumentActions::download));
+    connect(card, &DocumentCard::printClicked, this, once("printButton", &PdfDocumentActions::print));
 }
 
 void DocumentListScreen::removeThenReload(std::function<std::int64_t()> remove) {

@@ -8,6 +8,7 @@
 #include "base/AppLogger.h"
 #include "pdf/layout/PdfFont.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
@@ -66,6 +67,15 @@ void withPdfBytes(QWidget* screen, const PdfDocumentSource& source, std::uint32_
 }  // namespace
 
 void PdfDocumentActions::setSavePicker(SavePicker picker) { pdfSavePicker() = std::move(picker); }
+
+void PdfDocumentActions::withButtonDisabled(QAbstractButton* button,
+                                            const std::function<void(std::function<void()> done)>& action) {
+    const QPointer<QAbstractButton> guard(button);
+    if (guard) guard->setEnabled(false);
+    action([guard] {
+        if (guard) guard->setEnabled(true);
+    });
+}
 
 PdfDocumentSource::Job PdfDocumentActions::prepare(const PdfDocumentSource& source, std::uint32_t color) {
     // Fonts are registered on the UI thread; the worker then only finds the face.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace qv {
@@ -26,6 +27,11 @@ public:
                          std::function<void()> done = {});
     static void print(QWidget* screen, const PdfDocumentSource& source, std::uint32_t color,
                       std::function<void()> done = {});
+
+    // Runs `action` with `button` disabled until the action calls the function it is given, so a
+    // double click prints or saves once.
+    static void withButtonDisabled(QAbstractButton* button,
+                                   const std::function<void(std::function<void()> done)>& action);
 
     // The job of the source for the colour, with the font made ready on this (the UI) thread.
     static PdfDocumentSource::Job prepare(const PdfDocumentSource& source, std::uint32_t color);

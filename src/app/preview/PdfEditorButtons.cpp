@@ -31,12 +31,7 @@ void PdfEditorButtons::openPreview() {
 }
 
 void PdfEditorButtons::runDisabling(const char* objectName, const std::function<void(std::function<void()>)>& action) {
-    // A double click prints or saves once: the button stays disabled until the action ends.
-    QPointer<QAbstractButton> button = editor_->findChild<QAbstractButton*>(objectName);
-    if (button) button->setEnabled(false);
-    action([button] {
-        if (button) button->setEnabled(true);
-    });
+    PdfDocumentActions::withButtonDisabled(editor_->findChild<QAbstractButton*>(objectName), action);
 }
 
 void PdfEditorButtons::print() {

@@ -136,14 +136,16 @@ QWidget* PdfPreviewDialog::buildHeader() {
     };
     downloadButton_ = action("downloadButton", "Download", QStyle::SP_DialogSaveButton);
     connect(downloadButton_, &QPushButton::clicked, this, [this] {
-        downloadButton_->setEnabled(false);
-        PdfDocumentActions::download(this, source_, state_.primaryColor(), [this] { downloadButton_->setEnabled(true); });
+        PdfDocumentActions::withButtonDisabled(downloadButton_, [this](std::function<void()> done) {
+            PdfDocumentActions::download(this, source_, state_.primaryColor(), std::move(done));
+        });
     });
     row->addWidget(downloadButton_);
     printButton_ = action("printButton", "Print", QStyle::SP_FileDialogDetailedView);
     connect(printButton_, &QPushButton::clicked, this, [this] {
-        printButton_->setEnabled(false);
-        PdfDocumentActions::print(this, source_, state_.primaryColor(), [this] { printButton_->setEnabled(true); });
+        PdfDocumentActions::withButtonDisabled(printButton_, [this](std::function<void()> done) {
+            PdfDocumentActions::print(this, source_, state_.primaryColor(), std::move(done));
+        });
     });
     row->addWidget(printButton_);
 
