@@ -84,12 +84,14 @@ protected:
     // the invoice editor's state, so the stand-in server numbers it.
     Invoice postedSale(const std::string& quantity) { return postedInvoice("SALE", ravi_, quantity); }
 
-    Invoice postedInvoice(const std::string& type, const Party& party, const std::string& quantity) {
+    Invoice postedInvoice(const std::string& type, const Party& party, const std::string& quantity,
+                          const std::string& discount = "") {
         AddInvoicePanelState invoice(c_.company, std::nullopt, type, false, ScreenMode::create);
         invoice.load();
         invoice.bindBillParty(party);
         invoice.pickItem(bottle_);
         invoice.row.qty = quantity;
+        invoice.row.discount = discount;
         EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
         const EditorOutcome saved = invoice.saveInvoice({});
         EXPECT_TRUE(saved.done) << saved.error;
@@ -384,6 +386,42 @@ TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPo
     EXPECT_TRUE(editor->saveButton()->isEnabled());
 }
 
+// A returned line is priced for what comes back: the invoice's flat discount of 5.00 on 5 bottles
+// is prorated (2.00 on 2), and returning the whole line gives back exactly the invoice's amounts.
+TEST_F(NoteEditorWidgetTest, AReturnedLineIsPricedForTheQuantityThatComesBack) {
+    const Invoice sale = postedInvoice("SALE", ravi_, "5", "5");
+    ASSERT_EQ(sale.discountPaise, 500);
+    AddNotePanel* editor = addNote(openList());
+    ASSERT_NE(editor, nullptr);
+    typeReference(editor, QString::fromStdString(*sale.docNumber));
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->totals()->roundOffLink()->text(), QStringLiteral("- Round Off"));
+
+    struct Case {
+        const char* quantity;
+        std::int64_t subtotal, discount, taxable, tax, roundOff, total;
+    };
+    for (const Case& c : {Case{"2", 24690, 200, 24490, 4408, 2, 28900},
+                          Case{"5", sale.subtotalPaise, sale.discountPaise, sale.taxableAmountPaise,
+                               sale.cgstPaise + sale.sgstPaise, 72200 - sale.grandTotalPaise, 72200}}) {
+        clickLineIcon(editor, 0, "editLine");
+        QTest::keyClicks(editor->itemRow()->qty(), QString::fromLatin1(c.quantity));
+        QTest::keyClick(editor->itemRow()->qty(), Qt::Key_Return);
+        ASSERT_EQ(lineQty(editor, 0), QString::fromLatin1(c.quantity));
+        TotalsPanel* totals = editor->totals();
+        EXPECT_EQ(totals->amountOf(QStringLiteral("Subtotal")), money(c.subtotal)) << c.quantity;
+        EXPECT_EQ(totals->amountOf(QStringLiteral("Total Discount")), money(-c.discount)) << c.quantity;
+        EXPECT_EQ(totals->amountOf(QStringLiteral("Taxable Amount")), money(c.taxable)) << c.quantity;
+        EXPECT_EQ(totals->amountOf(QStringLiteral("Total Tax")), money(c.tax)) << c.quantity;
+        EXPECT_EQ(totals->amountOf(QStringLiteral("Round Off")), money(c.roundOff)) << c.quantity;
+        EXPECT_EQ(totals->amountOf(QStringLiteral("Total Amount")), money(c.total)) << c.quantity;
+        const auto* discount = editor->lines()->card(0)->findChild<QLabel*>(QStringLiteral("Discount"));
+        ASSERT_NE(discount, nullptr) << "a discounted note shows the line's discount";
+        EXPECT_EQ(discount->text().section('\n', 1).trimmed(), money(c.discount)) << c.quantity;
+    }
+    screenshot(window(), QStringLiteral("NoteEditor-discountedReturn"));
+}
+
 // The lines of a return come from its invoice: an item is picked again only when the invoice has
 // it and the note does not yet, and another number or the other mode empties the note.
 TEST_F(NoteEditorWidgetTest, ReturnLinesComeOnlyFromTheReferenceInvoice) {
@@ -543,6 +581,7 @@ TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
     QTest::keyClicks(editor->amount(), QStringLiteral("250.50"));
     EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(25050));
     EXPECT_TRUE(editor->totals()->amountOf(QStringLiteral("Taxable Amount")).isEmpty());
+    EXPECT_FALSE(editor->totals()->findChild<QLabel*>(QStringLiteral("amountInWords"))->isVisible());
     editor->reason()->setFocus();
     QTest::keyClick(editor->reason(), Qt::Key_Down);
     EXPECT_EQ(editor->reason()->currentText(), QStringLiteral("Defective Product"));
