@@ -15,8 +15,10 @@
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
+#include "db/documents/OrderRepo.h"
 #include "db/masters/CompanyRepo.h"
 #include "db/masters/ItemRepo.h"
+#include "domain/documents/LineEntry.h"
 #include "services/invoices/AddInvoicePanelState.h"
 
 #include <QCheckBox>
@@ -723,6 +725,78 @@ TEST_F(InvoiceEditorWidgetTest, ShippingToAnotherStateTaxesAsIgstUntilTheBoxIsCl
     ASSERT_TRUE(waitUntil([editor] { return editor->lines()->count() == 0; }));
     EXPECT_EQ(amount(editor, "Total Amount"), money(0));
     EXPECT_FALSE(editor->totals()->findChild<QLabel*>(QStringLiteral("amountInWords"))->isVisible());
+}
+
+TEST_F(InvoiceEditorWidgetTest, TypingAnOrderNumberFillsTheInvoiceFromThatOrder) {
+    // Asha Traders' sale order SO-7 for four notebooks.
+    Order fields;
+    fields.orderEntryId = Uuid::randomV4();
+    fields.companyId = c_.company.companyId;
+    fields.partyId = asha_.partyId;
+    fields.partyName = asha_.partyName;
+    fields.partyMobile = asha_.mobile;
+    fields.partyGstin = asha_.gstin;
+    fields.partyState = std::string("Maharashtra");
+    fields.partyPincode = std::string("400001");
+    fields.shipPartyId = asha_.partyId;
+    fields.shipPartyName = asha_.partyName;
+    fields.shipPartyMobile = asha_.mobile;
+    fields.shipPartyState = std::string("Maharashtra");
+    fields.shipPartyPincode = std::string("400001");
+    fields.orderNum = "SO-7";
+    fields.orderType = "SALE_ORDER";
+    fields.orderDate = Clock::now();
+    fields.dueDate = fields.orderDate;
+    fields.status = "ORDERED";
+    fields.deviceId = "DESKTOP-TEST";
+    const Order order = Order::create(fields);
+    LineEntry::Entry entry;
+    entry.quantity = Decimal::parseOrThrow("4");
+    entry.unit = "Piece";
+    entry.ratePaise = 4550;
+    const std::vector<LineItem> lines = LineEntry::makeLines(notebook_, entry, c_.company.companyId, false, false);
+    AppDatabase::shared().inTransaction([&](Txn& txn) {
+        OrderRepo::addOrder(txn, order);
+        ItemRepo::insertLineItems(txn, order.orderEntryId, order.orderType, lines);
+    });
+
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    // Every keystroke looks the text up; only the answer for what the field holds counts.
+    QTest::mouseClick(editor->reference(), Qt::LeftButton);
+    typeHere(QStringLiteral("so-7"));
+    ASSERT_TRUE(waitUntil([editor] { return waitForWorkers() && editor->lines()->count() == 1; }));
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
+    QWidget* card = editor->lines()->card(0);
+    EXPECT_EQ(figure(card, QStringLiteral("Qty")), "4");
+    EXPECT_EQ(figure(card, QStringLiteral("Rate")), money(4550));
+    // 182.00 and 12 % GST.
+    EXPECT_EQ(amount(editor, "Total Amount"), money(20384));
+
+    // A number of no order leaves what the order brought.
+    typeHere(QStringLiteral("1"));
+    ASSERT_TRUE(waitForWorkers());  // the lookup's answer is in once its worker is counted done
+    EXPECT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
+
+    // Saved so, the draft cannot be posted against an order that is not there.
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
+    editor = shownEditor();
+    EXPECT_EQ(editor->reference()->text().toStdString(), "so-71");
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && waitForWorkers(); }));
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "No order found for reference so-71");
+    EXPECT_EQ(window()->contentScreen(), editor);
+
+    // Put right, it posts and the order is invoiced.
+    QTest::mouseClick(editor->reference(), Qt::LeftButton);
+    QTest::keyClick(editor->reference(), Qt::Key_End);
+    QTest::keyClick(editor->reference(), Qt::Key_Backspace);
+    ASSERT_TRUE(waitForWorkers());
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
+    EXPECT_EQ(OrderRepo::getOrderByNumber("SO-7", c_.company.companyId)->status, "INVOICED");
 }
 
 }  // namespace
