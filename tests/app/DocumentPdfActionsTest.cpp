@@ -10,6 +10,7 @@
 #include "app/preview/PdfPreviewDialog.h"
 #include "app/preview/PdfPreviewState.h"
 #include "base/AppError.h"
+#include "base/Clock.h"
 #include "domain/CommonUtil.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
@@ -65,7 +66,7 @@ protected:
         QString docType;    // "SALE", "CREDIT_NOTE"
         QString fileName;   // the name proposed for the file
         QString saveTitle;  // the save dialog's title
-        std::string number, party;
+        std::string number, party, docId;
     };
 
     static Invoice postedInvoice(const std::string& docType = "SALE") {
@@ -98,7 +99,7 @@ protected:
         const QString type = QString::fromStdString(docType);
         show(new AddInvoicePanel(company, invoice, type, true, ScreenMode::view));
         return {label, type, PdfFileNames::invoiceEditor(type, QString::fromStdString(*invoice.docNumber)),
-                "Save Invoice", *invoice.docNumber, invoice.partyName};
+                "Save Invoice", *invoice.docNumber, invoice.partyName, invoice.docId};
     }
 
     Opened openSale() { return openInvoice("SALE", "Invoice"); }
@@ -108,7 +109,7 @@ protected:
         show(new AddNotePanel(company, note, "CREDIT_NOTE", true, ScreenMode::view));
         return {"Credit Note", "CREDIT_NOTE",
                 PdfFileNames::noteEditor("CREDIT_NOTE", QString::fromStdString(*note.docNumber)), "Save CREDIT_NOTE",
-                *note.docNumber, note.partyName};
+                *note.docNumber, note.partyName, note.docId};
     }
 
     // Both editors, each opening its posted documents.
@@ -216,13 +217,23 @@ TEST_F(DocumentPdfActionsTest, PreviewFromEachEditorShowsTheDocumentAndRendersAg
     for (const auto& open : editors()) {
         const Opened doc = open();
         SCOPED_TRACE(doc.docType.toStdString());
+        // The stored document's e-invoice is drawn from the editor too, as from the list.
+        const std::string irn = "IRN" + std::to_string(std::hash<std::string>{}(doc.docId) % 1000000000);
+        InvoiceRepo::saveEinvoice({{"einvoice_id", Uuid::randomV4()}, {"doc_id", doc.docId},
+                                   {"company_id", company.companyId}, {"irn", irn}, {"ack_no", "112010036"},
+                                   {"ack_date", Clock::now()}, {"status", "GENERATED"}, {"created_at", 1},
+                                   {"updated_at", 1}, {"device_id", "DESKTOP-TEST"}});
         inPreview([&](PdfPreviewDialog* dialog) {
             EXPECT_EQ(dialog->findChild<QLabel*>("previewTitle")->text(), doc.label + " Preview");
             ASSERT_TRUE(rendered(dialog));
             const QByteArray first = dialog->shownBytes();
             ASSERT_FALSE(first.isEmpty()) << dialog->findChild<QLabel*>("previewError")->text().toStdString();
             EXPECT_GE(dialog->findChild<QPdfView*>("pdfView")->document()->pageCount(), 1);
-            if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(first), doc);
+            if (PdfTestHooks::hasPdfToText()) {
+                const std::string text = hooks_.pdfText(first);
+                expectDocument(text, doc);
+                EXPECT_NE(text.find(irn), std::string::npos) << text;
+            }
             // The view draws its pages on a thread of its own; give it a moment before the picture.
             if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) QTest::qWait(1000);
             screenshot(dialog, "PdfPreviewDialog-" + doc.docType);
