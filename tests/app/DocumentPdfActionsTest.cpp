@@ -28,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -234,6 +235,17 @@ TEST_F(DocumentPdfActionsTest, PreviewFromEachEditorShowsTheDocumentAndRendersAg
                 expectDocument(text, doc);
                 EXPECT_NE(text.find(irn), std::string::npos) << text;
             }
+            // Ctrl and the wheel zoom no further than 3 times; "Fit" goes back to the first scale.
+            auto* view = dialog->findChild<QPdfView*>("pdfView");
+            EXPECT_DOUBLE_EQ(view->zoomFactor(), 0.9);
+            for (int step = 0; step < 20; ++step) {
+                QWheelEvent wheel(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                                  QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(view->viewport(), &wheel);
+            }
+            EXPECT_DOUBLE_EQ(view->zoomFactor(), 3.0);
+            QTest::mouseClick(dialog->findChild<QToolButton*>("fitButton"), Qt::LeftButton);
+            EXPECT_DOUBLE_EQ(view->zoomFactor(), 0.9);
             // The view draws its pages on a thread of its own; give it a moment before the picture.
             if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) QTest::qWait(1000);
             screenshot(dialog, "PdfPreviewDialog-" + doc.docType);
