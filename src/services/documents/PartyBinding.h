@@ -36,8 +36,9 @@ public:
     // unchanged.
     void setBillingField(Field field, const std::string& text);
     void setShippingField(Field field, const std::string& text);
-    // Ticking shows an empty shipping party to pick; unticking empties the shipping copy, lets it
-    // follow the billing party again and takes the place of supply from the billing party.
+    // Ticking keeps the shipping copy (the billing party's until another is picked for shipping)
+    // and stops it following the billing party; unticking empties it, lets it follow the billing
+    // party again and takes the place of supply from the billing party.
     void setShipToDifferentParty(bool different);
     // Empties both parties (the note editor's mode switch).
     void clearParty();
