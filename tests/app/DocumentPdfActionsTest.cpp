@@ -4,6 +4,7 @@
 #include "PdfTestHooks.h"
 #include "app/common/SnackBar.h"
 #include "app/invoices/AddInvoicePanel.h"
+#include "app/invoices/PartyBlock.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/preview/PdfFileNames.h"
@@ -78,6 +79,22 @@ protected:
     }
 
     static Invoice postedSale() { return postedInvoice("SALE"); }
+
+    static Party cashCustomer() {
+        const auto cash = PartyRepo::getCustomerByMobileOrGstOrName("9999999999", "", "Cash Customer", "Customer",
+                                                                    company.companyId);
+        if (!cash) throw AppError("no cash customer in " + summary.line());
+        return *cash;
+    }
+
+    // A sale to the cash customer, saved and numbered but not posted.
+    static Invoice cashDraftSale() {
+        Invoice draft = postedSale();
+        draft.status = "DRAFT";
+        draft.partyId = cashCustomer().partyId;
+        draft.partyName = cashCustomer().partyName;
+        return draft;
+    }
 
     static CreditDebitNote postedCreditNote() {
         for (const auto& note : CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0)) {
@@ -177,17 +194,12 @@ TEST_F(DocumentPdfActionsTest, EditorsOfferPreviewAndPrintForPostedDocumentsOnly
     const Invoice sale = postedSale();
     Invoice draft = sale;
     draft.status = "DRAFT";
-    const auto cash = PartyRepo::getCustomerByMobileOrGstOrName("9999999999", "", "Cash Customer", "Customer",
-                                                                company.companyId);
-    ASSERT_TRUE(cash.has_value()) << "the books have no cash customer";
-    Invoice cashDraft = draft;
-    cashDraft.partyId = cash->partyId;
-    cashDraft.partyName = cash->partyName;
+    const Invoice cashDraft = cashDraftSale();
     CreditDebitNote noteDraft = postedCreditNote();
     noteDraft.status = "DRAFT";
     CreditDebitNote cashNoteDraft = noteDraft;
-    cashNoteDraft.partyId = cash->partyId;
-    cashNoteDraft.partyName = cash->partyName;
+    cashNoteDraft.partyId = cashCustomer().partyId;
+    cashNoteDraft.partyName = cashCustomer().partyName;
 
     struct Case {
         const char* what;
@@ -310,6 +322,23 @@ TEST_F(DocumentPdfActionsTest, PrintFromEachEditorWithoutPrintersWritesTheDocume
         }
         if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(path), doc);
     }
+}
+
+TEST_F(DocumentPdfActionsTest, ACashSaleIsPreviewedAndPrintedAsTheEditorHoldsItBeforeItIsSaved) {
+    const Invoice draft = cashDraftSale();
+    show(new AddInvoicePanel(company, draft, "SALE", false, ScreenMode::edit));
+    // The walk-in buyer's name is typed in and not saved yet.
+    typeInto(editor_->findChild<PartyBlock*>("billingBlock")->findChild<QLineEdit*>("partyParty"), "Meera Walkin");
+    const Opened doc{"Invoice", "SALE", PdfFileNames::invoiceEditor("SALE", QString::fromStdString(*draft.docNumber)),
+                     "Save Invoice", *draft.docNumber, "Meera Walkin", draft.docId};
+    inPreview([&](PdfPreviewDialog* dialog) {
+        ASSERT_TRUE(rendered(dialog));
+        if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(dialog->shownBytes()), doc);
+    });
+    QTest::mouseClick(barButton("printButton"), Qt::LeftButton);
+    const QString printed = hooks_.path(doc.fileName);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(printed) && barButton("printButton")->isEnabled(); }));
+    if (PdfTestHooks::hasPdfToText()) expectDocument(PdfTestHooks::pdfText(printed), doc);
 }
 
 TEST_F(DocumentPdfActionsTest, APrintOrDownloadThatCannotWriteItsFileSaysWhy) {
