@@ -494,6 +494,24 @@ TEST_F(InvoiceEditorWidgetTest, PostingBooksTheVoucherStockAndOutstandingAndTheL
         }, 3000)) << search.toStdString();
     }
     screenshot(window(), QStringLiteral("InvoiceEditor-posted-list"));
+
+    // Opened from the list it can only be looked at: its number, preview and print, nothing to change.
+    for (QAction* action : static_cast<DocumentCard*>(list->pane()->cards().front())->menu()->actions())
+        if (action->text() == QStringLiteral("View")) action->trigger();
+    AddInvoicePanel* viewer = shownEditor();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("titleText"))->text().toStdString(), "View Invoice");
+    EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("documentNumber"))->text().toStdString(),
+              "INVOICE NO: #" + number);
+    EXPECT_EQ(viewer->saveButton(), nullptr);
+    EXPECT_EQ(viewer->postButton(), nullptr);
+    EXPECT_FALSE(viewer->billing()->partyButton()->isEnabled());
+    EXPECT_FALSE(viewer->itemRow()->itemButton()->isEnabled());
+    EXPECT_FALSE(viewer->itemRow()->addButton()->isEnabled());
+    EXPECT_EQ(viewer->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine")), nullptr);
+    EXPECT_FALSE(viewer->totals()->roundOffLink()->isVisible());
+    EXPECT_TRUE(viewer->findChild<QToolButton*>(QStringLiteral("previewButton"))->isVisible());
+    EXPECT_EQ(amount(viewer, "Total Amount"), money(2832));
 }
 
 TEST_F(InvoiceEditorWidgetTest, RefusedPostingKeepsTheDraftAndADoubleClickPostsOnce) {
