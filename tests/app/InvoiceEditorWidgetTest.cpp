@@ -78,11 +78,12 @@ protected:
     }
 
     Party addParty(const std::string& name, const std::string& mobile, const std::string& gstin,
-                   const std::string& state, std::optional<std::int64_t> creditLimit) {
+                   const std::string& state, std::optional<std::int64_t> creditLimit,
+                   const std::string& type = "Customer") {
         Party fields;
         fields.companyId = c_.company.companyId;
         fields.partyName = name;
-        fields.partyType = "Customer";
+        fields.partyType = type;
         fields.mobile = mobile;
         fields.gstin = gstin;
         fields.billingState = state;
@@ -127,9 +128,9 @@ protected:
         return main;
     }
 
-    InvoiceScreen* openList() {
+    InvoiceScreen* openList(const QString& docType = QStringLiteral("SALE")) {
         window();
-        auto* screen = open(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
+        auto* screen = open(new InvoiceScreen(c_.company, docType));
         EXPECT_TRUE(waitUntil([screen] { return !screen->pane()->loading() && waitForWorkers(); }));
         return screen;
     }
@@ -815,6 +816,42 @@ TEST_F(InvoiceEditorWidgetTest, TypingAnOrderNumberFillsTheInvoiceFromThatOrder)
     QTest::mouseClick(editor->postButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
     EXPECT_EQ(OrderRepo::getOrderByNumber("SO-7", c_.company.companyId)->status, "INVOICED");
+}
+
+TEST_F(InvoiceEditorWidgetTest, PurchaseFromASupplierChecksNoStockAndAddsToIt) {
+    addParty("Kiran Supplies", "9810000003", "27AAACK1234F1Z5", "Maharashtra", std::nullopt, "Supplier");
+    QTest::mouseClick(openList(QStringLiteral("PURCHASE"))->pane()->addButton(), Qt::LeftButton);
+    AddInvoicePanel* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("titleText"))->text().toStdString(), "Create Purchase");
+    EXPECT_EQ(editor->fullyPaid()->text().toStdString(), "Marked as Fully Paid");
+
+    // The party sheet of a purchase lists suppliers only.
+    int rows = -1;
+    whenModalShows([&](QDialog* dialog) {
+        auto* sheet = dialog->findChild<PartySearchSheet*>();
+        if (sheet == nullptr) return dialog->reject();
+        EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching(); }));
+        rows = sheet->list()->topLevelItemCount();
+        QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    });
+    pressHere(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Kiran Supplies");
+
+    // Five hundred pens, more than are in stock, at the 2.00 the pen sells for: no stock check, no question.
+    enterItem(editor, QStringLiteral("pen"), QStringLiteral("500"), QString(), QString());
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(figure(editor->lines()->card(0), QStringLiteral("Unit")), "Box");
+    EXPECT_EQ(figure(editor->lines()->card(0), QStringLiteral("Qty")), "50");
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
+    editor = shownEditor();
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "PURCHASE successfully saved");
+    QTest::mouseClick(editor->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
+    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("600"));
 }
 
 }  // namespace
