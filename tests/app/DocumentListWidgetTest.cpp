@@ -246,6 +246,8 @@ TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheLists
         EXPECT_EQ(hooks.pickerCalls, 1);
         EXPECT_EQ(hooks.pickerProposal, path);
         EXPECT_EQ(SnackBar::current(screen), c.saved(path));
+        EXPECT_EQ(hooks.opened, QStringList{path});
+        hooks.opened.clear();
         if (PdfTestHooks::hasPdfToText()) {
             const std::string text = PdfTestHooks::pdfText(path);
             for (const std::string& shown : {c.number, c.party, c.title})

@@ -294,11 +294,14 @@ TEST_F(DocumentPdfActionsTest, DownloadFromEachEditorsPreviewSavesUnderTheDocume
             EXPECT_EQ(hooks_.pickerProposal, path);
             EXPECT_FALSE(QFile::exists(path));
             EXPECT_TRUE(SnackBar::current(dialog).isEmpty());
+            EXPECT_TRUE(hooks_.opened.isEmpty());
 
             hooks_.pickerAnswer.reset();
             QTest::mouseClick(download, Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && download->isEnabled(); }));
             EXPECT_EQ(SnackBar::current(dialog), doc.docType + " Saved In " + path + " Path");
+            EXPECT_EQ(hooks_.opened.value(0), path);  // opened with the desktop's PDF viewer
+            hooks_.opened.clear();
         });
         ASSERT_TRUE(QFile::exists(path));
         if (PdfTestHooks::hasPdfToText()) expectDocument(hooks_.pdfText(path), doc);
@@ -354,7 +357,7 @@ TEST_F(DocumentPdfActionsTest, APrintOrDownloadThatCannotWriteItsFileSaysWhy) {
         hooks_.pickerAnswer = nowhere;
         auto* download = dialog->findChild<QPushButton*>("downloadButton");
         QTest::mouseClick(download, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return SnackBar::current(dialog).startsWith("Download failed: "); }))
+        ASSERT_TRUE(waitUntil([&] { return SnackBar::current(dialog).startsWith("Download error: "); }))
             << SnackBar::current(dialog).toStdString();
         EXPECT_TRUE(download->isEnabled());
     });

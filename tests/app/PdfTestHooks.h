@@ -24,6 +24,10 @@ class PdfTestHooks {
 public:
     PdfTestHooks() {
         DownloadsFolder::setFolderForTests(folder_.path());
+        DownloadsFolder::setOpenerForTests([this](const QString& file) {
+            opened << file;
+            return true;
+        });
         PdfDocumentActions::setSavePicker([this](QWidget*, const QString& title, const QString& proposed) {
             ++pickerCalls;
             pickerTitle = title;
@@ -45,6 +49,7 @@ public:
         PdfDocumentActions::setSavePicker({});
         PdfPrinter::setDialogRunner({});
         DownloadsFolder::setFolderForTests({});
+        DownloadsFolder::setOpenerForTests({});
     }
     PdfTestHooks(const PdfTestHooks&) = delete;
     PdfTestHooks& operator=(const PdfTestHooks&) = delete;
@@ -72,6 +77,7 @@ public:
     }
 
     int pickerCalls = 0, printCalls = 0;  // how often each dialog was shown
+    QStringList opened;                   // the saved files handed to the desktop to open
     QString pickerTitle, pickerProposal;
     std::optional<QString> pickerAnswer;  // none: the proposal is taken; empty: cancelled
     std::optional<QString> printTo;       // a file of the user's choice instead of the proposal

@@ -82,7 +82,6 @@ PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const 
     source.saveDialogTitle = "Save Invoice As...";
     source.proposedFileName = PdfFileNames::list(title, documentPdfText(invoice.docNumber.value_or("")));
     source.savedMessage = [](const QString& path) { return "✅ Invoice saved to: " + path; };
-    source.failurePrefix = "❌ Download failed: ";
     source.printFailurePrefix = "❌ Print failed: ";
     // The list prints in the configured colour, whatever colour it is offered.
     source.makeJob = [company, invoice](std::uint32_t) -> PdfDocumentSource::Job {

@@ -94,6 +94,7 @@ void PdfDocumentActions::download(QWidget* screen, const PdfDocumentSource& sour
             if (path.isEmpty()) return;  // cancelled: nothing to say
             ReceiptFile::write(path, bytes);
             if (source.savedMessage) tellPdfOutcome(guard, source.savedMessage(path), SnackBar::success());
+            DownloadsFolder::open(path);
         },
         std::move(done));
 }

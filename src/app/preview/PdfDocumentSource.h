@@ -18,7 +18,7 @@ struct PdfDocumentSource {
     QString proposedFileName{};   // "SALE_INV-0001.pdf"
     // The green message after a save, given the path.
     std::function<QString(const QString& path)> savedMessage{};
-    QString failurePrefix = QStringLiteral("Download failed: ");
+    QString failurePrefix = QStringLiteral("Download error: ");
     QString printFailurePrefix = QStringLiteral("Print failed: ");
     // Called on the UI thread; the job it returns owns everything it reads.
     std::function<Job(std::uint32_t primaryColor)> makeJob{};
