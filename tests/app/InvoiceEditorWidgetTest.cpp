@@ -1,5 +1,6 @@
 // The sale invoice editor driven as a shopkeeper drives it (keyboard first, the mouse where a
 // person would reach for it) against the stand-in server: entry, drafts, posting, refusals.
+#include "BillingMasters.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 
@@ -80,40 +81,13 @@ protected:
     Party addParty(const std::string& name, const std::string& mobile, const std::string& gstin,
                    const std::string& state, std::optional<std::int64_t> creditLimit,
                    const std::string& type = "Customer") {
-        Party fields;
-        fields.companyId = c_.company.companyId;
-        fields.partyName = name;
-        fields.partyType = type;
-        fields.mobile = mobile;
-        fields.gstin = gstin;
-        fields.billingState = state;
-        fields.shippingState = state;
-        fields.openingBalance = 0;
-        fields.creditLimit = creditLimit;
-        AccountCacheService::instance().load(c_.company.companyId);
-        return PartyRepo::insertCustomer(Party::create(fields), c_.fyId, "OB/" + mobile);
+        return BillingMasters::addParty(c_, {name, mobile, gstin, state, creditLimit, type});
     }
 
     Item addItem(const std::string& name, const std::string& code, std::int64_t salePaise, std::int64_t gstRate,
                  const std::string& discountType, std::optional<std::string> packUnit, std::int64_t packSize,
                  const std::string& stock) {
-        Item fields;
-        fields.companyId = c_.company.companyId;
-        fields.itemName = name;
-        fields.itemType = "Product";
-        fields.itemCode = code;
-        fields.baseUnit = std::string("Piece");
-        fields.packUnit = std::move(packUnit);
-        fields.packSize = packSize;
-        fields.salePrice = salePaise;
-        fields.purchasePrice = salePaise / 2;
-        fields.gstCategory = "GST_" + std::to_string(gstRate / 100);
-        fields.gstRate = gstRate;
-        fields.discountType = discountType;
-        fields.openingStock = Decimal::parseOrThrow(stock);
-        const Item item = Item::create(fields);
-        ItemRepo::insertProduct(item, c_.fyId, "OB/" + code);
-        return item;
+        return BillingMasters::addItem(c_, {name, code, salePaise, stock, gstRate, discountType, packUnit, packSize});
     }
 
     // The shared main window, active, with a window manager's hand-back of activation.

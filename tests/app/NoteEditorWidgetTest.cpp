@@ -1,5 +1,6 @@
 // The credit/debit note editor as an accountant uses it, from the note list, against invoices
 // posted and numbered by the stand-in server.
+#include "BillingMasters.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 
@@ -44,40 +45,19 @@ protected:
         // A registered company in Delhi; its customers in Delhi buy within the state.
         c_.company.gstin = "07AAACQ1234F1Z5";
         c_.company.companyState = "Delhi";
-        ravi_ = addParty("Ravi Traders", "9811111111", "07ABCDE1234F1Z5", 1);
-        asha_ = addParty("Asha Stores", "9822222222", "", 2);
+        ravi_ = addParty("Ravi Traders", "9811111111", "07ABCDE1234F1Z5");
+        asha_ = addParty("Asha Stores", "9822222222", "");
         bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");
     }
 
-    Party addParty(const std::string& name, const std::string& mobile, const std::string& gstin, int n,
-                      const std::string& type = "Customer") {
-        Party fields;
-        fields.companyId = c_.company.companyId;
-        fields.partyName = name;
-        fields.partyType = type;
-        fields.mobile = mobile;
-        if (!gstin.empty()) fields.gstin = gstin;
-        fields.billingState = "Delhi";
-        fields.shippingState = "Delhi";
-        fields.creditLimit = 100000000;
-        return PartyRepo::insertCustomer(Party::create(fields), c_.fyId, "OB/N" + std::to_string(n));
+    // Delhi parties with room on credit, and products taxed at 18%.
+    Party addParty(const std::string& name, const std::string& mobile, const std::string& gstin,
+                   const std::string& type = "Customer") {
+        return BillingMasters::addParty(c_, {name, mobile, gstin, "Delhi", 100000000, type});
     }
 
     Item addItem(const std::string& name, const std::string& code, std::int64_t salePaise, const std::string& opening) {
-        Item fields;
-        fields.companyId = c_.company.companyId;
-        fields.itemName = name;
-        fields.itemType = "Product";
-        fields.itemCode = code;
-        fields.baseUnit = "Piece";
-        fields.salePrice = salePaise;
-        fields.purchasePrice = salePaise / 2;
-        fields.gstCategory = "GST_18";
-        fields.gstRate = 1800;
-        fields.openingStock = Decimal::parseOrThrow(opening);
-        Item item = Item::create(fields);
-        ItemRepo::insertProduct(item, c_.fyId, "OB/" + code);
-        return item;
+        return BillingMasters::addItem(c_, {name, code, salePaise, opening});
     }
 
     // A sale (or purchase) of `quantity` bottles at the item's price, saved and then posted through
@@ -496,7 +476,7 @@ TEST_F(NoteEditorWidgetTest, ReturnLinesComeOnlyFromTheReferenceInvoice) {
 // A debit note gives purchased goods back to the supplier: started from the bill in the purchase
 // list, it reduces what is owed to the supplier and takes the goods out of stock.
 TEST_F(NoteEditorWidgetTest, ADebitNoteReturnsPartOfAPurchaseBill) {
-    const Party kiran = addParty("Kiran Supplies", "9833333333", "", 3, "Supplier");
+    const Party kiran = addParty("Kiran Supplies", "9833333333", "", "Supplier");
     const Invoice bill = postedInvoice("PURCHASE", kiran, "10");
     ASSERT_TRUE(bill.docNumber);
     EXPECT_EQ(bottlesInStock(), Decimal::fromInt(30));
