@@ -14,7 +14,6 @@ PdfEditorButtons::PdfEditorButtons(QWidget* editor, std::function<PdfDocumentSou
     setObjectName("pdfEditorButtons");
     connectButton("previewButton", &PdfEditorButtons::openPreview);
     connectButton("printButton", &PdfEditorButtons::print);
-    connectButton("downloadButton", &PdfEditorButtons::download);
 }
 
 void PdfEditorButtons::connectButton(const char* objectName, void (PdfEditorButtons::*action)()) {
@@ -37,12 +36,6 @@ void PdfEditorButtons::runDisabling(const char* objectName, const std::function<
 void PdfEditorButtons::print() {
     runDisabling("printButton", [this](std::function<void()> done) {
         PdfDocumentActions::print(editor_, source_(), state_.primaryColor(), std::move(done));
-    });
-}
-
-void PdfEditorButtons::download() {
-    runDisabling("downloadButton", [this](std::function<void()> done) {
-        PdfDocumentActions::download(editor_, source_(), state_.primaryColor(), std::move(done));
     });
 }
 

@@ -11,9 +11,9 @@ class QWidget;
 
 namespace qv {
 
-// The preview, print and download buttons of a document editor (object names `previewButton`,
-// `printButton`, `downloadButton`), wired to the preview dialog and the print and download
-// actions. It lives as a child of the editor and keeps the editor's theme and colour choices.
+// The preview and print buttons of a document editor's title bar (object names `previewButton`
+// and `printButton`), wired to the preview dialog, whose own download saves the document, and to
+// printing. It lives as a child of the editor and keeps the editor's theme and colour choices.
 class PdfEditorButtons : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +24,6 @@ public:
     // Opens the preview dialog and returns when it closes.
     void openPreview();
     void print();
-    void download();
 
 private:
     QWidget* editor_;
