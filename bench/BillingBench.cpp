@@ -14,7 +14,7 @@
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/invoices/AddInvoicePanelState.h"
 #include "support/FakeMiscApi.h"
 

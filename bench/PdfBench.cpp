@@ -12,7 +12,7 @@
 #include "db/masters/ItemRepo.h"
 #include "domain/Company.h"
 #include "pdf/documents/InvoicePdf.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QGuiApplication>
 

@@ -3,10 +3,10 @@
 #include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
-#include "services/DeviceService.h"
-#include "services/HttpMiscApi.h"
-#include "services/SyncScheduler.h"
-#include "services/SyncService.h"
+#include "services/settings/DeviceService.h"
+#include "services/clients/HttpMiscApi.h"
+#include "services/sync/SyncScheduler.h"
+#include "services/sync/SyncService.h"
 
 #include <QMessageBox>
 

@@ -4,9 +4,9 @@
 #include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
-#include "app/invoices/DocumentCard.h"
-#include "app/invoices/DocumentListPane.h"
-#include "app/invoices/DocumentListScreen.h"
+#include "app/documents/DocumentCard.h"
+#include "app/documents/DocumentListPane.h"
+#include "app/documents/DocumentListScreen.h"
 #include "app/invoices/InvoiceListState.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"

@@ -4,7 +4,7 @@
 #include "PdfTestHooks.h"
 #include "app/common/SnackBar.h"
 #include "app/invoices/AddInvoicePanel.h"
-#include "app/invoices/PartyBlock.h"
+#include "app/documents/PartyBlock.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/preview/PdfFileNames.h"

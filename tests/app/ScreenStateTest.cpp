@@ -6,7 +6,7 @@
 #include "app/settings/GeneralSettingsState.h"
 #include "app/update/UpdatePromptPolicy.h"
 #include "base/LocalTime.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 #include "support/FixedClock.h"
 
 #include <gtest/gtest.h>

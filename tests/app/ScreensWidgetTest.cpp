@@ -14,7 +14,7 @@
 #include "app/sync/SyncScreen.h"
 #include "app/update/UpdateManager.h"
 #include "db/masters/ConfigRepo.h"
-#include "services/AppUpdateService.h"
+#include "services/update/AppUpdateService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "base/AppError.h"
 #include "base/Uuid.h"
-#include "services/AppUpdateService.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/MemoryPreferenceStore.h"
-#include "services/StorageService.h"
-#include "services/UpdateSettings.h"
+#include "services/update/AppUpdateService.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
+#include "services/settings/StorageService.h"
+#include "services/update/UpdateSettings.h"
 
 #include <QCoreApplication>
 

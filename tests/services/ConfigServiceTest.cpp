@@ -1,4 +1,4 @@
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include "base/AppError.h"
 #include "base/DeviceContext.h"

@@ -1,7 +1,7 @@
 #include "SyncTestSupport.h"
 
 #include "base/AppError.h"
-#include "services/SyncApi.h"
+#include "services/sync/SyncApi.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
-#include "services/SyncRowWriter.h"
-#include "services/SyncService.h"
-#include "services/SyncState.h"
-#include "services/TableMeta.h"
+#include "services/sync/SyncRowWriter.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
+#include "services/sync/TableMeta.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/masters/CompanyRepo.h"
-#include "services/HttpMiscApi.h"
+#include "services/clients/HttpMiscApi.h"
 
 #include <QCompleter>
 #include <QFileDialog>

@@ -9,7 +9,7 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/TextUtil.h"
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/invoices/DocumentListScreen.h"
+#include "app/documents/DocumentListScreen.h"
 #include "app/invoices/InvoiceListState.h"
 #include "domain/Company.h"
 #include "domain/Invoice.h"

@@ -8,7 +8,7 @@
 #include "domain/TextUtil.h"
 #include "domain/UnitUQC.h"
 #include "domain/Validation.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -11,7 +11,7 @@
 #include "base/AppLogger.h"
 #include "db/masters/ItemRepo.h"
 #include "domain/Validation.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "base/AppLogger.h"
 #include "db/masters/ItemRepo.h"
 #include "db/reports/ReportRepo.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

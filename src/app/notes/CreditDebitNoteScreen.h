@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/invoices/DocumentListScreen.h"
+#include "app/documents/DocumentListScreen.h"
 #include "app/notes/NoteListState.h"
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"

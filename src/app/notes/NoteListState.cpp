@@ -4,7 +4,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/documents/CreditDebitNoteRepo.h"
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
 
 namespace qv {
 

@@ -10,7 +10,7 @@
 #include "app/parties/PartySaver.h"
 #include "app/parties/StatePicker.h"
 #include "base/AppLogger.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

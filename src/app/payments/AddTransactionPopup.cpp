@@ -10,7 +10,7 @@
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QComboBox>
 #include <QDateEdit>

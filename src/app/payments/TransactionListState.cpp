@@ -6,7 +6,7 @@
 #include "db/ledger/TransactionRepo.h"
 #include "domain/TextUtil.h"
 #include "pdf/documents/PdfCells.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <algorithm>
 #include <map>

@@ -13,8 +13,8 @@
 #include "db/ledger/AccountCacheService.h"
 #include "db/masters/ItemRepo.h"
 #include "pdf/receipts/PaymentReceiptPdf.h"
-#include "services/ConfigService.h"
-#include "services/StorageService.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
 
 #include <QComboBox>
 #include <QDateEdit>

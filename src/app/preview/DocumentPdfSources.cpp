@@ -5,7 +5,7 @@
 #include "domain/CommonUtil.h"
 #include "pdf/documents/InvoicePdf.h"
 #include "pdf/documents/ReturnPdf.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 #include "services/invoices/AddInvoicePanelState.h"
 #include "services/notes/AddNotePanelState.h"
 

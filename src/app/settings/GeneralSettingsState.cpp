@@ -3,7 +3,7 @@
 #include "db/masters/ConfigRepo.h"
 #include "domain/Constant.h"
 #include "domain/TextUtil.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <algorithm>
 #include <sstream>

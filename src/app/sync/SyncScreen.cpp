@@ -1,7 +1,7 @@
 #include "app/sync/SyncScreen.h"
 
-#include "services/SyncService.h"
-#include "services/SyncState.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
 
 namespace qv {
 

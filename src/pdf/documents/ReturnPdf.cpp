@@ -10,7 +10,7 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/PdfPalette.h"
 #include "pdf/documents/TotalsBlock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 namespace {

@@ -13,7 +13,7 @@
 #include "db/posting/OrderProvider.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/TextUtil.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
 #include "services/invoices/InvoiceSaving.h"
 

@@ -8,7 +8,7 @@
 #include "db/masters/ItemRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
 
 namespace qv {

@@ -12,7 +12,7 @@
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
 #include "domain/documents/ReturnLine.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 #include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"

@@ -1,0 +1,84 @@
+#include "services/sync/SyncRowWriter.h"
+
+#include "base/AppError.h"
+#include "db/Txn.h"
+#include "services/sync/TableMeta.h"
+
+namespace qv {
+
+namespace {
+
+std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+Json normalisedValue(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_array() || value.is_object()) return value.dump();
+    return value;
+}
+
+}  // namespace
+
+Json SyncRowWriter::normalised(const Json& row) {
+    Json out = Json::object();
+    for (const auto& [key, value] : row.items()) out[key] = normalisedValue(value);
+    return out;
+}
+
+void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row) {
+    auto known = columns_.find(table.name);
+    if (known == columns_.end()) {
+        const auto columns = txn_.columnsOf(table.name);
+        if (columns.empty()) throw AppError("Unknown table " + table.name);
+        known = columns_.emplace(table.name, std::set<std::string>(columns.begin(), columns.end())).first;
+    }
+    if (!row.is_object() || row.empty()) throw AppError("No values given for table " + table.name);
+    for (const auto& [key, value] : row.items()) {
+        if (!known->second.count(key)) throw AppError("Unknown column " + key + " in table " + table.name);
+    }
+}
+
+void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
+    const Json values = normalised(row);
+    requireColumns(table, values);
+    if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);
+    const Json& key = values[table.primaryKey];
+    const auto local = txn_.queryOne("SELECT sync_version FROM " + quoted(table.name) + " WHERE " +
+                                         quoted(table.primaryKey) + " = ?",
+                                     Json::array({key}));
+    if (!local) {
+        std::string names;
+        std::string marks;
+        Json args = Json::array();
+        for (const auto& [column, value] : values.items()) {
+            names += (args.empty() ? "" : ", ") + quoted(column);
+            marks += args.empty() ? "?" : ", ?";
+            args.push_back(value);
+        }
+        txn_.execute("INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")", args);
+        return;
+    }
+    const Json& localVersion = (*local)["sync_version"];
+    const Json& version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
+    const bool notOlder = !localVersion.is_number() || (version.is_number() && version >= localVersion);
+    if (!notOlder) return;
+    std::string sets;
+    Json args = Json::array();
+    for (const auto& [column, value] : values.items()) {
+        sets += (args.empty() ? "" : ", ") + quoted(column) + " = ?";
+        args.push_back(value);
+    }
+    args.push_back(key);
+    txn_.execute("UPDATE " + quoted(table.name) + " SET " + sets + " WHERE " + quoted(table.primaryKey) + " = ?", args);
+    SyncOutbox::forget(txn_, table.name, key.get<std::string>());
+}
+
+void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
+                                const Json& version, const Json& deviceId) {
+    const std::int64_t changed = txn_.execute("UPDATE " + quoted(table.name) +
+                                                  " SET is_deleted = 1, updated_at = ?, sync_version = ?, device_id = ? "
+                                                  "WHERE " + quoted(table.primaryKey) + " = ?",
+                                              Json::array({updatedAt, version, deviceId, rowId}));
+    if (changed > 0) SyncOutbox::forget(txn_, table.name, rowId);
+}
+
+}  // namespace qv
