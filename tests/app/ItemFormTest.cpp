@@ -1,8 +1,8 @@
 // The item master's decisions without widgets: the item form's fields, units, taxes, discount
 // and duplicate rules, the record it writes, the stock adjustment's checks and the list's paging.
 #include "app/items/ItemForm.h"
-#include "app/items/ItemListState.h"
 #include "app/items/StockAdjustmentForm.h"
+#include "services/items/ItemListState.h"
 
 #include "base/DeviceContext.h"
 

@@ -1,7 +1,7 @@
 // The party form's and the party list's decisions, without widgets.
-#include "app/parties/PartyForm.h"
 #include "app/parties/PartyScreenState.h"
 #include "base/DeviceContext.h"
+#include "services/parties/PartyForm.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "app/common/Common.h"
 #include "app/common/CustomButton.h"
 #include "app/common/LabeledTextField.h"
-#include "app/parties/PartySaver.h"
 #include "app/parties/StatePicker.h"
 #include "base/AppLogger.h"
+#include "services/parties/PartySaver.h"
 #include "services/settings/ConfigService.h"
 
 #include <QButtonGroup>

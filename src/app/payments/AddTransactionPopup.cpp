@@ -6,10 +6,10 @@
 #include "app/common/Common.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
-#include "app/payments/PaymentPosting.h"
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
+#include "services/payments/PaymentPosting.h"
 #include "services/settings/ConfigService.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/payments/VoucherTile.h"
 
-#include "app/payments/TransactionListState.h"
+#include "services/payments/TransactionListState.h"
 #include "services/settings/ConfigService.h"
 
 #include <QHBoxLayout>

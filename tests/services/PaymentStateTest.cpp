@@ -1,9 +1,9 @@
 // The payments screen's decisions without widgets: what a save refuses and how the voucher list
 // filters, reads and totals.
-#include "app/payments/PaymentEntry.h"
-#include "app/payments/TransactionListState.h"
 #include "base/LocalTime.h"
 #include "domain/Party.h"
+#include "services/payments/PaymentEntry.h"
+#include "services/payments/TransactionListState.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>

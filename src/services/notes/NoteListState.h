@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/common/PagedLoader.h"
 #include "base/Json.h"
 #include "domain/CreditDebitNote.h"
+#include "services/lists/PageFetch.h"
 
 #include <functional>
 #include <optional>
@@ -28,7 +28,7 @@ public:
     std::string emptyText() const { return "No " + label() + " found"; }
     std::string endText() const { return "No more " + docType_; }
 
-    PagedLoader::Fetch pages() const;
+    PageFetch pages() const;
     // Searched as typed (a lone blank is a search); nothing for an empty field.
     std::optional<std::function<std::vector<Json>()>> search(const std::string& text) const;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/common/PagedLoader.h"
 #include "db/posting/CashAdjustment.h"
+#include "services/lists/PageFetch.h"
 
 #include <QDate>
 #include <QString>
@@ -45,7 +45,7 @@ public:
 
     // The pages of the window in force: 10 legs each, oldest first, each found by the key of the
     // page before it so a deep page costs what the first does. The fetch owns its arguments.
-    PagedLoader::Fetch page() const;
+    PageFetch page() const;
     // Every line of the window in force, for the export.
     std::vector<Json> allLines() const;
 

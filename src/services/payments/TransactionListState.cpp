@@ -1,12 +1,14 @@
-#include "app/payments/TransactionListState.h"
+#include "services/payments/TransactionListState.h"
 
 #include "base/AppError.h"
 #include "base/LocalTime.h"
 #include "db/PageKey.h"
 #include "db/ledger/TransactionRepo.h"
 #include "domain/TextUtil.h"
-#include "pdf/documents/PdfCells.h"
 #include "services/settings/ConfigService.h"
+
+#include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <map>
@@ -68,7 +70,7 @@ std::int64_t TransactionListState::startBound() const { return LocalTime::daySta
 
 std::int64_t TransactionListState::endBound() const { return transactionListDayEnd(toDay_); }
 
-PagedLoader::Fetch TransactionListState::page(const std::optional<std::string>& fyId) const {
+PageFetch TransactionListState::page(const std::optional<std::string>& fyId) const {
     auto keys = std::make_shared<TransactionListPageKeys>();
     return [keys, fyId, companyId = companyId_, type = type_, start = startBound(), end = endBound(),
             search = search_](std::int64_t offset) {
@@ -167,7 +169,8 @@ QString TransactionListState::descriptionLine(const TransactionView& view) {
 }
 
 QString TransactionListState::formatDate(std::int64_t ms) {
-    return PdfCells::formatEpoch(ms, ConfigService::instance().formatter());
+    return QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(ms),
+                                 QString::fromStdString(ConfigService::instance().formatter()));
 }
 
 }  // namespace qv

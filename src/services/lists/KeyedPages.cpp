@@ -1,4 +1,4 @@
-#include "app/common/KeyedPages.h"
+#include "services/lists/KeyedPages.h"
 
 #include "base/AppError.h"
 
@@ -18,7 +18,7 @@ struct KeyedPagesBook {
 
 }  // namespace
 
-PagedLoader::Fetch KeyedPages::fetch(Page page, KeyOf keyOf) {
+PageFetch KeyedPages::fetch(Page page, KeyOf keyOf) {
     auto book = std::make_shared<KeyedPagesBook>();
     return [book, page = std::move(page), keyOf = std::move(keyOf)](std::int64_t offset) {
         std::optional<PageKey> after;

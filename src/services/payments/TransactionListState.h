@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/common/PagedLoader.h"
 #include "base/Json.h"
 #include "domain/TransactionType.h"
 #include "domain/TransactionView.h"
+#include "services/lists/PageFetch.h"
 
 #include <QString>
 
@@ -58,7 +58,7 @@ public:
     // The pages of the filters in force for the year `fyId` (fails when none is selected), newest
     // first; each page goes on from the last voucher of the one before, so a deep page costs what
     // the first costs. It owns its arguments (it runs on a worker).
-    PagedLoader::Fetch page(const std::optional<std::string>& fyId) const;
+    PageFetch page(const std::optional<std::string>& fyId) const;
 
     static Json toRow(const TransactionView& view);
     static TransactionView fromRow(const Json& row);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/common/PagedLoader.h"
 #include "base/Json.h"
 #include "db/PageKey.h"
+#include "services/lists/PageFetch.h"
 
 #include <functional>
 #include <optional>
@@ -10,7 +10,7 @@
 
 namespace qv {
 
-// Feeds a PagedLoader (which counts pages by offset) from a query paged by key, so a page deep in
+// Feeds a paged list (which counts pages by offset) from a query paged by key, so a page deep in
 // a long list costs what the first one costs. Each page remembers the key of its last row for the
 // page after it; the loader asks for pages one after another, so that key is always there.
 class KeyedPages {
@@ -21,7 +21,7 @@ public:
     using KeyOf = std::function<PageKey(const Json& row)>;
 
     // A fetch for one list; a reload takes a new one, so keys of an old list are never reused.
-    static PagedLoader::Fetch fetch(Page page, KeyOf keyOf);
+    static PageFetch fetch(Page page, KeyOf keyOf);
 };
 
 }  // namespace qv

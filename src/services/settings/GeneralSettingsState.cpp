@@ -1,4 +1,4 @@
-#include "app/settings/GeneralSettingsState.h"
+#include "services/settings/GeneralSettingsState.h"
 
 #include "db/masters/ConfigRepo.h"
 #include "domain/Constant.h"

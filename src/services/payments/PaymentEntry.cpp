@@ -1,4 +1,4 @@
-#include "app/payments/PaymentEntry.h"
+#include "services/payments/PaymentEntry.h"
 
 #include "base/LocalTime.h"
 #include "domain/CommonUtil.h"

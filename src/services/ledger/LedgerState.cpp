@@ -1,4 +1,4 @@
-#include "app/ledger/LedgerState.h"
+#include "services/ledger/LedgerState.h"
 
 #include "base/Clock.h"
 #include "base/LocalTime.h"

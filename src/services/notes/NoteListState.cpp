@@ -1,9 +1,9 @@
-#include "app/notes/NoteListState.h"
+#include "services/notes/NoteListState.h"
 
-#include "app/common/KeyedPages.h"
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "services/lists/KeyedPages.h"
 #include "services/settings/StorageService.h"
 
 namespace qv {
@@ -25,7 +25,7 @@ std::string noteListNumber(const CreditDebitNote& note) {
 NoteListState::NoteListState(std::string docType, std::string companyId)
     : docType_(std::move(docType)), companyId_(std::move(companyId)) {}
 
-PagedLoader::Fetch NoteListState::pages() const {
+PageFetch NoteListState::pages() const {
     return KeyedPages::fetch(
         [docType = docType_, companyId = companyId_](const std::optional<PageKey>& after) {
             std::vector<Json> rows;

@@ -1,4 +1,4 @@
-#include "app/parties/PartyForm.h"
+#include "services/parties/PartyForm.h"
 
 #include "base/DeviceContext.h"
 #include "base/Json.h"

@@ -1,4 +1,4 @@
-#include "app/payments/PaymentPosting.h"
+#include "services/payments/PaymentPosting.h"
 
 #include "base/AppError.h"
 #include "db/AppDatabase.h"

@@ -1,6 +1,5 @@
-#include "app/invoices/InvoiceListState.h"
+#include "services/invoices/InvoiceListState.h"
 
-#include "app/common/KeyedPages.h"
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
@@ -9,6 +8,7 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/TextUtil.h"
+#include "services/lists/KeyedPages.h"
 #include "services/settings/StorageService.h"
 
 namespace qv {
@@ -37,7 +37,7 @@ Json InvoiceListState::rowOf(const Invoice& invoice, const std::string& fyId) co
     return row;
 }
 
-PagedLoader::Fetch InvoiceListState::pages() const {
+PageFetch InvoiceListState::pages() const {
     return KeyedPages::fetch(
         [state = *this](const std::optional<PageKey>& after) { return state.page(invoiceListYear(), after); },
         [](const Json& row) { return PageKey{row.value("doc_date", std::int64_t(0)), row.value("doc_id", "")}; });

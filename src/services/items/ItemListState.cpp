@@ -1,4 +1,4 @@
-#include "app/items/ItemListState.h"
+#include "services/items/ItemListState.h"
 
 #include <algorithm>
 

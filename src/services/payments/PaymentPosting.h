@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/payments/PaymentEntry.h"
+#include "services/payments/PaymentEntry.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/common/PagingState.h"
+#include "services/lists/PagingState.h"
 
 namespace qv {
 

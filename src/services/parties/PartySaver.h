@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/parties/PartyForm.h"
 #include "domain/Party.h"
+#include "services/parties/PartyForm.h"
 
 #include <optional>
 #include <string>

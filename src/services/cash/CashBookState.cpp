@@ -1,4 +1,4 @@
-#include "app/cash/CashBookState.h"
+#include "services/cash/CashBookState.h"
 
 #include "base/LocalTime.h"
 #include "db/ledger/TransactionRepo.h"
@@ -56,7 +56,7 @@ CashBookState::DayRange CashBookState::entryPickerRange(std::int64_t nowMs) {
     return {first, first.addMonths(1).addDays(-1)};
 }
 
-PagedLoader::Fetch CashBookState::page() const {
+PageFetch CashBookState::page() const {
     // The loader asks for pages by offset; each page's last leg is remembered under the offset
     // that follows it, so the next page is read by key.
     struct Keys {

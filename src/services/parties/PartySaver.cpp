@@ -1,4 +1,4 @@
-#include "app/parties/PartySaver.h"
+#include "services/parties/PartySaver.h"
 
 #include "base/AppError.h"
 #include "base/Clock.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/common/PagedLoader.h"
 #include "base/Json.h"
 #include "db/PageKey.h"
 #include "domain/Invoice.h"
+#include "services/lists/PageFetch.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +44,7 @@ public:
 
     // The year's invoices page by page (run on a worker), each row with its payment status. The
     // year is the one selected now; without one every page fails.
-    PagedLoader::Fetch pages() const;
+    PageFetch pages() const;
     // One page of that list: the invoices of the year after `after` (the first when none), as
     // rows with their payment status. Runs on a worker.
     std::vector<Json> page(const std::string& fyId, const std::optional<PageKey>& after) const;
