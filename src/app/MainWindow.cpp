@@ -5,8 +5,8 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/RootSession.h"
 #include "base/AppLogger.h"
-#include "services/sync/AppLifecycleObserver.h"
 #include "services/settings/StorageService.h"
+#include "services/sync/AppLifecycleObserver.h"
 #include "services/sync/SyncJob.h"
 #include "services/sync/SyncService.h"
 

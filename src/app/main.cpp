@@ -2,9 +2,10 @@
 #include "app/common/AppPaths.h"
 #include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
+#include "base/AppVersion.h"
 #include "db/AppDatabase.h"
-#include "services/settings/DeviceService.h"
 #include "services/clients/HttpMiscApi.h"
+#include "services/settings/DeviceService.h"
 #include "services/sync/SyncScheduler.h"
 #include "services/sync/SyncService.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     qv::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(QString::fromStdString(qv::AppVersion::current()));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
 
     try {

@@ -8,16 +8,16 @@
 #include "base/Uuid.h"
 #include "db/AppDatabase.h"
 #include "server/ServerApp.h"
-#include "services/settings/ConfigService.h"
-#include "services/settings/FileKeySecretProtector.h"
 #include "services/clients/HttpMiscApi.h"
-#include "services/settings/MemoryPreferenceStore.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
-#include "services/update/UpdateSettings.h"
 #include "services/sync/SyncJob.h"
 #include "services/sync/SyncService.h"
+#include "services/update/UpdateSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,6 +13,7 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/sync/SyncScreen.h"
 #include "app/update/UpdateManager.h"
+#include "base/AppVersion.h"
 #include "db/masters/ConfigRepo.h"
 #include "services/update/AppUpdateService.h"
 
@@ -273,7 +274,6 @@ class UpdateFlowTest : public ScreensWidgetTest {
 protected:
     void SetUp() override {
         ScreensWidgetTest::SetUp();
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         AppUpdateService::install(&transport, &launcher);
         AppUpdateService::setDownloadRoot(dataDir() / "cache");
         UpdateManager::setExitHandler([this] { exited = true; });
@@ -303,7 +303,7 @@ protected:
 
 TEST_F(UpdateFlowTest, AManualCheckSaysUpToDateOrThatTheCheckFailed) {
     window();
-    transport.answerManifest(R"({"version":"1.2.0","url":"https://dl.quorvane.com/s.exe"})");
+    transport.answerManifest(Json{{"version", AppVersion::current()}, {"url", "https://dl.quorvane.com/s.exe"}}.dump());
     answerNextDialog(QStringLiteral("OK"));
     UpdateManager::checkAndHandleUpdate(window(), true);
     ASSERT_TRUE(waitForWorkers());

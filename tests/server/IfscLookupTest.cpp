@@ -1,9 +1,9 @@
 #include "ServerFixture.h"
 
-#include "services/settings/FileKeySecretProtector.h"
 #include "services/clients/IfscLookup.h"
-#include "services/settings/MemoryPreferenceStore.h"
 #include "services/clients/ServerEndpoint.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
 
 namespace qv::test {

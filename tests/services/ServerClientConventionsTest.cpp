@@ -4,13 +4,13 @@
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "services/clients/AuthApi.h"
-#include "services/settings/FileKeySecretProtector.h"
 #include "services/clients/HttpMiscApi.h"
 #include "services/clients/LoginApi.h"
-#include "services/settings/MemoryPreferenceStore.h"
 #include "services/clients/NetworkError.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
 
 #include <gtest/gtest.h>

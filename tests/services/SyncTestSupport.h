@@ -3,8 +3,8 @@
 #include "../db/TestDatabase.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
-#include "services/settings/FileKeySecretProtector.h"
 #include "services/clients/HttpClient.h"
+#include "services/settings/FileKeySecretProtector.h"
 #include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
 

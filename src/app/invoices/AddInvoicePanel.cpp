@@ -3,15 +3,15 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
 #include "app/documents/EditorSections.h"
-#include "app/navigation/ScreenRoutes.h"
 #include "app/documents/TotalsPanel.h"
 #include "app/documents/UiConfirm.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "base/AppLogger.h"
-#include "services/settings/ConfigService.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
+#include "services/settings/ConfigService.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>

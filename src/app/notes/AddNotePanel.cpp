@@ -3,15 +3,15 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
 #include "app/documents/EditorSections.h"
-#include "app/navigation/ScreenRoutes.h"
 #include "app/documents/TotalsPanel.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "base/AppLogger.h"
 #include "domain/Constant.h"
-#include "services/settings/ConfigService.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
+#include "services/settings/ConfigService.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

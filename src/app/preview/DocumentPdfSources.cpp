@@ -5,9 +5,9 @@
 #include "domain/CommonUtil.h"
 #include "pdf/documents/InvoicePdf.h"
 #include "pdf/documents/ReturnPdf.h"
-#include "services/settings/ConfigService.h"
 #include "services/invoices/AddInvoicePanelState.h"
 #include "services/notes/AddNotePanelState.h"
+#include "services/settings/ConfigService.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "base/AppError.h"
 #include "base/LocalTime.h"
 #include "db/AppDatabase.h"
-#include "db/masters/CompanyRepo.h"
 #include "db/Txn.h"
+#include "db/masters/CompanyRepo.h"
 #include "domain/Company.h"
 #include "services/clients/ServerCall.h"
 

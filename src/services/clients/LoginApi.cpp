@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
+#include "base/AppVersion.h"
 #include "services/clients/ServerCall.h"
 #include "services/clients/ServerEndpoint.h"
 
@@ -33,10 +34,7 @@ LoginApi& LoginApi::instance() {
 
 std::string LoginApi::deviceName() { return QSysInfo::machineHostName().toStdString(); }
 
-std::string LoginApi::appVersion() {
-    const std::string version = QCoreApplication::applicationVersion().toStdString();
-    return version.empty() ? "1.0.0" : version;
-}
+std::string LoginApi::appVersion() { return AppVersion::current(); }
 
 LoginResponse LoginApi::loginOnline(const std::string& deviceId, const std::string& password,
                                     const std::string& username) {

@@ -12,8 +12,6 @@
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
-#include "services/settings/ConfigService.h"
-#include "services/settings/StorageService.h"
 #include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -21,6 +19,8 @@
 #include "services/documents/PartyChange.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
 
 #include <utility>
 

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
+#include "base/LocalTime.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/ledger/TransactionRepo.h"
@@ -73,7 +74,7 @@ std::string InvoiceListState::verifyStatus(const Invoice& invoice, const std::st
         if (!party.accountId || party.accountId->empty()) return "UNPAID";
         const std::int64_t outstanding =
             TransactionRepo::getInvoiceOutstanding(*party.accountId, *invoice.docNumber, fyId, companyId);
-        return paymentStatus(docType != "PURCHASE", invoice.payableAmountPaise, outstanding, nowMs > invoice.dueDate,
+        return paymentStatus(docType != "PURCHASE", invoice.payableAmountPaise, outstanding, isOverdue(nowMs, invoice.dueDate),
                              verifyReturn(invoice, docType, companyId));
     } catch (const std::exception& e) {
         AppLogger::e("verifyStatus error: ", kInvoiceListCaller, e.what());
@@ -95,6 +96,11 @@ std::string InvoiceListState::verifyReturn(const Invoice& invoice, const std::st
         AppLogger::e("Verifyreturn error: ", kInvoiceListCaller, e.what());
         return "No Return";
     }
+}
+
+bool InvoiceListState::isOverdue(std::int64_t nowMs, std::int64_t dueDate) {
+    const std::tm due = LocalTime::fields(dueDate);
+    return nowMs >= LocalTime::at(due.tm_year + 1900, due.tm_mon + 1, due.tm_mday + 1);
 }
 
 std::string InvoiceListState::paymentStatus(bool sale, std::int64_t payable, std::int64_t outstanding, bool overdue,

@@ -54,6 +54,8 @@ public:
     // The payment chip of a posted invoice, read from the books ("UNKNOWN" when they cannot be read).
     static std::string verifyStatus(const Invoice& invoice, const std::string& docType, const std::string& companyId,
                                     const std::string& fyId, std::int64_t nowMs);
+    // Overdue only once the due date's whole local day has passed: nothing is overdue on its due day.
+    static bool isOverdue(std::int64_t nowMs, std::int64_t dueDate);
     // "Fully Returned", "Partially Returned" or "No Return", from the notes against the invoice.
     static std::string verifyReturn(const Invoice& invoice, const std::string& docType, const std::string& companyId);
 

@@ -12,7 +12,6 @@
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
 #include "domain/documents/ReturnLine.h"
-#include "services/settings/ConfigService.h"
 #include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -20,6 +19,7 @@
 #include "services/documents/PartyChange.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
+#include "services/settings/ConfigService.h"
 
 #include <algorithm>
 #include <utility>

@@ -98,10 +98,14 @@ PartyForm::Messages PartyForm::validate(const Input& input, const Duplicates& du
     }
 
     if (!partyFormBlank(input.gstin)) {
+        const std::optional<std::string> mismatch =
+            Validation::gstinStateMismatch(input.gstin, input.billingState.value_or(""));
         if (!Validation::isValidGSTFormat(partyFormTrim(input.gstin))) {
             messages[Field::Gstin] = "Invalid GSTIN format";
         } else if (!duplicates.gstin.empty()) {
             messages[Field::Gstin] = duplicates.gstin;
+        } else if (mismatch) {
+            messages[Field::Gstin] = *mismatch;
         }
     }
 
@@ -109,12 +113,23 @@ PartyForm::Messages PartyForm::validate(const Input& input, const Duplicates& du
     require(Field::ShippingAddress, partyFormBlank(input.shippingAddress), "Shipping Address is Mandatory");
     require(Field::BillingPincode, partyFormBlank(input.billingPincode), "Billing Pincode is Mandatory");
     require(Field::ShippingPincode, partyFormBlank(input.shippingPincode), "Shipping Pincode is Mandatory");
+    for (const auto& [field, pincode] : {std::pair{Field::BillingPincode, &input.billingPincode},
+                                         std::pair{Field::ShippingPincode, &input.shippingPincode}}) {
+        if (!messages.count(field) && !Validation::isPincode(*pincode)) messages[field] = kInvalidPincode;
+    }
     require(Field::BillingState, !input.billingState || input.billingState->empty(), "Billing State is Mandatory");
     require(Field::ShippingState, !input.shippingState || input.shippingState->empty(),
             "Shipping State is Mandatory");
     partyFormCheckAmount(messages, Field::OpeningBalance, input.openingBalance, "Opening Balance");
     partyFormCheckAmount(messages, Field::CreditLimit, input.creditLimit, "Credit Limit");
     return messages;
+}
+
+PartyForm::Input PartyForm::withStateFromGstin(Input input) {
+    if (!input.billingState || input.billingState->empty()) {
+        if (std::optional<std::string> state = Validation::stateOfGstin(input.gstin)) input.billingState = std::move(state);
+    }
+    return input;
 }
 
 bool PartyForm::isAmountText(const std::string& text) {

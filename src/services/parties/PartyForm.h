@@ -38,6 +38,7 @@ public:
     static constexpr int kGstinMaxLength = 15;
     static constexpr int kPanMaxLength = 15;
     static constexpr int kTextMaxLength = 250;
+    static constexpr const char* kInvalidPincode = "Pincode must be 6 digits";
     // Digits, point and two decimals of the largest amount whose paise still fit the books.
     static constexpr int kAmountMaxLength = 16;
 
@@ -73,6 +74,8 @@ public:
 
     // Every field's message for a save attempt; empty when the party may be saved.
     static Messages validate(const Input& input, const Duplicates& duplicates = {});
+    // The input with an empty billing state taken from a well-formed GSTIN's state digits.
+    static Input withStateFromGstin(Input input);
     // Whether `text` is an amount the money fields accept as the user types (digits, an optional
     // point and at most two decimals; empty while typing).
     static bool isAmountText(const std::string& text);

@@ -4,9 +4,9 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "domain/TextUtil.h"
+#include "services/clients/LoginApi.h"
 #include "services/update/CurlUpdateTransport.h"
 #include "services/update/DetachedInstallerLauncher.h"
-#include "services/clients/LoginApi.h"
 #include "services/update/UpdateSettings.h"
 
 #include <QStandardPaths>

@@ -4,8 +4,8 @@
 #include "db/masters/PartyRepo.h"
 #include "domain/Company.h"
 #include "domain/Party.h"
-#include "services/settings/ConfigService.h"
 #include "services/clients/NetworkUtil.h"
+#include "services/settings/ConfigService.h"
 
 #include <atomic>
 #include <string>
