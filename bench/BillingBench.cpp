@@ -6,9 +6,9 @@
 // - a 50-line invoice costs no more per line than ten 5-line invoices (entering, and saving plus
 //   posting): nothing in line entry or posting grows with the square of the lines;
 // - entering and posting a 50-line invoice takes at most 300 ms (the budget run stands for it).
-#include "common/RatioReporter.h"
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
+#include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/masters/ItemRepo.h"

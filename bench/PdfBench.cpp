@@ -5,8 +5,8 @@
 //   layout and page breaking do not grow with the square of the lines;
 // - a one-page invoice is written within 100 ms (the preview renders again on every colour
 //   picked) and a 200-line one within 1 s (the budget runs stand for them).
-#include "common/RatioReporter.h"
 #include "books/SyntheticBooks.h"
+#include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/masters/ItemRepo.h"
