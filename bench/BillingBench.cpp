@@ -11,9 +11,10 @@
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/ledger/AccountCacheService.h"
-#include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
+#include "db/stock/StockBooking.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/invoices/AddInvoicePanelState.h"
 #include "support/FakeMiscApi.h"
@@ -107,7 +108,7 @@ private:
             item.gstCategory = i % 2 ? "GST_18" : "GST_5";
             item.openingStock = qv::Decimal::fromInt(10'000'000);
             item = qv::Item::create(item);
-            qv::ItemRepo::insertProduct(item, "fy1", "OB-" + std::to_string(i));
+            qv::StockBooking::insertProduct(item, "fy1", "OB-" + std::to_string(i));
             items.push_back(item);
         }
     }

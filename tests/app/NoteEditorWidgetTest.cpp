@@ -20,7 +20,8 @@
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/CreditDebitNoteRepo.h"
-#include "db/masters/ItemRepo.h"
+#include "db/documents/DocumentLines.h"
+#include "db/stock/StockLedger.h"
 #include "services/invoices/AddInvoicePanelState.h"
 
 #include <QCheckBox>
@@ -204,7 +205,7 @@ protected:
     }
 
     std::vector<LineItem> noteLines(const CreditDebitNote& note) {
-        return ItemRepo::getLineItems(note.docId, note.docType, c_.company.companyId);
+        return DocumentLines::getLineItems(note.docId, note.docType, c_.company.companyId);
     }
 
     // Net credit (credits less debits) on `accountId` of the voucher numbered `voucherNo`.
@@ -235,7 +236,7 @@ protected:
 
     std::int64_t raviBalance() { return PartyRepo::getPartyBalance(ravi_.partyId, c_.fyId, c_.company.companyId); }
 
-    Decimal bottlesInStock() { return ItemRepo::getAvailableStock(bottle_.itemId, c_.company.companyId); }
+    Decimal bottlesInStock() { return StockLedger::getAvailableStock(bottle_.itemId, c_.company.companyId); }
 
     SignedUpCompany c_;
     Party ravi_;

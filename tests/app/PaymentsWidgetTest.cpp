@@ -79,7 +79,7 @@ protected:
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             const Invoice invoice = Invoice::create(fields);
             InvoiceRepo::addInvoice(txn, invoice);
-            InvoiceProvider().performInvoiceEvent(books_.company.companyId, number, type, books_.fyId, invoice,
+            InvoiceProvider().performInvoiceEvent(books_.company.companyId, number, type, books_.fyId, invoice, {},
                                                   *p.accountId, txn);
         });
         return number;

@@ -6,10 +6,10 @@
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
-#include "app/settings/GeneralSettingsScreen.h"
 #include "app/dashboard/DashboardScreen.h"
-#include "app/shell/MenuBarLayout.h"
 #include "app/invoices/InvoiceScreen.h"
+#include "app/settings/GeneralSettingsScreen.h"
+#include "app/shell/MenuBarLayout.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
 

@@ -3,15 +3,20 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "db/DbWrite.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/ledger/AccountCacheService.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/masters/UserRepo.h"
 #include "db/masters/UserRepo.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/posting/PaymentProvider.h"
 #include "db/reports/ReportRepo.h"
 #include "db/seed/SignupResponse.h"
+#include "db/stock/StockBooking.h"
+#include "domain/Item.h"
 #include "server/ServerApp.h"
 #include "services/clients/HttpMiscApi.h"
 #include "services/clients/LoginApi.h"
@@ -321,7 +326,7 @@ public:
         fields.gstRate = 1800;
         fields.openingStock = Decimal::fromInt(10);
         const Item item = Item::create(fields);
-        ItemRepo::insertProduct(item, fyId,
+        StockBooking::insertProduct(item, fyId,
                                 HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE"));
         return item;
     }
@@ -370,9 +375,10 @@ public:
                 fields.docNumber = docNumber;
                 const Invoice invoice = Invoice::create(fields);
                 InvoiceRepo::addInvoice(txn, invoice);
-                ItemRepo::insertLineItems(txn, invoice.docId, "SALE", {LineItem::create(line)});
-                InvoiceProvider().performInvoiceEvent(companyId, docNumber, "SALE", fyId, invoice, *party.accountId,
-                                                      txn);
+                const std::vector<LineItem> lines{LineItem::create(line)};
+                DocumentLines::insertLineItems(txn, invoice.docId, "SALE", lines);
+                InvoiceProvider().performInvoiceEvent(companyId, docNumber, "SALE", fyId, invoice, lines,
+                                                      *party.accountId, txn);
             });
         });
         return docNumber;

@@ -4,7 +4,7 @@
 #include "db/LocalIndexes.h"
 #include "db/ledger/InvoiceSettlements.h"
 #include "db/reports/PartyYearTotals.h"
-#include "db/reports/SummarySchema.h"
+#include "db/SummarySchema.h"
 #include "db/Txn.h"
 
 #include <string>

@@ -5,9 +5,11 @@
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/OrderRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
@@ -87,7 +89,7 @@ AddInvoicePanelState::Loaded AddInvoicePanelState::read(const Company& company,
     if (!invoice) return loaded;
     loaded.party = DocumentOpening::billParty(invoice->partyId, company, kAddInvoiceCaller);
     try {
-        loaded.lines = ItemRepo::getLineItems(invoice->docId, invoice->docType, company.companyId);
+        loaded.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
     } catch (const std::exception& e) {
         AppLogger::e("⚠ Line items load failed: ", kAddInvoiceCaller, e);
     }
@@ -192,7 +194,7 @@ std::variant<EditorOutcome, AddInvoicePanelState::ItemEntryRequest> AddInvoicePa
 AddInvoicePanelState::ItemFacts AddInvoicePanelState::readItemFacts(const ItemEntryRequest& request) {
     ItemFacts facts;
     facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
-    if (facts.item) facts.availableStock = ItemRepo::getAvailableStock(request.itemId, request.companyId);
+    if (facts.item) facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
     return facts;
 }
 
@@ -261,7 +263,7 @@ AddInvoicePanelState::OrderLookup AddInvoicePanelState::readOrder(const std::str
         if (!order) return lookup;
         const std::string type = docType == "PURCHASE" ? "Supplier" : "Customer";
         lookup.party = PartyRepo::getCustomerById(order->partyId.value_or(""), type, company.companyId);
-        lookup.lines = ItemRepo::getLineItems(order->orderEntryId, order->orderType, company.companyId);
+        lookup.lines = DocumentLines::getLineItems(order->orderEntryId, order->orderType, company.companyId);
         lookup.order = std::move(order);
     } catch (const std::exception& e) {
         AppLogger::i(std::string("Ref lookup failed: ") + e.what(), kAddInvoiceCaller);

@@ -4,8 +4,8 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
 #include "services/clients/NetworkUtil.h"
@@ -29,11 +29,11 @@ void persistInvoiceDraft(const InvoiceDraft& draft, const Invoice& record) {
                 if (record.docNumber) {
                     InvoiceRepo::setDraftNumberIfNone(txn, record.docId, *record.docNumber, draft.companyId);
                 }
-                ItemRepo::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
+                DocumentLines::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
             } else {
                 InvoiceRepo::addInvoice(txn, record);
             }
-            ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+            DocumentLines::insertLineItems(txn, record.docId, record.docType, draft.lines);
         });
     });
 }

@@ -1,4 +1,4 @@
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 
 #include "base/AppError.h"
 #include "db/ledger/AccountCacheService.h"
