@@ -38,6 +38,19 @@ void bindValue(ServerStmt& stmt, int index, const Json& value) {
     }
 }
 
+void checkBounds(const std::string& column, const Json& value, const std::string& where) {
+    if (value.is_boolean()) return;
+    const std::int64_t number = value.get<std::int64_t>();
+    if (column == "sync_version") {
+        if (number < 1 || number > ClientRowCheck::kMaxSyncVersion) {
+            throw ServerError(400, where + " must be from 1 to " + std::to_string(ClientRowCheck::kMaxSyncVersion));
+        }
+    } else if (number < -ClientRowCheck::kMaxWholeNumber || number > ClientRowCheck::kMaxWholeNumber) {
+        throw ServerError(400, where + " must lie within " + std::to_string(ClientRowCheck::kMaxWholeNumber) +
+                                   " either side of 0");
+    }
+}
+
 }  // namespace
 
 ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
@@ -118,6 +131,7 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
                 break;
             case Kind::Integer:
                 if (!wholeNumber) throw ServerError(400, where + " must be a whole number");
+                checkBounds(column, value, where);
                 break;
             case Kind::Real:
                 if (!value.is_number()) throw ServerError(400, where + " must be a number");

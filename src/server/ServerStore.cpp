@@ -380,7 +380,8 @@ void ServerStore::checkOwner(const Session& session, const std::string& companyI
 std::optional<std::string> ServerStore::changeFault(const SyncTableInfo& table, const Json& change) {
     const std::string name = table.name + " " + change["row_id"].get<std::string>();
     const auto version = JsonBody::integer(change, "row_version");
-    if (!version || *version < 1 || !JsonBody::integer(change, "updated_at")) {
+    if (!version || *version < 1 || *version > ClientRowCheck::kMaxSyncVersion ||
+        !JsonBody::integer(change, "updated_at")) {
         return "Invalid change for " + name;
     }
     // Clients refuse a pulled change without the writing device's id.

@@ -139,6 +139,47 @@ TEST_F(PushValidationTest, AKeyAnotherRowHoldsOrAMissingReferenceIsRefusedAndThe
     EXPECT_EQ(pulledIds(a).count("ravi2"), 1u);
 }
 
+// A version at the top of the 64-bit range overflowed at the next local edit of the row, and every
+// later push of that machine was refused.
+TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAndRaiseThem) {
+    const Account a = account("kavya", "9000000055");
+    constexpr std::int64_t kTop = (std::int64_t{1} << 53) - 1;
+    const std::string range = "must lie within 9007199254740991 either side of 0";
+    struct Case {
+        const char* member;  // in the change, or "payload." + column
+        Json value;
+        std::string refusal;  // empty: stored
+    };
+    const Case cases[] = {
+        {"row_version", INT64_MAX, "Invalid change for party p"},
+        {"row_version", std::int64_t{2147483648}, "Invalid change for party p"},
+        {"row_version", std::int64_t{2147483647}, ""},
+        {"payload.opening_balance_paise", kTop, ""},
+        {"payload.opening_balance_paise", -kTop, ""},
+        {"payload.opening_balance_paise", kTop + 1, "Column opening_balance_paise of party p " + range},
+        {"payload.opening_balance_paise", INT64_MIN, "Column opening_balance_paise of party p " + range},
+        {"payload.created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
+        {"created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string id = "p" + std::to_string(i++);
+        Json change = partyChange(a.companyId, id, 1, 10, "Party " + id);
+        change["payload"].erase("created_at");
+        const std::string member = c.member;
+        if (member.rfind("payload.", 0) == 0) change["payload"][member.substr(8)] = c.value;
+        else change[member] = c.value;
+        const std::vector<std::string> refused = refusals(a, Json::array({change}));
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(refused.empty()) << member << " " << c.value.dump();
+        } else {
+            std::string expected = c.refusal;
+            expected.replace(expected.find("party p") + 6, 1, id);
+            EXPECT_EQ(refused, std::vector<std::string>{id + ": " + expected}) << member;
+        }
+    }
+}
+
 TEST_F(PushValidationTest, ARowOfAnotherCompanyOfTheTenantIsRefusedNotMovedOrDropped) {
     const Account a = account("pari", "9000000052");
     const Reply created = post("misc/create-company", Json{{"company", {{"company_name", "Second"}}}}, a.token);
