@@ -408,13 +408,11 @@ std::optional<std::string> ServerStore::applyChange(const Session& session, cons
     const std::string rowId = change["row_id"];
     if (auto fault = changeFault(table, change)) return fault;
 
-    // Last writer wins: a higher version, or the same version written after the stored one.
+    // Last writer wins: a higher version, or the same version arriving after the stored one. The
+    // server's order of arrival settles a tie, never the machines' clocks, which need not agree.
     const std::int64_t version = change["row_version"];
-    const std::int64_t updatedAt = change["updated_at"];
     const auto stored = rows_.version(table.name, rowId, session.tenantId);
-    if (stored && !(version > stored->syncVersion || (version == stored->syncVersion && updatedAt > stored->updatedAt))) {
-        return std::nullopt;
-    }
+    if (stored && version < stored->syncVersion) return std::nullopt;
 
     // The row as it will be stored: the server sets the key, the version and the stamp, and
     // fills the creation time and device where the payload has none.

@@ -83,7 +83,9 @@ TEST_F(SyncFeedTest, ALateChangeWithAnOldClientTimeIsStillPulled) {
     EXPECT_EQ(later[0]["row_id"], "p0");
 }
 
-TEST_F(SyncFeedTest, LastWriterWinsByVersionThenTime) {
+// Two machines that edited the same version: the server's order of arrival settles it, never the
+// time a machine's clock wrote into the change, so the outcome does not depend on whose clock runs ahead.
+TEST_F(SyncFeedTest, LastWriterWinsByVersionThenOrderOfArrival) {
     const Account a = account("indu", "9000000043");
     ASSERT_EQ(push(a, Json::array({partyChange(a.companyId, "p1", 2, 100, "v2")})).status, 200);
     struct Case {
@@ -94,11 +96,12 @@ TEST_F(SyncFeedTest, LastWriterWinsByVersionThenTime) {
     };
     const std::int64_t future = a.signup["server_time"].get<std::int64_t>() + 10'000'000;
     const Case cases[] = {
-        {1, future, false, false},  // older version
-        {2, 50, false, false},      // same version, written before the stored one
+        {1, future, false, false},  // older version, whatever its time
+        {2, 50, false, true},       // same version arriving later, although its clock says earlier
         {3, 60, false, true},       // newer version
         {4, 70, true, true},        // a soft delete
-        {4, future, false, true},   // same version, written later
+        {4, future, false, true},   // same version arriving later
+        {3, future, false, false},  // older version again
     };
     std::string expected = "v2";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
