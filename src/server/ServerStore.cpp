@@ -154,8 +154,9 @@ Json ServerStore::login(const Json& body) {
     const UserRecord* user = &credentials->user;
 
     auto lock = db_.lock();
-    const std::string token = accounts_.issueToken(*user, JsonBody::text(body, "device_id").value_or(""));
-    return Json{{"accessToken", token},
+    const auto token = accounts_.issueToken(*credentials, JsonBody::text(body, "device_id").value_or(""));
+    if (!token) throw ServerError(401, "Invalid username or password");
+    return Json{{"accessToken", *token},
                 {"user", user->toJson()},
                 {"companies", rows_.tenantRows(user->tenantId, "company")},
                 {"server_time", db_.serverTime()}};
