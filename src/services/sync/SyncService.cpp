@@ -242,8 +242,13 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
             const Json reply = SyncApi::instance().pullChanges(companyId, cursor);
             const Json& changes = reply["changes"];
             if (changes.empty()) break;
-            applyChanges(changes, companyId);
+            const PullCursor before = cursor;
             cursor.advanceOver(changes);
+            // A page that leaves the cursor where it was would be asked for again and again.
+            if (cursor == before && isExactlyTrue(reply, "has_more")) {
+                throw AppError("The server's pull reply does not move past the changes already received");
+            }
+            applyChanges(changes, companyId);
             SyncState::setPullCursor(companyId, cursor);
             if (!isExactlyTrue(reply, "has_more")) break;
         } catch (const std::exception& error) {
