@@ -1,6 +1,7 @@
 #include "services/clients/ServerCall.h"
 
 #include "base/AppError.h"
+#include "base/JsonDepth.h"
 #include "services/clients/ServerEndpoint.h"
 
 #include <utility>
@@ -21,6 +22,8 @@ Json ServerCall::postForJson(const Endpoint& endpoint, const Json& body, const F
 }
 
 Json ServerCall::parseJson(const std::string& text) {
+    // Parsing a reply nested a million levels deep overflowed the stack; no reply nests past a few.
+    if (JsonDepth::exceeds(text, kMaxReplyDepth)) throw AppError("The server's reply is nested too deeply");
     try {
         return Json::parse(text);
     } catch (const Json::exception& error) {

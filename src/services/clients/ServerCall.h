@@ -31,7 +31,9 @@ public:
     // `post`, then the reply body decoded as JSON (a decoding failure is an AppError with the
     // decoder's text).
     static Json postForJson(const Endpoint& endpoint, const Json& body, const FailureText& failure);
+    // Refuses a text nested deeper than kMaxReplyDepth before parsing it.
     static Json parseJson(const std::string& text);
+    static constexpr int kMaxReplyDepth = 64;
 
     // Failure texts of the shapes the clients use.
     static FailureText fixed(std::string text);                 // text

@@ -22,6 +22,8 @@ struct PullCursor {
     // Moves the cursor to the last of these change records in the feed's order, when that lies
     // beyond it.
     void advanceOver(const Json& changes);
+
+    bool operator==(const PullCursor&) const = default;
 };
 
 }  // namespace qv

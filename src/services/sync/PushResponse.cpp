@@ -30,6 +30,15 @@ PushResponse PushResponse::fromJson(const Json& reply) {
     } else if (!maxApplied.is_null()) {
         badMember("max_applied_updated_at", "an integer or null");
     }
+    if (!reply.contains("refused") || reply["refused"].is_null()) return response;
+    if (!reply["refused"].is_array()) badMember("refused", "a list");
+    for (const Json& entry : reply["refused"]) {
+        const bool wellFormed = entry.is_object() && entry.contains("table_name") && entry["table_name"].is_string() &&
+                                entry.contains("row_id") && entry["row_id"].is_string() && entry.contains("reason") &&
+                                entry["reason"].is_string();
+        if (!wellFormed) badMember("refused", "a list of tables, rows and reasons");
+        response.refused.push_back({entry["table_name"], entry["row_id"], entry["reason"]});
+    }
     return response;
 }
 

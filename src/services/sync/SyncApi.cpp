@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* kSyncApiCaller = "SyncApi";
 constexpr std::chrono::milliseconds kSyncTimeout{30000};
+// A snapshot or a table page is larger than a pull page, but it too must end: a server that
+// stops answering (or trickles) once held the download for ever.
+constexpr std::chrono::milliseconds kDownloadTimeout{300000};
 const HttpClient::Headers kGzip{{"Accept-Encoding", "gzip"}};
 
 Json requireObject(Json reply, const char* what) {
@@ -65,7 +68,7 @@ PushResponse SyncApi::pushChanges(const Json& changes, const std::string& compan
 }
 
 Json SyncApi::fullSyncBootstrap(const std::string& companyId) {
-    Json reply = requireObject(ServerCall::postForJson({"sync/full/bootstrap", 200, true, kGzip, std::nullopt},
+    Json reply = requireObject(ServerCall::postForJson({"sync/full/bootstrap", 200, true, kGzip, kDownloadTimeout},
                                                        Json{{"company_id", companyId}},
                                                        ServerCall::withBody("Bootstrap full sync failed: ")),
                                "Bootstrap");
@@ -78,7 +81,7 @@ Json SyncApi::fullSyncBootstrap(const std::string& companyId) {
 
 Json SyncApi::fullSyncTable(const std::string& companyId, std::int64_t offset, const std::string& tableName) {
     const Json body{{"company_id", companyId}, {"table_name", tableName}, {"offset", offset}, {"limit", kTablePageSize}};
-    Json reply = requireObject(ServerCall::postForJson({"sync/full/table", 200, true, kGzip, std::nullopt}, body,
+    Json reply = requireObject(ServerCall::postForJson({"sync/full/table", 200, true, kGzip, kDownloadTimeout}, body,
                                                        ServerCall::withStatus("Full sync table failed: ")),
                                "Full sync table");
     requireList(reply, "rows", "Full sync table");

@@ -1,12 +1,25 @@
 #include "services/sync/SyncRowWriter.h"
 
 #include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "db/DbError.h"
 #include "db/Txn.h"
+#include "db/sync/SyncHeldRows.h"
 #include "services/sync/TableMeta.h"
+
+#include <sqlite3.h>
 
 namespace qv {
 
 namespace {
+
+// A unique key or a reference that this database's own rows break: what another machine's row
+// may run into here, and what renaming a local row or a later parent resolves. Other refusals
+// (an empty required column, a value outside its set) are faults of the row itself.
+bool isKeyConflict(const DbError& error) {
+    return error.extendedCode() == SQLITE_CONSTRAINT_UNIQUE || error.extendedCode() == SQLITE_CONSTRAINT_FOREIGNKEY;
+}
 
 std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
 
@@ -72,6 +85,26 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     SyncOutbox::forget(txn_, table.name, key.get<std::string>());
 }
 
+bool SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId) {
+    const std::string rowId = row.contains(table.primaryKey) && row[table.primaryKey].is_string()
+                                  ? row[table.primaryKey].get<std::string>()
+                                  : std::string();
+    txn_.execute("SAVEPOINT pulled_row");
+    try {
+        upsert(table, row);
+        txn_.execute("RELEASE pulled_row");
+    } catch (const DbError& error) {
+        if (!isKeyConflict(error) || rowId.empty()) throw;
+        txn_.execute("ROLLBACK TO pulled_row");
+        txn_.execute("RELEASE pulled_row");
+        AppLogger::w("Kept aside " + table.name + " " + rowId + ": " + error.what(), "SyncRowWriter");
+        SyncHeldRows::hold(txn_, companyId, table.name, rowId, row, error.what(), Clock::now());
+        return false;
+    }
+    SyncHeldRows::release(txn_, table.name, rowId);
+    return true;
+}
+
 void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                                 const Json& version, const Json& deviceId) {
     const std::int64_t changed = txn_.execute("UPDATE " + quoted(table.name) +
@@ -79,6 +112,8 @@ void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& 
                                                   "WHERE " + quoted(table.primaryKey) + " = ?",
                                               Json::array({updatedAt, version, deviceId, rowId}));
     if (changed > 0) SyncOutbox::forget(txn_, table.name, rowId);
+    // A row kept aside that the server has since deleted is not wanted here either.
+    SyncHeldRows::release(txn_, table.name, rowId);
 }
 
 }  // namespace qv

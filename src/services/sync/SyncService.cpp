@@ -2,9 +2,12 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
+#include "base/Clock.h"
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
+#include "db/sync/SyncHeldRows.h"
 #include "db/sync/SyncOutbox.h"
+#include "db/sync/SyncRefusals.h"
 #include "services/settings/StorageService.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncChange.h"
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -183,14 +187,13 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
                     const std::size_t end = std::min(window.size(), start + kPushPageSize);
                     Json changes = Json::array();
                     for (std::size_t i = start; i < end; ++i) {
-                        const Json& row = window[i].row;
-                        changes.push_back(SyncChange::fromRow(table, row, deviceId));
-                        const std::int64_t at = row.value("updated_at", std::int64_t{0});
-                        greatestSent = std::max(greatestSent.value_or(at), at);
+                        changes.push_back(SyncChange::fromRow(table, window[i].row, deviceId));
                     }
                     AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
-                    SyncApi::instance().pushChanges(changes, companyId, deviceId);
-                    SyncOutbox::markSent(db, table.name, window.begin() + start, window.begin() + end);
+                    const PushResponse reply = SyncApi::instance().pushChanges(changes, companyId, deviceId);
+                    settlePushedPage(companyId, table.name,
+                                     std::vector<SyncOutbox::Pending>(window.begin() + start, window.begin() + end),
+                                     reply, greatestSent);
                     std::this_thread::sleep_for(kPushPause);
                 }
                 afterChange = window.back().changeNo;
@@ -205,25 +208,78 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
     }
 }
 
+void SyncService::settlePushedPage(const std::string& companyId, const std::string& table,
+                                   const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
+                                   std::optional<std::int64_t>& greatestSent) {
+    std::map<std::string, std::string> refused;
+    for (const PushResponse::Refused& row : reply.refused) {
+        if (row.table == table) refused[row.rowId] = row.reason;
+    }
+    std::vector<SyncOutbox::Pending> accepted;
+    for (const SyncOutbox::Pending& entry : page) {
+        if (!refused.count(entry.rowId)) accepted.push_back(entry);
+    }
+    AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+        // A refused row keeps its place in the queue and goes again with the next push.
+        SyncOutbox::markSent(txn, table, accepted.cbegin(), accepted.cend());
+        for (const SyncOutbox::Pending& entry : accepted) SyncRefusals::clear(txn, table, entry.rowId);
+        for (const auto& [rowId, reason] : refused) {
+            AppLogger::w("Server refused " + table + " " + rowId + ": " + reason, kSyncServiceCaller);
+            SyncRefusals::record(txn, companyId, table, rowId, reason, Clock::now());
+        }
+    });
+    for (const SyncOutbox::Pending& entry : accepted) {
+        const std::int64_t at = entry.row.value("updated_at", std::int64_t{0});
+        greatestSent = std::max(greatestSent.value_or(at), at);
+    }
+}
+
 SyncResult SyncService::pullChanges(const std::string& companyId) {
     PullCursor cursor = SyncState::getPullCursor(companyId);
+    SyncResult result = SyncResult::completed();
     for (;;) {
         try {
             const Json reply = SyncApi::instance().pullChanges(companyId, cursor);
             const Json& changes = reply["changes"];
-            if (changes.empty()) return SyncResult::completed();
-            applyChanges(changes);
+            if (changes.empty()) break;
+            const PullCursor before = cursor;
             cursor.advanceOver(changes);
+            // A page that leaves the cursor where it was would be asked for again and again.
+            if (cursor == before && isExactlyTrue(reply, "has_more")) {
+                throw AppError("The server's pull reply does not move past the changes already received");
+            }
+            applyChanges(changes, companyId);
             SyncState::setPullCursor(companyId, cursor);
-            if (!isExactlyTrue(reply, "has_more")) return SyncResult::completed();
+            if (!isExactlyTrue(reply, "has_more")) break;
         } catch (const std::exception& error) {
             AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
-            return SyncResult::failed(error.what());
+            result = SyncResult::failed(error.what());
+            break;
         }
+    }
+    retryHeldRows(companyId);
+    return result;
+}
+
+void SyncService::retryHeldRows(const std::string& companyId) {
+    try {
+        auto held = SyncHeldRows::forCompany(AppDatabase::instance().database(), companyId);
+        if (held.empty()) return;
+        std::stable_sort(held.begin(), held.end(), [](const SyncHeldRows::Entry& a, const SyncHeldRows::Entry& b) {
+            return priorityFor(a.table) < priorityFor(b.table);
+        });
+        AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+            SyncRowWriter writer(txn);
+            for (const SyncHeldRows::Entry& entry : held) {
+                writer.upsertOrHold(TableMeta::require(entry.table), entry.row, companyId);
+            }
+        });
+    } catch (const std::exception& error) {
+        AppLogger::e("Rows kept aside could not be stored for company " + companyId, kSyncServiceCaller, error);
     }
 }
 
-void SyncService::applyChanges(const Json& changes) {
+void SyncService::applyChanges(const Json& changes, const std::string& companyId) {
     std::vector<Json> ordered;
     for (const Json& change : changes) {
         checkPulledChange(change);
@@ -254,7 +310,7 @@ void SyncService::applyChanges(const Json& changes) {
             row["sync_version"] = change["row_version"];
             row["device_id"] = change["device_id"];
             row["is_deleted"] = 0;
-            writer.upsert(*table, row);
+            writer.upsertOrHold(*table, row, companyId);
         }
     });
 }
@@ -295,20 +351,20 @@ std::int64_t SyncService::bootstrapSync(const std::string& companyId) {
         if (!content.is_object() || !content.contains("rows") || !content["rows"].is_array()) {
             throw AppError("Bootstrap reply has no rows for " + name);
         }
-        applySnapshotRows(name, content["rows"]);
+        applySnapshotRows(name, content["rows"], companyId);
     }
     AppLogger::i("✅ BOOTSTRAP DONE", kSyncServiceCaller);
     return reply["server_time"].get<std::int64_t>();
 }
 
-void SyncService::applySnapshotRows(const std::string& tableName, const Json& rows) {
+void SyncService::applySnapshotRows(const std::string& tableName, const Json& rows, const std::string& companyId) {
     if (rows.empty()) return;
     const TableMetaEntry& table = TableMeta::require(tableName);
     for (std::size_t start = 0; start < rows.size(); start += kChunkSize) {
         const std::size_t end = std::min(rows.size(), start + kChunkSize);
         AppDatabase::instance().database().inTransaction([&](Txn& txn) {
             SyncRowWriter writer(txn);
-            for (std::size_t i = start; i < end; ++i) writer.upsert(table, rows[i]);
+            for (std::size_t i = start; i < end; ++i) writer.upsertOrHold(table, rows[i], companyId);
         });
         std::this_thread::yield();
     }
@@ -323,12 +379,13 @@ void SyncService::paginatedSync(const std::string& companyId) {
             const Json reply = SyncApi::instance().fullSyncTable(companyId, offset, table);
             const Json& rows = reply["rows"];
             if (rows.empty()) break;
-            applySnapshotRows(table, rows);
+            applySnapshotRows(table, rows, companyId);
             std::this_thread::sleep_for(kPagePause);
             if (!isExactlyTrue(reply, "has_more")) break;
             offset += SyncApi::kTablePageSize;
         }
     }
+    retryHeldRows(companyId);
     AppLogger::i("✅ PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
 }
 

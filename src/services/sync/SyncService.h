@@ -1,10 +1,14 @@
 #pragma once
 
 #include "base/Json.h"
+#include "db/sync/SyncOutbox.h"
+#include "services/sync/PushResponse.h"
 #include "services/sync/SyncResult.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -51,9 +55,18 @@ private:
     bool syncing_ = false;
 
     SyncResult pullChanges(const std::string& companyId);
-    void applyChanges(const Json& changes);
+    // Rows a pull could not store are kept aside for the company; the rest of the page is applied.
+    void applyChanges(const Json& changes, const std::string& companyId);
+    // Tries the rows kept aside again: a renamed local row or a parent that has since arrived
+    // lets them in.
+    static void retryHeldRows(const std::string& companyId);
+    // The server took the page's rows but those it names as refused: those stay queued and are
+    // marked with the reason; the accepted ones leave the queue and lose any earlier mark.
+    static void settlePushedPage(const std::string& companyId, const std::string& table,
+                                 const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
+                                 std::optional<std::int64_t>& greatestSent);
     SyncResult fullSync(const std::string& companyId);
-    void applySnapshotRows(const std::string& table, const Json& rows);
+    void applySnapshotRows(const std::string& table, const Json& rows, const std::string& companyId);
     static int priorityFor(const std::string& table);
 };
 
