@@ -150,6 +150,11 @@ std::string Statement::columnName(int index) const { return sqlite3_column_name(
 
 bool Statement::columnIsNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
+bool Statement::columnIsNumber(int index) const {
+    const int type = sqlite3_column_type(stmt_, index);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 std::int64_t Statement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
 
 std::string Statement::columnText(int index) const {
