@@ -6,6 +6,7 @@
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/UnitUQCHelper.h"
+#include "services/returns/ReturnPeriods.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,13 +25,6 @@ std::string returnPeriod(std::int64_t ms) {
     const std::tm fields = LocalTime::fields(ms);
     char text[32];
     std::snprintf(text, sizeof text, "%02d%04d", fields.tm_mon + 1, fields.tm_year + 1900);
-    return text;
-}
-
-std::string portalDate(std::int64_t ms) {
-    const std::tm fields = LocalTime::fields(ms);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", fields.tm_mday, fields.tm_mon + 1, fields.tm_year + 1900);
     return text;
 }
 
@@ -83,7 +77,7 @@ public:
         return grouped(result_.b2b, "ctin", "inv", [](const ReturnDocument& doc) { return doc.partyGstin.value_or(""); },
                        [&](const ReturnDocument& doc) {
                            return Json{{"inum", doc.docNumber},
-                                       {"idt", portalDate(doc.docDate)},
+                                       {"idt", ReturnPeriods::documentDate(doc.docDate)},
                                        {"val", amount(doc.invoiceValue())},
                                        {"pos", placeOf(doc)},
                                        {"rchrg", "N"},
@@ -96,7 +90,7 @@ public:
         return grouped(result_.b2cl, "pos", "inv", [&](const ReturnDocument& doc) { return placeOf(doc); },
                        [](const ReturnDocument& doc) {
                            return Json{{"inum", doc.docNumber},
-                                       {"idt", portalDate(doc.docDate)},
+                                       {"idt", ReturnPeriods::documentDate(doc.docDate)},
                                        {"val", amount(doc.invoiceValue())},
                                        {"itms", items(doc, false, [](std::int64_t rate, const TaxFigures& sums) {
                                             return Json{{"rt", amount(rate)},
@@ -152,7 +146,7 @@ public:
                        [](const ReturnDocument& doc) { return std::string(doc.igst() == 0 ? "WOPAY" : "WPAY"); },
                        [](const ReturnDocument& doc) {
                            return Json{{"inum", doc.docNumber},
-                                       {"idt", portalDate(doc.docDate)},
+                                       {"idt", ReturnPeriods::documentDate(doc.docDate)},
                                        {"val", amount(doc.invoiceValue())},
                                        {"itms", items(doc, true, [](std::int64_t rate, const TaxFigures& sums) {
                                             return Json{{"rt", static_cast<double>(rate) / 100.0},
@@ -233,7 +227,7 @@ private:
 
     static Json noteEntry(const ReturnDocument& doc) {
         return Json{{"nt_num", doc.docNumber},
-                    {"nt_dt", portalDate(doc.docDate)},
+                    {"nt_dt", ReturnPeriods::documentDate(doc.docDate)},
                     {"ntty", doc.docType == "DEBIT_NOTE" ? "D" : "C"},
                     {"val", amount(std::llabs(doc.invoiceValue()))},
                     {"itms", items(doc, false, fullDetail(true))}};

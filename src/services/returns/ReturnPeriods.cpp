@@ -21,6 +21,13 @@ ReturnPeriod ReturnPeriods::days(const std::string& companyId, const std::string
             LocalTime::at(last.tm_year + 1900, last.tm_mon + 1, last.tm_mday + 1) - 1};
 }
 
+std::string ReturnPeriods::documentDate(std::int64_t ms) {
+    const std::tm fields = LocalTime::fields(ms);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", fields.tm_mday, fields.tm_mon + 1, fields.tm_year + 1900);
+    return text;
+}
+
 std::string ReturnPeriods::isoDateTime(std::int64_t ms) {
     const std::tm fields = LocalTime::fields(ms);
     const long long millis = ((ms % 1000) + 1000) % 1000;

@@ -18,6 +18,8 @@ public:
     // From the start of `fromDayMs`'s day to the end of `toDayMs`'s day.
     static ReturnPeriod days(const std::string& companyId, const std::string& fyId, std::int64_t fromDayMs,
                              std::int64_t toDayMs);
+    // "dd-MM-yyyy": a document's date as the portal and the return sheets write it.
+    static std::string documentDate(std::int64_t ms);
     // "2025-04-01T00:00:00.000": the local date-time of an instant.
     static std::string isoDateTime(std::int64_t ms);
 };
