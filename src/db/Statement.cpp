@@ -163,6 +163,12 @@ std::string Statement::columnText(int index) const {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
 }
 
+std::string_view Statement::columnView(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (text == nullptr) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))};
+}
+
 Json Statement::row() const {
     Json out = Json::object();
     int count = columnCount();

@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 #include "db/Statement.h"
 
-#include <unordered_map>
 
 namespace qv {
 
@@ -97,15 +96,10 @@ std::vector<ReturnDocument> read(DbSession& session, const ReturnPeriod& period,
     const Json args = Json::array({period.companyId, period.fyId, period.fromMs, period.toMs, period.companyId,
                                    period.fyId, period.fromMs, period.toMs});
     std::vector<ReturnDocument> docs;
-    std::unordered_map<std::string, std::size_t> byId;
+    // Rows come ordered by date and id, so a document's lines follow one another.
     session.eachRow(sideSql(side), args, [&](const Statement& row) {
-        std::string id = row.columnText(Column::docId);
-        auto found = byId.find(id);
-        if (found == byId.end()) {
-            found = byId.emplace(std::move(id), docs.size()).first;
-            docs.push_back(header(row, loweringNote));
-        }
-        docs[found->second].lines.push_back(line(row));
+        if (docs.empty() || docs.back().docId != row.columnView(Column::docId)) docs.push_back(header(row, loweringNote));
+        docs.back().lines.push_back(line(row));
     });
     return docs;
 }

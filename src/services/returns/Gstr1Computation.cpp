@@ -6,7 +6,6 @@
 #include "services/returns/HsnSummary.h"
 #include "services/returns/ReturnChecks.h"
 
-#include <set>
 
 namespace qv {
 
@@ -16,12 +15,13 @@ enum Bucket { intraB2b, intraB2c, interB2b, interB2c };
 
 // The one category of a document whose lines all share a nil, exempt or non-GST category.
 std::optional<std::string> nilCategory(const ReturnDocument& doc) {
-    std::set<std::optional<std::string>> categories;
-    for (const ReturnLine& line : doc.lines) categories.insert(line.gstCategory);
-    if (categories.size() != 1 || !*categories.begin()) return std::nullopt;
-    const std::string& only = **categories.begin();
-    if (only == "NIL" || only == "EXEMPT" || only == "NON_GST") return only;
-    return std::nullopt;
+    if (doc.lines.empty() || !doc.lines.front().gstCategory) return std::nullopt;
+    const std::string& first = *doc.lines.front().gstCategory;
+    if (first != "NIL" && first != "EXEMPT" && first != "NON_GST") return std::nullopt;
+    for (const ReturnLine& line : doc.lines) {
+        if (line.gstCategory != first) return std::nullopt;
+    }
+    return first;
 }
 
 class Classifier {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace qv {
@@ -57,14 +58,11 @@ Json grouped(const std::vector<ReturnDocument>& docs, const std::string& keyName
              const std::function<std::string(const ReturnDocument&)>& keyOf,
              const std::function<Json(const ReturnDocument&)>& entry) {
     Json groups = Json::array();
+    std::unordered_map<std::string, std::size_t> byKey;
     for (const ReturnDocument& doc : docs) {
-        const std::string key = keyOf(doc);
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const Json& group) { return group[keyName] == key; });
-        if (found == groups.end()) {
-            groups.push_back({{keyName, key}, {listName, Json::array()}});
-            found = groups.end() - 1;
-        }
-        (*found)[listName].push_back(entry(doc));
+        const auto [found, added] = byKey.try_emplace(keyOf(doc), groups.size());
+        if (added) groups.push_back({{keyName, found->first}, {listName, Json::array()}});
+        groups[found->second][listName].push_back(entry(doc));
     }
     return groups;
 }

@@ -6,8 +6,8 @@
 #include "domain/UnitUQCHelper.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 namespace qv {
 
@@ -19,16 +19,31 @@ void note(std::vector<std::string>& problems, const ReturnDocument& doc, const s
     if (std::find(problems.begin(), problems.end(), text) == problems.end()) problems.push_back(text);
 }
 
+// The labels a unit is stored under, matched exactly as the strict lookup matches them.
+bool knownUnit(const std::string& label) {
+    static const std::unordered_set<std::string> labels = [] {
+        std::unordered_set<std::string> all;
+        for (const UnitUQC unit : UnitUQC::values()) {
+            if (UnitUQCHelper::tryFromLabel(unit.label())) all.insert(std::string(unit.label()));
+        }
+        return all;
+    }();
+    return labels.count(label) > 0;
+}
+
 }  // namespace
 
 bool ReturnChecks::knownPlaceOfSupply(const std::string& code) {
-    if (code == "96" || code == "97") return true;  // exports and other territory
-    for (const StateCode state : StateCode::values()) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d", state.code());
-        if (code == text) return true;
-    }
-    return false;
+    static const std::unordered_set<std::string> known = [] {
+        std::unordered_set<std::string> codes = {"96", "97"};  // exports and other territory
+        for (const StateCode state : StateCode::values()) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d", state.code());
+            codes.insert(text);
+        }
+        return codes;
+    }();
+    return known.count(code) > 0;
 }
 
 void ReturnChecks::check(const ReturnDocument& doc, std::vector<std::string>& problems) {
@@ -38,7 +53,7 @@ void ReturnChecks::check(const ReturnDocument& doc, std::vector<std::string>& pr
         if (!GstRate::fromRate(line.gstRate)) {
             note(problems, doc, "unknown GST rate " + CommonUtil::paiseToRupees(line.gstRate) + "%");
         }
-        if (!UnitUQCHelper::tryFromLabel(line.unit)) note(problems, doc, "unknown unit \"" + line.unit + "\"");
+        if (!knownUnit(line.unit)) note(problems, doc, "unknown unit \"" + line.unit + "\"");
     }
 }
 
