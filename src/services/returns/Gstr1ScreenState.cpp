@@ -53,8 +53,6 @@ std::vector<ReturnCard> Gstr1ScreenState::cards() const {
     return out;
 }
 
-std::vector<std::string> Gstr1ScreenState::problems() const { return result_ ? result_->problems : std::vector<std::string>{}; }
-
 std::filesystem::path Gstr1ScreenState::exportWorkbook(const std::filesystem::path& folder,
                                                        const ReturnSheets::Progress& progress) const {
     return ReturnWorkbooks::writeGstr1(folder, *result_, progress);

@@ -28,8 +28,6 @@ std::vector<ReturnCard> Gstr2ScreenState::cards() const {
             {"HSN Summary", {{"Count", std::to_string(r.hsn.size())}}}};
 }
 
-std::vector<std::string> Gstr2ScreenState::problems() const { return result_ ? result_->problems : std::vector<std::string>{}; }
-
 std::filesystem::path Gstr2ScreenState::exportWorkbook(const std::filesystem::path& folder,
                                                        const ReturnSheets::Progress& progress) const {
     return ReturnWorkbooks::writeGstr2(folder, *result_, progress);

@@ -46,8 +46,6 @@ std::vector<ReturnCard> Gstr3BScreenState::cards() const {
                   {{"Tax Payable", r.taxPayable}, {"ITC Utilised", r.itcUtilised}, {"Cash Payable", r.cashPayable}})};
 }
 
-std::vector<std::string> Gstr3BScreenState::problems() const { return result_ ? result_->problems : std::vector<std::string>{}; }
-
 std::filesystem::path Gstr3BScreenState::exportWorkbook(const std::filesystem::path& folder,
                                                         const ReturnSheets::Progress& progress) const {
     return ReturnWorkbooks::writeGstr3B(folder, *result_, progress);

@@ -1,21 +1,17 @@
 #pragma once
 
 #include "services/returns/Gstr3BResult.h"
-#include "services/returns/ReturnScreenState.h"
-
-#include <optional>
+#include "services/returns/ReturnResultState.h"
 
 namespace qv {
 
 // The GSTR-3B screen's state: the summary return of the chosen days and its set-off.
-class Gstr3BScreenState : public ReturnScreenState {
+class Gstr3BScreenState : public ReturnResultState<Gstr3BResult> {
 public:
-    using ReturnScreenState::ReturnScreenState;
+    using ReturnResultState::ReturnResultState;
 
     std::string title() const override { return "GSTR-3B"; }
-    bool hasResult() const override { return result_.has_value(); }
     std::vector<ReturnCard> cards() const override;
-    std::vector<std::string> problems() const override;
     std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
                                          const ReturnSheets::Progress& progress) const override;
 
@@ -23,8 +19,6 @@ protected:
     void compute(const std::string& fyId) override;
 
 private:
-    std::optional<Gstr3BResult> result_;
-
     ReturnCard heads(const std::string& title, const std::vector<std::pair<std::string, TaxHeads>>& rows) const;
 };
 

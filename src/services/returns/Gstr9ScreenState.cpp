@@ -50,8 +50,6 @@ std::vector<ReturnCard> Gstr9ScreenState::cards() const {
             partVI};
 }
 
-std::vector<std::string> Gstr9ScreenState::problems() const { return result_ ? result_->problems : std::vector<std::string>{}; }
-
 std::filesystem::path Gstr9ScreenState::exportWorkbook(const std::filesystem::path& folder,
                                                        const ReturnSheets::Progress& progress) const {
     return ReturnWorkbooks::writeGstr9(folder, *result_, progress);
