@@ -120,8 +120,13 @@ QWidget* ReturnScreen::buildHeader() {
 
 void ReturnScreen::applyPeriod(int index) {
     const std::int64_t now = Clock::now();
-    const auto [start, end] = ReportRepo::getFinancialYearRange(StorageService::getKey("selectedFY"), now);
-    state_->period().apply(static_cast<ReturnPeriodChoice::Kind>(index), now, start, end);
+    try {
+        const auto [start, end] = ReportRepo::getFinancialYearRange(StorageService::getKey("selectedFY"), now);
+        state_->period().apply(static_cast<ReturnPeriodChoice::Kind>(index), now, start, end);
+    } catch (const std::exception& error) {
+        // A stored year that cannot be read leaves the dates as they were.
+        showMessage(QStringLiteral("Error: ") + QString::fromUtf8(error.what()), true);
+    }
     showDates();
 }
 
