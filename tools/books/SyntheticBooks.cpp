@@ -62,6 +62,8 @@ struct StateChoice {
 const StateChoice kHomeState = {"Maharashtra", "27", "400001"};
 const std::vector<StateChoice> kOtherStates = {
     {"Karnataka", "29", "560001"}, {"Gujarat", "24", "380001"}, {"Delhi", "07", "110001"}};
+// A buyer abroad: supplies to it are exports (place of supply 96).
+const StateChoice kAbroad = {"Other Countries", "96", "999999"};
 const std::vector<std::string> kExpenseCategories = {"Rent",      "Salary",          "Electricity",
                                                      "Transport", "Office Expenses", "Miscellaneous"};
 // The numbers every action may ask for; an attached book continues after the highest in use.
@@ -208,6 +210,7 @@ public:
         clock_.set(yearStart_ + 9 * 60 * kMinute);
         seedCompany();
         makeParties(std::clamp(10 + invoices / 200, 10, 600), std::clamp(5 + invoices / 1000, 5, 120));
+        makeExportCustomer();
         makeItems(std::clamp(20 + invoices / 500, 20, 200));
 
         const std::int64_t span = year.endMs - yearStart_ - 2 * kDay;
@@ -375,6 +378,18 @@ private:
         }
         summary_.customers = static_cast<int>(customers_.size());
         summary_.suppliers = static_cast<int>(suppliers_.size());
+    }
+
+    void makeExportCustomer() {
+        BookParty made;
+        made.interState = true;
+        made.stateLabel = kAbroad.label;
+        made.stateCode = kAbroad.code;
+        made.pincode = kAbroad.pincode;
+        made.name = "Overseas Buyer Ltd";
+        made.mobile = "9800000000";
+        storeParty(made, 0);
+        summary_.customers = static_cast<int>(customers_.size());
     }
 
     void storeParty(BookParty made, std::int64_t openingBalance) {
@@ -858,7 +873,9 @@ private:
             party.interState = party.stateLabel != kHomeState.label;
             party.stateCode = kHomeState.code;
             party.pincode = kHomeState.pincode;
-            for (const StateChoice& state : kOtherStates) {
+            std::vector<StateChoice> elsewhere = kOtherStates;
+            elsewhere.push_back(kAbroad);
+            for (const StateChoice& state : elsewhere) {
                 if (party.stateLabel == state.label) {
                     party.stateCode = state.code;
                     party.pincode = state.pincode;
