@@ -154,7 +154,7 @@ void billing(benchmark::State& state, int invoices, int lines, bool enter, bool 
             auto invoice = entered(lines);
             if (!enter) state.ResumeTiming();
             if (post) savedAndPosted(invoice);
-            benchmark::DoNotOptimize(invoice.payableAmountPaise());
+            benchmark::DoNotOptimize(invoice.core().payableAmountPaise());
         }
     }
     state.counters["lines"] = invoices * lines;
