@@ -16,7 +16,7 @@
 #include "db/stock/StockBooking.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/clients/NetworkUtil.h"
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 #include "support/FakeMiscApi.h"
 
 #include <benchmark/benchmark.h>
@@ -122,25 +122,25 @@ BillingBook& book() {
 bool yes(const std::string&, const std::string&) { return true; }
 
 // A new invoice to the customer with `lines` entered through the item row.
-qv::AddInvoicePanelState entered(int lines) {
+qv::InvoiceEditor entered(int lines) {
     BillingBook& b = book();
-    qv::AddInvoicePanelState state(b.company, std::nullopt, "SALE", false, qv::ScreenMode::create);
-    state.docDate = kBillingDocDate;
+    qv::InvoiceEditor state(b.company, std::nullopt, "SALE", false, qv::ScreenMode::create);
+    state.core().docDate = kBillingDocDate;
     state.load();
-    state.bindBillParty(b.customer);
+    state.core().bindBillParty(b.customer);
     for (int i = 0; i < lines; ++i) {
-        state.pickItem(b.items[static_cast<std::size_t>(i % kItems)]);
-        state.row.qty = std::to_string(1 + i % 30);
-        state.row.discount = "2.5";
+        state.core().pickItem(b.items[static_cast<std::size_t>(i % kItems)]);
+        state.core().row.qty = std::to_string(1 + i % 30);
+        state.core().row.discount = "2.5";
         if (!state.addOrUpdateItem(yes).done) throw std::runtime_error("line refused");
     }
     return state;
 }
 
-void savedAndPosted(qv::AddInvoicePanelState& state) {
+void savedAndPosted(qv::InvoiceEditor& state) {
     const qv::EditorOutcome saved = state.saveInvoice(yes);
     if (!saved.done) throw std::runtime_error(saved.error);
-    qv::AddInvoicePanelState draft(book().company, *saved.savedInvoice, "SALE", false, qv::ScreenMode::edit);
+    qv::InvoiceEditor draft(book().company, *saved.savedInvoice, "SALE", false, qv::ScreenMode::edit);
     draft.load();
     const qv::EditorOutcome posted = draft.markAsPosted("DRAFT", yes);
     if (!posted.done) throw std::runtime_error(posted.error);
@@ -155,7 +155,7 @@ void billing(benchmark::State& state, int invoices, int lines, bool enter, bool 
             auto invoice = entered(lines);
             if (!enter) state.ResumeTiming();
             if (post) savedAndPosted(invoice);
-            benchmark::DoNotOptimize(invoice.payableAmountPaise());
+            benchmark::DoNotOptimize(invoice.core().payableAmountPaise());
         }
     }
     state.counters["lines"] = invoices * lines;

@@ -21,7 +21,7 @@
 #include "db/masters/CompanyRepo.h"
 #include "db/stock/StockLedger.h"
 #include "domain/documents/LineEntry.h"
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -239,11 +239,11 @@ protected:
 
     // A saved draft of `pens` ball pens (base units) to `party`, made as the editor makes it.
     Invoice savedDraft(const Party& party, const std::string& pens) {
-        AddInvoicePanelState state(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
+        InvoiceEditor state(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
         state.load();
-        state.bindBillParty(party);
-        state.pickItem(pen_);
-        state.row.qty = pens;
+        state.core().bindBillParty(party);
+        state.core().pickItem(pen_);
+        state.core().row.qty = pens;
         EXPECT_TRUE(state.addOrUpdateItem({}).done);
         const EditorOutcome saved = state.saveInvoice([](const std::string&, const std::string&) { return true; });
         EXPECT_TRUE(saved.done) << saved.error;

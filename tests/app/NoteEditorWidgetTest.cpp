@@ -21,8 +21,9 @@
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/DocumentLines.h"
+#include "db/masters/ItemRepo.h"
 #include "db/stock/StockLedger.h"
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,16 +68,16 @@ protected:
 
     Invoice postedInvoice(const std::string& type, const Party& party, const std::string& quantity,
                           const std::string& discount = "") {
-        AddInvoicePanelState invoice(c_.company, std::nullopt, type, false, ScreenMode::create);
+        InvoiceEditor invoice(c_.company, std::nullopt, type, false, ScreenMode::create);
         invoice.load();
-        invoice.bindBillParty(party);
-        invoice.pickItem(bottle_);
-        invoice.row.qty = quantity;
-        invoice.row.discount = discount;
+        invoice.core().bindBillParty(party);
+        invoice.core().pickItem(bottle_);
+        invoice.core().row.qty = quantity;
+        invoice.core().row.discount = discount;
         EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
         const EditorOutcome saved = invoice.saveInvoice({});
         EXPECT_TRUE(saved.done) << saved.error;
-        AddInvoicePanelState stored(c_.company, *saved.savedInvoice, type, false, ScreenMode::edit);
+        InvoiceEditor stored(c_.company, *saved.savedInvoice, type, false, ScreenMode::edit);
         stored.load();
         const EditorOutcome posted = stored.markAsPosted("DRAFT", {});
         EXPECT_TRUE(posted.done) << posted.error;
@@ -89,17 +90,17 @@ protected:
     // without a sale, an adjustment of `amount` for `party`.
     CreditDebitNote storedNote(const std::optional<Invoice>& sale, const Party& party, const std::string& quantity,
                                const std::string& amount, bool post) {
-        AddNotePanelState note(c_.company, std::nullopt, "CREDIT_NOTE", false, ScreenMode::create,
+        NoteEditor note(c_.company, std::nullopt, "CREDIT_NOTE", false, ScreenMode::create,
                                sale ? sale->docNumber : std::nullopt);
         note.load();
         if (sale) {
-            note.editItem(0);
-            note.row.qty = quantity;
+            note.core().editItem(0);
+            note.core().row.qty = quantity;
             EXPECT_TRUE(note.addOrUpdateItem().done);
         } else {
             note.setReturnMode(false);
-            note.bindBillParty(party);
-            note.received = amount;
+            note.core().bindBillParty(party);
+            note.core().received = amount;
         }
         const EditorOutcome outcome = post ? note.markAsPosted("") : note.saveNote();
         EXPECT_TRUE(outcome.done) << outcome.error;

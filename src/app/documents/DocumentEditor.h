@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/common/AsyncTask.h"
+#include "app/common/SnackBar.h"
 #include "app/documents/DocumentEditorFrame.h"
 #include "app/documents/EditorCells.h"
 #include "app/documents/ItemEntryRow.h"
@@ -8,7 +10,9 @@
 #include "app/documents/TotalsRows.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
+#include "base/AppLogger.h"
 #include "domain/ScreenMode.h"
+#include "services/documents/DocumentEditorCore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,43 +20,49 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace qv {
 
-// The shared editor frame bound to an editor state (the invoice's or the note's, which answer
-// to the same names): picking parties and items, the line cards, the dates, notes and payment
-// mode write into the state, and the shared sections show it.
+// The shared editor frame bound to the DocumentEditorCore that an editor state holds (`State::core()`):
+// picking parties and items, the line cards, the dates, reference, notes and payment mode write into
+// the core, and the shared sections show it. What is the document's own is the state's and the
+// deriving editor's; the frame runs the steps the editor hands it (opening, a reference lookup,
+// saving and posting) on a worker and brings them back: what opening read goes to the state's
+// `apply`, what an action ended with to its `finish`.
 template <typename State>
 class DocumentEditor : public DocumentEditorFrame {
 public:
     State& state() { return state_; }
-    bool isLoading() const { return state_.loading; }
+    bool isLoading() const { return core().loading; }
 
     void pickBillParty() override {
-        if (state_.readOnly() || state_.mode() == ScreenMode::view || busy()) return;
+        if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
         const std::optional<Party> party = PartySearchSheet::pick(this, company_, partyFilter());
         if (!party) return;
-        state_.bindBillParty(*party);
+        core().bindBillParty(*party);
         refresh();
         focusAfterParty()->setFocus();
     }
 
     void pickShipParty() override {
-        if (state_.readOnly() || state_.mode() == ScreenMode::view || busy()) return;
+        if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
         const std::optional<Party> party = PartySearchSheet::pick(this, company_, partyFilter());
         if (!party) return;
-        state_.bindShipParty(*party);
+        core().bindShipParty(*party);
         refresh();
     }
 
     void pickItem() override {
-        if (state_.readOnly() || !takesItems() || busy()) return;
+        if (core().readOnly() || !takesItems() || busy()) return;
         const std::optional<Item> item = ItemSearchSheet::pick(this, company_);
         if (!item) return;
-        state_.pickItem(*item);
+        core().pickItem(*item);
         refresh();
         focusQuantity();
     }
@@ -62,79 +72,152 @@ protected:
     DocumentEditor(const Company& company, QWidget* parent, StateArgs&&... stateArgs)
         : DocumentEditorFrame(company, parent), state_(std::forward<StateArgs>(stateArgs)...) {}
 
-    virtual void refresh() = 0;
-    virtual bool busy() const { return state_.saving; }
+    DocumentEditorCore& core() { return state_.core(); }
+    const DocumentEditorCore& core() const { return state_.core(); }
+
+    virtual bool busy() const { return core().saving; }
     // The kind of party the party sheet offers; nothing offers every party.
     virtual std::optional<std::string> partyFilter() const { return std::nullopt; }
     virtual QWidget* focusAfterParty() const { return itemRow_->itemButton(); }
     virtual bool takesItems() const { return true; }
+    // The document is shown after opening (what takes the focus, what is looked up at once).
+    virtual void opened() = 0;
+    // What an action ended with: its messages, and where the editor goes next.
+    virtual void showOutcome(const EditorOutcome& outcome) = 0;
 
     void toggleRoundOff() override {
-        state_.setRoundOffEnabled(!state_.roundOffEnabled());
+        core().setRoundOffEnabled(!core().roundOffEnabled());
         refresh();
     }
 
-    // Once the frame is built: what the user changes in the shared sections goes into the state.
-    void connectState() {
-        connect(docDate_, &QDateEdit::dateChanged, this,
-                [this] { state_.docDate = EditorCells::dateOf(docDate_, state_.docDate); });
-        connect(dueDate_, &QDateEdit::dateChanged, this,
-                [this] { state_.dueDate = EditorCells::dateOf(dueDate_, state_.dueDate); });
-        connect(billing_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
-            state_.setBillingField(field, text.toStdString());
-            refresh();
-        });
-        connect(shipBox_, &QCheckBox::clicked, this, [this](bool checked) {
-            state_.setShipToDifferentParty(checked);
-            refresh();
-        });
-        connect(shipping_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
-            state_.setShippingField(field, text.toStdString());
-            refresh();
-        });
-        connect(itemRow_, &ItemEntryRow::edited, this, [this](ItemEntryRow::Field field, const QString& text) {
-            std::string& target = field == ItemEntryRow::Field::Qty        ? state_.row.qty
-                                  : field == ItemEntryRow::Field::Discount ? state_.row.discount
-                                                                           : state_.row.rate;
-            target = text.toStdString();
-        });
-        connect(lines_, &LineCards::editLine, this, [this](int index) {
-            state_.editItem(std::size_t(index));
-            refresh();
-            focusQuantity();
-        });
-        connect(lines_, &LineCards::removeLine, this, [this](int index) {
-            state_.removeItem(std::size_t(index));
-            refresh();
-        });
-        connect(paymentMode_, &QComboBox::activated, this, [this] {
-            if (!paymentMode_->currentText().isEmpty()) state_.paymentMode = paymentMode_->currentText().toStdString();
-        });
-        connect(notes_, &QPlainTextEdit::textChanged, this,
-                [this] { state_.notes = notes_->toPlainText().toStdString(); });
+    // The frame of an editor on `stored` (none for a new document) labelled `docLabel`, whose card
+    // `fillCard` fills; what the user changes in its shared sections goes into the core.
+    template <class Doc>
+    void buildEditor(const std::string& docLabel, const std::optional<Doc>& stored,
+                     std::function<void(QWidget* card, QVBoxLayout* column)> fillCard) {
+        buildFrame({titleFor(core().mode(), docLabel), !core().readOnly(), stored.has_value(),
+                    stored && stored->status == "DRAFT", std::move(fillCard)});
+        connectCore();
     }
 
-    // The shared sections as the state has them.
+    // Opening: `read` runs on a worker and what it read goes to the state's `apply`; the document
+    // shows and `opened` follows. A read that fails still opens the editor with what there is.
+    template <typename Read>
+    void openDocument(Read read, const char* caller) {
+        showLoading();
+        AsyncTask::run(
+            this, std::move(read),
+            [this](std::invoke_result_t<Read> loaded) {
+                state_.apply(loaded);
+                refresh();
+                showContent();
+                opened();
+            },
+            [this, caller](const QString& error) {
+                core().loading = false;
+                showOpeningFailure(error, caller);
+            });
+    }
+
+    // A typed reference: `read` looks it up on a worker and `apply` takes the answer back (the state
+    // drops an answer for text the field no longer holds); a failed lookup is only logged.
+    template <typename Read, typename Apply>
+    void lookUpReference(Read read, Apply apply, const char* caller) {
+        AsyncTask::run(
+            this, std::move(read),
+            [this, apply = std::move(apply)](std::invoke_result_t<Read> lookup) {
+                apply(lookup);
+                refresh();
+            },
+            [caller](const QString& error) { AppLogger::i("Ref lookup failed: " + error.toStdString(), caller); });
+    }
+
+    // A save or post: what the state's start gave (`begun`: a refusal is shown and ends it), `job`
+    // on a worker with the snapshot, and the state's `finish` back on the UI thread.
+    template <typename Draft, typename Job>
+    void runSaveOrPost(std::variant<EditorOutcome, Draft> begun, Job job) {
+        using Result = std::invoke_result_t<Job, const Draft&>;
+        if (const auto* refusal = std::get_if<EditorOutcome>(&begun)) {
+            showOutcome(*refusal);
+            return;
+        }
+        refresh();  // the buttons show the action running
+        AsyncTask::run(
+            this, [draft = std::get<Draft>(std::move(begun)), job = std::move(job)] { return job(draft); },
+            [this](Result result) {
+                const EditorOutcome outcome = state_.finish(result);
+                refresh();
+                showOutcome(outcome);
+            },
+            [this](const QString& error) {
+                // The jobs report their failures in what they return; this is the unexpected rest.
+                state_.finish(Result{EditorOutcome::refused(error.toStdString())});
+                refresh();
+                SnackBar::show(this, error, SnackBar::failure(), 4000);
+            });
+    }
+
+    // The shared sections as the core has them.
     void refreshShared() {
-        const bool readOnly = state_.readOnly();
-        const bool viewing = state_.mode() == ScreenMode::view;
-        showDates(state_.docDate, state_.dueDate, !readOnly);
-        EditorCells::setText(reference_, QString::fromStdString(state_.refNo));
+        const bool readOnly = core().readOnly();
+        const bool viewing = core().mode() == ScreenMode::view;
+        showDates(core().docDate, core().dueDate, !readOnly);
+        EditorCells::setText(reference_, QString::fromStdString(core().refNo));
         reference_->setEnabled(!readOnly);
-        const PartyBinding& parties = state_.parties();
+        const PartyBinding& parties = core().parties();
         billing_->show(parties.bill(), !viewing, parties.bill().isCash && !viewing, parties.bill().isCash);
         shipBox_->setChecked(parties.shipToDifferentParty());
         shipBox_->setEnabled(!readOnly);
         shipping_->setVisible(parties.shipToDifferentParty());
         shipping_->show(parties.ship(), !viewing, parties.ship().isCash && !viewing, parties.ship().isCash);
-        itemRow_->show(state_.row, readOnly);
-        lines_->show(state_.lines, {state_.totalDiscountPaise() > 0, TotalsRows::registered(company_), readOnly});
-        interState_->setChecked(state_.isInterState());
-        showPaymentMode(state_.paymentMode, !readOnly);
-        showNotes(state_.notes, !readOnly);
+        itemRow_->show(core().row, readOnly);
+        lines_->show(core().lines, {core().totalDiscountPaise() > 0, TotalsRows::registered(company_), readOnly});
+        interState_->setChecked(core().isInterState());
+        showPaymentMode(core().paymentMode, !readOnly);
+        showNotes(core().notes, !readOnly);
     }
 
     State state_;
+
+private:
+    void connectCore() {
+        connect(docDate_, &QDateEdit::dateChanged, this,
+                [this] { core().docDate = EditorCells::dateOf(docDate_, core().docDate); });
+        connect(dueDate_, &QDateEdit::dateChanged, this,
+                [this] { core().dueDate = EditorCells::dateOf(dueDate_, core().dueDate); });
+        connect(billing_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
+            core().setBillingField(field, text.toStdString());
+            refresh();
+        });
+        connect(shipBox_, &QCheckBox::clicked, this, [this](bool checked) {
+            core().setShipToDifferentParty(checked);
+            refresh();
+        });
+        connect(shipping_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
+            core().setShippingField(field, text.toStdString());
+            refresh();
+        });
+        connect(itemRow_, &ItemEntryRow::edited, this, [this](ItemEntryRow::Field field, const QString& text) {
+            std::string& target = field == ItemEntryRow::Field::Qty        ? core().row.qty
+                                  : field == ItemEntryRow::Field::Discount ? core().row.discount
+                                                                           : core().row.rate;
+            target = text.toStdString();
+        });
+        connect(lines_, &LineCards::editLine, this, [this](int index) {
+            core().editItem(std::size_t(index));
+            refresh();
+            focusQuantity();
+        });
+        connect(lines_, &LineCards::removeLine, this, [this](int index) {
+            core().removeItem(std::size_t(index));
+            refresh();
+        });
+        connect(paymentMode_, &QComboBox::activated, this, [this] {
+            if (!paymentMode_->currentText().isEmpty()) core().paymentMode = paymentMode_->currentText().toStdString();
+        });
+        connect(notes_, &QPlainTextEdit::textChanged, this,
+                [this] { core().notes = notes_->toPlainText().toStdString(); });
+    }
 };
 
 }  // namespace qv

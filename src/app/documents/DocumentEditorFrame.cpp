@@ -12,6 +12,8 @@
 #include "app/documents/TotalsPanel.h"
 #include "base/AppLogger.h"
 #include "domain/PaymentMode.h"
+#include "services/documents/DocumentEditorCore.h"
+#include "services/settings/ConfigService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,6 +240,34 @@ void DocumentEditorFrame::showActions(bool documentShown, bool saving) {
     print_->setVisible(documentShown);
     if (save_) save_->setEnabled(!saving);
     if (post_) post_->setEnabled(!saving);
+}
+
+QString DocumentEditorFrame::titleFor(ScreenMode mode, const std::string& docLabel) {
+    const std::string_view modeLabel = mode.label();
+    return QString::fromUtf8(modeLabel.data(), int(modeLabel.size())) + QLatin1Char(' ') +
+           QString::fromStdString(docLabel);
+}
+
+TotalsPanel::Content DocumentEditorFrame::totalsOf(const DocumentEditorCore& core,
+                                                   std::int64_t storedRoundOffPaise) const {
+    const ConfigService& config = ConfigService::instance();
+    TotalsPanel::Content content;
+    content.rows = TotalsRows::rows(core.totals(), {TotalsRows::registered(company_), config.getBool("invoice_tax_breakdown"),
+                                                    config.getBool("tax_cess_isApplicable"), core.isInterState()});
+    content.roundOffLink = !core.readOnly();
+    content.roundOffEnabled = core.roundOffEnabled();
+    content.roundOffPaise = core.roundOffPaise();
+    content.roundOffRow = TotalsRows::showsRoundOff(core.roundOffEnabled(), core.roundOffPaise(), storedRoundOffPaise);
+    content.totalPaise = core.payableAmountPaise();
+    content.words = content.totalPaise > 0;
+    return content;
+}
+
+void DocumentEditorFrame::showOpeningFailure(const QString& error, const char* caller) {
+    // Loading never stops the editor: it shows what there is.
+    AppLogger::e("❌ INIT ERROR: ", caller, error.toStdString());
+    refresh();
+    showContent();
 }
 
 void DocumentEditorFrame::showMessages(const EditorOutcome& outcome, const char* caller) {

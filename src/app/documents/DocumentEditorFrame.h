@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/documents/TotalsPanel.h"
 #include "domain/Company.h"
+#include "domain/ScreenMode.h"
 #include "services/documents/EditorOutcome.h"
 
 #include <QString>
@@ -22,10 +24,10 @@ class QVBoxLayout;
 
 namespace qv {
 
+class DocumentEditorCore;
 class ItemEntryRow;
 class LineCards;
 class PartyBlock;
-class TotalsPanel;
 
 // What the invoice and note editors share on screen: a spinner until the document is read, the
 // title bar with preview and print, a scrolling card of sections ending in the totals, the bottom
@@ -68,6 +70,9 @@ protected:
     DocumentEditorFrame(const Company& company, QWidget* parent);
 
     void buildFrame(const Frame& frame);
+    // The title of an editor opened in `mode` on a document with that label ("Create Invoice").
+    static QString titleFor(ScreenMode mode, const std::string& docLabel);
+    virtual void refresh() = 0;
     virtual void goBackToList() = 0;
     virtual void toggleRoundOff() = 0;
 
@@ -91,6 +96,12 @@ protected:
     void showNotes(const std::string& notes, bool enabled);
     void showPaymentMode(const std::string& mode, bool enabled);
     void showActions(bool documentShown, bool saving);
+    // The totals panel as `core` works them out: the amount rows, the round-off link (while the
+    // document may be changed) and row (also when the stored document had one), and the payable
+    // amount in figures and words.
+    TotalsPanel::Content totalsOf(const DocumentEditorCore& core, std::int64_t storedRoundOffPaise) const;
+    // Opening failed: logged under `caller`, and the editor shows what there is.
+    void showOpeningFailure(const QString& error, const char* caller);
     // The outcome's failure in red (and in the log under `caller`) and its success in green.
     void showMessages(const EditorOutcome& outcome, const char* caller);
     void focusQuantity();

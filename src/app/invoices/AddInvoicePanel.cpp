@@ -23,29 +23,24 @@ namespace {
 
 constexpr const char* kAddInvoiceScreenCaller = "AddInvoicePanel";
 
-QString invoicePanelText(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 AddInvoicePanel::AddInvoicePanel(const Company& company, const std::optional<Invoice>& invoice, const QString& docType,
                                  bool readOnly, ScreenMode mode, QWidget* parent)
     : DocumentEditor(company, parent, company, invoice, docType.toStdString(), readOnly, mode) {
     setObjectName(QStringLiteral("AddInvoicePanel"));
-    const std::string_view modeLabel = state_.mode().label();
-    buildFrame({QString::fromUtf8(modeLabel.data(), int(modeLabel.size())) + QLatin1Char(' ') +
-                    invoicePanelText(AddInvoicePanelState::resolveLabel(state_.docType())),
-                !state_.readOnly(), invoice.has_value(), invoice && invoice->status == "DRAFT",
-                [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); }});
-    connectState();
+    buildEditor(state_.docLabel(), invoice,
+                [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
     // Preview and print draw the document as the editor holds it.
     new PdfEditorButtons(this, [this] { return DocumentPdfSources::invoiceEditor(state_); }, ConfigService::instance().uiColor());
-    load();
+    openDocument([company = company_, invoice = state_.invoice()] { return InvoiceEditor::read(company, invoice); },
+                 kAddInvoiceScreenCaller);
 }
 
 void AddInvoicePanel::fillCard(QWidget* card, QVBoxLayout* column) {
-    const std::string& label = state_.docLabel().empty() ? AddInvoicePanelState::resolveLabel(state_.docType())
+    const std::string& label = state_.docLabel().empty() ? InvoiceEditor::resolveLabel(state_.docType())
                                                          : state_.docLabel();
-    column->addWidget(headerRow(card, invoicePanelText(label) + QStringLiteral(" Date")));
+    column->addWidget(headerRow(card, QString::fromStdString(label) + QStringLiteral(" Date")));
     column->addSpacing(16);
     column->addWidget(referenceRow(card, QStringLiteral("Reference No.")));
     reference_->setPlaceholderText(QStringLiteral("Reference No."));
@@ -69,7 +64,7 @@ QWidget* AddInvoicePanel::buildPaymentSection(QWidget* parent) {
                                section);
     fullyPaid_->setObjectName(QStringLiteral("fullyPaid"));
     connect(fullyPaid_, &QCheckBox::clicked, this, [this](bool checked) {
-        state_.setFullyPaid(checked);
+        core().setFullyPaid(checked);
         refresh();
     });
     layout->addWidget(fullyPaid_);
@@ -79,7 +74,7 @@ QWidget* AddInvoicePanel::buildPaymentSection(QWidget* parent) {
     received_->setObjectName(QStringLiteral("receivedField"));
     received_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*(\\.\\d{0,2})?$")), received_));
-    connect(received_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.received = text.toStdString(); });
+    connect(received_, &QLineEdit::textEdited, this, [this](const QString& text) { core().received = text.toStdString(); });
     row->addWidget(EditorSections::labelled(purchase ? QStringLiteral("Amount Paid") : QStringLiteral("Amount Received"),
                                             received_, section),
                    1);
@@ -91,68 +86,42 @@ QWidget* AddInvoicePanel::buildPaymentSection(QWidget* parent) {
     return EditorSections::box(section, parent);
 }
 
-void AddInvoicePanel::load() {
-    showLoading();
-    AsyncTask::run(
-        this, [company = company_, invoice = state_.invoice()] { return AddInvoicePanelState::read(company, invoice); },
-        [this](AddInvoicePanelState::Loaded loaded) {
-            state_.apply(loaded);
-            refresh();
-            showContent();
-            if (!state_.readOnly()) (state_.parties().bill().name.empty() ? billing_->partyButton() : itemRow_->itemButton())->setFocus();
-        },
-        [this](const QString& error) {
-            // Loading never stops the editor: it shows what there is.
-            AppLogger::e("❌ INIT ERROR: ", kAddInvoiceScreenCaller, error.toStdString());
-            state_.loading = false;
-            refresh();
-            showContent();
-        });
+void AddInvoicePanel::opened() {
+    if (!core().readOnly()) (core().parties().bill().name.empty() ? billing_->partyButton() : itemRow_->itemButton())->setFocus();
 }
 
 void AddInvoicePanel::refresh() {
-    const bool readOnly = state_.readOnly();
+    const bool readOnly = core().readOnly();
     const std::optional<Invoice>& stored = state_.invoice();
     showNumber(state_.docLabel(), state_.docNumber, stored && stored->docNumber && !stored->docNumber->empty());
     refreshShared();
     interState_->setVisible(TotalsRows::registered(company_));
-    fullyPaid_->setChecked(state_.fullyPaid());
-    fullyPaid_->setEnabled(!readOnly && !state_.isCashBillParty());
-    EditorCells::setText(received_, invoicePanelText(state_.received));
-    received_->setEnabled(!readOnly && !state_.fullyPaid());
+    fullyPaid_->setChecked(core().fullyPaid());
+    fullyPaid_->setEnabled(!readOnly && !core().isCashBillParty());
+    EditorCells::setText(received_, QString::fromStdString(core().received));
+    received_->setEnabled(!readOnly && !core().fullyPaid());
     refreshTotals();
-    showActions(stored && (stored->status == "POSTED" || state_.isCashBillParty()), state_.saving);
+    showActions(stored && (stored->status == "POSTED" || core().isCashBillParty()), core().saving);
 }
 
 void AddInvoicePanel::refreshTotals() {
-    const ConfigService& config = ConfigService::instance();
-    TotalsPanel::Content content;
-    content.rows = TotalsRows::rows(state_.totals(), {TotalsRows::registered(company_), config.getBool("invoice_tax_breakdown"),
-                                                      config.getBool("tax_cess_isApplicable"), state_.isInterState()});
-    content.roundOffLink = !state_.readOnly();
-    content.roundOffEnabled = state_.roundOffEnabled();
-    content.roundOffPaise = state_.roundOffPaise();
-    content.roundOffRow = TotalsRows::showsRoundOff(state_.roundOffEnabled(), state_.roundOffPaise(),
-                                                    state_.invoice() ? state_.invoice()->roundOffPaise : 0);
-    content.totalPaise = state_.payableAmountPaise();
-    content.words = content.totalPaise > 0;
-    totals_->show(content);
+    totals_->show(totalsOf(core(), state_.invoice() ? state_.invoice()->roundOffPaise : 0));
 }
 
 void AddInvoicePanel::addItem() {
-    if (state_.readOnly() || busy()) return;
+    if (core().readOnly() || busy()) return;
     auto begun = state_.beginItemEntry();
     if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
         refresh();
         showOutcome(*refusal);
         return;
     }
-    const AddInvoicePanelState::ItemEntryRequest request = std::get<AddInvoicePanelState::ItemEntryRequest>(begun);
+    const InvoiceEditor::ItemEntryRequest request = std::get<InvoiceEditor::ItemEntryRequest>(begun);
     itemBusy_ = true;
     itemRow_->addButton()->setEnabled(false);
     AsyncTask::run(
-        this, [request] { return AddInvoicePanelState::readItemFacts(request); },
-        [this, request](AddInvoicePanelState::ItemFacts facts) {
+        this, [request] { return InvoiceEditor::readItemFacts(request); },
+        [this, request](InvoiceEditor::ItemFacts facts) {
             itemBusy_ = false;
             const EditorOutcome outcome = state_.finishItemEntry(request, facts, UiConfirm::over(this));
             refresh();
@@ -167,48 +136,25 @@ void AddInvoicePanel::addItem() {
 }
 
 void AddInvoicePanel::lookUpOrder(const QString& text) {
-    state_.refNo = text.toStdString();
+    core().refNo = text.toStdString();
     if (text.isEmpty()) return;
-    AsyncTask::run(
-        this,
+    lookUpReference(
         [text = text.toStdString(), company = company_, docType = state_.docType()] {
-            return AddInvoicePanelState::readOrder(text, company, docType);
+            return InvoiceEditor::readOrder(text, company, docType);
         },
-        [this](AddInvoicePanelState::OrderLookup lookup) {
-            state_.applyOrderLookup(lookup);
-            refresh();
-        },
-        [](const QString& error) { AppLogger::i("Ref lookup failed: " + error.toStdString(), kAddInvoiceScreenCaller); });
+        [this](const InvoiceEditor::OrderLookup& lookup) { state_.applyOrderLookup(lookup); }, kAddInvoiceScreenCaller);
 }
 
 void AddInvoicePanel::runAction(bool posting) {
-    if (state_.readOnly() || itemBusy_) return;
+    if (core().readOnly() || itemBusy_) return;
     if (posting && !post_) return;
-    auto begun = posting ? state_.beginPost(state_.invoice() ? state_.invoice()->status : std::string())
-                         : state_.beginSave();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
-        showOutcome(*refusal);
-        return;
-    }
-    refresh();  // the buttons show the action running
-    const InvoiceDraft draft = std::get<InvoiceDraft>(begun);
     const ConfirmQuestion confirm = UiConfirm::over(this);
-    AsyncTask::run(
-        this,
-        [draft, confirm, posting] {
-            return posting ? InvoicePosting::run(draft, confirm) : InvoiceSaving::run(draft, confirm);
-        },
-        [this](InvoiceActionResult result) {
-            const EditorOutcome outcome = state_.finish(result);
-            refresh();
-            showOutcome(outcome);
-        },
-        [this](const QString& error) {
-            // The jobs report their failures in the outcome; this is the unexpected rest.
-            state_.finish(InvoiceActionResult{EditorOutcome::refused(error.toStdString()), std::nullopt});
-            refresh();
-            SnackBar::show(this, error, SnackBar::failure(), 4000);
-        });
+    if (posting) {
+        runSaveOrPost(state_.beginPost(state_.invoice() ? state_.invoice()->status : std::string()),
+                  [confirm](const InvoiceDraft& draft) { return InvoicePosting::run(draft, confirm); });
+    } else {
+        runSaveOrPost(state_.beginSave(), [confirm](const InvoiceDraft& draft) { return InvoiceSaving::run(draft, confirm); });
+    }
 }
 
 void AddInvoicePanel::showOutcome(const EditorOutcome& outcome) {

@@ -4,7 +4,7 @@
 #include "domain/Company.h"
 #include "domain/Invoice.h"
 #include "domain/ScreenMode.h"
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 
 #include <QString>
 
@@ -17,8 +17,8 @@ namespace qv {
 
 // The editor of one sale or purchase invoice: header and dates, the order reference, billing and
 // shipping parties, the item row and lines, payment and notes, the totals, and Save / Update and
-// "Mark as Posted". What it decides is AddInvoicePanelState's.
-class AddInvoicePanel : public DocumentEditor<AddInvoicePanelState> {
+// "Mark as Posted". What it decides is InvoiceEditor's.
+class AddInvoicePanel : public DocumentEditor<InvoiceEditor> {
     Q_OBJECT
 public:
     AddInvoicePanel(const Company& company, const std::optional<Invoice>& invoice, const QString& docType,
@@ -34,18 +34,18 @@ public:
 
 protected:
     void refresh() override;
-    bool busy() const override { return state_.saving || itemBusy_; }
+    bool busy() const override { return core().saving || itemBusy_; }
     std::optional<std::string> partyFilter() const override { return state_.partyType(); }
     void goBackToList() override;
+    void opened() override;
+    void showOutcome(const EditorOutcome& outcome) override;
 
 private:
     void fillCard(QWidget* card, QVBoxLayout* column);
     QWidget* buildPaymentSection(QWidget* parent);
-    void load();
     void refreshTotals();
     void lookUpOrder(const QString& text);
     void runAction(bool posting);
-    void showOutcome(const EditorOutcome& outcome);
 
     bool itemBusy_ = false;
     QCheckBox* fullyPaid_ = nullptr;

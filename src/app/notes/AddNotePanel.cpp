@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kAddNoteScreenCaller = "AddNotePanel";
 
-QString notePanelText(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 AddNotePanel::AddNotePanel(const Company& company, const std::optional<CreditDebitNote>& note, const QString& docType,
@@ -34,15 +32,12 @@ AddNotePanel::AddNotePanel(const Company& company, const std::optional<CreditDeb
     : DocumentEditor(company, parent, company, note, docType.toStdString(), readOnly, mode,
                      refInvoiceNo.empty() ? std::nullopt : std::optional<std::string>(refInvoiceNo)) {
     setObjectName(QStringLiteral("AddNotePanel"));
-    const std::string_view modeLabel = state_.mode().label();
-    buildFrame({QString::fromUtf8(modeLabel.data(), int(modeLabel.size())) + QLatin1Char(' ') +
-                    notePanelText(AddNotePanelState::resolveLabel(state_.docType())),
-                !state_.readOnly(), note.has_value(), note && note->status == "DRAFT",
-                [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); }});
-    connectState();
+    buildEditor(state_.docLabel(), note,
+                [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
     // Preview and print draw the document as the editor holds it.
     new PdfEditorButtons(this, [this] { return DocumentPdfSources::noteEditor(state_); }, ConfigService::instance().uiColor());
-    load();
+    openDocument([company = company_, note = state_.note()] { return NoteEditor::read(company, note); },
+                 kAddNoteScreenCaller);
 }
 
 void AddNotePanel::fillCard(QWidget* card, QVBoxLayout* column) {
@@ -73,7 +68,7 @@ QWidget* AddNotePanel::buildModeRow(QWidget* parent) {
                                          : QStringLiteral("Sale Return (Against Invoice)"),
                                    row);
     returnMode_->setObjectName(QStringLiteral("returnMode"));
-    adjustmentMode_ = new QRadioButton(notePanelText(AddNotePanelState::resolveLabel(state_.docType())) +
+    adjustmentMode_ = new QRadioButton(QString::fromStdString(NoteEditor::resolveLabel(state_.docType())) +
                                            QStringLiteral(" (Adjustment)"),
                                        row);
     adjustmentMode_->setObjectName(QStringLiteral("adjustmentMode"));
@@ -103,7 +98,7 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
     fullyReturned_ = new QCheckBox(QStringLiteral("Marked as Fully Return"), section);
     fullyReturned_->setObjectName(QStringLiteral("fullyReturned"));
     connect(fullyReturned_, &QCheckBox::clicked, this, [this](bool checked) {
-        state_.setFullyPaid(checked);
+        core().setFullyPaid(checked);
         refresh();
     });
     layout->addWidget(fullyReturned_);
@@ -123,7 +118,7 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amountLabel_->setBuddy(amount_);
     connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        state_.received = text.toStdString();
+        core().received = text.toStdString();
         refreshTotals();
     });
     amountLayout->addWidget(amountLabel_);
@@ -141,38 +136,24 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
     reasonLabel_->setBuddy(reason_);
     const auto& reasons =
         state_.docType() == "DEBIT_NOTE" ? Constant::debitNoteReasons() : Constant::creditNoteReasons();
-    for (const std::string& reason : reasons) reason_->addItem(notePanelText(reason));
+    for (const std::string& reason : reasons) reason_->addItem(QString::fromStdString(reason));
     connect(reason_, &QComboBox::activated, this, [this] { state_.returnReason = reason_->currentText().toStdString(); });
     layout->addWidget(reasonLabel_);
     layout->addWidget(reason_);
     return EditorSections::box(section, parent);
 }
 
-void AddNotePanel::load() {
-    showLoading();
-    AsyncTask::run(
-        this, [company = company_, note = state_.note()] { return AddNotePanelState::read(company, note); },
-        [this](AddNotePanelState::Loaded loaded) {
-            state_.apply(loaded);
-            refresh();
-            showContent();
-            // A note started from an invoice looks its invoice up at once.
-            if (!state_.refInvoiceNo().empty() && !state_.note()) {
-                EditorCells::setText(reference_, notePanelText(state_.refInvoiceNo()));
-                lookUpInvoice(reference_->text());
-            }
-            if (!state_.readOnly()) (state_.isReturn() ? static_cast<QWidget*>(reference_) : billing_->partyButton())->setFocus();
-        },
-        [this](const QString& error) {
-            AppLogger::e("❌ INIT ERROR: ", kAddNoteScreenCaller, error.toStdString());
-            state_.loading = false;
-            refresh();
-            showContent();
-        });
+void AddNotePanel::opened() {
+    // A note started from an invoice looks its invoice up at once.
+    if (!state_.refInvoiceNo().empty() && !state_.note()) {
+        EditorCells::setText(reference_, QString::fromStdString(state_.refInvoiceNo()));
+        lookUpInvoice(reference_->text());
+    }
+    if (!core().readOnly()) (state_.isReturn() ? static_cast<QWidget*>(reference_) : billing_->partyButton())->setFocus();
 }
 
 void AddNotePanel::refresh() {
-    const bool readOnly = state_.readOnly();
+    const bool readOnly = core().readOnly();
     const bool returning = state_.isReturn();
     const std::optional<CreditDebitNote>& stored = state_.note();
     returnMode_->setChecked(returning);
@@ -186,34 +167,28 @@ void AddNotePanel::refresh() {
     itemSection_->setVisible(returning);
     interState_->setVisible(returning && TotalsRows::registered(company_));
     fullyReturned_->setVisible(returning);
-    fullyReturned_->setChecked(state_.fullyPaid());
+    fullyReturned_->setChecked(core().fullyPaid());
     fullyReturned_->setEnabled(!readOnly);
     adjustmentHeading_->setVisible(!returning);
     amountLabel_->setText(returning ? QStringLiteral("Return Amount") : QStringLiteral("Adjusted Amount"));
-    EditorCells::setText(amount_, notePanelText(state_.received));
-    amount_->setEnabled(!readOnly && (!returning || !state_.fullyPaid()));
+    EditorCells::setText(amount_, QString::fromStdString(core().received));
+    amount_->setEnabled(!readOnly && (!returning || !core().fullyPaid()));
     paymentModeBox_->setVisible(returning);
     reasonLabel_->setText(QStringLiteral("Reason for ") + (returning ? QStringLiteral("Return") : QStringLiteral("Adjustment")));
-    reason_->setCurrentText(notePanelText(state_.returnReason));
+    reason_->setCurrentText(QString::fromStdString(state_.returnReason));
     reason_->setEnabled(!readOnly);
     refreshTotals();
-    showActions(stored && stored->status == "POSTED", state_.saving);
+    showActions(stored && stored->status == "POSTED", core().saving);
 }
 
 void AddNotePanel::refreshTotals() {
-    const ConfigService& config = ConfigService::instance();
-    const bool returning = state_.isReturn();
-    TotalsPanel::Content content;
-    if (returning)
-        content.rows = TotalsRows::rows(state_.totals(), {TotalsRows::registered(company_), config.getBool("invoice_tax_breakdown"),
-                                                          config.getBool("tax_cess_isApplicable"), state_.isInterState()});
-    content.roundOffLink = !state_.readOnly() && returning;
-    content.roundOffEnabled = state_.roundOffEnabled();
-    content.roundOffPaise = state_.roundOffPaise();
-    content.roundOffRow = TotalsRows::showsRoundOff(true, state_.roundOffPaise(),
-                                                    state_.note() ? state_.note()->roundOffPaise : 0);
+    TotalsPanel::Content content = totalsOf(core(), state_.note() ? state_.note()->roundOffPaise : 0);
+    // An adjustment shows only its amount: no amount rows, no round-off switch.
+    if (!state_.isReturn()) {
+        content.rows.clear();
+        content.roundOffLink = false;
+    }
     content.totalPaise = state_.totalAmountPaise();
-    content.words = state_.payableAmountPaise() > 0;
     totals_->show(content);
 }
 
@@ -222,7 +197,7 @@ QWidget* AddNotePanel::focusAfterParty() const {
 }
 
 void AddNotePanel::addItem() {
-    if (state_.readOnly() || busy()) return;
+    if (core().readOnly() || busy()) return;
     const EditorOutcome outcome = state_.addOrUpdateItem();
     refresh();
     showOutcome(outcome);
@@ -230,39 +205,20 @@ void AddNotePanel::addItem() {
 }
 
 void AddNotePanel::lookUpInvoice(const QString& text) {
-    state_.refNo = text.toStdString();
+    core().refNo = text.toStdString();
     if (!state_.isReturn()) return;
-    AsyncTask::run(
-        this, [text = text.toStdString(), company = company_] { return AddNotePanelState::readInvoiceByRef(text, company); },
-        [this](AddNotePanelState::RefLookup lookup) {
-            state_.applyInvoiceByRef(lookup);
-            refresh();
-        },
-        [](const QString& error) { AppLogger::i("Ref lookup failed: " + error.toStdString(), kAddNoteScreenCaller); });
+    lookUpReference(
+        [text = text.toStdString(), company = company_] { return NoteEditor::readInvoiceByRef(text, company); },
+        [this](const NoteEditor::RefLookup& lookup) { state_.applyInvoiceByRef(lookup); }, kAddNoteScreenCaller);
 }
 
 void AddNotePanel::runAction(bool posting) {
-    if (state_.readOnly()) return;
+    if (core().readOnly()) return;
     if (posting && !post_) return;
-    auto begun = posting ? state_.beginPost(state_.note() ? state_.note()->status : std::string()) : state_.beginSave();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
-        showOutcome(*refusal);
-        return;
-    }
-    refresh();
-    const NoteDraft draft = std::get<NoteDraft>(begun);
-    AsyncTask::run(
-        this, [draft, posting] { return posting ? NotePosting::run(draft) : NoteSaving::run(draft); },
-        [this](EditorOutcome outcome) {
-            outcome = state_.finish(outcome);
-            refresh();
-            showOutcome(outcome);
-        },
-        [this](const QString& error) {
-            state_.finish(EditorOutcome::refused(error.toStdString()));
-            refresh();
-            SnackBar::show(this, error, SnackBar::failure(), 4000);
-        });
+    if (posting)
+        runSaveOrPost(state_.beginPost(state_.note() ? state_.note()->status : std::string()), &NotePosting::run);
+    else
+        runSaveOrPost(state_.beginSave(), &NoteSaving::run);
 }
 
 void AddNotePanel::showOutcome(const EditorOutcome& outcome) {

@@ -4,7 +4,7 @@
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"
 #include "domain/ScreenMode.h"
-#include "services/notes/AddNotePanelState.h"
+#include "services/notes/NoteEditor.h"
 
 #include <QString>
 
@@ -21,8 +21,8 @@ namespace qv {
 
 // The editor of one credit note (against a sale invoice) or debit note (against a purchase bill):
 // a return of goods against the invoice its reference names, or an adjustment of one amount.
-// What it decides is AddNotePanelState's.
-class AddNotePanel : public DocumentEditor<AddNotePanelState> {
+// What it decides is NoteEditor's.
+class AddNotePanel : public DocumentEditor<NoteEditor> {
     Q_OBJECT
 public:
     AddNotePanel(const Company& company, const std::optional<CreditDebitNote>& note, const QString& docType,
@@ -44,16 +44,16 @@ protected:
     QWidget* focusAfterParty() const override;
     bool takesItems() const override { return state_.isReturn(); }
     void goBackToList() override;
+    void opened() override;
+    void showOutcome(const EditorOutcome& outcome) override;
 
 private:
     void fillCard(QWidget* card, QVBoxLayout* column);
     QWidget* buildModeRow(QWidget* parent);
     QWidget* buildPaymentSection(QWidget* parent);
-    void load();
     void refreshTotals();
     void lookUpInvoice(const QString& text);
     void runAction(bool posting);
-    void showOutcome(const EditorOutcome& outcome);
 
     QRadioButton* returnMode_ = nullptr;
     QRadioButton* adjustmentMode_ = nullptr;

@@ -5,8 +5,8 @@
 #include "domain/CommonUtil.h"
 #include "pdf/documents/InvoicePdf.h"
 #include "pdf/documents/ReturnPdf.h"
-#include "services/invoices/AddInvoicePanelState.h"
-#include "services/notes/AddNotePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
+#include "services/notes/NoteEditor.h"
 #include "services/settings/ConfigService.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ QString documentPdfText(const std::string& text) { return QString::fromStdString
 
 }  // namespace
 
-PdfDocumentSource DocumentPdfSources::invoiceEditor(const AddInvoicePanelState& state) {
+PdfDocumentSource DocumentPdfSources::invoiceEditor(const InvoiceEditor& state) {
     const QString docType = documentPdfText(state.docType());
     PdfDocumentSource source;
     source.docLabel = documentPdfText(state.docLabel());
@@ -31,14 +31,14 @@ PdfDocumentSource DocumentPdfSources::invoiceEditor(const AddInvoicePanelState& 
     source.proposedFileName = PdfFileNames::invoiceEditor(docType, documentPdfText(state.docNumber));
     source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
     source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
-        auto company = std::make_shared<const Company>(state.company());
+        auto company = std::make_shared<const Company>(state.core().company());
         InvoicePdfInput input;
         input.docType = state.docType();
-        input.invoice = state.buildInvoice(documentPdfAmount(state.received), "", company->companyId);
-        input.interState = state.isInterState();
-        input.lines = state.lines;
+        input.invoice = state.buildInvoice(documentPdfAmount(state.core().received), "", company->companyId);
+        input.interState = state.core().isInterState();
+        input.lines = state.core().lines;
         input.primaryColor = color;
-        input.bankAccount = state.primaryBank;
+        input.bankAccount = state.core().primaryBank;
         return [input, company]() mutable {
             input.company = company.get();
             return InvoicePdf::generateClassic1PdfBytes(input);
@@ -47,7 +47,7 @@ PdfDocumentSource DocumentPdfSources::invoiceEditor(const AddInvoicePanelState& 
     return source;
 }
 
-PdfDocumentSource DocumentPdfSources::noteEditor(const AddNotePanelState& state) {
+PdfDocumentSource DocumentPdfSources::noteEditor(const NoteEditor& state) {
     const QString docType = documentPdfText(state.docType());
     PdfDocumentSource source;
     source.docLabel = documentPdfText(state.docLabel());
@@ -55,18 +55,18 @@ PdfDocumentSource DocumentPdfSources::noteEditor(const AddNotePanelState& state)
     source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(state.docNumber));
     source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
     source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
-        auto company = std::make_shared<const Company>(state.company());
+        auto company = std::make_shared<const Company>(state.core().company());
         ReturnPdfInput input;
         input.docType = state.docType();
-        input.note = state.buildNote(documentPdfAmount(state.received), false);
+        input.note = state.buildNote(documentPdfAmount(state.core().received), false);
         // The preview draws the number the editor shows; an adjustment has nothing paid.
         if (!state.docNumber.empty()) input.note.docNumber = state.docNumber;
         if (!state.isReturn()) input.note.paymentPaise = 0;
         input.note.status = "DRAFT";
-        input.interState = state.isInterState();
-        input.lines = state.lines;
+        input.interState = state.core().isInterState();
+        input.lines = state.core().lines;
         input.primaryColor = color;
-        input.bankAccount = state.primaryBank;
+        input.bankAccount = state.core().primaryBank;
         return [input, company]() mutable {
             input.company = company.get();
             return ReturnPdf::generateClassic1PdfBytes(input);

@@ -7,16 +7,16 @@
 
 namespace qv {
 
-class AddInvoicePanelState;
-class AddNotePanelState;
+class InvoiceEditor;
+class NoteEditor;
 
 // The documents the invoice and note screens preview, print and save: the editor's current
 // document (saved or not) and a stored document of a list.
 class DocumentPdfSources {
 public:
     // Reads the editor when a job is made, so every job draws the document as it then stands.
-    static PdfDocumentSource invoiceEditor(const AddInvoicePanelState& state);
-    static PdfDocumentSource noteEditor(const AddNotePanelState& state);
+    static PdfDocumentSource invoiceEditor(const InvoiceEditor& state);
+    static PdfDocumentSource noteEditor(const NoteEditor& state);
     // A stored invoice or note: its lines are read by the job, its colour is the configured one.
     static PdfDocumentSource invoiceList(const Company& company, const Invoice& invoice);
     static PdfDocumentSource noteList(const Company& company, const CreditDebitNote& note);

@@ -1,7 +1,7 @@
 // Random sale and purchase invoices, each worked out twice: by the tax engine through the editor
 // state, and by a plain recomputation here. Every line and every total must agree, and the
 // posted invoice and its voucher must carry exactly those totals.
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 
 #include "EditorFixture.h"
 #include "domain/documents/DocumentTax.h"
@@ -79,12 +79,12 @@ TEST_F(PostedTotalsInvariantTest, EngineRecomputationAndPostedVoucherAgreeToTheP
         SCOPED_TRACE("document " + std::to_string(doc));
         const bool purchase = doc % 4 == 3;
         const Party& party = purchase ? supplier : (pick(0, 1) ? gujaratCustomer : customer);
-        AddInvoicePanelState state(company, std::nullopt, purchase ? "PURCHASE" : "SALE", false, ScreenMode::create);
-        state.docDate = kDocDate;
+        InvoiceEditor state(company, std::nullopt, purchase ? "PURCHASE" : "SALE", false, ScreenMode::create);
+        state.core().docDate = kDocDate;
         state.load();
-        state.bindBillParty(party);
-        const bool inter = state.isInterState();
-        state.setRoundOffEnabled(pick(0, 1) == 1);
+        state.core().bindBillParty(party);
+        const bool inter = state.core().isInterState();
+        state.core().setRoundOffEnabled(pick(0, 1) == 1);
 
         Recomputed sum;
         const int lineCount = static_cast<int>(pick(1, 6));
@@ -113,7 +113,7 @@ TEST_F(PostedTotalsInvariantTest, EngineRecomputationAndPostedVoucherAgreeToTheP
             EXPECT_EQ(line.igstPaise, x.igst);
             EXPECT_EQ(line.cessPaise, x.cess);
             EXPECT_EQ(line.lineTotalPaise, x.total);
-            state.lines.push_back(line);
+            state.core().lines.push_back(line);
             sum.gross += x.gross;
             sum.discount += x.discount;
             sum.cgst += x.cgst;
@@ -125,11 +125,11 @@ TEST_F(PostedTotalsInvariantTest, EngineRecomputationAndPostedVoucherAgreeToTheP
         const std::int64_t tax = sum.cgst + sum.sgst + sum.igst + sum.cess;
         const std::int64_t grand = std::max<std::int64_t>(0, taxable + tax);
         std::int64_t roundOff = 0;
-        if (state.roundOffEnabled()) {
+        if (state.core().roundOffEnabled()) {
             const std::int64_t rupees = grand / 100, paise = grand % 100;
             roundOff = (paise >= 50 ? (rupees + 1) * 100 : rupees * 100) - grand;
         }
-        const DocumentTotals t = state.totals();
+        const DocumentTotals t = state.core().totals();
         EXPECT_EQ(t.subtotalPaise, sum.gross);
         EXPECT_EQ(t.totalDiscountPaise, sum.discount);
         EXPECT_EQ(t.taxableAmountPaise, taxable);
@@ -140,7 +140,7 @@ TEST_F(PostedTotalsInvariantTest, EngineRecomputationAndPostedVoucherAgreeToTheP
 
         const EditorOutcome saved = state.saveInvoice([](const auto&, const auto&) { return true; });
         ASSERT_TRUE(saved.done) << saved.error;
-        AddInvoicePanelState draft(company, *saved.savedInvoice, state.docType(), false, ScreenMode::edit);
+        InvoiceEditor draft(company, *saved.savedInvoice, state.docType(), false, ScreenMode::edit);
         draft.load();
         const EditorOutcome posted = draft.markAsPosted("DRAFT", [](const auto&, const auto&) { return true; });
         ASSERT_TRUE(posted.done) << posted.error;

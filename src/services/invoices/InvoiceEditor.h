@@ -9,12 +9,10 @@
 #include "domain/Order.h"
 #include "domain/Party.h"
 #include "domain/ScreenMode.h"
-#include "domain/documents/DocumentTotals.h"
 #include "domain/documents/LineEntry.h"
-#include "services/documents/DocumentTotalsReadout.h"
+#include "services/documents/DocumentEditorCore.h"
+#include "services/documents/DocumentOpening.h"
 #include "services/documents/EditorOutcome.h"
-#include "services/documents/ItemRow.h"
-#include "services/documents/PartyBinding.h"
 #include "services/invoices/InvoiceDraft.h"
 
 #include <cstdint>
@@ -27,15 +25,17 @@ namespace qv {
 
 class ConfigService;
 
-// The sale and purchase invoice editor without its widgets: the document it holds (header,
-// parties, lines, switches), its totals, line entry, and saving and posting.
+// The sale and purchase invoice editor without its widgets. What every document editor shares
+// (parties, lines and the entry row, round-off, payment, totals) is its DocumentEditorCore; the
+// invoice's own are its number, the stock checks of line entry, the order reference, and saving
+// and posting.
 //
-// Threading: the state belongs to the UI thread. Every action that reads the database or asks the
+// Threading: the editor belongs to the UI thread. Every action that reads the database or asks the
 // server comes in three steps: `begin...` on the UI thread (checks and a snapshot), a static
 // `read...` or a job (`InvoiceSaving`, `InvoicePosting`) on a worker, `finish...`/`apply...` back on
 // the UI thread. The one-call forms (`load`, `addOrUpdateItem`, `saveInvoice`, `markAsPosted`) run
 // the three steps on the calling thread.
-class AddInvoicePanelState : public DocumentTotalsReadout<AddInvoicePanelState> {
+class InvoiceEditor {
 public:
     static constexpr const char* kSelectItem = "Select item from dropdown";
     static constexpr const char* kCompanyNotLoaded = "Company not loaded";
@@ -44,12 +44,8 @@ public:
     static constexpr const char* kInsufficientStock = "Insufficient stock";
     static constexpr const char* kMinStockTitle = "Warning! Stock reaches minimum threshold";
 
-    // What opening a stored invoice reads.
-    struct Loaded {
-        std::optional<BankAccount> primaryBank{};
-        std::optional<Party> party{};  // the billing party, when it can still be read
-        std::vector<LineItem> lines{};
-    };
+    // What opening reads: the bank and, for a stored invoice, its party and lines.
+    using Loaded = DocumentOpening::Read;
     // An item entry that passed the row's checks, with the texts read.
     struct ItemEntryRequest {
         std::string itemId{};
@@ -68,10 +64,13 @@ public:
         std::vector<LineItem> lines{};
     };
 
-    AddInvoicePanelState(Company company, std::optional<Invoice> invoice, std::string docType,
-                         bool readOnly, ScreenMode mode);
-    AddInvoicePanelState(Company company, std::optional<Invoice> invoice, std::string docType,
-                         bool readOnly, ScreenMode mode, const ConfigService& config);
+    InvoiceEditor(Company company, std::optional<Invoice> invoice, std::string docType, bool readOnly,
+                  ScreenMode mode);
+    InvoiceEditor(Company company, std::optional<Invoice> invoice, std::string docType, bool readOnly,
+                  ScreenMode mode, const ConfigService& config);
+
+    DocumentEditorCore& core() { return core_; }
+    const DocumentEditorCore& core() const { return core_; }
 
     // ---- opening
     // "Purchase" for "PURCHASE", "Invoice" for anything else.
@@ -83,60 +82,18 @@ public:
     void apply(const Loaded& loaded);
     void load();
 
-    const Company& company() const { return company_; }
     const std::optional<Invoice>& invoice() const { return invoice_; }
     const std::string& docType() const { return docType_; }
-    bool readOnly() const { return readOnly_; }
-    ScreenMode mode() const { return mode_; }
     const std::string& docLabel() const { return docLabel_; }
     // The invoice was opened as a posted one.
     bool isPosted() const;
-    // A company with a valid GSTIN: only its documents show GST rates, the inter-state switch and
-    // the tax rows.
-    bool isRegisteredCompany() const;
     // "Supplier" for a purchase, "Customer" otherwise: the parties the search sheets offer.
     std::string partyType() const;
 
-    // ---- header fields, as the screen's fields hold them (money as rupee text)
+    // The number field's text.
     std::string docNumber{};
-    std::string refNo{};
-    std::int64_t docDate = 0;
-    std::int64_t dueDate = 0;
-    std::string notes{};
-    std::string received{};
-    std::string paymentMode = "Cash";
-    std::vector<LineItem> lines{};
-    ItemRow row{};
-    std::optional<BankAccount> primaryBank{};
-    bool loading = true;
-    bool saving = false;
 
-    // ---- totals, worked out from the lines at every read
-    DocumentTotals totals() const;
-    // Each figure alone (subtotalPaise() .. payableAmountPaise()) is read through DocumentTotalsReadout.
-
-    bool roundOffEnabled() const { return roundOffEnabled_; }
-    bool fullyPaid() const { return fullyPaid_; }
-    void setRoundOffEnabled(bool enabled);
-    void setFullyPaid(bool fullyPaid);
-    // While fully paid, the received text follows the payable amount.
-    void updateAmountReceivedIfFully();
-
-    // ---- parties and place of supply
-    const PartyBinding& parties() const { return parties_; }
-    bool isInterState() const { return parties_.isInterState(); }
-    const std::optional<std::string>& placeOfSupply() const { return parties_.placeOfSupply(); }
-    bool isCashBillParty() const { return parties_.bill().isCash; }
-    // A picked billing party; the cash party makes the invoice fully paid.
-    void bindBillParty(const Party& party);
-    void bindShipParty(const Party& party);
-    void setBillingField(PartyBinding::Field field, const std::string& text);
-    void setShippingField(PartyBinding::Field field, const std::string& text);
-    void setShipToDifferentParty(bool different);
-
-    // ---- item row
-    // Fills the row from a picked item: quantity 1, its base unit, discount and sale price.
-    void pickItem(const Item& item);
+    // ---- line entry (the row is the core's)
     // The row's checks (field messages, then item, company, quantity, unit); a refusal changes
     // nothing else.
     std::variant<EditorOutcome, ItemEntryRequest> beginItemEntry();
@@ -145,10 +102,6 @@ public:
     EditorOutcome finishItemEntry(const ItemEntryRequest& request, const ItemFacts& facts,
                                   const ConfirmQuestion& confirm);
     EditorOutcome addOrUpdateItem(const ConfirmQuestion& confirm);
-    // The line at `index` into the row for changing; nothing for an index out of range.
-    void editItem(std::size_t index);
-    void removeItem(std::size_t index);
-    void clearItem() { row.clearItem(); }
 
     // ---- order reference
     static OrderLookup readOrder(const std::string& text, const Company& company,
@@ -169,17 +122,10 @@ public:
     EditorOutcome markAsPosted(const std::string& storedStatus, const ConfirmQuestion& confirm);
 
 private:
-    Company company_;
     std::optional<Invoice> invoice_;
     std::string docType_;
-    bool readOnly_ = false;
-    ScreenMode mode_;
-    const ConfigService& config_;
     std::string docLabel_;
-    PartyBinding parties_;
-    bool roundOffEnabled_ = false;
-    bool fullyPaid_ = false;
-    std::string newDocId_;  // the id a new invoice is stored under, the same at every save
+    DocumentEditorCore core_;
 
     bool cessApplicable() const;
     std::variant<EditorOutcome, InvoiceDraft> snapshot(const char* failurePrefix);

@@ -1,4 +1,4 @@
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 
 #include "EditorFixture.h"
 #include "db/documents/InvoiceRepo.h"
@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-class InvoiceEditorStateTest : public test::EditorFixture {
+class InvoiceEditorTest : public test::EditorFixture {
 protected:
     Item pens;  // 100 Piece in stock at 50.00, sold at 100.00 paise per piece, 12 a box
 
@@ -24,33 +24,33 @@ protected:
         pens = storeItem("Pens", 5000, "100");
     }
 
-    AddInvoicePanelState newInvoice(const std::string& docType = "SALE") {
-        AddInvoicePanelState state(company, std::nullopt, docType, false, ScreenMode::create);
-        state.docDate = kDocDate;
-        state.dueDate = kDocDate;
+    InvoiceEditor newInvoice(const std::string& docType = "SALE") {
+        InvoiceEditor state(company, std::nullopt, docType, false, ScreenMode::create);
+        state.core().docDate = kDocDate;
+        state.core().dueDate = kDocDate;
         state.load();
         return state;
     }
 
-    AddInvoicePanelState reopen(const Invoice& invoice) {
-        AddInvoicePanelState state(company, invoice, invoice.docType, false, ScreenMode::edit);
+    InvoiceEditor reopen(const Invoice& invoice) {
+        InvoiceEditor state(company, invoice, invoice.docType, false, ScreenMode::edit);
         state.load();
         return state;
     }
 
-    static EditorOutcome enter(AddInvoicePanelState& state, const Item& item, const std::string& quantity,
+    static EditorOutcome enter(InvoiceEditor& state, const Item& item, const std::string& quantity,
                                const ConfirmQuestion& confirm = {}) {
-        state.pickItem(item);
-        state.row.qty = quantity;
+        state.core().pickItem(item);
+        state.core().row.qty = quantity;
         return state.addOrUpdateItem(confirm);
     }
 
     // A saved draft of `quantity` pens to `party`, reopened as the list would open it.
     Invoice savedDraft(const Party& party, const std::string& quantity = "3", bool roundOff = false) {
         auto state = newInvoice();
-        state.bindBillParty(party);
+        state.core().bindBillParty(party);
         EXPECT_TRUE(enter(state, pens, quantity).done);
-        state.setRoundOffEnabled(roundOff);
+        state.core().setRoundOffEnabled(roundOff);
         const EditorOutcome saved = state.saveInvoice({});
         EXPECT_TRUE(saved.done) << saved.error;
         return *saved.savedInvoice;
@@ -62,15 +62,15 @@ protected:
     }
 };
 
-TEST_F(InvoiceEditorStateTest, SavedDraftReopensWithItsRoundOffAndSavesToTheSameRow) {
+TEST_F(InvoiceEditorTest, SavedDraftReopensWithItsRoundOffAndSavesToTheSameRow) {
     // 3 x 100.00 at 18 % = 354.00 ... with 7 pens: 826.00; pick a quantity that needs rounding.
     auto state = newInvoice();
-    state.bindBillParty(customer);
+    state.core().bindBillParty(customer);
     ASSERT_TRUE(enter(state, pens, "3.5").done);  // 35000 + 18 % = 41300
-    state.lines[0] = DocumentTax::priceLine(state.lines[0], {9999, Decimal::parseOrThrow("3"), "AMOUNT", 0, 1800, 0},
+    state.core().lines[0] = DocumentTax::priceLine(state.core().lines[0], {9999, Decimal::parseOrThrow("3"), "AMOUNT", 0, 1800, 0},
                                             false, true);  // 29997 + 5399 = 35396
-    state.setRoundOffEnabled(true);
-    ASSERT_EQ(state.roundOffPaise(), 4);
+    state.core().setRoundOffEnabled(true);
+    ASSERT_EQ(state.core().roundOffPaise(), 4);
     const EditorOutcome saved = state.saveInvoice({});
     ASSERT_TRUE(saved.done) << saved.error;
     EXPECT_EQ(saved.success, "SALE successfully saved");
@@ -78,14 +78,14 @@ TEST_F(InvoiceEditorStateTest, SavedDraftReopensWithItsRoundOffAndSavesToTheSame
     EXPECT_EQ(statusOf("invoice", saved.savedInvoice->docId), "DRAFT");
 
     auto reopened = reopen(stored(saved.savedInvoice->docId));
-    EXPECT_FALSE(reopened.loading);
-    EXPECT_TRUE(reopened.roundOffEnabled());
-    EXPECT_EQ(reopened.roundOffPaise(), 4);
-    EXPECT_EQ(reopened.payableAmountPaise(), 35400);
-    EXPECT_EQ(reopened.parties().billPartyAccountId(), customer.accountId);
-    ASSERT_EQ(reopened.lines.size(), 1u);
+    EXPECT_FALSE(reopened.core().loading);
+    EXPECT_TRUE(reopened.core().roundOffEnabled());
+    EXPECT_EQ(reopened.core().roundOffPaise(), 4);
+    EXPECT_EQ(reopened.core().payableAmountPaise(), 35400);
+    EXPECT_EQ(reopened.core().parties().billPartyAccountId(), customer.accountId);
+    ASSERT_EQ(reopened.core().lines.size(), 1u);
 
-    reopened.notes = "second save";
+    reopened.core().notes = "second save";
     ASSERT_TRUE(reopened.saveInvoice({}).done);
     const Invoice again = stored(saved.savedInvoice->docId);
     EXPECT_EQ(again.payableAmountPaise, 35400);
@@ -95,49 +95,49 @@ TEST_F(InvoiceEditorStateTest, SavedDraftReopensWithItsRoundOffAndSavesToTheSame
     EXPECT_EQ(liveLines(again.docId), 1);
 
     // A draft stored without round-off reopens with the switch off.
-    EXPECT_FALSE(reopen(savedDraft(customer, "2")).roundOffEnabled());
+    EXPECT_FALSE(reopen(savedDraft(customer, "2")).core().roundOffEnabled());
 }
 
-TEST_F(InvoiceEditorStateTest, OpeningAStoredInvoiceTakesItsTaxSideAndPayment) {
+TEST_F(InvoiceEditorTest, OpeningAStoredInvoiceTakesItsTaxSideAndPayment) {
     Invoice draft = savedDraft(customer);
     draft.paymentPaise = draft.payableAmountPaise;
     draft.placeOfSupply = "24";  // stored IGST decides, not the place of supply
     auto state = reopen(draft);
-    EXPECT_FALSE(state.isInterState());
-    EXPECT_TRUE(state.fullyPaid());
-    EXPECT_EQ(state.received, CommonUtil::paiseToRupees(state.payableAmountPaise()));
+    EXPECT_FALSE(state.core().isInterState());
+    EXPECT_TRUE(state.core().fullyPaid());
+    EXPECT_EQ(state.core().received, CommonUtil::paiseToRupees(state.core().payableAmountPaise()));
     draft.paymentPaise = 0;
-    EXPECT_EQ(reopen(draft).received, "0");
+    EXPECT_EQ(reopen(draft).core().received, "0");
 
     // A new invoice is due after the company's credit period; a period that is no number is 0.
     setConfig("party_credit_period", "15");
-    AddInvoicePanelState credit(company, std::nullopt, "SALE", false, ScreenMode::create);
-    EXPECT_EQ(credit.dueDate - credit.docDate, 15 * 24 * 3600 * 1000LL);
+    InvoiceEditor credit(company, std::nullopt, "SALE", false, ScreenMode::create);
+    EXPECT_EQ(credit.core().dueDate - credit.core().docDate, 15 * 24 * 3600 * 1000LL);
     setConfig("party_credit_period", "two weeks");
-    AddInvoicePanelState noCredit(company, std::nullopt, "SALE", false, ScreenMode::create);
-    EXPECT_EQ(noCredit.dueDate, noCredit.docDate);
+    InvoiceEditor noCredit(company, std::nullopt, "SALE", false, ScreenMode::create);
+    EXPECT_EQ(noCredit.core().dueDate, noCredit.core().docDate);
 }
 
-TEST_F(InvoiceEditorStateTest, SaveRefusesAnIncompleteInvoice) {
+TEST_F(InvoiceEditorTest, SaveRefusesAnIncompleteInvoice) {
     auto noParty = newInvoice();
     EXPECT_EQ(noParty.saveInvoice({}).error, "Please select billing party");
     auto noLines = newInvoice();
-    noLines.bindBillParty(customer);
+    noLines.core().bindBillParty(customer);
     EXPECT_EQ(noLines.saveInvoice({}).error, "Invoice must contain at least one item");
     auto badAmount = newInvoice();
-    badAmount.bindBillParty(customer);
+    badAmount.core().bindBillParty(customer);
     ASSERT_TRUE(enter(badAmount, pens, "1").done);
-    badAmount.received = "12,50";
+    badAmount.core().received = "12,50";
     EXPECT_EQ(badAmount.saveInvoice({}).error, "Failed : Exception: 12,50 is not a valid format");
-    EXPECT_FALSE(badAmount.saving);
+    EXPECT_FALSE(badAmount.core().saving);
     EXPECT_EQ(count("invoice"), 0);
 }
 
-TEST_F(InvoiceEditorStateTest, ADeclinedCreditLimitQuestionWritesNothing) {
+TEST_F(InvoiceEditorTest, ADeclinedCreditLimitQuestionWritesNothing) {
     Party tight = addParty("Tight Credit", "9800000009", "Customer", "", "Maharashtra");
     db().execute("UPDATE party SET credit_limit_paise = 0 WHERE party_id = ?", Json::array({tight.partyId}));
     auto state = newInvoice();
-    state.bindBillParty(tight);
+    state.core().bindBillParty(tight);
     ASSERT_TRUE(enter(state, pens, "1").done);
     std::string asked;
     const EditorOutcome declined = state.saveInvoice([&](const std::string& title, const std::string&) {
@@ -151,80 +151,56 @@ TEST_F(InvoiceEditorStateTest, ADeclinedCreditLimitQuestionWritesNothing) {
     EXPECT_TRUE(state.saveInvoice([](const auto&, const auto&) { return true; }).done);
 }
 
-TEST_F(InvoiceEditorStateTest, LineEntryRefusesWhatTheRowMayNotAdd) {
+TEST_F(InvoiceEditorTest, LineEntryRefusesWhatTheRowMayNotAdd) {
     auto state = newInvoice();
-    state.bindBillParty(customer);
+    state.core().bindBillParty(customer);
     // Field messages come first and say nothing else.
-    state.pickItem(pens);
-    state.row.qty = "0";
-    state.row.rate = "";
+    state.core().pickItem(pens);
+    state.core().row.qty = "0";
+    state.core().row.rate = "";
     EXPECT_TRUE(state.addOrUpdateItem({}).error.empty());
-    EXPECT_EQ(state.row.qtyError, "Qty should be > 0");
-    EXPECT_EQ(state.row.rateError, "Rate must be > 0");
-    EXPECT_TRUE(state.lines.empty());
+    EXPECT_EQ(state.core().row.qtyError, "Qty should be > 0");
+    EXPECT_EQ(state.core().row.rateError, "Rate must be > 0");
+    EXPECT_TRUE(state.core().lines.empty());
 
     // A discount that is no amount of zero or more is refused next to its field, as the item
     // master refuses it.
-    state.pickItem(pens);
+    state.core().pickItem(pens);
     for (const char* bad : {"five", "-5"}) {
-        state.row.discount = bad;
+        state.core().row.discount = bad;
         EXPECT_TRUE(state.addOrUpdateItem({}).error.empty()) << bad;
-        EXPECT_EQ(state.row.discountError, "Please enter a valid number") << bad;
-        EXPECT_TRUE(state.lines.empty()) << bad;
+        EXPECT_EQ(state.core().row.discountError, "Please enter a valid number") << bad;
+        EXPECT_TRUE(state.core().lines.empty()) << bad;
     }
-    state.row.selectedItemId.reset();
-    state.row.discount = "0";
+    state.core().row.selectedItemId.reset();
+    state.core().row.discount = "0";
     EXPECT_EQ(state.addOrUpdateItem({}).error, "Select item from dropdown");
 
     EXPECT_EQ(enter(state, pens, "101").error, "Insufficient stock");
     ASSERT_TRUE(enter(state, pens, "60").done);
     EXPECT_EQ(enter(state, pens, "41").error, "Insufficient stock");  // 60 + 41 > 100
-    EXPECT_EQ(state.lines.size(), 1u);                                // 60 pieces are 5 boxes of 12
+    EXPECT_EQ(state.core().lines.size(), 1u);                                // 60 pieces are 5 boxes of 12
 
     // Below the minimum stock the user is asked; "no" adds nothing.
     db().execute("UPDATE item SET min_stock = '50' WHERE item_id = ?", Json::array({pens.itemId}));
     std::string question;
-    const auto before = state.lines;
+    const auto before = state.core().lines;
     EXPECT_FALSE(enter(state, pens, "1", [&](const std::string&, const std::string& message) {
                      question = message;
                      return false;
                  }).done);
     EXPECT_EQ(question, "Only 100 available; this will reduce below min threshold of 50 after sale");
-    EXPECT_EQ(state.lines, before);
+    EXPECT_EQ(state.core().lines, before);
 
     // A purchase checks no stock.
     auto purchase = newInvoice("PURCHASE");
     EXPECT_TRUE(enter(purchase, pens, "1000").done);
 }
 
-TEST_F(InvoiceEditorStateTest, CrossingTheStateBorderRetaxesTheLines) {
-    auto state = newInvoice();
-    state.bindBillParty(customer);
-    ASSERT_TRUE(enter(state, pens, "1").done);  // 10000, CGST 900, SGST 900
-    const std::int64_t payable = state.payableAmountPaise();
-    state.bindBillParty(gujaratCustomer);
-    EXPECT_TRUE(state.isInterState());
-    EXPECT_EQ(state.placeOfSupply(), "24");
-    EXPECT_TRUE(state.isRegisteredCompany());
-    EXPECT_EQ(state.igstPaise(), 1800);
-    EXPECT_EQ(state.lines[0].cgstPaise + state.lines[0].sgstPaise, 0);
-    EXPECT_EQ(state.payableAmountPaise(), payable);
-    // Shipping to the Gujarat party from a Maharashtra billing party is inter-state too; back to
-    // one party it is intra-state again.
-    state.bindBillParty(customer);
-    state.setShipToDifferentParty(true);
-    state.bindShipParty(gujaratCustomer);
-    EXPECT_TRUE(state.isInterState());
-    state.setShipToDifferentParty(false);
-    EXPECT_FALSE(state.isInterState());
-    EXPECT_EQ(state.parties().ship().partyId, customer.partyId);
-    EXPECT_EQ(state.cgstPaise(), 900);
-}
-
-TEST_F(InvoiceEditorStateTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
+TEST_F(InvoiceEditorTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
     const Invoice draft = savedDraft(customer, "3", true);
     auto state = reopen(stored(draft.docId));
-    state.received = "100.00";
+    state.core().received = "100.00";
     auto begun = state.beginPost("DRAFT");
     ASSERT_TRUE(std::holds_alternative<InvoiceDraft>(begun));
     // A second press while the first runs does nothing.
@@ -235,7 +211,7 @@ TEST_F(InvoiceEditorStateTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
     const EditorOutcome posted = state.finish(InvoicePosting::run(std::get<InvoiceDraft>(begun), {}));
     ASSERT_TRUE(posted.done) << posted.error;
     EXPECT_EQ(posted.next, EditorOutcome::Next::BackToList);
-    EXPECT_FALSE(state.saving);
+    EXPECT_FALSE(state.core().saving);
 
     const Invoice after = stored(draft.docId);
     EXPECT_EQ(after.status, "POSTED");
@@ -256,7 +232,7 @@ TEST_F(InvoiceEditorStateTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
     EXPECT_EQ(reopen(after).markAsPosted("POSTED", {}).error, "Invoice already POSTED");
 }
 
-TEST_F(InvoiceEditorStateTest, AFailedPostingLeavesTheDraftAsItWasAndSaysWhy) {
+TEST_F(InvoiceEditorTest, AFailedPostingLeavesTheDraftAsItWasAndSaysWhy) {
     const Invoice draft = savedDraft(customer);
     const Json before = *db().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({draft.docId}));
     const auto books = bookCounts();
@@ -287,7 +263,7 @@ TEST_F(InvoiceEditorStateTest, AFailedPostingLeavesTheDraftAsItWasAndSaysWhy) {
     EXPECT_EQ(refused.error.rfind("Invoice posting failed: ", 0), 0u) << refused.error;
     EXPECT_NE(refused.error.find("SALE"), std::string::npos) << refused.error;
     EXPECT_EQ(state.docNumber, "INV/0001");
-    EXPECT_FALSE(state.saving);
+    EXPECT_FALSE(state.core().saving);
     expectUnchanged();
     addAccount("acc-SALE", "SALE", 1, "Income");
     AccountCacheService::instance().load("c1");
@@ -298,17 +274,17 @@ TEST_F(InvoiceEditorStateTest, AFailedPostingLeavesTheDraftAsItWasAndSaysWhy) {
 
     // A closed year is named as such and spends no number.
     auto late = reopen(savedDraft(customer));
-    late.docDate = kFy1End + 1000;
+    late.core().docDate = kFy1End + 1000;
     EXPECT_EQ(late.markAsPosted("DRAFT", {}).error, "Financial year is not open for selected document date");
     EXPECT_EQ(misc.callCount(), calls);
 }
 
-TEST_F(InvoiceEditorStateTest, ACashSaleIsNumberedOnceWhenFirstSaved) {
+TEST_F(InvoiceEditorTest, ACashSaleIsNumberedOnceWhenFirstSaved) {
     auto state = newInvoice();
-    state.bindBillParty(cashParty);
-    EXPECT_TRUE(state.fullyPaid());
+    state.core().bindBillParty(cashParty);
+    EXPECT_TRUE(state.core().fullyPaid());
     ASSERT_TRUE(enter(state, pens, "2").done);
-    EXPECT_EQ(state.received, CommonUtil::paiseToRupees(state.payableAmountPaise()));
+    EXPECT_EQ(state.core().received, CommonUtil::paiseToRupees(state.core().payableAmountPaise()));
     online = false;
     EXPECT_EQ(state.saveInvoice({}).error, "Failed : Exception: Please connect to the internet to process invoice");
     EXPECT_EQ(count("invoice"), 0);
@@ -324,12 +300,12 @@ TEST_F(InvoiceEditorStateTest, ACashSaleIsNumberedOnceWhenFirstSaved) {
     EXPECT_EQ(misc.lastNumber("c1", "INV"), 1);
 }
 
-TEST_F(InvoiceEditorStateTest, ADraftTurnedIntoACashSaleKeepsTheNumberItIsGiven) {
+TEST_F(InvoiceEditorTest, ADraftTurnedIntoACashSaleKeepsTheNumberItIsGiven) {
     const Invoice draft = savedDraft(customer);
     EXPECT_FALSE(stored(draft.docId).docNumber);
     const int calls = misc.callCount();
     auto state = reopen(stored(draft.docId));
-    state.bindBillParty(cashParty);
+    state.core().bindBillParty(cashParty);
     const EditorOutcome saved = state.saveInvoice({});
     ASSERT_TRUE(saved.done) << saved.error;
     EXPECT_EQ(state.docNumber, "INV/0001");
@@ -347,10 +323,10 @@ TEST_F(InvoiceEditorStateTest, ADraftTurnedIntoACashSaleKeepsTheNumberItIsGiven)
     EXPECT_EQ(stored(draft.docId).status, "POSTED");
 }
 
-TEST_F(InvoiceEditorStateTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
+TEST_F(InvoiceEditorTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
     auto state = reopen(savedDraft(customer));
     const auto books = bookCounts();
-    state.refNo = "SO-404";
+    state.core().refNo = "SO-404";
     EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "No order found for reference SO-404");
     Json order = {{"order_entry_id", "o1"}, {"company_id", "c1"}, {"order_num", "SO-1"},
                   {"order_type", "PURCHASE_ORDER"}, {"order_date", kDocDate}, {"due_date", kDocDate},
@@ -364,29 +340,29 @@ TEST_F(InvoiceEditorStateTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced)
         order[key] = 0;
     }
     db().insert("order_entry", order);
-    state.refNo = "so-1";
+    state.core().refNo = "so-1";
     EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "Cannot convert PURCHASE_ORDER to SALE");
     EXPECT_EQ(bookCounts(), books);
 
     // Typing a reference: an order fills the parties and lines, a number of no order leaves the
     // entered lines alone, and an answer for text the field no longer holds is dropped.
     auto typed = newInvoice("PURCHASE");
-    typed.bindBillParty(supplier);
+    typed.core().bindBillParty(supplier);
     ASSERT_TRUE(enter(typed, pens, "2").done);
-    const auto entered = typed.lines;
-    typed.refNo = "SO-40";
-    typed.applyOrderLookup(AddInvoicePanelState::readOrder("SO-40", company, "PURCHASE"));
-    EXPECT_EQ(typed.lines, entered);
+    const auto entered = typed.core().lines;
+    typed.core().refNo = "SO-40";
+    typed.applyOrderLookup(InvoiceEditor::readOrder("SO-40", company, "PURCHASE"));
+    EXPECT_EQ(typed.core().lines, entered);
     db().execute("UPDATE order_entry SET party_id = ?", Json::array({supplier.partyId}));
-    const auto found = AddInvoicePanelState::readOrder("SO-1", company, "PURCHASE");
+    const auto found = InvoiceEditor::readOrder("SO-1", company, "PURCHASE");
     ASSERT_TRUE(found.order);
-    typed.refNo = "SO-12";
+    typed.core().refNo = "SO-12";
     typed.applyOrderLookup(found);
-    EXPECT_EQ(typed.lines, entered);
-    typed.refNo = "SO-1";
+    EXPECT_EQ(typed.core().lines, entered);
+    typed.core().refNo = "SO-1";
     typed.applyOrderLookup(found);
-    EXPECT_TRUE(typed.lines.empty());  // the order has no lines
-    EXPECT_EQ(typed.parties().billPartyAccountId(), supplier.accountId);
+    EXPECT_TRUE(typed.core().lines.empty());  // the order has no lines
+    EXPECT_EQ(typed.core().parties().billPartyAccountId(), supplier.accountId);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "services/notes/AddNotePanelState.h"
+#include "services/notes/NoteEditor.h"
 
 #include "EditorFixture.h"
+#include "db/masters/ItemRepo.h"
 #include "db/stock/StockLedger.h"
-#include "services/invoices/AddInvoicePanelState.h"
+#include "services/invoices/InvoiceEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace qv {
 namespace {
 
-class NoteEditorStateTest : public test::EditorFixture {
+class NoteEditorTest : public test::EditorFixture {
 protected:
     Item pens;
     Invoice sale;  // posted: 5 pens at 100.00 to the customer, flat discount 5.00, 18 % intra-state
@@ -23,41 +24,41 @@ protected:
     }
 
     Invoice postedSale(const std::string& quantity) {
-        AddInvoicePanelState invoice(company, std::nullopt, "SALE", false, ScreenMode::create);
-        invoice.docDate = kDocDate;
+        InvoiceEditor invoice(company, std::nullopt, "SALE", false, ScreenMode::create);
+        invoice.core().docDate = kDocDate;
         invoice.load();
-        invoice.bindBillParty(customer);
-        invoice.pickItem(pens);
-        invoice.row.qty = quantity;
-        invoice.row.discount = "5";
+        invoice.core().bindBillParty(customer);
+        invoice.core().pickItem(pens);
+        invoice.core().row.qty = quantity;
+        invoice.core().row.discount = "5";
         EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
         const EditorOutcome saved = invoice.saveInvoice({});
-        AddInvoicePanelState reopened(company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+        InvoiceEditor reopened(company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
         reopened.load();
         const EditorOutcome posted = reopened.markAsPosted("DRAFT", {});
         EXPECT_TRUE(posted.done) << posted.error;
         return Invoice::fromJson(*db().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({saved.savedInvoice->docId})));
     }
 
-    AddNotePanelState fromInvoice(const std::string& number, const std::string& docType = "CREDIT_NOTE") {
-        AddNotePanelState note(company, std::nullopt, docType, false, ScreenMode::create, number);
-        note.docDate = kDocDate;
+    NoteEditor fromInvoice(const std::string& number, const std::string& docType = "CREDIT_NOTE") {
+        NoteEditor note(company, std::nullopt, docType, false, ScreenMode::create, number);
+        note.core().docDate = kDocDate;
         note.load();
         return note;
     }
 
-    AddNotePanelState reopen(const std::string& docId) {
+    NoteEditor reopen(const std::string& docId) {
         auto row = db().queryOne("SELECT * FROM credit_debit_note WHERE doc_id = ?", Json::array({docId}));
-        AddNotePanelState note(company, CreditDebitNote::fromJson(*row), "CREDIT_NOTE", false, ScreenMode::edit);
+        NoteEditor note(company, CreditDebitNote::fromJson(*row), "CREDIT_NOTE", false, ScreenMode::edit);
         note.load();
         return note;
     }
 
     // A return of `quantity` pens against the sale, entered in place of the invoice's line.
-    static EditorOutcome returnPens(AddNotePanelState& note, const Item& item, const std::string& quantity) {
-        note.removeItem(0);
-        note.pickItem(item);
-        note.row.qty = quantity;
+    static EditorOutcome returnPens(NoteEditor& note, const Item& item, const std::string& quantity) {
+        note.core().removeItem(0);
+        note.core().pickItem(item);
+        note.core().row.qty = quantity;
         return note.addOrUpdateItem();
     }
 
@@ -66,21 +67,21 @@ protected:
     }
 };
 
-TEST_F(NoteEditorStateTest, APartialReturnRefundsOnlyWhatComesBack) {
+TEST_F(NoteEditorTest, APartialReturnRefundsOnlyWhatComesBack) {
     auto note = fromInvoice(*sale.docNumber);
-    EXPECT_EQ(note.refNo, *sale.docNumber);
-    EXPECT_EQ(note.parties().bill().partyId, customer.partyId);
-    ASSERT_EQ(note.lines.size(), 1u);
-    EXPECT_EQ(note.grandTotalPaise(), sale.grandTotalPaise);
-    EXPECT_EQ(note.payableAmountPaise(), 58400);  // a new note rounds off by default
+    EXPECT_EQ(note.core().refNo, *sale.docNumber);
+    EXPECT_EQ(note.core().parties().bill().partyId, customer.partyId);
+    ASSERT_EQ(note.core().lines.size(), 1u);
+    EXPECT_EQ(note.core().grandTotalPaise(), sale.grandTotalPaise);
+    EXPECT_EQ(note.core().payableAmountPaise(), 58400);  // a new note rounds off by default
 
     ASSERT_TRUE(returnPens(note, pens, "2").done);
-    const LineItem& line = note.lines[0];
+    const LineItem& line = note.core().lines[0];
     EXPECT_EQ(line.subtotalPaise, 20000);
     EXPECT_EQ(line.discountPaise, 200);  // 500 x 2 / 5
     EXPECT_EQ(line.taxableAmountPaise, 19800);
     EXPECT_EQ(line.cgstPaise + line.sgstPaise, 3564);
-    note.received = "";
+    note.core().received = "";
     const EditorOutcome saved = note.saveNote();
     ASSERT_TRUE(saved.done) << saved.error;
     EXPECT_EQ(saved.success, "Note successfully saved");
@@ -91,7 +92,7 @@ TEST_F(NoteEditorStateTest, APartialReturnRefundsOnlyWhatComesBack) {
     EXPECT_EQ(draft.baseDocType, "SALE");
     EXPECT_EQ(draft.taxableAmountPaise, 19800);
     auto reopened = reopen(draft.docId);
-    EXPECT_EQ(reopened.lines.size(), 1u);
+    EXPECT_EQ(reopened.core().lines.size(), 1u);
     const EditorOutcome posted = reopened.markAsPosted("DRAFT");
     ASSERT_TRUE(posted.done) << posted.error;
     EXPECT_EQ(posted.success, "Credit Note successfully saved");
@@ -107,16 +108,16 @@ TEST_F(NoteEditorStateTest, APartialReturnRefundsOnlyWhatComesBack) {
     EXPECT_EQ(reopen(after.docId).markAsPosted("POSTED").error, "Document already POSTED");
 }
 
-TEST_F(NoteEditorStateTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
+TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     auto note = fromInvoice(*sale.docNumber);
     EXPECT_EQ(returnPens(note, pens, "6").error,
               "Selected Quantity should not be more than Original Quantity");
     ASSERT_TRUE(returnPens(note, pens, "3").done);
-    note.pickItem(pens);
-    note.row.qty = "1";
+    note.core().pickItem(pens);
+    note.core().row.qty = "1";
     EXPECT_EQ(note.addOrUpdateItem().error, "Item Pens already added — edit it instead.");
     Item other = storeItem("Ink", 1000, "5");
-    note.pickItem(other);
+    note.core().pickItem(other);
     EXPECT_EQ(note.addOrUpdateItem().error, "Item not found in original invoice");
     ASSERT_TRUE(note.saveNote().done);
 
@@ -130,46 +131,46 @@ TEST_F(NoteEditorStateTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     EXPECT_TRUE(second.saveNote().done);
 }
 
-TEST_F(NoteEditorStateTest, OnlyAPostedInvoiceIsAReference) {
+TEST_F(NoteEditorTest, OnlyAPostedInvoiceIsAReference) {
     // A cash sale saved as a draft carries a number but is not booked.
-    AddInvoicePanelState cash(company, std::nullopt, "SALE", false, ScreenMode::create);
-    cash.docDate = kDocDate;
+    InvoiceEditor cash(company, std::nullopt, "SALE", false, ScreenMode::create);
+    cash.core().docDate = kDocDate;
     cash.load();
-    cash.bindBillParty(cashParty);
-    cash.pickItem(pens);
+    cash.core().bindBillParty(cashParty);
+    cash.core().pickItem(pens);
     ASSERT_TRUE(cash.addOrUpdateItem({}).done);
     const EditorOutcome saved = cash.saveInvoice({});
     ASSERT_TRUE(saved.done) << saved.error;
 
     auto note = fromInvoice(*sale.docNumber);
-    ASSERT_FALSE(note.lines.empty());
-    note.refNo = *saved.savedInvoice->docNumber;
-    note.loadInvoiceByRef(note.refNo);
+    ASSERT_FALSE(note.core().lines.empty());
+    note.core().refNo = *saved.savedInvoice->docNumber;
+    note.loadInvoiceByRef(note.core().refNo);
     EXPECT_FALSE(note.refInvoice());
-    EXPECT_TRUE(note.lines.empty());
-    EXPECT_FALSE(note.parties().bill().partyId);
+    EXPECT_TRUE(note.core().lines.empty());
+    EXPECT_FALSE(note.core().parties().bill().partyId);
     EXPECT_EQ(note.saveNote().error, "Please select billing party");
 
     // An answer for a number the field no longer holds is dropped.
-    const auto lookup = AddNotePanelState::readInvoiceByRef(*sale.docNumber, company);
-    note.refNo = "INV/9";
+    const auto lookup = NoteEditor::readInvoiceByRef(*sale.docNumber, company);
+    note.core().refNo = "INV/9";
     note.applyInvoiceByRef(lookup);
     EXPECT_FALSE(note.refInvoice());
 }
 
-TEST_F(NoteEditorStateTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
+TEST_F(NoteEditorTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
     auto note = fromInvoice(*sale.docNumber);
     note.setReturnMode(false);
-    EXPECT_TRUE(note.lines.empty());
-    EXPECT_TRUE(note.refNo.empty());
-    EXPECT_FALSE(note.parties().bill().partyId);
-    note.bindBillParty(customer);
+    EXPECT_TRUE(note.core().lines.empty());
+    EXPECT_TRUE(note.core().refNo.empty());
+    EXPECT_FALSE(note.core().parties().bill().partyId);
+    note.core().bindBillParty(customer);
     for (const std::string amount : {"", "0", "abc"}) {
-        note.received = amount;
+        note.core().received = amount;
         EXPECT_EQ(note.saveNote().error, "Adjusted Amount must be Greater than 0") << amount;
         EXPECT_EQ(note.markAsPosted("DRAFT").error, "Adjusted Amount must be Greater than 0") << amount;
     }
-    note.received = "250.00";
+    note.core().received = "250.00";
     EXPECT_EQ(note.totalAmountPaise(), 25000);
     ASSERT_TRUE(note.saveNote().done);
     const CreditDebitNote draft = storedNote();
@@ -180,19 +181,19 @@ TEST_F(NoteEditorStateTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted
     }
     auto reopened = reopen(draft.docId);
     EXPECT_FALSE(reopened.isReturn());
-    EXPECT_EQ(reopened.received, "250.00");
+    EXPECT_EQ(reopened.core().received, "250.00");
     const EditorOutcome posted = reopened.markAsPosted("DRAFT");
     ASSERT_TRUE(posted.done) << posted.error;
     const CreditDebitNote after = storedNote();
     EXPECT_EQ(after.paymentPaise, 0);
     EXPECT_EQ(after.payableAmountPaise, 25000);
     // Reopened once posted, it still shows (and prints) its amount, not the nothing it paid.
-    EXPECT_EQ(reopen(after.docId).received, "250.00");
+    EXPECT_EQ(reopen(after.docId).core().received, "250.00");
     EXPECT_EQ(netCredit(*after.docNumber, *customer.accountId), 25000);
     expectSoundBooks();
 }
 
-TEST_F(NoteEditorStateTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
+TEST_F(NoteEditorTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
     auto note = fromInvoice(*sale.docNumber);
     ASSERT_TRUE(returnPens(note, pens, "1").done);
     ASSERT_TRUE(note.saveNote().done);
@@ -205,7 +206,7 @@ TEST_F(NoteEditorStateTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
     dropAccount("GST_OUTPUT");
     const EditorOutcome refused = reopened.markAsPosted("DRAFT");
     EXPECT_NE(refused.error.find("GST_OUTPUT"), std::string::npos) << refused.error;
-    EXPECT_FALSE(reopened.saving);
+    EXPECT_FALSE(reopened.core().saving);
     EXPECT_EQ(storedNote(), draft);
     EXPECT_EQ(bookCounts(), books);
     EXPECT_EQ(liveLines(draft.docId), 1);

@@ -8,11 +8,9 @@
 #include "domain/LineItem.h"
 #include "domain/Party.h"
 #include "domain/ScreenMode.h"
-#include "domain/documents/DocumentTotals.h"
-#include "services/documents/DocumentTotalsReadout.h"
+#include "services/documents/DocumentEditorCore.h"
+#include "services/documents/DocumentOpening.h"
 #include "services/documents/EditorOutcome.h"
-#include "services/documents/ItemRow.h"
-#include "services/documents/PartyBinding.h"
 #include "services/notes/NoteDraft.h"
 
 #include <cstdint>
@@ -27,10 +25,12 @@ class ConfigService;
 
 // The credit/debit note editor without its widgets. A note is either a return against a posted
 // invoice (its lines taken from that invoice and limited by what is left to return) or an
-// adjustment of one amount without lines. Threading as in AddInvoicePanelState: `begin...` and
+// adjustment of one amount without lines. What every document editor shares is its
+// DocumentEditorCore; the note's own are its number, the mode, the reference invoice, return line
+// entry, the reason, and saving and posting. Threading as in InvoiceEditor: `begin...` and
 // `apply...` on the UI thread, the static `read...` and the jobs (`NoteSaving`, `NotePosting`) on a
 // worker; the one-call forms run all steps on the calling thread.
-class AddNotePanelState : public DocumentTotalsReadout<AddNotePanelState> {
+class NoteEditor {
 public:
     static constexpr const char* kSelectItem = "Select Item From Dropdown";
     static constexpr const char* kInvalidQuantityPrice = "Enter valid Quantity & Price";
@@ -44,18 +44,18 @@ public:
         std::optional<Party> party{};
         std::vector<LineItem> lines{};
     };
-    struct Loaded {
-        std::optional<BankAccount> primaryBank{};
-        std::optional<Party> party{};
+    // What opening reads: the bank and, for a stored note, its party, lines and invoice.
+    struct Loaded : DocumentOpening::Read {
         RefLookup reference{};  // the stored note's invoice
-        std::vector<LineItem> lines{};
     };
 
-    AddNotePanelState(Company company, std::optional<CreditDebitNote> note, std::string docType,
-                      bool readOnly, ScreenMode mode, std::optional<std::string> refInvoiceNo = std::nullopt);
-    AddNotePanelState(Company company, std::optional<CreditDebitNote> note, std::string docType,
-                      bool readOnly, ScreenMode mode, std::optional<std::string> refInvoiceNo,
-                      const ConfigService& config);
+    NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
+               ScreenMode mode, std::optional<std::string> refInvoiceNo = std::nullopt);
+    NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
+               ScreenMode mode, std::optional<std::string> refInvoiceNo, const ConfigService& config);
+
+    DocumentEditorCore& core() { return core_; }
+    const DocumentEditorCore& core() const { return core_; }
 
     // ---- opening
     // "Debit Note" for "DEBIT_NOTE", "Credit Note" otherwise.
@@ -65,34 +65,18 @@ public:
     // Loads, then (a note started from an invoice) looks its invoice up.
     void load();
 
-    const Company& company() const { return company_; }
     const std::optional<CreditDebitNote>& note() const { return note_; }
     const std::string& docType() const { return docType_; }
-    bool readOnly() const { return readOnly_; }
-    ScreenMode mode() const { return mode_; }
     const std::string& docLabel() const { return docLabel_; }
     bool isPosted() const;
-    // A company with a valid GSTIN: only its documents show GST rates, the inter-state switch and
-    // the tax rows.
-    bool isRegisteredCompany() const;
     // The reference the editor was started with (from the invoice list), trimmed; empty when none.
     const std::string& refInvoiceNo() const { return refInvoiceNo_; }
 
-    // ---- fields
-    std::string docNumber{};      // the number text of a stored note
+    // ---- the note's own fields (the amount field is the core's `received`: the returned amount,
+    // or the adjusted amount of an adjustment)
+    std::string docNumber{};                 // the number text of a stored note
     std::string docNumberLabel = "CDN-001";  // "DRAFT" until posted
-    std::string refNo{};
-    std::int64_t docDate = 0;
-    std::int64_t dueDate = 0;
-    std::string notes{};
-    std::string received{};  // returned amount, or the adjusted amount of an adjustment
-    std::string paymentMode = "Cash";
     std::string returnReason = "Damaged Goods";
-    std::vector<LineItem> lines{};
-    ItemRow row{};
-    std::optional<BankAccount> primaryBank{};
-    bool loading = true;
-    bool saving = false;
 
     bool isReturn() const { return isReturn_; }
     // Switching discards the reference, both parties, the lines, the amount and the entry row.
@@ -100,29 +84,8 @@ public:
     const std::optional<Invoice>& refInvoice() const { return refInvoice_; }
     bool refInvoiceCancelled() const { return refInvoiceCancelled_ != 0; }
 
-    // ---- totals
-    DocumentTotals totals() const;
-    // Each figure alone (subtotalPaise() .. payableAmountPaise()) is read through DocumentTotalsReadout.
     // What "Total Amount" shows: the payable amount of a return, the typed amount of an adjustment.
     std::int64_t totalAmountPaise() const;
-
-    bool roundOffEnabled() const { return roundOffEnabled_; }
-    bool fullyPaid() const { return fullyPaid_; }
-    void setRoundOffEnabled(bool enabled);
-    void setFullyPaid(bool fullyPaid);
-    // Only a note not stored yet follows its total while fully returned.
-    void updateAmountReceivedIfFully();
-
-    // ---- parties
-    const PartyBinding& parties() const { return parties_; }
-    bool isInterState() const { return parties_.isInterState(); }
-    const std::optional<std::string>& placeOfSupply() const { return parties_.placeOfSupply(); }
-    void bindBillParty(const Party& party);
-    void bindShipParty(const Party& party);
-    void setBillingField(PartyBinding::Field field, const std::string& text);
-    void setShippingField(PartyBinding::Field field, const std::string& text);
-    void setShipToDifferentParty(bool different);
-    void clearParty();
 
     // ---- reference invoice
     // Only a posted invoice of the company counts; a draft is not found.
@@ -133,14 +96,10 @@ public:
     void applyInvoiceByRef(const RefLookup& lookup);
     void loadInvoiceByRef(const std::string& text);
 
-    // ---- item row (return mode)
-    void pickItem(const Item& item);
+    // ---- line entry (return mode; the row is the core's)
     // A line for the picked item of the reference invoice, priced for the quantity returned;
     // no stock check, no packs, no merging.
     EditorOutcome addOrUpdateItem();
-    void editItem(std::size_t index);
-    void removeItem(std::size_t index);
-    void clearItem() { row.clearItem(); }
 
     // ---- saving and posting
     CreditDebitNote buildNote(std::int64_t amountPaise, bool forPosting) const;
@@ -151,22 +110,15 @@ public:
     EditorOutcome markAsPosted(const std::string& storedStatus);
 
 private:
-    Company company_;
     std::optional<CreditDebitNote> note_;
     std::string docType_;
-    bool readOnly_ = false;
-    ScreenMode mode_;
     std::string refInvoiceNo_;
-    const ConfigService& config_;
     std::string docLabel_;
-    PartyBinding parties_;
+    DocumentEditorCore core_;
     bool isReturn_ = true;
-    bool roundOffEnabled_ = true;
-    bool fullyPaid_ = false;
     std::optional<Invoice> refInvoice_;
     std::vector<LineItem> refInvoiceLines_;
     std::int64_t refInvoiceCancelled_ = 0;
-    std::string newDocId_;
 
     // No reference invoice, and so none of its lines.
     void forgetRefInvoice();

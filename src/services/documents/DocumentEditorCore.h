@@ -1,0 +1,194 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "base/DeviceContext.h"
+#include "domain/BankAccount.h"
+#include "domain/Company.h"
+#include "domain/Item.h"
+#include "domain/LineItem.h"
+#include "domain/Party.h"
+#include "domain/ScreenMode.h"
+#include "domain/TextUtil.h"
+#include "domain/documents/DocumentTotals.h"
+#include "services/documents/DocumentParty.h"
+#include "services/documents/DocumentTotalsReadout.h"
+#include "services/documents/EditorOutcome.h"
+#include "services/documents/ItemRow.h"
+#include "services/documents/PartyBinding.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+class ConfigService;
+
+// What every document editor holds, whatever its document: how it was opened, the header texts
+// (reference, dates, notes, payment mode, amount received), the parties and the place of supply they
+// decide, the lines and the item entry row, round-off and "fully paid", and the totals worked out
+// from the lines at every read. An editor (invoice, note, ...) holds one and keeps only what is its
+// document's own; the shared editor widgets bind to it.
+//
+// Threading: the core belongs to the UI thread, as the editor holding it does.
+class DocumentEditorCore : public DocumentTotalsReadout<DocumentEditorCore> {
+public:
+    // Where documents differ in the parts they share.
+    struct Rules {
+        // The round-off switch of a new document.
+        bool roundOffByDefault = false;
+        // The entry row takes the discount of a picked item or line, and a line taken back for
+        // changing is named by its id; without, the row leaves the discount alone and names the
+        // line by its position.
+        bool entryDiscount = true;
+        // While fully paid, the received text follows the payable amount of a stored document too,
+        // not only of a new one.
+        bool storedFollowsPayable = true;
+    };
+
+    // A new document (`stored` empty) is dated now and due after the company's credit period; a
+    // stored one ships to a different party when its two party ids differ.
+    template <class Doc>
+    DocumentEditorCore(Company company, const std::optional<Doc>& stored, bool readOnly, ScreenMode mode,
+                       const ConfigService& config, Rules rules)
+        : DocumentEditorCore(std::move(company), stored.has_value(), readOnly, mode, config, rules) {
+        if (stored && stored->partyId != stored->shipPartyId) parties_.setShipToDifferentParty(true);
+    }
+
+    // ---- how the editor was opened
+    const Company& company() const { return company_; }
+    bool readOnly() const { return readOnly_; }
+    ScreenMode mode() const { return mode_; }
+    const ConfigService& config() const { return config_; }
+    // A company with a valid GSTIN: only its documents show GST rates, the inter-state switch and
+    // the tax rows.
+    bool isRegisteredCompany() const;
+
+    // ---- header fields, as the screen's fields hold them (money as rupee text)
+    std::string refNo{};
+    std::int64_t docDate = 0;
+    std::int64_t dueDate = 0;
+    std::string notes{};
+    std::string received{};
+    std::string paymentMode = "Cash";
+    std::vector<LineItem> lines{};
+    ItemRow row{};
+    std::optional<BankAccount> primaryBank{};
+    bool loading = true;
+    bool saving = false;
+
+    // ---- opening a stored document
+    // Its reference, dates, notes, payment mode, parties (see PartyBinding::restoreFrom) and lines;
+    // round-off switched on when it stored one, so saving again keeps the payable it had; fully
+    // paid when its payment reaches `paidInFullAt` (at least 1 paisa).
+    template <class Doc>
+    void restore(const Doc& doc, const std::optional<Party>& party, const std::vector<LineItem>& storedLines,
+                 std::int64_t paidInFullAt) {
+        refNo = doc.referenceNo.value_or("");
+        docDate = doc.docDate;
+        dueDate = doc.dueDate;
+        notes = doc.notes.value_or("");
+        paymentMode = doc.paymentMode.value_or(paymentMode);
+        restoreParties(doc, party);
+        fullyPaid_ = paidInFullAt >= 1 && doc.paymentPaise >= paidInFullAt;
+        roundOffEnabled_ = doc.roundOffPaise != 0;
+        lines = storedLines;
+    }
+    // Opening is over: a fully paid document's received text follows its payable; `loading` ends.
+    void opened();
+
+    // ---- totals, worked out from the lines at every read
+    DocumentTotals totals() const;
+    // Each figure alone (subtotalPaise() .. payableAmountPaise()) is read through DocumentTotalsReadout.
+
+    bool roundOffEnabled() const { return roundOffEnabled_; }
+    bool fullyPaid() const { return fullyPaid_; }
+    void setRoundOffEnabled(bool enabled);
+    void setFullyPaid(bool fullyPaid);
+    // While fully paid, the received text follows the payable amount (see Rules).
+    void updateAmountReceivedIfFully();
+
+    // ---- parties and place of supply
+    const PartyBinding& parties() const { return parties_; }
+    bool isInterState() const { return parties_.isInterState(); }
+    const std::optional<std::string>& placeOfSupply() const { return parties_.placeOfSupply(); }
+    bool isCashBillParty() const { return parties_.bill().isCash; }
+    // A picked billing party; the cash party makes the document fully paid.
+    void bindBillParty(const Party& party);
+    void bindShipParty(const Party& party);
+    void setBillingField(PartyBinding::Field field, const std::string& text);
+    void setShippingField(PartyBinding::Field field, const std::string& text);
+    void setShipToDifferentParty(bool different);
+    void clearParty();
+    // Another document's stored parties as it stored them (its place of supply and tax side too);
+    // the lines are the caller's to replace.
+    template <class Doc>
+    void restoreParties(const Doc& doc, const std::optional<Party>& party) {
+        parties_.restoreFrom(doc, party);
+    }
+    // Another document's party copies, keeping this one's place of supply, tax side and choice of
+    // shipping party; the lines are the caller's to replace.
+    void copyParties(const DocumentParty& bill, const DocumentParty& ship, const std::optional<Party>& party);
+    // "Please select billing party" or "Please select shipping party" while one the document needs
+    // is not picked; nothing once both are.
+    std::optional<std::string> missingParty() const;
+
+    // ---- item entry row
+    // Fills the row from a picked item: quantity 1, its base unit and sale price (and discount, see
+    // Rules).
+    void pickItem(const Item& item);
+    // The line at `index` into the row for changing; nothing for an index out of range.
+    void editItem(std::size_t index);
+    void removeItem(std::size_t index);
+    void clearItem() { row.clearItem(); }
+    // A line went in: the row clears and a fully paid document's received text follows the new total.
+    EditorOutcome lineEntered();
+
+    // ---- storing
+    // The columns every document takes from its editor alike: its id (the stored one's, else the
+    // id a new document keeps at every save), parties, reference, dates, the figures of its totals,
+    // payment mode, place of supply, when it was made and on which device.
+    template <class Doc>
+    void storeInto(Doc& record, const std::optional<Doc>& stored) const {
+        const DocumentTotals t = totals();
+        record.docId = stored ? stored->docId : newDocId_;
+        parties_.bill().trimmed().storeAsBilling(record);
+        parties_.ship().trimmed().storeAsShipping(record);
+        record.referenceNo = std::string(TextUtil::trim(refNo));
+        record.docDate = docDate;
+        record.dueDate = dueDate;
+        record.subtotalPaise = t.subtotalPaise;
+        record.discountPaise = t.totalDiscountPaise;
+        record.taxableAmountPaise = t.taxableAmountPaise;
+        record.cgstPaise = t.cgstPaise;
+        record.sgstPaise = t.sgstPaise;
+        record.igstPaise = t.igstPaise;
+        record.cessPaise = t.cessAmountPaise;
+        record.roundOffPaise = t.roundOffPaise;
+        record.grandTotalPaise = t.grandTotalPaise;
+        record.payableAmountPaise = t.payableAmountPaise;
+        record.paymentMode = paymentMode;
+        record.placeOfSupply = parties_.placeOfSupply();
+        record.createdAt = stored ? stored->createdAt : Clock::now();
+        record.deviceId = DeviceContext::deviceId();
+    }
+
+private:
+    Company company_;
+    bool stored_ = false;
+    bool readOnly_ = false;
+    ScreenMode mode_;
+    const ConfigService& config_;
+    Rules rules_;
+    PartyBinding parties_;
+    bool roundOffEnabled_ = false;
+    bool fullyPaid_ = false;
+    std::string newDocId_;  // the id a new document is stored under, the same at every save
+
+    DocumentEditorCore(Company company, bool stored, bool readOnly, ScreenMode mode, const ConfigService& config,
+                       Rules rules);
+};
+
+}  // namespace qv

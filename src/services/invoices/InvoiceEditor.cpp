@@ -1,0 +1,263 @@
+#include "services/invoices/InvoiceEditor.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/documents/DocumentLines.h"
+#include "db/documents/OrderRepo.h"
+#include "db/masters/ItemRepo.h"
+#include "db/masters/PartyRepo.h"
+#include "db/stock/StockLedger.h"
+#include "domain/CommonUtil.h"
+#include "domain/TextUtil.h"
+#include "domain/documents/DocumentTax.h"
+#include "services/documents/DocumentOpening.h"
+#include "services/documents/DocumentPrefix.h"
+#include "services/documents/EditorSteps.h"
+#include "services/invoices/InvoicePosting.h"
+#include "services/invoices/InvoiceSaving.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
+
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kInvoiceEditorCaller = "InvoiceEditor";
+
+std::string invoiceTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
+
+// A line entry that failed on the way (a price that is no amount, a read that threw).
+EditorOutcome invoiceItemEntryFailed(const std::exception& e) {
+    AppLogger::e("Add/Update item failed: ", kInvoiceEditorCaller, e);
+    return EditorOutcome::refused(std::string("Failed Due to : ") + e.what());
+}
+
+std::optional<std::string> invoiceTextOrNone(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+}  // namespace
+
+InvoiceEditor::InvoiceEditor(Company company, std::optional<Invoice> invoice, std::string docType, bool readOnly,
+                             ScreenMode mode)
+    : InvoiceEditor(std::move(company), std::move(invoice), std::move(docType), readOnly, mode,
+                    ConfigService::instance()) {}
+
+InvoiceEditor::InvoiceEditor(Company company, std::optional<Invoice> invoice, std::string docType, bool readOnly,
+                             ScreenMode mode, const ConfigService& config)
+    : invoice_(std::move(invoice)),
+      docType_(std::move(docType)),
+      docLabel_(resolveLabel(docType_)),
+      core_(std::move(company), invoice_, readOnly, mode, config,
+            {.roundOffByDefault = false, .entryDiscount = true, .storedFollowsPayable = true}) {}
+
+std::string InvoiceEditor::resolveLabel(const std::string& docType) {
+    return docType == "PURCHASE" ? "Purchase" : "Invoice";
+}
+
+bool InvoiceEditor::isPosted() const { return invoice_ && invoice_->status == "POSTED"; }
+
+std::string InvoiceEditor::partyType() const { return docType_ == "PURCHASE" ? "Supplier" : "Customer"; }
+
+InvoiceEditor::Loaded InvoiceEditor::read(const Company& company, const std::optional<Invoice>& invoice) {
+    Loaded loaded = DocumentOpening::read(company, invoice, kInvoiceEditorCaller);
+    if (!invoice) return loaded;
+    try {
+        loaded.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
+    } catch (const std::exception& e) {
+        AppLogger::e("⚠ Line items load failed: ", kInvoiceEditorCaller, e);
+    }
+    return loaded;
+}
+
+void InvoiceEditor::apply(const Loaded& loaded) {
+    core_.primaryBank = loaded.primaryBank;
+    if (invoice_) {
+        const Invoice& inv = *invoice_;
+        docNumber = inv.docNumber.value_or("");
+        core_.received = inv.paymentPaise < 1 ? "0" : CommonUtil::paiseToRupees(inv.paymentPaise);
+        // The tax side an opened invoice was made on is the one its stored IGST shows.
+        core_.restore(inv, loaded.party, loaded.lines, inv.payableAmountPaise);
+    }
+    core_.opened();
+}
+
+void InvoiceEditor::load() { apply(read(core_.company(), invoice_)); }
+
+bool InvoiceEditor::cessApplicable() const { return core_.config().getBool("tax_cess_isApplicable"); }
+
+std::variant<EditorOutcome, InvoiceEditor::ItemEntryRequest> InvoiceEditor::beginItemEntry() {
+    ItemRow& row = core_.row;
+    // The field messages stand next to their fields; nothing else is said.
+    if (!row.validateFields()) return EditorOutcome::silent();
+    if (!row.selectedItemId || row.selectedItemId->empty()) return EditorOutcome::refused(kSelectItem);
+    const std::string& companyId = core_.company().companyId;
+    if (companyId.empty()) return EditorOutcome::refused(kCompanyNotLoaded);
+    const auto quantity = Decimal::parse(TextUtil::trim(row.qty));
+    if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
+    const std::string unit = invoiceTrimmed(row.unit);
+    if (unit.empty()) return EditorOutcome::refused(kSelectUnit);
+    ItemEntryRequest request{*row.selectedItemId, companyId, {}};
+    request.entry.quantity = *quantity;
+    request.entry.unit = unit;
+    request.entry.editingLineId = row.editingLineId;
+    try {
+        request.entry.discountValue = CommonUtil::rupeesToPaise(TextUtil::trim(row.discount));
+        request.entry.ratePaise = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
+    } catch (const std::exception& e) {
+        return invoiceItemEntryFailed(e);
+    }
+    return request;
+}
+
+InvoiceEditor::ItemFacts InvoiceEditor::readItemFacts(const ItemEntryRequest& request) {
+    ItemFacts facts;
+    facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
+    if (facts.item) facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
+    return facts;
+}
+
+EditorOutcome InvoiceEditor::finishItemEntry(const ItemEntryRequest& request, const ItemFacts& facts,
+                                             const ConfirmQuestion& confirm) {
+    try {
+        if (!facts.item) return EditorOutcome::silent();
+        const Item& item = *facts.item;
+        const Decimal onDocument = LineEntry::quantityAfterEntry(core_.lines, item, request.entry);
+        if (docType_ == "SALE" && !core_.config().getBool("item_allow_negative_stock") &&
+            onDocument > facts.availableStock) {
+            return EditorOutcome::refused(kInsufficientStock);
+        }
+        if (docType_ != "PURCHASE" && item.minStock > facts.availableStock - onDocument) {
+            const std::string message = "Only " + facts.availableStock.toString() +
+                                        " available; this will reduce below min threshold of " +
+                                        item.minStock.toString() + " after sale";
+            if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
+        }
+        LineEntry::apply(core_.lines, item, request.entry, request.companyId, core_.isInterState(), cessApplicable());
+        return core_.lineEntered();
+    } catch (const std::exception& e) {
+        return invoiceItemEntryFailed(e);
+    }
+}
+
+EditorOutcome InvoiceEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
+    auto begun = beginItemEntry();
+    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
+    const auto& request = std::get<ItemEntryRequest>(begun);
+    try {
+        return finishItemEntry(request, readItemFacts(request), confirm);
+    } catch (const std::exception& e) {
+        return invoiceItemEntryFailed(e);
+    }
+}
+
+InvoiceEditor::OrderLookup InvoiceEditor::readOrder(const std::string& text, const Company& company,
+                                                    const std::string& docType) {
+    OrderLookup lookup;
+    lookup.text = invoiceTrimmed(text);
+    if (lookup.text.empty()) return lookup;
+    try {
+        auto order = OrderRepo::getOrderByNumber(lookup.text, company.companyId);
+        if (!order) return lookup;
+        const std::string type = docType == "PURCHASE" ? "Supplier" : "Customer";
+        lookup.party = PartyRepo::getCustomerById(order->partyId.value_or(""), type, company.companyId);
+        lookup.lines = DocumentLines::getLineItems(order->orderEntryId, order->orderType, company.companyId);
+        lookup.order = std::move(order);
+    } catch (const std::exception& e) {
+        AppLogger::i(std::string("Ref lookup failed: ") + e.what(), kInvoiceEditorCaller);
+        return OrderLookup{lookup.text, std::nullopt, std::nullopt, {}};
+    }
+    return lookup;
+}
+
+void InvoiceEditor::applyOrderLookup(const OrderLookup& lookup) {
+    // An answer to a text the field no longer holds is stale; a number of no order changes nothing.
+    if (lookup.text.empty() || invoiceTrimmed(core_.refNo) != lookup.text || !lookup.order) return;
+    const Order& order = *lookup.order;
+    core_.copyParties(DocumentParty::billingOf(order), DocumentParty::shippingOf(order), lookup.party);
+    // The order's advance reaches the invoice through the advance adjustment at posting, not as
+    // an amount received with it, or it would count twice.
+    core_.received.clear();
+    core_.setFullyPaid(false);
+    core_.lines.clear();
+    for (const LineItem& line : lookup.lines) core_.lines.push_back(DocumentTax::retaxLine(line, core_.isInterState()));
+    core_.updateAmountReceivedIfFully();
+}
+
+Invoice InvoiceEditor::buildInvoice(std::int64_t receivedPaise, const std::string& fyId,
+                                    const std::string& companyId) const {
+    Invoice f;
+    core_.storeInto(f, invoice_);
+    f.companyId = companyId;
+    f.fyId = fyId;
+    // An invoice row names its parties by an empty id rather than none while they are not picked.
+    f.partyId = f.partyId.value_or("");
+    f.shipPartyId = f.shipPartyId.value_or("");
+    f.docNumber = invoiceTextOrNone(invoiceTrimmed(docNumber));
+    f.docType = docType_;
+    f.paymentPaise = receivedPaise;
+    f.notes = invoiceTrimmed(core_.notes);
+    f.status = "DRAFT";
+    return Invoice::create(f);
+}
+
+std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::snapshot(const char* failurePrefix) {
+    if (auto missing = core_.missingParty()) return EditorOutcome::refused(*missing);
+    if (core_.lines.empty()) return EditorOutcome::refused("Invoice must contain at least one item");
+    InvoiceDraft draft;
+    try {
+        draft.receivedPaise = CommonUtil::rupeesToPaise(TextUtil::trim(core_.received));
+    } catch (const std::exception& e) {
+        return EditorOutcome::refused(std::string(failurePrefix) + e.what());
+    }
+    const PartyBinding& parties = core_.parties();
+    draft.companyId = core_.company().companyId;
+    draft.docType = docType_;
+    draft.record = buildInvoice(draft.receivedPaise, "", draft.companyId);
+    draft.lines = core_.lines;
+    draft.stored = invoice_;
+    draft.prefix = DocumentPrefix::of(docType_, core_.config());
+    draft.isCashBillParty = parties.bill().isCash;
+    draft.billPartyId = parties.bill().partyId;
+    draft.billPartyAccountId = parties.billPartyAccountId();
+    try {
+        draft.selectedFyId = StorageService::getKey("selectedFyId");
+    } catch (const std::exception& e) {
+        AppLogger::w(std::string("No selected year: ") + e.what(), kInvoiceEditorCaller);
+    }
+    core_.saving = true;
+    return draft;
+}
+
+std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginSave() {
+    if (core_.saving) return EditorOutcome::silent();
+    return snapshot("Failed : Exception: ");
+}
+
+std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginPost(const std::string& storedStatus) {
+    if (core_.saving) return EditorOutcome::silent();
+    if (storedStatus == "POSTED") return EditorOutcome::refused("Invoice already POSTED");
+    return snapshot("Invoice posting failed: ");
+}
+
+EditorOutcome InvoiceEditor::finish(const InvoiceActionResult& result) {
+    if (result.issuedNumber) docNumber = *result.issuedNumber;
+    core_.saving = false;
+    return result.outcome;
+}
+
+EditorOutcome InvoiceEditor::saveInvoice(const ConfirmQuestion& confirm) {
+    return EditorSteps::runHere(
+        beginSave(), [&](const InvoiceDraft& draft) { return InvoiceSaving::run(draft, confirm); },
+        [this](const InvoiceActionResult& result) { return finish(result); });
+}
+
+EditorOutcome InvoiceEditor::markAsPosted(const std::string& storedStatus, const ConfirmQuestion& confirm) {
+    return EditorSteps::runHere(
+        beginPost(storedStatus), [&](const InvoiceDraft& draft) { return InvoicePosting::run(draft, confirm); },
+        [this](const InvoiceActionResult& result) { return finish(result); });
+}
+
+}  // namespace qv

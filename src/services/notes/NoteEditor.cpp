@@ -1,0 +1,294 @@
+#include "services/notes/NoteEditor.h"
+
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "db/documents/DocumentLines.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/masters/PartyRepo.h"
+#include "domain/CommonUtil.h"
+#include "domain/TextUtil.h"
+#include "domain/documents/ReturnLine.h"
+#include "services/documents/DocumentOpening.h"
+#include "services/documents/DocumentPrefix.h"
+#include "services/documents/EditorSteps.h"
+#include "services/notes/NotePosting.h"
+#include "services/notes/NoteSaving.h"
+#include "services/settings/ConfigService.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kNoteEditorCaller = "NoteEditor";
+
+std::string noteTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
+
+// The amount field read as a number; text that is not one counts as 0.
+Decimal noteAmountOf(const std::string& text) {
+    return Decimal::parse(TextUtil::trim(text)).value_or(Decimal());
+}
+
+}  // namespace
+
+NoteEditor::NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
+                       ScreenMode mode, std::optional<std::string> refInvoiceNo)
+    : NoteEditor(std::move(company), std::move(note), std::move(docType), readOnly, mode, std::move(refInvoiceNo),
+                 ConfigService::instance()) {}
+
+// A note rounds off unless it was stored without, and only a new note's amount follows its total
+// while fully returned.
+NoteEditor::NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
+                       ScreenMode mode, std::optional<std::string> refInvoiceNo, const ConfigService& config)
+    : note_(std::move(note)),
+      docType_(std::move(docType)),
+      refInvoiceNo_(noteTrimmed(refInvoiceNo.value_or(""))),
+      docLabel_(resolveLabel(docType_)),
+      core_(std::move(company), note_, readOnly, mode, config,
+            {.roundOffByDefault = true, .entryDiscount = false, .storedFollowsPayable = false}) {
+    if (!refInvoiceNo_.empty()) core_.refNo = refInvoiceNo_;
+}
+
+std::string NoteEditor::resolveLabel(const std::string& docType) {
+    return docType == "DEBIT_NOTE" ? "Debit Note" : "Credit Note";
+}
+
+bool NoteEditor::isPosted() const { return note_ && note_->status == "POSTED"; }
+
+NoteEditor::Loaded NoteEditor::read(const Company& company, const std::optional<CreditDebitNote>& note) {
+    Loaded loaded{DocumentOpening::read(company, note, kNoteEditorCaller), {}};
+    if (!note) return loaded;
+    try {
+        if (note->referenceNo && !note->referenceNo->empty()) {
+            loaded.reference = readInvoiceByRef(*note->referenceNo, company);
+        }
+        loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
+    } catch (const std::exception& e) {
+        AppLogger::e("Load existing error: ", kNoteEditorCaller, e);
+        loaded.lines.clear();
+    }
+    return loaded;
+}
+
+void NoteEditor::apply(const Loaded& loaded) {
+    core_.primaryBank = loaded.primaryBank;
+    if (!note_) {
+        docNumberLabel = "DRAFT";
+        AppLogger::i("✅ New DRAFT Doc number: DRAFT", kNoteEditorCaller);
+    } else {
+        const CreditDebitNote& n = *note_;
+        docNumber = n.docNumber.value_or("DRAFT");
+        docNumberLabel = docNumber;
+        // An adjustment's amount is its total: once posted it has paid nothing, and reading the
+        // payment would show, print and save it again as zero.
+        core_.received = CommonUtil::paiseToRupees(n.isReturn == 1 ? n.paymentPaise : n.payableAmountPaise);
+        returnReason = n.returnReason.empty() ? returnReason : n.returnReason;
+        isReturn_ = n.isReturn == 1;
+        // A note stored without a round-off reopens without.
+        core_.restore(n, loaded.party, loaded.lines, n.grandTotalPaise);
+        if (loaded.reference.invoice) {
+            refInvoice_ = loaded.reference.invoice;
+            refInvoiceLines_ = loaded.reference.lines;
+            refInvoiceCancelled_ = refInvoice_->isCancelled;
+        }
+    }
+    core_.opened();
+}
+
+void NoteEditor::load() {
+    apply(read(core_.company(), note_));
+    if (!refInvoiceNo_.empty()) loadInvoiceByRef(core_.refNo);
+}
+
+void NoteEditor::setReturnMode(bool isReturn) {
+    isReturn_ = isReturn;
+    forgetRefInvoice();
+    core_.refNo.clear();
+    core_.received.clear();
+    core_.row.clearItem();
+    core_.clearParty();
+}
+
+std::int64_t NoteEditor::totalAmountPaise() const {
+    if (isReturn_) return core_.payableAmountPaise();
+    try {
+        return CommonUtil::rupeesToPaise(TextUtil::trim(core_.received));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+NoteEditor::RefLookup NoteEditor::readInvoiceByRef(const std::string& text, const Company& company) {
+    RefLookup lookup;
+    lookup.text = noteTrimmed(text);
+    if (lookup.text.empty()) return lookup;
+    try {
+        auto invoice = InvoiceRepo::getInvoiceByNumber(lookup.text, company.companyId);
+        // A note corrects what was booked: a draft is not a reference.
+        if (!invoice || invoice->status != "POSTED") return lookup;
+        lookup.party = PartyRepo::getCustomerByIdWithoutParty(invoice->partyId.value_or(""), company.companyId);
+        lookup.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
+        lookup.invoice = std::move(invoice);
+    } catch (const std::exception& e) {
+        AppLogger::e("Load Invoice Error:", kNoteEditorCaller, e);
+        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}};
+    }
+    return lookup;
+}
+
+void NoteEditor::applyInvoiceByRef(const RefLookup& lookup) {
+    if (lookup.text.empty() || noteTrimmed(core_.refNo) != lookup.text) return;
+    if (!lookup.invoice) {
+        core_.clearParty();
+        forgetRefInvoice();
+        return;
+    }
+    const Invoice& v = *lookup.invoice;
+    refInvoice_ = v;
+    refInvoiceLines_ = lookup.lines;
+    core_.refNo = v.docNumber.value_or("");
+    core_.restoreParties(v, lookup.party);
+    core_.received = CommonUtil::paiseToRupees(v.paymentPaise);
+    refInvoiceCancelled_ = v.isCancelled;
+    core_.lines = lookup.lines;
+}
+
+void NoteEditor::forgetRefInvoice() {
+    refInvoice_.reset();
+    refInvoiceLines_.clear();
+    refInvoiceCancelled_ = 0;
+    core_.lines.clear();
+}
+
+void NoteEditor::loadInvoiceByRef(const std::string& text) {
+    applyInvoiceByRef(readInvoiceByRef(text, core_.company()));
+}
+
+EditorOutcome NoteEditor::addOrUpdateItem() {
+    ItemRow& row = core_.row;
+    std::vector<LineItem>& lines = core_.lines;
+    if (!row.validateFields()) return EditorOutcome::silent();
+    const std::string name = noteTrimmed(row.itemName);
+    if (name.empty()) return EditorOutcome::refused(kSelectItem);
+    const Decimal quantity = noteAmountOf(row.qty);
+    std::int64_t price = 0;
+    try {
+        price = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
+    } catch (const std::exception&) {
+        price = 0;
+    }
+    if (quantity.sign() <= 0 || price < 1) return EditorOutcome::refused(kInvalidQuantityPrice);
+    const std::string itemId = row.selectedItemId.value_or("");
+    const auto invoiced = std::find_if(refInvoiceLines_.begin(), refInvoiceLines_.end(),
+                                       [&](const LineItem& l) { return l.itemId == itemId; });
+    if (invoiced == refInvoiceLines_.end()) return EditorOutcome::refused(kNotInInvoice);
+    if (quantity > invoiced->quantity) return EditorOutcome::refused(kMoreThanInvoiced);
+
+    LineItem line =
+        ReturnLine::make(*invoiced, quantity, price, core_.isInterState(), core_.company().companyId);
+    line.itemId = itemId;
+    line.unit = noteTrimmed(row.unit);
+    const bool changing = row.editingIndex && *row.editingIndex < lines.size();
+    if (!changing) {
+        const bool already = std::any_of(lines.begin(), lines.end(), [&](const LineItem& l) { return l.itemId == itemId; });
+        if (already) return EditorOutcome::refused("Item " + row.itemName + " already added — edit it instead.");
+        lines.push_back(line);
+    } else {
+        lines[*row.editingIndex] = line;
+        row.editingIndex.reset();
+    }
+    return core_.lineEntered();
+}
+
+CreditDebitNote NoteEditor::buildNote(std::int64_t amountPaise, bool forPosting) const {
+    CreditDebitNote f;
+    core_.storeInto(f, note_);
+    f.companyId = core_.company().companyId;
+    f.docType = docType_;
+    f.baseDocType = core_.parties().billPartyType().value_or("") == "Supplier" ? "PURCHASE" : "SALE";
+    // An adjustment has no lines: its one amount stands for every total.
+    if (!isReturn_) f.subtotalPaise = f.taxableAmountPaise = f.grandTotalPaise = f.payableAmountPaise = amountPaise;
+    // A saved adjustment keeps its amount here so that it shows again; a posted one paid nothing.
+    f.paymentPaise = forPosting && !isReturn_ ? 0 : amountPaise;
+    f.returnReason = returnReason;
+    f.notes = core_.notes;
+    f.status = forPosting ? "POSTED" : "DRAFT";
+    f.isReturn = isReturn_ ? 1 : 0;
+    f.updatedAt = Clock::now();
+    return CreditDebitNote::create(f);
+}
+
+std::optional<std::string> NoteEditor::firstRefusal(bool forPosting, const std::string& storedStatus) const {
+    const bool noAmount = !isReturn_ && noteAmountOf(core_.received).sign() <= 0;
+    const std::string& companyId = core_.company().companyId;
+    if (forPosting) {
+        if (storedStatus == "POSTED") return "Document already POSTED";
+        if (companyId.empty()) return "Company not configured";
+        if (noAmount) return "Adjusted Amount must be Greater than 0";
+        if (auto missing = core_.missingParty()) return missing;
+    } else {
+        if (auto missing = core_.missingParty()) return missing;
+        if (noAmount) return "Adjusted Amount must be Greater than 0";
+        if (refInvoiceCancelled_ == 1) return "Document is already cancelled IRN";
+        if (companyId.empty()) return "Company not configured";
+    }
+    if (noteTrimmed(core_.parties().bill().name).empty()) return "Party is mandatory";
+    if (isReturn_ && core_.lines.empty()) return "Add at least one item";
+    return std::nullopt;
+}
+
+std::variant<EditorOutcome, NoteDraft> NoteEditor::snapshot(bool forPosting) {
+    NoteDraft draft;
+    try {
+        draft.amountPaise = CommonUtil::rupeesToPaise(TextUtil::trim(core_.received));
+    } catch (const std::exception& e) {
+        return EditorOutcome::refused(docLabel_ + " save failed Exception: " + e.what());
+    }
+    const PartyBinding& parties = core_.parties();
+    draft.record = buildNote(draft.amountPaise, forPosting);
+    draft.lines = isReturn_ ? core_.lines : std::vector<LineItem>{};
+    draft.stored = note_;
+    draft.companyId = core_.company().companyId;
+    draft.docType = docType_;
+    draft.docLabel = docLabel_;
+    draft.docNumber = docNumberLabel;
+    draft.prefix = DocumentPrefix::of(docType_, core_.config());
+    draft.isReturn = isReturn_;
+    draft.referenceNo = noteTrimmed(core_.refNo);
+    draft.billPartyId = parties.bill().partyId;
+    draft.billPartyAccountId = parties.billPartyAccountId();
+    draft.billPartyType = parties.billPartyType().value_or("");
+    core_.saving = true;
+    return draft;
+}
+
+std::variant<EditorOutcome, NoteDraft> NoteEditor::beginSave() {
+    if (core_.saving) return EditorOutcome::silent();
+    if (auto refusal = firstRefusal(false, "")) return EditorOutcome::refused(*refusal);
+    return snapshot(false);
+}
+
+std::variant<EditorOutcome, NoteDraft> NoteEditor::beginPost(const std::string& storedStatus) {
+    if (core_.saving) return EditorOutcome::silent();
+    if (auto refusal = firstRefusal(true, storedStatus)) return EditorOutcome::refused(*refusal);
+    return snapshot(true);
+}
+
+EditorOutcome NoteEditor::finish(const EditorOutcome& outcome) {
+    core_.saving = false;
+    return outcome;
+}
+
+EditorOutcome NoteEditor::saveNote() {
+    return EditorSteps::runHere(beginSave(), &NoteSaving::run,
+                                [this](const EditorOutcome& outcome) { return finish(outcome); });
+}
+
+EditorOutcome NoteEditor::markAsPosted(const std::string& storedStatus) {
+    return EditorSteps::runHere(beginPost(storedStatus), &NotePosting::run,
+                                [this](const EditorOutcome& outcome) { return finish(outcome); });
+}
+
+}  // namespace qv
