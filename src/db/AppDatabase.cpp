@@ -32,7 +32,7 @@ AppDatabase::AppDatabase(std::string path) : path_(std::move(path)) {}
 
 std::string AppDatabase::databasePath(const std::string& appDataDir) {
     std::filesystem::path folder = std::filesystem::path(appDataDir) / "databases";
-    AppLogger::i("📂 DB Path: " + folder.string(), kAppDatabaseCaller);
+    AppLogger::i("DB Path: " + folder.string(), kAppDatabaseCaller);
     std::filesystem::create_directories(folder);
     return (folder / "billing.db").string();
 }
@@ -59,7 +59,7 @@ Database& AppDatabase::database() {
     std::lock_guard<std::mutex> guard(mutex_);
     if (db_) return *db_;
     if (path_.empty()) throw std::logic_error("The database path has not been set");
-    AppLogger::i("📂 Opening database at: " + path_, kAppDatabaseCaller);
+    AppLogger::i("Opening database at: " + path_, kAppDatabaseCaller);
     AppLogger::i(std::string("DB EXISTS: ") + (fileExists(path_) ? "true" : "false"), kAppDatabaseCaller);
     try {
         db_ = openAndMigrate();
@@ -67,7 +67,7 @@ Database& AppDatabase::database() {
         applyPragmas(*db_);
         LedgerSummaries::install(*db_);
     } catch (const std::exception& error) {
-        AppLogger::i(std::string("❌ Failed to open database: ") + error.what(), kAppDatabaseCaller);
+        AppLogger::i(std::string("Failed to open database: ") + error.what(), kAppDatabaseCaller);
         throw;
     }
     return *db_;

@@ -41,4 +41,10 @@ private:
 
 std::ostream& operator<<(std::ostream& out, TransactionType value);
 
+// A stored kind code against a type, so that code reads `docType == TransactionType::sale` and a
+// misspelt code cannot compile.
+inline bool operator==(std::string_view code, TransactionType type) {
+    return code == type.code();
+}
+
 }  // namespace qv

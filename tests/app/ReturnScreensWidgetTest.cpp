@@ -1,5 +1,6 @@
 // The four GST return screens over a small hand-made book: generate, read the sections, export.
 #include "AppTestBase.h"
+#include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
 #include "app/returns/Gstr1ReportScreen.h"
 #include "app/returns/Gstr2ReportScreen.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,13 +58,25 @@ protected:
     }
     void TearDown() override { Clock::install(nullptr); }
 
+    // Generates the return and waits for the worker computing it; the button waits meanwhile.
+    static void generate(ReturnScreen& screen) {
+        screen.generate();
+        EXPECT_TRUE(screen.isGenerating());
+        QElapsedTimer clock;
+        clock.start();
+        while (AsyncTask::pending().load() > 0 && clock.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_FALSE(screen.isGenerating()) << "the return was not computed in time";
+    }
+
     template <class Screen>
     std::unique_ptr<Screen> generated() {
         auto screen = std::make_unique<Screen>(book.company);
         screen->resize(1000, 640);
         screen->setFolderChooser([this](QWidget*, const QString&) { return dir.path(); });
         screen->show();
-        screen->generate();
+        generate(*screen);
         return screen;
     }
     // With QV_SCREENSHOT_DIR set, the screen as <dir>/<name>.png.
@@ -114,7 +128,7 @@ TEST_F(ReturnScreensWidgetTest, FailedComputationKeepsTheShownReturn) {
     auto screen = generated<Gstr1ReportScreen>();
     ASSERT_EQ(screen->sections()->count(), 10);
     book.files.db().execute("UPDATE invoice SET igst_paise = 'lots'");
-    screen->generate();
+    generate(*screen);
     EXPECT_TRUE(SnackBar::current(screen.get()).startsWith("Failed: "));
     EXPECT_EQ(cell(screen->sections(), 0, 0, 1), "4");
 }
@@ -151,7 +165,7 @@ TEST_F(ReturnScreensWidgetTest, AnnualReturnOfAYearTheCompanyDoesNotHaveSaysSo) 
     screen.show();
     auto* years = screen.findChild<QComboBox*>();
     years->setCurrentIndex(years->count() - 1);
-    screen.generate();
+    generate(screen);
     EXPECT_TRUE(SnackBar::current(&screen).startsWith("Error: No financial year"));
     EXPECT_FALSE(screen.exportButton()->isVisible());
 }

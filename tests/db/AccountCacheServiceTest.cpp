@@ -88,7 +88,7 @@ TEST_F(AccountCacheServiceTest, CompanyWithoutSystemAccountsLeavesTheCacheEmpty)
     std::stringstream log;
     log << in.rdbuf();
     AppLogger::shutdown();
-    EXPECT_NE(log.str().find("🔥 AccountCacheService.load(companyId=\"B\")"), std::string::npos);
+    EXPECT_NE(log.str().find("AccountCacheService.load(companyId=\"B\")"), std::string::npos);
     EXPECT_NE(log.str().find("LIST SIZE of ACCOUNTS 0"), std::string::npos);
 }
 

@@ -68,7 +68,7 @@ TEST_F(AppDatabaseTest, NewFileGetsTheWholeSchemaAndPragmas) {
     EXPECT_EQ(db.queryOne("PRAGMA journal_mode")->begin()->get<std::string>(), "wal");
 
     std::string log = logText();
-    EXPECT_NE(log.find("📂 Opening database at: " + files.filePath()), std::string::npos);
+    EXPECT_NE(log.find("Opening database at: " + files.filePath()), std::string::npos);
     EXPECT_NE(log.find("DB EXISTS: false"), std::string::npos);
     EXPECT_NE(log.find("DB VERSION: 3"), std::string::npos);
 }
@@ -133,7 +133,7 @@ TEST_F(AppDatabaseTest, ForeignVersionZeroFileFailsWholeAndTheNextCallRetries) {
     writeOldFile("CREATE TABLE financial_year (fy_id TEXT);");
     EXPECT_THROW(files.db(), DbError);
     EXPECT_FALSE(AppDatabase::instance().isOpen());
-    EXPECT_NE(logText().find("❌ Failed to open database: table financial_year already exists"), std::string::npos);
+    EXPECT_NE(logText().find("Failed to open database: table financial_year already exists"), std::string::npos);
 
     Database raw(files.filePath());
     EXPECT_EQ(AppDatabase::userVersion(raw), 0);
@@ -147,7 +147,7 @@ TEST_F(AppDatabaseTest, DatabasePathCreatesTheFolder) {
     std::string path = AppDatabase::databasePath((files.folder() / "support").string());
     EXPECT_EQ(path, (files.folder() / "support" / "databases" / "billing.db").string());
     EXPECT_TRUE(std::filesystem::is_directory(files.folder() / "support" / "databases"));
-    EXPECT_NE(logText().find("📂 DB Path: " + (files.folder() / "support" / "databases").string()),
+    EXPECT_NE(logText().find("DB Path: " + (files.folder() / "support" / "databases").string()),
               std::string::npos);
 }
 

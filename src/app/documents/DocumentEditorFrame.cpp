@@ -265,7 +265,7 @@ TotalsPanel::Content DocumentEditorFrame::totalsOf(const DocumentEditorCore& cor
 
 void DocumentEditorFrame::showOpeningFailure(const QString& error, const char* caller) {
     // Loading never stops the editor: it shows what there is.
-    AppLogger::e("❌ INIT ERROR: ", caller, error.toStdString());
+    AppLogger::e("INIT ERROR: ", caller, error.toStdString());
     refresh();
     showContent();
 }

@@ -12,6 +12,7 @@
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
@@ -55,7 +56,7 @@ void AddInvoicePanel::fillCard(QWidget* card, QVBoxLayout* column) {
 }
 
 QWidget* AddInvoicePanel::buildPaymentSection(QWidget* parent) {
-    const bool purchase = state_.docType() == "PURCHASE";
+    const bool purchase = state_.docType() == TransactionType::purchase;
     auto* section = new QWidget(parent);
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);

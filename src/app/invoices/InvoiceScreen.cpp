@@ -7,6 +7,7 @@
 #include "app/preview/DocumentPdfSources.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/ledger/TransactionRepo.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -71,7 +72,7 @@ void InvoiceScreen::confirmDelete(const Invoice& invoice) {
 void InvoiceScreen::showActivity(const Invoice& invoice) {
     const std::string number = invoice.docNumber.value_or("DRAFT");
     const std::string companyId = company_.companyId;
-    const bool purchase = state_.docType() == "PURCHASE";
+    const bool purchase = state_.docType() == TransactionType::purchase;
     AsyncTask::run(
         this, [number, companyId] { return TransactionRepo::getTransactionByRefId(number, companyId); },
         [this, purchase](std::vector<Json> vouchers) {

@@ -12,6 +12,7 @@
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ AddNotePanel::AddNotePanel(const Company& company, const std::optional<CreditDeb
 }
 
 void AddNotePanel::fillCard(QWidget* card, QVBoxLayout* column) {
-    const bool debit = state_.docType() == "DEBIT_NOTE";
+    const bool debit = state_.docType() == TransactionType::debitNote;
     column->addWidget(buildModeRow(card));
     column->addSpacing(14);
     column->addWidget(headerRow(card, QStringLiteral("Return Date")));
@@ -60,7 +61,7 @@ void AddNotePanel::fillCard(QWidget* card, QVBoxLayout* column) {
 }
 
 QWidget* AddNotePanel::buildModeRow(QWidget* parent) {
-    const bool debit = state_.docType() == "DEBIT_NOTE";
+    const bool debit = state_.docType() == TransactionType::debitNote;
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +136,7 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
     reason_->setObjectName(QStringLiteral("reason"));
     reasonLabel_->setBuddy(reason_);
     const auto& reasons =
-        state_.docType() == "DEBIT_NOTE" ? Constant::debitNoteReasons() : Constant::creditNoteReasons();
+        state_.docType() == TransactionType::debitNote ? Constant::debitNoteReasons() : Constant::creditNoteReasons();
     for (const std::string& reason : reasons) reason_->addItem(QString::fromStdString(reason));
     connect(reason_, &QComboBox::activated, this, [this] { state_.returnReason = reason_->currentText().toStdString(); });
     layout->addWidget(reasonLabel_);

@@ -8,6 +8,7 @@
 #include "services/invoices/InvoiceEditor.h"
 #include "services/notes/NoteEditor.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 #include <memory>
 
@@ -76,7 +77,7 @@ PdfDocumentSource DocumentPdfSources::noteEditor(const NoteEditor& state) {
 }
 
 PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const Invoice& invoice) {
-    const QString title = invoice.docType == "PURCHASE" ? "Purchase Invoice" : "Sale Invoice";
+    const QString title = invoice.docType == TransactionType::purchase ? "Purchase Invoice" : "Sale Invoice";
     PdfDocumentSource source;
     source.docLabel = title;
     source.saveDialogTitle = "Save Invoice As...";
@@ -103,7 +104,7 @@ PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const 
 PdfDocumentSource DocumentPdfSources::noteList(const Company& company, const CreditDebitNote& note) {
     const QString docType = documentPdfText(note.docType);
     PdfDocumentSource source;
-    source.docLabel = note.docType == "DEBIT_NOTE" ? "Debit Note" : "Credit Note";
+    source.docLabel = note.docType == TransactionType::debitNote ? "Debit Note" : "Credit Note";
     source.saveDialogTitle = "Save " + docType;
     source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(note.docNumber.value_or("")));
     source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };

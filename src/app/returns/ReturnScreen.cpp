@@ -1,6 +1,7 @@
 #include "app/returns/ReturnScreen.h"
 
 #include "app/common/AppColors.h"
+#include "app/common/AsyncTask.h"
 #include "app/common/Common.h"
 #include "base/AppError.h"
 #include "base/Clock.h"
@@ -102,9 +103,9 @@ QWidget* ReturnScreen::buildHeader() {
         connect(to_, &QDateEdit::userDateChanged, this, [this](QDate day) { state_->period().pickTo(msOf(day)); });
         showDates();
     }
-    auto* generateButton = new QPushButton(QStringLiteral("Generate"), header);
-    connect(generateButton, &QPushButton::clicked, this, &ReturnScreen::generate);
-    row->addWidget(generateButton);
+    generateButton_ = new QPushButton(QStringLiteral("Generate"), header);
+    connect(generateButton_, &QPushButton::clicked, this, &ReturnScreen::generate);
+    row->addWidget(generateButton_);
     export_ = new QToolButton(header);
     export_->setText(QStringLiteral("Export"));
     export_->setToolTip(QStringLiteral("Export"));
@@ -143,14 +144,31 @@ void ReturnScreen::showDates() {
 }
 
 void ReturnScreen::generate() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string message = state_->generate();
-    QApplication::restoreOverrideCursor();
-    if (!message.empty()) {
-        showMessage(QString::fromStdString(message), true);
-        return;
-    }
-    showResult();
+    if (generating_) return;
+    setGenerating(true);
+    // A year of documents takes a while: the return is computed on a worker, and the state stays
+    // untouched by this screen until it is back.
+    AsyncTask::run(
+        this, [state = state_] { return state->generate(); },
+        [this](const std::string& message) {
+            setGenerating(false);
+            if (!message.empty()) {
+                showMessage(QString::fromStdString(message), true);
+                return;
+            }
+            showResult();
+        },
+        [this](const QString& error) {
+            setGenerating(false);
+            showMessage(QStringLiteral("Failed: ") + error, true);
+        });
+}
+
+void ReturnScreen::setGenerating(bool generating) {
+    generating_ = generating;
+    generateButton_->setEnabled(!generating);
+    generateButton_->setText(generating ? QStringLiteral("Generating...") : QStringLiteral("Generate"));
+    export_->setEnabled(!generating);
 }
 
 void ReturnScreen::showResult() {

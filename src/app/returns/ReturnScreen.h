@@ -12,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 
@@ -35,8 +36,9 @@ public:
     QToolButton* exportButton() const { return export_; }
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
-    // Runs what "Generate" runs.
+    // Runs what "Generate" runs: the return is computed on a worker, the button waits for it.
     void generate();
+    bool isGenerating() const { return generating_; }
     // Runs what "Export as Excel" runs.
     void exportWorkbook();
 
@@ -46,13 +48,16 @@ protected:
     void showMessage(const QString& text, bool failure);
 
 private:
-    std::unique_ptr<ReturnScreenState> state_;
+    // Shared with the worker computing it, which may outlive the screen.
+    std::shared_ptr<ReturnScreenState> state_;
     FolderChooser chooseFolder_;
     QComboBox* periodChoice_ = nullptr;
     QComboBox* yearChoice_ = nullptr;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     QToolButton* export_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
+    bool generating_ = false;
     QMenu* exportMenu_ = nullptr;
     QLabel* placeholder_ = nullptr;
     QLabel* problems_ = nullptr;
@@ -62,6 +67,7 @@ private:
     void applyPeriod(int index);
     void showDates();
     void showResult();
+    void setGenerating(bool generating);
 };
 
 }  // namespace qv

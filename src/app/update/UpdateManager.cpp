@@ -92,7 +92,7 @@ void UpdateManager::download(QWidget* context, const UpdateManifest& manifest) {
             QTimer::singleShot(kExitDelayMs, [] { exitHandler()(); });
         },
         [context, progressDialog](const QString& error) {
-            AppLogger::e("❌ Update failed", kUpdateManagerCaller, error.toStdString());
+            AppLogger::e("Update failed", kUpdateManagerCaller, error.toStdString());
             if (progressDialog) progressDialog->finish();
             if (context->isVisible())
                 SnackBar::show(context,

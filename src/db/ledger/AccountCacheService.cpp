@@ -37,7 +37,7 @@ void AccountCacheService::load(const std::string& companyId) {
 }
 
 void AccountCacheService::load(DbSession& session, const std::string& companyId) {
-    AppLogger::i("🔥 AccountCacheService.load(companyId=\"" + companyId + "\")", kAccountCacheServiceCaller);
+    AppLogger::i("AccountCacheService.load(companyId=\"" + companyId + "\")", kAccountCacheServiceCaller);
     {
         // Emptied before the read and not held across it: a posting holding the database must
         // never wait here for a load that waits for the database.
@@ -54,7 +54,7 @@ void AccountCacheService::load(DbSession& session, const std::string& companyId)
         if (!code.is_string() || code.get_ref<const std::string&>().empty()) continue;
         idsByCode[code.get<std::string>()] = account["account_id"].get<std::string>();
     }
-    AppLogger::i("🔥 Cache after load: " + codesText(idsByCode), kAccountCacheServiceCaller);
+    AppLogger::i("Cache after load: " + codesText(idsByCode), kAccountCacheServiceCaller);
 
     std::lock_guard<std::mutex> guard(mutex_);
     idsByCode_ = std::move(idsByCode);

@@ -29,7 +29,7 @@ std::optional<BankAccount> BankRepo::getPrimaryBankAccount(const std::string& co
         "SELECT * FROM bank_account WHERE is_primary = ? AND company_id = ? ORDER BY created_at DESC LIMIT 1",
         Json::array({1, companyId}));
     if (!row) {
-        AppLogger::i("⚠️ No primary bank account found for companyId: " + companyId, "BankRepo");
+        AppLogger::i("No primary bank account found for companyId: " + companyId, "BankRepo");
         return std::nullopt;
     }
     return BankAccount::fromJson(*row);

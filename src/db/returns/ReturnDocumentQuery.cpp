@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "db/Statement.h"
-
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -57,7 +57,7 @@ ReturnDocument header(const Statement& row, const std::string& loweringNote) {
     doc.docDate = amount(row, Column::docDate);
     doc.placeOfSupply = optionalText(row, Column::placeOfSupply);
     doc.docType = row.columnText(Column::docType);
-    doc.isNote = doc.docType == "CREDIT_NOTE" || doc.docType == "DEBIT_NOTE";
+    doc.isNote = doc.docType == TransactionType::creditNote || doc.docType == TransactionType::debitNote;
     doc.isCancelled = amount(row, Column::isCancelled) == 1;
     doc.partyId = optionalText(row, Column::partyId);
     doc.partyName = row.columnText(Column::partyName);

@@ -10,11 +10,12 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
 QString InvoicePdf::title(const std::string& docType, bool registered) {
-    if (docType == "PURCHASE") return "Purchase Invoice";
+    if (docType == TransactionType::purchase) return "Purchase Invoice";
     return registered ? "Tax Invoice" : "Sale Invoice";
 }
 
@@ -66,7 +67,7 @@ QByteArray InvoicePdf::generateClassic1PdfBytes(const InvoicePdfInput& input) {
     itemsContent.taxBreakdown = taxBreakdown;
     itemsContent.interState = input.interState;
 
-    const bool sale = input.docType == "SALE";
+    const bool sale = input.docType == TransactionType::sale;
     const bool upi = config.getBool("invoice_upi_id");
     TotalsContent totals;
     totals.figures = DocFigures::of(invoice);

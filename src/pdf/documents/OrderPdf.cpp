@@ -9,6 +9,7 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 namespace {
@@ -28,7 +29,7 @@ QByteArray OrderPdf::generateClassic1PdfBytes(const OrderPdfInput& input) {
     const bool taxBreakdown = config.getBool("order_tax_breakdown");
     const std::vector<Item> items = expiry || batch ? PdfLoaders::fetchItemSafe(input.lines, page.companyId())
                                                     : std::vector<Item>{};
-    const bool sale = input.orderType == "SALE_ORDER";
+    const bool sale = input.orderType == TransactionType::saleOrder;
     const QString title = sale ? "Sale Order" : "Purchase Order";
     const QString number = QString::fromStdString(order.orderNum);
 
@@ -62,8 +63,9 @@ QByteArray OrderPdf::generateClassic1PdfBytes(const OrderPdfInput& input) {
     totals.taxBreakdown = taxBreakdown;
     totals.cessApplicable = config.getBool("tax_cess_isApplicable");
     totals.interState = input.interState;
-    totals.paidRow = std::make_pair(QString("Advance ") + (input.orderType == "PURCHASE_ORDER" ? "Paid" : "Received") + ":",
-                                    order.advancePaise);
+    totals.paidRow = std::make_pair(
+        QString("Advance ") + (input.orderType == TransactionType::purchaseOrder ? "Paid" : "Received") + ":",
+        order.advancePaise);
     totals.ruleRow = true;
     totals.balance = order.payableAmountPaise - order.advancePaise;
 

@@ -9,6 +9,7 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -17,7 +18,7 @@ QByteArray QuotationPdf::generateClassic1PdfBytes(const QuotationPdfInput& input
     const ConfigService& config = DocPdfSupport::configOr(input.config);
     const ClassicPage page(input.primaryColor, input.company, config);
     const QuoProforma& doc = input.document;
-    const bool quotation = input.docType == "QUOTATION";
+    const bool quotation = input.docType == TransactionType::quotation;
     // A proforma invoice is printed with the invoice's settings; the tax breakdown always is.
     const std::string prefix = quotation ? "quotation_" : "invoice_";
     const auto toggle = [&](const char* role) { return config.getBool(prefix + role); };

@@ -11,6 +11,7 @@
 #include "pdf/documents/PdfPalette.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 namespace {
@@ -58,7 +59,7 @@ QByteArray ReturnPdf::generateClassic1PdfBytes(const ReturnPdfInput& input) {
     const bool batch = config.getBool("item_enable_batch");
     const std::vector<Item> items = expiry || batch ? PdfLoaders::fetchItemSafe(input.lines, page.companyId())
                                                     : std::vector<Item>{};
-    const QString title = input.docType == "DEBIT_NOTE" ? "Debit Note" : "Credit Note";
+    const QString title = input.docType == TransactionType::debitNote ? "Debit Note" : "Credit Note";
     const std::int64_t balanceDue = std::max<std::int64_t>(0, note.grandTotalPaise - note.paymentPaise);
     const bool goodsReturn = note.isReturn == 1;
 
@@ -96,7 +97,7 @@ QByteArray ReturnPdf::generateClassic1PdfBytes(const ReturnPdfInput& input) {
         sections.items = ItemsTable::build(itemsContent, page);
     }
 
-    const bool credit = input.docType == "CREDIT_NOTE";
+    const bool credit = input.docType == TransactionType::creditNote;
     TotalsContent totals;
     totals.figures = DocFigures::of(note);
     totals.lines = &input.lines;

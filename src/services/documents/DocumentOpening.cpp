@@ -8,15 +8,15 @@ namespace qv {
 
 std::optional<BankAccount> DocumentOpening::primaryBank(const Company& company, const char* caller) {
     if (company.companyId.empty()) {
-        AppLogger::w("⚠ Skipping bank load (no companyId)", caller);
+        AppLogger::w("Skipping bank load (no companyId)", caller);
         return std::nullopt;
     }
     try {
         auto bank = BankRepo::getPrimaryBankAccount(company.companyId);
-        AppLogger::i("✅ Bank loaded: " + (bank ? bank->displayName : "none"), caller);
+        AppLogger::i("Bank loaded: " + (bank ? bank->displayName : "none"), caller);
         return bank;
     } catch (const std::exception& e) {
-        AppLogger::e("⚠ Bank repo error: ", caller, e);
+        AppLogger::e("Bank repo error: ", caller, e);
         return std::nullopt;
     }
 }
@@ -27,7 +27,7 @@ std::optional<Party> DocumentOpening::billParty(const std::optional<std::string>
     try {
         return PartyRepo::getCustomerByIdWithoutParty(*partyId, company.companyId);
     } catch (const std::exception& e) {
-        AppLogger::e("⚠ Customer load failed: ", caller, e);
+        AppLogger::e("Customer load failed: ", caller, e);
         return std::nullopt;
     }
 }

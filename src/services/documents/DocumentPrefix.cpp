@@ -1,6 +1,7 @@
 #include "services/documents/DocumentPrefix.h"
 
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -12,9 +13,9 @@ struct PrefixSetting {
 };
 
 PrefixSetting settingOf(const std::string& docType) {
-    if (docType == "PURCHASE") return {"invoice_bill_prefix", "BIL"};
-    if (docType == "DEBIT_NOTE") return {"note_debit_prefix", "DBN"};
-    if (docType == "CREDIT_NOTE") return {"note_credit_prefix", "CRN"};
+    if (docType == TransactionType::purchase) return {"invoice_bill_prefix", "BIL"};
+    if (docType == TransactionType::debitNote) return {"note_debit_prefix", "DBN"};
+    if (docType == TransactionType::creditNote) return {"note_credit_prefix", "CRN"};
     return {"invoice_prefix", "INV"};
 }
 

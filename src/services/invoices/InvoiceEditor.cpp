@@ -17,6 +17,7 @@
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
+#include "domain/TransactionType.h"
 
 #include <utility>
 
@@ -54,12 +55,14 @@ InvoiceEditor::InvoiceEditor(Company company, std::optional<Invoice> invoice, st
             {.roundOffByDefault = false, .entryDiscount = true, .storedFollowsPayable = true}) {}
 
 std::string InvoiceEditor::resolveLabel(const std::string& docType) {
-    return docType == "PURCHASE" ? "Purchase" : "Invoice";
+    return docType == TransactionType::purchase ? "Purchase" : "Invoice";
 }
 
 bool InvoiceEditor::isPosted() const { return invoice_ && invoice_->status == "POSTED"; }
 
-std::string InvoiceEditor::partyType() const { return docType_ == "PURCHASE" ? "Supplier" : "Customer"; }
+std::string InvoiceEditor::partyType() const {
+    return docType_ == TransactionType::purchase ? "Supplier" : "Customer";
+}
 
 InvoiceEditor::Loaded InvoiceEditor::read(const Company& company, const std::optional<Invoice>& invoice) {
     Loaded loaded = DocumentOpening::read(company, invoice, kInvoiceEditorCaller);
@@ -67,7 +70,7 @@ InvoiceEditor::Loaded InvoiceEditor::read(const Company& company, const std::opt
     try {
         loaded.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
     } catch (const std::exception& e) {
-        AppLogger::e("⚠ Line items load failed: ", kInvoiceEditorCaller, e);
+        AppLogger::e("Line items load failed: ", kInvoiceEditorCaller, e);
     }
     return loaded;
 }
@@ -125,11 +128,11 @@ EditorOutcome InvoiceEditor::finishItemEntry(const ItemEntryRequest& request, co
         if (!facts.item) return EditorOutcome::silent();
         const Item& item = *facts.item;
         const Decimal onDocument = LineEntry::quantityAfterEntry(core_.lines, item, request.entry);
-        if (docType_ == "SALE" && !core_.config().getBool("item_allow_negative_stock") &&
+        if (docType_ == TransactionType::sale && !core_.config().getBool("item_allow_negative_stock") &&
             onDocument > facts.availableStock) {
             return EditorOutcome::refused(kInsufficientStock);
         }
-        if (docType_ != "PURCHASE" && item.minStock > facts.availableStock - onDocument) {
+        if (docType_ != TransactionType::purchase && item.minStock > facts.availableStock - onDocument) {
             const std::string message = "Only " + facts.availableStock.toString() +
                                         " available; this will reduce below min threshold of " +
                                         item.minStock.toString() + " after sale";
@@ -161,7 +164,7 @@ InvoiceEditor::OrderLookup InvoiceEditor::readOrder(const std::string& text, con
     try {
         auto order = OrderRepo::getOrderByNumber(lookup.text, company.companyId);
         if (!order) return lookup;
-        const std::string type = docType == "PURCHASE" ? "Supplier" : "Customer";
+        const std::string type = docType == TransactionType::purchase ? "Supplier" : "Customer";
         lookup.party = PartyRepo::getCustomerById(order->partyId.value_or(""), type, company.companyId);
         lookup.lines = DocumentLines::getLineItems(order->orderEntryId, order->orderType, company.companyId);
         lookup.order = std::move(order);

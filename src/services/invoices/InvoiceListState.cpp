@@ -11,6 +11,7 @@
 #include "domain/TextUtil.h"
 #include "services/lists/KeyedPages.h"
 #include "services/settings/StorageService.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -29,7 +30,9 @@ std::string invoiceListYear() {
 InvoiceListState::InvoiceListState(std::string docType, std::string companyId)
     : docType_(std::move(docType)), companyId_(std::move(companyId)) {}
 
-std::string InvoiceListState::title() const { return docType_ == "PURCHASE" ? "Purchase Invoice" : "Sale Invoice"; }
+std::string InvoiceListState::title() const {
+    return docType_ == TransactionType::purchase ? "Purchase Invoice" : "Sale Invoice";
+}
 
 Json InvoiceListState::rowOf(const Invoice& invoice, const std::string& fyId) const {
     Json row = invoice.toJson();
@@ -74,8 +77,8 @@ std::string InvoiceListState::verifyStatus(const Invoice& invoice, const std::st
         if (!party.accountId || party.accountId->empty()) return "UNPAID";
         const std::int64_t outstanding =
             TransactionRepo::getInvoiceOutstanding(*party.accountId, *invoice.docNumber, fyId, companyId);
-        return paymentStatus(docType != "PURCHASE", invoice.payableAmountPaise, outstanding, isOverdue(nowMs, invoice.dueDate),
-                             verifyReturn(invoice, docType, companyId));
+        return paymentStatus(docType != TransactionType::purchase, invoice.payableAmountPaise, outstanding,
+                             isOverdue(nowMs, invoice.dueDate), verifyReturn(invoice, docType, companyId));
     } catch (const std::exception& e) {
         AppLogger::e("verifyStatus error: ", kInvoiceListCaller, e.what());
         return "UNKNOWN";

@@ -4,6 +4,7 @@
 #include "db/PageKey.h"
 #include "domain/Invoice.h"
 #include "services/lists/PageFetch.h"
+#include "domain/TransactionType.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +40,8 @@ public:
     std::string emptyText() const { return "No " + title() + " Found"; }
     std::string endText() const { return "No more " + docType_; }
     // The note that returns this list's invoices, and the kind of party they are made out to.
-    std::string noteType() const { return docType_ == "PURCHASE" ? "DEBIT_NOTE" : "CREDIT_NOTE"; }
-    std::string partyType() const { return docType_ == "PURCHASE" ? "Supplier" : "Customer"; }
+    std::string noteType() const { return docType_ == TransactionType::purchase ? "DEBIT_NOTE" : "CREDIT_NOTE"; }
+    std::string partyType() const { return docType_ == TransactionType::purchase ? "Supplier" : "Customer"; }
 
     // The year's invoices page by page (run on a worker), each row with its payment status. The
     // year is the one selected now; without one every page fails.

@@ -16,6 +16,7 @@
 #include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
 #include "services/invoices/InvoiceSaving.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -23,7 +24,9 @@ namespace {
 
 constexpr const char* kInvoicePostingCaller = "InvoicePosting";
 
-bool isInvoiceDocType(const std::string& docType) { return docType == "SALE" || docType == "PURCHASE"; }
+bool isInvoiceDocType(const std::string& docType) {
+    return docType == TransactionType::sale || docType == TransactionType::purchase;
+}
 
 void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const std::string& number,
           std::int64_t advancePaise, const std::optional<Order>& order) {
@@ -49,7 +52,8 @@ void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const s
             }
             if (order) {
                 OrderRepo::updateOrderStatus(txn, order->orderEntryId,
-                                             draft.docType == "PURCHASE" ? "BILLED" : "INVOICED", companyId);
+                                             draft.docType == TransactionType::purchase ? "BILLED" : "INVOICED",
+                                             companyId);
             }
         });
     });
@@ -71,7 +75,7 @@ InvoicePosting::OrderCheck InvoicePosting::validateOrder(const std::string& refe
         check.error = "Reference already " + order->status;
         return check;
     }
-    const std::string wanted = docType == "PURCHASE" ? "PURCHASE_ORDER" : "SALE_ORDER";
+    const std::string wanted = docType == TransactionType::purchase ? "PURCHASE_ORDER" : "SALE_ORDER";
     if (order->orderType != wanted) {
         check.error = "Cannot convert " + order->orderType + " to " + docType;
         return check;
@@ -83,7 +87,7 @@ InvoicePosting::OrderCheck InvoicePosting::validateOrder(const std::string& refe
 InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const ConfirmQuestion& confirm) {
     InvoiceActionResult result;
     try {
-        if (draft.docType == "SALE" && !CreditLimitCheck::passes(draft, confirm)) return result;
+        if (draft.docType == TransactionType::sale && !CreditLimitCheck::passes(draft, confirm)) return result;
         Invoice record = draft.record;
         try {
             record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
@@ -106,21 +110,22 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
             result.issuedNumber = number;
         }
         if (TextUtil::isBlank(number)) {
-            AppLogger::e("❌ Posting failed: Document number not Generated", kInvoicePostingCaller);
+            AppLogger::e("Posting failed: Document number not Generated", kInvoicePostingCaller);
             result.outcome.error = "Invoice posting failed Document not generated";
             return result;
         }
         record.docNumber = number;
         const std::string accountId = draft.billPartyAccountId.value_or("");
         const std::int64_t advance =
-            draft.docType == "SALE" ? TransactionRepo::getCustomerAdvanceBalance(draft.companyId, record.fyId, accountId)
-                                    : TransactionRepo::getSupplierAdvanceBalance(draft.companyId, record.fyId, accountId);
+            draft.docType == TransactionType::sale
+                ? TransactionRepo::getCustomerAdvanceBalance(draft.companyId, record.fyId, accountId)
+                : TransactionRepo::getSupplierAdvanceBalance(draft.companyId, record.fyId, accountId);
         bookPostedInvoice(draft, record, number, advance, order.order);
-        AppLogger::i("✅ Invoice POSTED: " + number, kInvoicePostingCaller);
+        AppLogger::i("Invoice POSTED: " + number, kInvoicePostingCaller);
         result.outcome.done = true;
         result.outcome.next = EditorOutcome::Next::BackToList;
     } catch (const std::exception& e) {
-        AppLogger::e("❌ Posting failed:", kInvoicePostingCaller, e);
+        AppLogger::e("Posting failed:", kInvoicePostingCaller, e);
         result.outcome.error = std::string(kFailed) + ": " + e.what();
     }
     return result;

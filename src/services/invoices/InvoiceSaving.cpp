@@ -10,6 +10,7 @@
 #include "db/reports/ReportRepo.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -51,7 +52,7 @@ bool InvoiceSaving::requireDraftRow(Txn& txn, const Invoice& record, const char*
 InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQuestion& confirm) {
     InvoiceActionResult result;
     try {
-        if (draft.docType == "SALE" && !CreditLimitCheck::passes(draft, confirm)) return result;
+        if (draft.docType == TransactionType::sale && !CreditLimitCheck::passes(draft, confirm)) return result;
         Invoice record = draft.record;
         record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
         AppLogger::i(std::string("============  _isCashBillParty ") + (draft.isCashBillParty ? "true" : "false"),

@@ -14,6 +14,7 @@
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 #include <algorithm>
 #include <utility>
@@ -52,7 +53,7 @@ NoteEditor::NoteEditor(Company company, std::optional<CreditDebitNote> note, std
 }
 
 std::string NoteEditor::resolveLabel(const std::string& docType) {
-    return docType == "DEBIT_NOTE" ? "Debit Note" : "Credit Note";
+    return docType == TransactionType::debitNote ? "Debit Note" : "Credit Note";
 }
 
 bool NoteEditor::isPosted() const { return note_ && note_->status == "POSTED"; }
@@ -76,7 +77,7 @@ void NoteEditor::apply(const Loaded& loaded) {
     core_.primaryBank = loaded.primaryBank;
     if (!note_) {
         docNumberLabel = "DRAFT";
-        AppLogger::i("✅ New DRAFT Doc number: DRAFT", kNoteEditorCaller);
+        AppLogger::i("New DRAFT Doc number: DRAFT", kNoteEditorCaller);
     } else {
         const CreditDebitNote& n = *note_;
         docNumber = n.docNumber.value_or("DRAFT");

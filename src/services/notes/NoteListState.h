@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "domain/CreditDebitNote.h"
 #include "services/lists/PageFetch.h"
+#include "domain/TransactionType.h"
 
 #include <functional>
 #include <optional>
@@ -22,7 +23,7 @@ public:
     NoteListState(std::string docType, std::string companyId);
 
     const std::string& docType() const { return docType_; }
-    std::string label() const { return docType_ == "DEBIT_NOTE" ? "Debit Note" : "Credit Note"; }
+    std::string label() const { return docType_ == TransactionType::debitNote ? "Debit Note" : "Credit Note"; }
     std::string searchHint() const { return "Search " + label() + "..."; }
     std::string addLabel() const { return "+ Add " + label(); }
     std::string emptyText() const { return "No " + label() + " found"; }

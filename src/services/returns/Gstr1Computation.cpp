@@ -5,7 +5,7 @@
 #include "domain/Company.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/ReturnChecks.h"
-
+#include "domain/TransactionType.h"
 
 namespace qv {
 
@@ -52,7 +52,8 @@ private:
 
     void route(ReturnDocument doc) {
         if (doc.isNote) {
-            ++(doc.docType == "CREDIT_NOTE" ? result_.docSummary.creditNotes : result_.docSummary.debitNotes);
+            ++(doc.docType == TransactionType::creditNote ? result_.docSummary.creditNotes
+                                                          : result_.docSummary.debitNotes);
             if (doc.registered()) {
                 result_.cdnr.push_back(std::move(doc));
             } else if (!interState(doc) || small(doc)) {

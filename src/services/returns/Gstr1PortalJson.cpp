@@ -7,6 +7,7 @@
 #include "domain/Company.h"
 #include "domain/UnitUQCHelper.h"
 #include "services/returns/ReturnPeriods.h"
+#include "domain/TransactionType.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -226,7 +227,7 @@ private:
     static Json noteEntry(const ReturnDocument& doc) {
         return Json{{"nt_num", doc.docNumber},
                     {"nt_dt", ReturnPeriods::documentDate(doc.docDate)},
-                    {"ntty", doc.docType == "DEBIT_NOTE" ? "D" : "C"},
+                    {"ntty", doc.docType == TransactionType::debitNote ? "D" : "C"},
                     {"val", amount(std::llabs(doc.invoiceValue()))},
                     {"itms", items(doc, false, fullDetail(true))}};
     }

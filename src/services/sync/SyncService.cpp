@@ -189,7 +189,7 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
                     for (std::size_t i = start; i < end; ++i) {
                         changes.push_back(SyncChange::fromRow(table, window[i].row, deviceId));
                     }
-                    AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
+                    AppLogger::i("Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
                     const PushResponse reply = SyncApi::instance().pushChanges(changes, companyId, deviceId);
                     settlePushedPage(companyId, table.name,
                                      std::vector<SyncOutbox::Pending>(window.begin() + start, window.begin() + end),
@@ -316,7 +316,7 @@ void SyncService::applyChanges(const Json& changes, const std::string& companyId
 }
 
 SyncResult SyncService::fullSync(const std::string& companyId) {
-    AppLogger::i("🔥 FULL SYNC STARTED for ============== " + companyId, kSyncServiceCaller);
+    AppLogger::i("FULL SYNC STARTED for ============== " + companyId, kSyncServiceCaller);
     try {
         startFullDownload(companyId);
         return SyncResult::completed();
@@ -334,7 +334,7 @@ void SyncService::startFullDownload(const std::string& companyId) {
 }
 
 std::int64_t SyncService::bootstrapSync(const std::string& companyId) {
-    AppLogger::i("🔥 BOOTSTRAP STARTED for ============== " + companyId, kSyncServiceCaller);
+    AppLogger::i("BOOTSTRAP STARTED for ============== " + companyId, kSyncServiceCaller);
     AppDatabase::instance().database();
     const Json reply = SyncApi::instance().fullSyncBootstrap(companyId);
     // Nothing is cleared before the snapshot goes in: its rows are applied by version like pulled
@@ -353,7 +353,7 @@ std::int64_t SyncService::bootstrapSync(const std::string& companyId) {
         }
         applySnapshotRows(name, content["rows"], companyId);
     }
-    AppLogger::i("✅ BOOTSTRAP DONE", kSyncServiceCaller);
+    AppLogger::i("BOOTSTRAP DONE", kSyncServiceCaller);
     return reply["server_time"].get<std::int64_t>();
 }
 
@@ -371,7 +371,7 @@ void SyncService::applySnapshotRows(const std::string& tableName, const Json& ro
 }
 
 void SyncService::paginatedSync(const std::string& companyId) {
-    AppLogger::i("📦 PAGINATED SYNC STARTED " + companyId, kSyncServiceCaller);
+    AppLogger::i("PAGINATED SYNC STARTED " + companyId, kSyncServiceCaller);
     for (const std::string& table : TableMeta::pagedTables()) {
         std::int64_t offset = 0;
         for (;;) {
@@ -386,7 +386,7 @@ void SyncService::paginatedSync(const std::string& companyId) {
         }
     }
     retryHeldRows(companyId);
-    AppLogger::i("✅ PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
+    AppLogger::i("PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
 }
 
 void SyncService::runPaginatedInBackground(const std::string& companyId) {
@@ -394,7 +394,7 @@ void SyncService::runPaginatedInBackground(const std::string& companyId) {
         try {
             SyncService().paginatedSync(companyId);
             SyncState::setFullSyncInProgress(companyId, false);
-            AppLogger::i("✅ FULL SYNC COMPLETE (background)", kSyncServiceCaller);
+            AppLogger::i("FULL SYNC COMPLETE (background)", kSyncServiceCaller);
         } catch (const std::exception& error) {
             AppLogger::e("Paginated Sync Failed", kSyncServiceCaller, error);
         }

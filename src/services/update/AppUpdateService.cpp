@@ -257,7 +257,7 @@ void AppUpdateService::downloadAndInstall(const UpdateManifest& manifest,
         throw AppError(kVerificationFailed);
     }
 
-    AppLogger::i("✅ Update validated. Launching installer...", kAppUpdateCaller);
+    AppLogger::i("Update validated. Launching installer...", kAppUpdateCaller);
     if (!launcher().startDetached(target)) throw AppError("Failed to start installer");
     AppLogger::i("Installer started, exiting app...", kAppUpdateCaller);
 }
