@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "db/registers/RegisterRepo.h"
+#include "services/reports/ReportSpec.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,8 @@ class RegisterExport {
 public:
     static constexpr int kAmountColumns = 8;
 
+    // The register's columns (with the PDF's titles).
+    static std::vector<ReportColumn> columns(RegisterRepo::Side side);
     // The column titles; the purchase workbook titles its round-off column "RoundOff".
     static std::vector<std::string> headers(RegisterRepo::Side side, bool workbook);
     // Number, date (in `datePattern`, a Qt date pattern such as "yyyy-MM-dd"), type, party and the
