@@ -4,6 +4,7 @@
 #include "AppTestBase.h"
 #include "app/reports/ReportPane.h"
 #include "app/reports/ReportScreen.h"
+#include "app/shell/ScreenFactory.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 
@@ -92,6 +93,11 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
     ASSERT_TRUE(settle(pane()));
     EXPECT_EQ(pane()->objectName(), "Supplier Ledger");
     EXPECT_EQ(pane()->messageLabel()->text(), "Select account and click Generate");
+
+    // The main window's "Reports" entry shows the hub.
+    std::unique_ptr<QWidget> fromSidebar(ScreenFactory::create(QStringLiteral("Reports"), company));
+    EXPECT_NE(qobject_cast<ReportScreen*>(fromSidebar.get()), nullptr);
+    waitForWorkers();
 }
 
 TEST_F(ReportsWidgetTest, EveryBookReportShowsFiguresWithTheirTotals) {
