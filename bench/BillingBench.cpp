@@ -6,15 +6,16 @@
 // - a 50-line invoice costs no more per line than ten 5-line invoices (entering, and saving plus
 //   posting): nothing in line entry or posting grows with the square of the lines;
 // - entering and posting a 50-line invoice takes at most 300 ms (the budget run stands for it).
-#include "common/RatioReporter.h"
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
+#include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/ledger/AccountCacheService.h"
-#include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
-#include "services/NetworkUtil.h"
+#include "db/stock/StockBooking.h"
+#include "services/clients/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/invoices/AddInvoicePanelState.h"
 #include "support/FakeMiscApi.h"
 
@@ -107,7 +108,7 @@ private:
             item.gstCategory = i % 2 ? "GST_18" : "GST_5";
             item.openingStock = qv::Decimal::fromInt(10'000'000);
             item = qv::Item::create(item);
-            qv::ItemRepo::insertProduct(item, "fy1", "OB-" + std::to_string(i));
+            qv::StockBooking::insertProduct(item, "fy1", "OB-" + std::to_string(i));
             items.push_back(item);
         }
     }

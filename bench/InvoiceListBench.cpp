@@ -5,12 +5,12 @@
 //
 // The book is a small synthetic company topped up with QV_BENCH_LIST_BOOK (default 100,000) posted
 // sale invoices written straight into the table (one statement), not posted one by one.
-#include "app/invoices/InvoiceListState.h"
 #include "books/SyntheticBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
 #include "domain/Invoice.h"
+#include "services/invoices/InvoiceListState.h"
 
 #include <benchmark/benchmark.h>
 

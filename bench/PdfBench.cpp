@@ -5,14 +5,14 @@
 //   layout and page breaking do not grow with the square of the lines;
 // - a one-page invoice is written within 100 ms (the preview renders again on every colour
 //   picked) and a 200-line one within 1 s (the budget runs stand for them).
-#include "common/RatioReporter.h"
 #include "books/SyntheticBooks.h"
+#include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "domain/Company.h"
 #include "pdf/documents/InvoicePdf.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QGuiApplication>
 
@@ -43,7 +43,7 @@ public:
         qv::ConfigService::instance().loadAllConfigs(company_.companyId);
         qv::ConfigService::instance().setValue("invoice_tax_breakdown", "true", company_.companyId);
         sale_ = qv::InvoiceRepo::getAllByOffset("SALE", summary.fyId, company_.companyId, 0).at(0);
-        lines_ = qv::ItemRepo::getLineItems(sale_.docId, "SALE", company_.companyId);
+        lines_ = qv::DocumentLines::getLineItems(sale_.docId, "SALE", company_.companyId);
     }
     ~PdfBenchBooks() {
         qv::AppDatabase::instance().setPath({});

@@ -125,7 +125,7 @@ BENCHMARK(BM_MovingAverageRate)->Unit(benchmark::kMicrosecond);
 void BM_AvailableStock(benchmark::State& state) {
     database();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qv::ItemRepo::getAvailableStock("item-54321", "c1"));
+        benchmark::DoNotOptimize(qv::StockLedger::getAvailableStock("item-54321", "c1"));
     }
 }
 BENCHMARK(BM_AvailableStock)->Unit(benchmark::kMicrosecond);

@@ -3,15 +3,15 @@
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "db/AppDatabase.h"
-#include "db/seed/SignupResponse.h"
 #include "db/masters/UserRepo.h"
+#include "db/seed/SignupResponse.h"
 #include "server/ServerApp.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/MemoryPreferenceStore.h"
-#include "services/ServerEndpoint.h"
-#include "services/StorageService.h"
-#include "services/SyncService.h"
-#include "services/SyncState.h"
+#include "services/clients/ServerEndpoint.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
+#include "services/settings/StorageService.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

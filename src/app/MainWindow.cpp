@@ -5,10 +5,10 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/RootSession.h"
 #include "base/AppLogger.h"
-#include "services/AppLifecycleObserver.h"
-#include "services/StorageService.h"
-#include "services/SyncJob.h"
-#include "services/SyncService.h"
+#include "services/settings/StorageService.h"
+#include "services/sync/AppLifecycleObserver.h"
+#include "services/sync/SyncJob.h"
+#include "services/sync/SyncService.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

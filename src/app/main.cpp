@@ -2,17 +2,19 @@
 #include "app/common/AppPaths.h"
 #include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
+#include "base/AppVersion.h"
 #include "db/AppDatabase.h"
-#include "services/DeviceService.h"
-#include "services/HttpMiscApi.h"
-#include "services/SyncScheduler.h"
-#include "services/SyncService.h"
+#include "services/clients/HttpMiscApi.h"
+#include "services/settings/DeviceService.h"
+#include "services/sync/SyncScheduler.h"
+#include "services/sync/SyncService.h"
 
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
     qv::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(QString::fromStdString(qv::AppVersion::current()));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
 
     try {

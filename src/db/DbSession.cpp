@@ -84,6 +84,15 @@ std::optional<Json> DbSession::queryOne(const std::string& sql, const Json& para
     return first;
 }
 
+void DbSession::eachRow(const std::string& sql, const Json& params,
+                        const std::function<void(const Statement&)>& visit) {
+    withHandle([&](sqlite3* db) {
+        Statement statement(db, sql);
+        statement.bindAll(params);
+        while (statement.step()) visit(statement);
+    });
+}
+
 std::int64_t DbSession::execute(const std::string& sql, const Json& params) {
     std::int64_t changes = 0;
     withHandle([&](sqlite3* db) { changes = runChanges(db, sql, params); });

@@ -19,6 +19,8 @@ enum class Conflict { Abort, Replace, Ignore };
 // open transaction (`Txn`). Arguments are JSON values and are always bound: an array for "?"
 // placeholders, an object for named ones. Table and column names in insert/update come from the
 // caller's code and are checked against the file's real schema before any SQL is built.
+class Statement;
+
 class DbSession {
 public:
     virtual ~DbSession() = default;
@@ -27,6 +29,9 @@ public:
     std::vector<Json> query(const std::string& sql, const Json& params = Json::array());
     // The first row, if any.
     std::optional<Json> queryOne(const std::string& sql, const Json& params = Json::array());
+    // Hands every row to `visit` while the statement is on it, for long reads that add rows up
+    // without building a map per row. The statement must not outlive the call.
+    void eachRow(const std::string& sql, const Json& params, const std::function<void(const Statement&)>& visit);
     // Runs one statement; the number of rows it changed.
     std::int64_t execute(const std::string& sql, const Json& params = Json::array());
     // Inserts the row's keys as columns; the number of rows written (0 when ignored).

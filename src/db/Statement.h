@@ -40,8 +40,12 @@ public:
     int columnCount() const;
     std::string columnName(int index) const;
     bool columnIsNull(int index) const;
+    // True for an INTEGER or REAL value (a REAL is read truncated by columnInt).
+    bool columnIsNumber(int index) const;
     std::int64_t columnInt(int index) const;
     std::string columnText(int index) const;
+    // The text without a copy; valid until the statement steps on.
+    std::string_view columnView(int index) const;
     // The current row as a map in column order (INTEGER -> integer, REAL -> float, TEXT and BLOB
     // -> text, NULL -> null).
     Json row() const;

@@ -1,6 +1,5 @@
 #include "domain/Challan.h"
 
-#include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
 #include "domain/DocSync.h"
 #include "domain/JsonRead.h"
@@ -21,7 +20,7 @@ Challan Challan::fromJson(const Json& m) {
     r.shipPartyPincode = JsonRead::optionalText(m, "ship_party_pincode");
     r.partyState = JsonRead::requiredText(m, "party_state");
     r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
-    DocAmounts::read(r, m);
+    r.readAmounts(m);
     r.payableAmountPaise = JsonRead::lenientInt(m, "payable_amount_paise");
     r.vehicleNo = JsonRead::optionalText(m, "vehicle_no");
     r.vehicleType = JsonRead::optionalText(m, "vehicle_type");
@@ -61,7 +60,7 @@ Json Challan::toJson() const {
     j["trans_doc_date"] = DocFields::orNull(transDocDate);
     j["distance_km"] = distanceKm;
     j["status"] = status;
-    DocAmounts::write(*this, j);
+    writeAmounts(j);
     j["payable_amount_paise"] = payableAmountPaise;
     DocSync::write(*this, j);
     return j;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "domain/DocumentAmounts.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,8 +10,9 @@
 namespace qv {
 
 // Header of a delivery challan: one party (the consignee) and the transport details the e-way
-// bill needs.
-struct Challan {
+// bill needs. The consignee has columns of its own (no party id, a required state), so it is not
+// the bill-to and ship-to copy the other documents share.
+struct Challan : DocumentAmounts {
     std::string docId{};
     std::string companyId{};
     std::string supplyType{};  // "OUTWARD" or "INWARD"
@@ -23,13 +25,6 @@ struct Challan {
     std::optional<std::string> shipPartyPincode{};
     std::string partyState{};
     std::optional<std::string> placeOfSupply{};
-    std::int64_t subtotalPaise = 0;
-    std::int64_t discountPaise = 0;
-    std::int64_t taxableAmountPaise = 0;
-    std::int64_t cgstPaise = 0;
-    std::int64_t sgstPaise = 0;
-    std::int64_t igstPaise = 0;
-    std::int64_t cessPaise = 0;
     std::int64_t payableAmountPaise = 0;
     std::optional<std::string> vehicleNo{};
     std::optional<std::string> vehicleType{};

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "base/Json.h"
+#include "domain/DocumentAmounts.h"
+#include "domain/DocumentNumber.h"
+#include "domain/DocumentParties.h"
+#include "domain/DocumentPayable.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,40 +13,15 @@
 namespace qv {
 
 // Header of a sale or purchase invoice, with the bill-to and ship-to parties copied as they were
-// when the document was made. Holds no update time: toJson stamps it.
-struct Invoice {
+// when the document was made; its docType is "SALE" or "PURCHASE". Holds no update time: toJson
+// stamps it.
+struct Invoice : DocumentNumber, DocumentParties, DocumentAmounts, DocumentPayable {
     std::string docId{};
     std::string companyId{};
     std::string fyId{};
-    std::optional<std::string> partyId{};
-    std::string partyName{};
-    std::optional<std::string> partyAddress{};
-    std::optional<std::string> partyPincode{};
-    std::optional<std::string> partyGstin{};
-    std::string partyMobile{};
-    std::optional<std::string> partyState{};
-    std::optional<std::string> shipPartyId{};
-    std::string shipPartyName{};
-    std::optional<std::string> shipPartyAddress{};
-    std::optional<std::string> shipPartyPincode{};
-    std::optional<std::string> shipPartyState{};
-    std::optional<std::string> shipPartyGstin{};
-    std::string shipPartyMobile{};
-    std::optional<std::string> docNumber{};  // absent on a draft until it is numbered
-    std::string docType{};                   // "SALE" or "PURCHASE"
     std::int64_t docDate = 0;
     std::int64_t dueDate = 0;
-    std::int64_t subtotalPaise = 0;
-    std::int64_t discountPaise = 0;
-    std::int64_t cgstPaise = 0;
-    std::int64_t sgstPaise = 0;
-    std::int64_t igstPaise = 0;
-    std::int64_t cessPaise = 0;
-    std::int64_t taxableAmountPaise = 0;
     std::int64_t paymentPaise = 0;
-    std::int64_t roundOffPaise = 0;
-    std::int64_t grandTotalPaise = 0;
-    std::int64_t payableAmountPaise = 0;
     std::optional<std::string> referenceNo{};
     std::optional<std::string> notes{};
     std::string status{};  // "DRAFT" or "POSTED"

@@ -1,10 +1,7 @@
 #include "domain/Order.h"
 
-#include "domain/DocAmounts.h"
 #include "domain/DocFields.h"
-#include "domain/DocParties.h"
 #include "domain/DocSync.h"
-#include "domain/DocTotals.h"
 #include "domain/JsonRead.h"
 
 #include <utility>
@@ -15,14 +12,14 @@ Order Order::fromJson(const Json& m) {
     Order r;
     r.orderEntryId = JsonRead::requiredText(m, "order_entry_id");
     r.companyId = JsonRead::requiredText(m, "company_id");
-    DocParties::read(r, m);
+    r.readParties(m);
     r.orderNum = JsonRead::requiredText(m, "order_num");
     r.orderType = JsonRead::requiredText(m, "order_type");
     r.orderDate = JsonRead::date(m, "order_date");
     r.dueDate = JsonRead::date(m, "due_date");
-    DocAmounts::read(r, m);
+    r.readAmounts(m);
     r.advancePaise = JsonRead::lenientInt(m, "advance_paise");
-    DocTotals::read(r, m);
+    r.readPayable(m);
     r.notes = JsonRead::optionalText(m, "notes");
     r.paymentMode = JsonRead::optionalText(m, "payment_mode");
     r.placeOfSupply = JsonRead::optionalText(m, "place_of_supply");
@@ -35,14 +32,14 @@ Json Order::toJson() const {
     Json j = Json::object();
     j["order_entry_id"] = orderEntryId;
     j["company_id"] = companyId;
-    DocParties::write(*this, j);
+    writeParties(j);
     j["order_num"] = orderNum;
     j["order_type"] = orderType;
     j["order_date"] = orderDate;
     j["due_date"] = dueDate;
-    DocAmounts::write(*this, j);
+    writeAmounts(j);
     j["advance_paise"] = advancePaise;
-    DocTotals::write(*this, j);
+    writePayable(j);
     j["notes"] = DocFields::orNull(notes);
     j["payment_mode"] = DocFields::orNull(paymentMode);
     j["status"] = status;

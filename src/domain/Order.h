@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/Json.h"
+#include "domain/DocumentAmounts.h"
+#include "domain/DocumentParties.h"
+#include "domain/DocumentPayable.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,37 +12,13 @@
 namespace qv {
 
 // Header of a sale or purchase order, with the advance received or paid against it.
-struct Order {
+struct Order : DocumentParties, DocumentAmounts, DocumentPayable {
     std::string orderEntryId{};
     std::string companyId{};
-    std::optional<std::string> partyId{};
-    std::string partyName{};
-    std::optional<std::string> partyAddress{};
-    std::optional<std::string> partyPincode{};
-    std::optional<std::string> partyGstin{};
-    std::string partyMobile{};
-    std::optional<std::string> partyState{};
-    std::optional<std::string> shipPartyId{};
-    std::string shipPartyName{};
-    std::optional<std::string> shipPartyAddress{};
-    std::optional<std::string> shipPartyPincode{};
-    std::optional<std::string> shipPartyState{};
-    std::optional<std::string> shipPartyGstin{};
-    std::string shipPartyMobile{};
     std::string orderNum{};
     std::string orderType{};  // "SALE_ORDER" or "PURCHASE_ORDER"
     std::int64_t orderDate = 0;
     std::int64_t dueDate = 0;
-    std::int64_t subtotalPaise = 0;
-    std::int64_t discountPaise = 0;
-    std::int64_t taxableAmountPaise = 0;
-    std::int64_t cgstPaise = 0;
-    std::int64_t sgstPaise = 0;
-    std::int64_t igstPaise = 0;
-    std::int64_t cessPaise = 0;
-    std::int64_t roundOffPaise = 0;
-    std::int64_t grandTotalPaise = 0;
-    std::int64_t payableAmountPaise = 0;
     std::int64_t advancePaise = 0;
     std::optional<std::string> notes{};
     std::optional<std::string> paymentMode{};  // mode of the advance

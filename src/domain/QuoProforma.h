@@ -1,6 +1,10 @@
 #pragma once
 
 #include "base/Json.h"
+#include "domain/DocumentAmounts.h"
+#include "domain/DocumentNumber.h"
+#include "domain/DocumentParties.h"
+#include "domain/DocumentPayable.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,38 +12,13 @@
 
 namespace qv {
 
-// Header of a quotation or a proforma invoice. Holds no update time: toJson stamps it.
-struct QuoProforma {
+// Header of a quotation or a proforma invoice; its docType is "QUOTATION" or "PROFORMA_INVOICE".
+// Holds no update time: toJson stamps it.
+struct QuoProforma : DocumentNumber, DocumentParties, DocumentAmounts, DocumentPayable {
     std::string quoProformaId{};
     std::string companyId{};
-    std::optional<std::string> partyId{};
-    std::string partyName{};
-    std::optional<std::string> partyAddress{};
-    std::optional<std::string> partyPincode{};
-    std::optional<std::string> partyGstin{};
-    std::string partyMobile{};
-    std::optional<std::string> partyState{};
-    std::optional<std::string> shipPartyId{};
-    std::string shipPartyName{};
-    std::optional<std::string> shipPartyAddress{};
-    std::optional<std::string> shipPartyPincode{};
-    std::optional<std::string> shipPartyState{};
-    std::optional<std::string> shipPartyGstin{};
-    std::string shipPartyMobile{};
-    std::optional<std::string> docNumber{};
-    std::string docType{};  // "QUOTATION" or "PROFORMA_INVOICE"
     std::int64_t docDate = 0;
     std::int64_t validTillDate = 0;
-    std::int64_t subtotalPaise = 0;
-    std::int64_t discountPaise = 0;
-    std::int64_t cgstPaise = 0;
-    std::int64_t sgstPaise = 0;
-    std::int64_t igstPaise = 0;
-    std::int64_t cessPaise = 0;
-    std::int64_t taxableAmountPaise = 0;
-    std::int64_t roundOffPaise = 0;
-    std::int64_t grandTotalPaise = 0;
-    std::int64_t payableAmountPaise = 0;
     std::optional<std::string> referenceNo{};  // the order a proforma was made from
     std::optional<std::string> notes{};
     std::string status{};

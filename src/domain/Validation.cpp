@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Decimal.h"
+#include "domain/StateCode.h"
 #include "domain/TextUtil.h"
 
 namespace qv {
@@ -57,6 +58,17 @@ bool Validation::isValidGSTFormat(std::string_view text) {
            g[13] == 'Z' && isDigitOrUpper(g[14]);
 }
 
+namespace {
+
+// The state digits that open a well-formed GSTIN.
+std::optional<int> validationGstinStateCode(std::string_view gstin) {
+    if (!Validation::isValidGSTFormat(gstin)) return std::nullopt;
+    const std::string_view g = TextUtil::trim(gstin);
+    return (g[0] - '0') * 10 + (g[1] - '0');
+}
+
+}  // namespace
+
 std::optional<std::string> Validation::mandatoryField(std::optional<std::string_view> text,
                                                       std::string_view message) {
     if (!text || TextUtil::isBlank(*text)) return std::string(message);
@@ -85,6 +97,33 @@ std::optional<std::string> Validation::isValidEmail(std::string_view text) {
     if (TextUtil::isBlank(text)) return "Email is mandatory";
     if (!looksLikeEmail(TextUtil::trim(text))) return "Enter a valid email address";
     return std::nullopt;
+}
+
+bool Validation::isPincode(std::string_view text) {
+    const std::string_view trimmed = TextUtil::trim(text);
+    return trimmed.size() == 6 && allOf(trimmed, isDigit);
+}
+
+bool Validation::isHsnCode(std::string_view text) {
+    const std::string_view trimmed = TextUtil::trim(text);
+    const std::size_t n = trimmed.size();
+    return (n == 4 || n == 6 || n == 8) && allOf(trimmed, isDigit);
+}
+
+std::optional<std::string> Validation::stateOfGstin(std::string_view gstin) {
+    const std::optional<int> code = validationGstinStateCode(gstin);
+    if (!code) return std::nullopt;
+    for (const StateCode& state : StateCode::values()) {
+        if (state.code() == *code) return std::string(state.label());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Validation::gstinStateMismatch(std::string_view gstin, std::string_view stateLabel) {
+    const std::optional<int> code = validationGstinStateCode(gstin);
+    const std::optional<int> chosen = StateCode::fromLabelToCode(TextUtil::trim(stateLabel));
+    if (!code || !chosen || *code == *chosen) return std::nullopt;
+    return std::string("GSTIN does not match the state");
 }
 
 }  // namespace qv

@@ -22,6 +22,15 @@ public:
     // "<fieldName> is Mandatory" / "<fieldName> must be greater than 0".
     static std::optional<std::string> priceValidator(std::optional<std::string_view> text,
                                                      std::string_view fieldName);
+    // Six digits, as every Indian PIN code is (surrounding blanks ignored).
+    static bool isPincode(std::string_view text);
+    // An HSN or SAC code: 4, 6 or 8 digits (surrounding blanks ignored).
+    static bool isHsnCode(std::string_view text);
+    // The state label a well-formed GSTIN's first two digits name; nothing for a code no state has.
+    static std::optional<std::string> stateOfGstin(std::string_view gstin);
+    // "GSTIN does not match the state" when a well-formed GSTIN and a chosen state name different
+    // states; nothing when they agree or either is missing.
+    static std::optional<std::string> gstinStateMismatch(std::string_view gstin, std::string_view stateLabel);
     static std::optional<std::string> isValidPhone(std::string_view text);
     static std::optional<std::string> isValidEmail(std::string_view text);
 };

@@ -65,7 +65,12 @@ std::optional<AccountStore::Credentials> AccountStore::credentialsFor(const std:
     return Credentials{std::move(*user), std::move(hash)};
 }
 
-std::string AccountStore::issueToken(const UserRecord& user, const std::string& deviceId) {
+std::optional<std::string> AccountStore::issueToken(const Credentials& checked, const std::string& deviceId) {
+    std::string currentHash;
+    if (!findUser("user_id = ?", checked.user.userId, &currentHash) || currentHash != checked.passwordHash) {
+        return std::nullopt;
+    }
+    const UserRecord& user = checked.user;
     const std::string token = ServerCrypto::randomHex(kTokenBytes);
     db_.prepare("INSERT INTO tokens (token_hash, user_id, tenant_id, device_id, created_at) VALUES (?, ?, ?, ?, ?)")
         .bind(1, ServerCrypto::sha256Hex(token))

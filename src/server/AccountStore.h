@@ -48,8 +48,11 @@ public:
     void createUser(const UserRecord& user, const std::string& passwordHash);
     // The user whose e-mail (any case) or mobile number is `username`, with the stored hash.
     std::optional<Credentials> credentialsFor(const std::string& username);
-    // A fresh random token; only its digest is stored.
-    std::string issueToken(const UserRecord& user, const std::string& deviceId);
+    // A fresh random token for the user of `checked`, whose password was checked against its
+    // hash; only the token's digest is stored. Nothing when the password has changed since it was
+    // read: the check ran outside the lock, and a reset in between would otherwise leave a
+    // working token for the old password.
+    std::optional<std::string> issueToken(const Credentials& checked, const std::string& deviceId);
     // The session of a token issued less than the token lifetime ago; an expired token is removed.
     std::optional<Session> sessionForToken(const std::string& token);
 

@@ -38,6 +38,19 @@ void bindValue(ServerStmt& stmt, int index, const Json& value) {
     }
 }
 
+void checkBounds(const std::string& column, const Json& value, const std::string& where) {
+    if (value.is_boolean()) return;
+    const std::int64_t number = value.get<std::int64_t>();
+    if (column == "sync_version") {
+        if (number < 1 || number > ClientRowCheck::kMaxSyncVersion) {
+            throw ServerError(400, where + " must be from 1 to " + std::to_string(ClientRowCheck::kMaxSyncVersion));
+        }
+    } else if (number < -ClientRowCheck::kMaxWholeNumber || number > ClientRowCheck::kMaxWholeNumber) {
+        throw ServerError(400, where + " must lie within " + std::to_string(ClientRowCheck::kMaxWholeNumber) +
+                                   " either side of 0");
+    }
+}
+
 }  // namespace
 
 ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
@@ -55,7 +68,43 @@ ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
             else if (holds(type, "REAL") || holds(type, "FLOA") || holds(type, "DOUB")) kind = Kind::Real;
             columns[info.text(0)] = kind;
         }
+        readKeys(table.name);
     }
+}
+
+void ClientRowCheck::readKeys(const std::string& table) {
+    auto& keys = uniqueKeys_[table];
+    auto indexes = layout_.prepare("SELECT name FROM pragma_index_list(?) WHERE \"unique\" = 1 AND origin <> 'pk'");
+    indexes.bind(1, table);
+    while (indexes.step()) {
+        auto columns = layout_.prepare("SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+        columns.bind(1, indexes.text(0));
+        std::vector<std::string> key;
+        while (columns.step()) key.push_back(columns.text(0));
+        if (!key.empty()) keys.push_back(std::move(key));
+    }
+    // Every reference of the clients' layout names its parent's primary key; one that did not
+    // could not be looked up by row id and is left to the clients.
+    auto foreign = layout_.prepare("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)");
+    foreign.bind(1, table);
+    while (foreign.step()) {
+        const SyncTableInfo* parent = SyncTableList::find(foreign.text(0));
+        if (parent && (foreign.isNull(2) || foreign.text(2) == parent->primaryKey)) {
+            references_[table].push_back(Reference{foreign.text(1), parent->name});
+        }
+    }
+}
+
+const std::vector<std::vector<std::string>>& ClientRowCheck::uniqueKeys(const std::string& table) const {
+    static const std::vector<std::vector<std::string>> none;
+    const auto it = uniqueKeys_.find(table);
+    return it == uniqueKeys_.end() ? none : it->second;
+}
+
+const std::vector<ClientRowCheck::Reference>& ClientRowCheck::references(const std::string& table) const {
+    static const std::vector<Reference> none;
+    const auto it = references_.find(table);
+    return it == references_.end() ? none : it->second;
 }
 
 void ClientRowCheck::check(const std::string& table, const std::string& rowId, const Json& row) {
@@ -82,6 +131,7 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
                 break;
             case Kind::Integer:
                 if (!wholeNumber) throw ServerError(400, where + " must be a whole number");
+                checkBounds(column, value, where);
                 break;
             case Kind::Real:
                 if (!value.is_number()) throw ServerError(400, where + " must be a number");

@@ -3,8 +3,10 @@
 #include "base/Json.h"
 #include "server/ServerDb.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -14,26 +16,46 @@ namespace qv {
 // so such a row is refused at the push instead. Thread-safe.
 class ClientRowCheck {
 public:
+    // Whole numbers of every integer column stay where every client computes them exactly, and a
+    // version leaves room for the clients to raise it on each edit for ever after: a version at the
+    // top of the 64-bit range overflowed at the next local edit, and every later push of that
+    // machine was refused.
+    static constexpr std::int64_t kMaxWholeNumber = (std::int64_t{1} << 53) - 1;
+    static constexpr std::int64_t kMaxSyncVersion = 2147483647;
+
     ClientRowCheck();
     ClientRowCheck(const ClientRowCheck&) = delete;
     ClientRowCheck& operator=(const ClientRowCheck&) = delete;
 
     // Throws ServerError 400 naming the first fault of `row` (the whole row as it will be
-    // stored): a column the table lacks, a value of the wrong type, or a value the table's
-    // constraints refuse (an empty required column, a value outside its allowed set).
+    // stored): a column the table lacks, a value of the wrong type, a whole number out of bounds,
+    // or a value the table's constraints refuse (an empty required column, a value outside its
+    // allowed set).
     void check(const std::string& table, const std::string& rowId, const Json& row);
+
+    // A column that must name a stored row of another table (its primary key).
+    struct Reference {
+        std::string column;
+        std::string parentTable;
+    };
+    // The column sets each of which the clients hold unique within a table (its primary key aside).
+    const std::vector<std::vector<std::string>>& uniqueKeys(const std::string& table) const;
+    const std::vector<Reference>& references(const std::string& table) const;
 
 private:
     enum class Kind { Text, Integer, Real, Any };
 
     void checkTypes(const std::string& table, const std::string& rowId, const Json& row) const;
     void tryInsert(const std::string& table, const std::string& rowId, const Json& row);
+    void readKeys(const std::string& table);
 
     // A private in-memory database holding the clients' tables (and, unused, the server's own);
     // its statement cache keeps the per-row check cheap on pushes of many rows.
     ServerDb layout_;
     // Table -> column -> the kind of value it holds.
     std::map<std::string, std::map<std::string, Kind>> columns_;
+    std::map<std::string, std::vector<std::vector<std::string>>> uniqueKeys_;
+    std::map<std::string, std::vector<Reference>> references_;
 };
 
 }  // namespace qv

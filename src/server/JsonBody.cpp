@@ -1,35 +1,12 @@
 #include "server/JsonBody.h"
 
+#include "base/JsonDepth.h"
 #include "server/ServerError.h"
 
 namespace qv {
 
-namespace {
-
-// Whether the brackets of `text` nest deeper than `limit`; brackets inside strings do not count.
-bool nestsDeeperThan(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 Json JsonBody::parse(const std::string& text) {
-    if (nestsDeeperThan(text, kMaxDepth)) throw ServerError(400, "The request body is nested too deeply");
+    if (JsonDepth::exceeds(text, kMaxDepth)) throw ServerError(400, "The request body is nested too deeply");
     return Json::parse(text, nullptr, false);
 }
 

@@ -1,5 +1,6 @@
 #include "server/ServerApp.h"
 
+#include "server/GuardedHttpServer.h"
 #include "server/IfscDirectory.h"
 #include "server/JsonBody.h"
 #include "server/ServerError.h"
@@ -28,8 +29,8 @@ void replyError(httplib::Response& response, int status, const std::string& mess
     reply(response, status, Json{{"error", message}});
 }
 
-Json parseBody(const httplib::Request& request) {
-    Json body = JsonBody::parse(request.body);
+Json parseBody(const std::string& text) {
+    Json body = JsonBody::parse(text);
     if (body.is_discarded() || !body.is_object()) throw ServerError(400, "The request body must be a JSON object");
     return body;
 }
@@ -50,11 +51,14 @@ const char* const kEDocumentPaths[] = {"einvoice/generate", "einvoice/cancel",  
 }  // namespace
 
 ServerApp::ServerApp(ServerAppOptions options)
-    : options_(std::move(options)), store_(options_.store), http_(std::make_unique<httplib::Server>()) {
+    : options_(std::move(options)),
+      store_(options_.store),
+      http_(std::make_unique<GuardedHttpServer>(options_.limits)) {
     http_->set_payload_max_length(kMaxBodyBytes);
     // Runs once the headers are in and before the body is read, so a caller without a session
     // cannot make the server read (and hold) a large body.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        http_->headersRead();
         try {
             admitBody(request);
             return httplib::Server::HandlerResponse::Unhandled;
@@ -75,11 +79,28 @@ ServerApp::ServerApp(ServerAppOptions options)
 ServerApp::~ServerApp() { stop(); }
 
 void ServerApp::route(const std::string& path, int successStatus, Handler handler) {
-    http_->Post(path, [this, path, successStatus, handler](const httplib::Request& request,
-                                                           httplib::Response& response) {
+    // The bytes after any inflation are counted as they come: a declared length says nothing of
+    // what a gzip body grows to (61 KB once inflated to 60 MB without a session).
+    const std::size_t limit = authedPaths_.count(path) ? kMaxBodyBytes : kMaxPublicBodyBytes;
+    http_->Post(path, [this, path, successStatus, handler, limit](const httplib::Request& request,
+                                                                  httplib::Response& response,
+                                                                  const httplib::ContentReader& content) {
+        std::string text;
+        bool tooLarge = false;
+        const bool read = content([&](const char* data, std::size_t length) {
+            tooLarge = text.size() + length > limit;
+            if (!tooLarge) text.append(data, length);
+            return !tooLarge;
+        });
+        if (!read) {
+            replyError(response, tooLarge ? 413 : 400,
+                       tooLarge ? "The request body is too large" : "The request body could not be read");
+            response.set_header("Connection", "close");
+            return;
+        }
         if (takeInjectedFailure(path, response)) return;
         try {
-            reply(response, successStatus, handler(parseBody(request), request));
+            reply(response, successStatus, handler(parseBody(text), request));
         } catch (const ServerError& error) {
             replyError(response, error.status(), error.what());
         } catch (const std::exception& error) {
@@ -90,13 +111,16 @@ void ServerApp::route(const std::string& path, int successStatus, Handler handle
 }
 
 void ServerApp::admitBody(const httplib::Request& request) {
-    if (authedPaths_.count(request.path)) {
-        store_.authenticate(request.get_header_value("Authorization"));
-        return;
-    }
+    const bool authed = authedPaths_.count(request.path) > 0;
+    if (authed) store_.authenticate(request.get_header_value("Authorization"));
+    // A chunked body is read whatever length it declares, and a body of no declared length is read
+    // until the caller closes: only a declared length can be checked before reading.
+    if (request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");
     const auto length = declaredLength(request);
-    if (!length && request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");
-    if (length && *length > kMaxPublicBodyBytes) throw ServerError(413, "The request body is too large");
+    if (!length && request.method == "POST") throw ServerError(411, "Content-Length is required");
+    if (length && *length > (authed ? kMaxBodyBytes : kMaxPublicBodyBytes)) {
+        throw ServerError(413, "The request body is too large");
+    }
 }
 
 void ServerApp::routeAuthed(const std::string& path, int successStatus,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "server/ConnectionLimits.h"
 #include "server/ServerStore.h"
 
 #include <functional>
@@ -12,7 +13,6 @@
 #include <thread>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -23,7 +23,10 @@ struct ServerAppOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
     ServerStoreOptions store;
+    ConnectionLimits limits;
 };
+
+class GuardedHttpServer;
 
 // The HTTP face of the stand-in server: routes every "/quorvane/..." endpoint to ServerStore
 // and answers JSON. In test mode it also offers "/quorvane/test/fail", which makes the next
@@ -56,15 +59,15 @@ private:
     void route(const std::string& path, int successStatus, Handler handler);
     void routeAuthed(const std::string& path, int successStatus,
                      std::function<Json(ServerStore&, const Session&, const Json&)> call);
-    // Refuses, before the body is read, a request to a session endpoint without a valid token and
-    // a large or unsized body to any other path.
+    // Refuses, before the body is read, a request to a session endpoint without a valid token, a
+    // body of no declared length, and one declared larger than the path takes.
     void admitBody(const httplib::Request& request);
     bool takeInjectedFailure(const std::string& path, httplib::Response& response);
     Json injectFailure(const Json& body);
 
     ServerAppOptions options_;
     ServerStore store_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<GuardedHttpServer> http_;
     std::unique_ptr<std::thread> thread_;
     int port_ = 0;
     std::mutex failuresMutex_;

@@ -10,6 +10,7 @@
 #include "server/SyncTableList.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <regex>
 
@@ -85,6 +86,7 @@ ServerStore::ServerStore(ServerStoreOptions options)
       db_(options_.dbPath),
       accounts_(db_, options_.passwordIterations, options_.tokenLifetimeMs),
       rows_(db_),
+      keyCheck_(db_, rowCheck_),
       failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs),
       resetCodes_(options_.maxResetCodes, options_.attemptWindowMs) {}
 
@@ -152,8 +154,9 @@ Json ServerStore::login(const Json& body) {
     const UserRecord* user = &credentials->user;
 
     auto lock = db_.lock();
-    const std::string token = accounts_.issueToken(*user, JsonBody::text(body, "device_id").value_or(""));
-    return Json{{"accessToken", token},
+    const auto token = accounts_.issueToken(*credentials, JsonBody::text(body, "device_id").value_or(""));
+    if (!token) throw ServerError(401, "Invalid username or password");
+    return Json{{"accessToken", *token},
                 {"user", user->toJson()},
                 {"companies", rows_.tenantRows(user->tenantId, "company")},
                 {"server_time", db_.serverTime()}};
@@ -341,32 +344,13 @@ void ServerStore::checkChange(const Session& session, const std::string& company
     const std::string operation = JsonBody::text(change, "operation").value_or("");
     const Json& payload = change.contains("payload") ? change["payload"] : Json();
     const std::string name = table.name + " " + rowId;
-    if (rowId.empty() || (operation != "UPDATE" && operation != "DELETE") || !payload.is_object() ||
-        JsonBody::integer(change, "row_version").value_or(0) < 1 || !JsonBody::integer(change, "updated_at")) {
+    if (rowId.empty() || (operation != "UPDATE" && operation != "DELETE") || !payload.is_object()) {
         throw ServerError(400, "Invalid change for " + name);
     }
     if (payload.contains(table.primaryKey) && payload[table.primaryKey] != rowId) {
         throw ServerError(400, "Row id does not match the payload for " + name);
     }
-    // Clients refuse a pulled change without the writing device's id.
-    if (JsonBody::trimmed(change, "device_id").empty()) throw ServerError(400, "Change of " + name + " has no device_id");
-    if (change.contains("created_at") && !JsonBody::integer(change, "created_at")) {
-        throw ServerError(400, "created_at of " + name + " must be a whole number");
-    }
     checkOwner(session, companyId, table, rowId, payload);
-
-    // The row as it will be stored: the server sets the key, the version and the stamp, and
-    // fills the creation time and device where the payload has none.
-    Json row = payload;
-    row[table.primaryKey] = rowId;
-    row["updated_at"] = change["updated_at"];
-    row["sync_version"] = change["row_version"];
-    row["is_deleted"] = operation == "DELETE" ? 1 : 0;
-    if (!row.contains("created_at") || row["created_at"].is_null()) {
-        row["created_at"] = change.contains("created_at") ? change["created_at"] : change["updated_at"];
-    }
-    if (!row.contains("device_id") || row["device_id"].is_null()) row["device_id"] = change["device_id"];
-    rowCheck_.check(table.name, rowId, row);
 }
 
 void ServerStore::checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
@@ -394,29 +378,58 @@ void ServerStore::checkOwner(const Session& session, const std::string& companyI
     }
 }
 
-void ServerStore::applyChange(const Session& session, const Json& change, std::int64_t stamp,
-                              std::int64_t& maxApplied) {
+std::optional<std::string> ServerStore::changeFault(const SyncTableInfo& table, const Json& change) {
+    const std::string name = table.name + " " + change["row_id"].get<std::string>();
+    const auto version = JsonBody::integer(change, "row_version");
+    if (!version || *version < 1 || *version > ClientRowCheck::kMaxSyncVersion ||
+        !JsonBody::integer(change, "updated_at")) {
+        return "Invalid change for " + name;
+    }
+    // Clients refuse a pulled change without the writing device's id.
+    if (JsonBody::trimmed(change, "device_id").empty()) return "Change of " + name + " has no device_id";
+    if (change.contains("created_at") && !JsonBody::integer(change, "created_at")) {
+        return "created_at of " + name + " must be a whole number";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ServerStore::rowFault(const Session& session, const SyncTableInfo& table,
+                                                 const std::string& rowId, const Json& row) {
+    try {
+        rowCheck_.check(table.name, rowId, row);
+    } catch (const ServerError& error) {
+        return std::string(error.what());
+    }
+    return keyCheck_.conflict(session.tenantId, table, rowId, row);
+}
+
+std::optional<std::string> ServerStore::applyChange(const Session& session, const Json& change, std::int64_t stamp,
+                                                    std::int64_t& maxApplied) {
     const SyncTableInfo& table = *SyncTableList::find(change["table_name"].get<std::string>());
     const std::string rowId = change["row_id"];
-    const std::int64_t version = change["row_version"];
-    const std::int64_t updatedAt = change["updated_at"];
+    if (auto fault = changeFault(table, change)) return fault;
 
-    // Last writer wins: a higher version, or the same version written after the stored one.
+    // Last writer wins: a higher version, or the same version arriving after the stored one. The
+    // server's order of arrival settles a tie, never the machines' clocks, which need not agree.
+    const std::int64_t version = change["row_version"];
     const auto stored = rows_.version(table.name, rowId, session.tenantId);
-    if (stored && !(version > stored->syncVersion || (version == stored->syncVersion && updatedAt > stored->updatedAt))) {
-        return;
-    }
+    if (stored && version < stored->syncVersion) return std::nullopt;
+
+    // The row as it will be stored: the server sets the key, the version and the stamp, and
+    // fills the creation time and device where the payload has none.
     Json row = change["payload"];
     row[table.primaryKey] = rowId;
     row["updated_at"] = stamp;
     row["sync_version"] = version;
     row["is_deleted"] = change["operation"] == "DELETE" ? 1 : 0;
-    if (!row.contains("created_at") || !row["created_at"].is_number_integer()) {
-        row["created_at"] = change.value("created_at", updatedAt);
+    if (!row.contains("created_at") || row["created_at"].is_null()) {
+        row["created_at"] = change.contains("created_at") ? change["created_at"] : change["updated_at"];
     }
-    if (!JsonBody::text(row, "device_id")) row["device_id"] = change.value("device_id", Json(nullptr));
+    if (!row.contains("device_id") || row["device_id"].is_null()) row["device_id"] = change["device_id"];
+    if (auto fault = rowFault(session, table, rowId, row)) return fault;
     storeRow(table.name.c_str(), session.tenantId, row);
     maxApplied = stamp;
+    return std::nullopt;
 }
 
 Json ServerStore::push(const Session& session, const Json& body) {
@@ -434,17 +447,28 @@ Json ServerStore::push(const Session& session, const Json& body) {
 
     auto lock = db_.lock();
     requireCompany(session, companyId);
-    // Every change is checked before any is stored, so a refused request leaves nothing behind.
+    // A malformed change or one outside the caller's company refuses the request whole, before
+    // anything is stored. A row that no client could hold is refused alone, with its reason, so it
+    // never holds back the rows queued behind it on its machine.
     for (const auto& change : changes) checkChange(session, companyId, change);
     std::int64_t maxApplied = 0;
+    Json refused = Json::array();
     db_.inTransaction([&] {
         if (changes.empty()) return;
         const std::int64_t stamp = db_.nextStamp();
-        for (const auto& change : changes) applyChange(session, change, stamp, maxApplied);
+        for (const auto& change : changes) {
+            if (const auto reason = applyChange(session, change, stamp, maxApplied)) {
+                refused.push_back(Json{{"table_name", change["table_name"]},
+                                       {"row_id", change["row_id"]},
+                                       {"row_version", change.value("row_version", Json())},
+                                       {"reason", *reason}});
+            }
+        }
     });
     return Json{{"success", true},
                 {"server_time", db_.serverTime()},
-                {"max_applied_updated_at", maxApplied ? Json(maxApplied) : Json(nullptr)}};
+                {"max_applied_updated_at", maxApplied ? Json(maxApplied) : Json(nullptr)},
+                {"refused", refused}};
 }
 
 Json ServerStore::pull(const Session& session, const Json& body) {

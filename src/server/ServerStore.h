@@ -6,6 +6,7 @@
 #include "server/ClientRowCheck.h"
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
+#include "server/StoredKeyCheck.h"
 
 #include <functional>
 #include <memory>
@@ -73,7 +74,14 @@ private:
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
-    void applyChange(const Session& session, const Json& change, std::int64_t stamp, std::int64_t& maxApplied);
+    // Stores the change unless the stored row is newer; the reason when the row is refused.
+    std::optional<std::string> applyChange(const Session& session, const Json& change, std::int64_t stamp,
+                                           std::int64_t& maxApplied);
+    // What is wrong with the change's version, times or device; nothing when they are sound.
+    static std::optional<std::string> changeFault(const SyncTableInfo& table, const Json& change);
+    // Why no client could hold `row`, the whole row as it would be stored; nothing when every client can.
+    std::optional<std::string> rowFault(const Session& session, const SyncTableInfo& table, const std::string& rowId,
+                                        const Json& row);
     void checkChange(const Session& session, const std::string& companyId, const Json& change);
     void checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
                     const std::string& rowId, const Json& payload);
@@ -84,6 +92,7 @@ private:
     AccountStore accounts_;
     RowStore rows_;
     ClientRowCheck rowCheck_;
+    StoredKeyCheck keyCheck_;
     AttemptLimit failedLogins_;
     AttemptLimit resetCodes_;
 };

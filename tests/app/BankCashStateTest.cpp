@@ -1,11 +1,11 @@
 // The plain rules of the bank-account form and the cash book, without widgets.
 #include "app/bank/BankAccountForm.h"
-#include "app/cash/CashBookState.h"
 #include "app/cash/CashExport.h"
 #include "app/cash/CashItem.h"
 #include "base/DeviceContext.h"
 #include "base/LocalTime.h"
 #include "base/Uuid.h"
+#include "services/cash/CashBookState.h"
 #include "services/workbooks/XlsxReader.h"
 
 #include <filesystem>

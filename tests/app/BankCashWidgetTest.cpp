@@ -15,7 +15,7 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/BankRepo.h"
 #include "db/posting/CashAdjustment.h"
-#include "services/IfscLookup.h"
+#include "services/clients/IfscLookup.h"
 #include "services/workbooks/XlsxReader.h"
 
 #include <QCalendarWidget>

@@ -4,8 +4,8 @@
 
 #include "base/Decimal.h"
 #include "db/ledger/AccountCacheService.h"
-#include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/stock/StockBooking.h"
 #include "domain/Item.h"
 #include "domain/Party.h"
 
@@ -70,7 +70,7 @@ public:
         fields.discountType = item.discountType;
         fields.openingStock = Decimal::parseOrThrow(item.openingStock);
         const Item stored = Item::create(fields);
-        ItemRepo::insertProduct(stored, c.fyId, "OB/" + item.code);
+        StockBooking::insertProduct(stored, c.fyId, "OB/" + item.code);
         return stored;
     }
 };

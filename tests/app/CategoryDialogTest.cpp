@@ -1,7 +1,7 @@
 #include "app/common/CategoryDialog.h"
 #include "app/common/CategoryList.h"
 #include "app/common/SnackBar.h"
-#include "db/masters/ItemRepo.h"
+#include "db/masters/CategoryRepo.h"
 
 #include "AppTestBase.h"
 
@@ -27,8 +27,8 @@ TEST_F(CategoryDialogTest, CreatesNewNamesRefusesDuplicatesInAnyCaseAndPagesTheL
     signUpDirectly("hari@example.com", "9876500008", "Hari");
     const std::string companyId =
         qv::AppDatabase::shared().queryOne("SELECT company_id FROM company LIMIT 1")->at("company_id").get<std::string>();
-    if (qv::ItemRepo::getCategoryByName("Rent", "EXPENSE", companyId).empty()) {
-        qv::ItemRepo::insertCategory("Rent", "EXPENSE", true, companyId);
+    if (qv::CategoryRepo::getCategoryByName("Rent", "EXPENSE", companyId).empty()) {
+        qv::CategoryRepo::insertCategory("Rent", "EXPENSE", true, companyId);
     }
 
     QStringList names{"Rent"};
@@ -59,7 +59,7 @@ TEST_F(CategoryDialogTest, CreatesNewNamesRefusesDuplicatesInAnyCaseAndPagesTheL
     EXPECT_TRUE(waitUntil([&] { return names.contains("Travel"); }));
     EXPECT_TRUE(dialog.nameField()->text().isEmpty());
     EXPECT_EQ(qv::SnackBar::current(&dialog), QStringLiteral("Expense Created Successfully"));
-    EXPECT_EQ(qv::ItemRepo::getCategoryByName("travel", "EXPENSE", companyId), "Travel");
+    EXPECT_EQ(qv::CategoryRepo::getCategoryByName("travel", "EXPENSE", companyId), "Travel");
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 // The invoice and note lists driven through their widgets against the stand-in server.
-#include "ScreenTestSupport.h"
 #include "PdfTestHooks.h"
+#include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
-#include "app/invoices/DocumentCard.h"
-#include "app/invoices/DocumentListPane.h"
-#include "app/invoices/DocumentListScreen.h"
-#include "app/invoices/InvoiceListState.h"
+#include "app/documents/DocumentCard.h"
+#include "app/documents/DocumentListPane.h"
+#include "app/documents/DocumentListScreen.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "services/invoices/InvoiceListState.h"
 
 #include <QFile>
 #include <QLabel>

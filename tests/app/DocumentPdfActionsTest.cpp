@@ -3,8 +3,8 @@
 #include "AppTestBase.h"
 #include "PdfTestHooks.h"
 #include "app/common/SnackBar.h"
+#include "app/documents/PartyBlock.h"
 #include "app/invoices/AddInvoicePanel.h"
-#include "app/invoices/PartyBlock.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/preview/PdfFileNames.h"
@@ -12,12 +12,12 @@
 #include "app/preview/PdfPreviewState.h"
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "domain/CommonUtil.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "domain/CommonUtil.h"
 
 #include <QFile>
 #include <QImage>

@@ -18,6 +18,9 @@ TEST(FieldValidatorTest, DefaultCheckFollowsTheLabel) {
         {"GSTIN (Optional)", "12345", "Invalid GSTIN"},
         {"Business Description", "", ""},
         {"Pincode", "  ", "Mandatory Field"},
+        {"Pincode", "400001", ""},
+        {"Pincode", "400001abc", "Pincode must be 6 digits"},
+        {"Pincode", "4000", "Pincode must be 6 digits"},
         {"Company Name", "", "Mandatory Field"},
         {"Company Name", "Asha Traders", ""},
         // The label tests are case-sensitive: a lower-case "gstin" is an ordinary mandatory field.

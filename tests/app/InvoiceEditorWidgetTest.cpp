@@ -5,20 +5,21 @@
 #include "ScreenWindowTest.h"
 
 #include "app/common/SnackBar.h"
+#include "app/documents/DocumentCard.h"
+#include "app/documents/DocumentListPane.h"
+#include "app/documents/ItemEntryRow.h"
+#include "app/documents/LineCards.h"
+#include "app/documents/PartyBlock.h"
+#include "app/documents/TotalsPanel.h"
 #include "app/invoices/AddInvoicePanel.h"
-#include "app/invoices/DocumentCard.h"
-#include "app/invoices/DocumentListPane.h"
 #include "app/invoices/InvoiceScreen.h"
-#include "app/invoices/ItemEntryRow.h"
-#include "app/invoices/LineCards.h"
-#include "app/invoices/PartyBlock.h"
-#include "app/invoices/TotalsPanel.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/OrderRepo.h"
 #include "db/masters/CompanyRepo.h"
-#include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
 #include "domain/documents/LineEntry.h"
 #include "services/invoices/AddInvoicePanelState.h"
 
@@ -453,7 +454,7 @@ TEST_F(InvoiceEditorWidgetTest, PostingBooksTheVoucherStockAndOutstandingAndTheL
     EXPECT_EQ(net["GST_OUTPUT"], -432);
     EXPECT_EQ(net["CASH"], 1000);
     EXPECT_EQ(debits, credits);
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("88"));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("88"));
     EXPECT_EQ(PartyRepo::getPartyBalance(surat_.partyId, c_.fyId, c_.company.companyId), 1832);
 
     // The list finds it by its number and by the party's name.
@@ -510,7 +511,7 @@ TEST_F(InvoiceEditorWidgetTest, RefusedPostingKeepsTheDraftAndADoubleClickPostsO
     EXPECT_EQ(count("transactions WHERE invoice_ref_no IS NOT NULL AND company_id = ? AND transaction_type = 'SALE'",
                     Json::array({c_.company.companyId})),
               0);
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("100"));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("100"));
     // ... and so is what the editor shows.
     EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
     EXPECT_EQ(editor->lines()->count(), 1);
@@ -531,7 +532,7 @@ TEST_F(InvoiceEditorWidgetTest, RefusedPostingKeepsTheDraftAndADoubleClickPostsO
     EXPECT_EQ(count("transactions WHERE invoice_ref_no = ? AND company_id = ? AND transaction_type = 'SALE'",
                     Json::array({stored.value("doc_number", ""), c_.company.companyId})),
               1);
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("97"));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("97"));
 }
 
 TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
@@ -750,7 +751,7 @@ TEST_F(InvoiceEditorWidgetTest, TypingAnOrderNumberFillsTheInvoiceFromThatOrder)
     const std::vector<LineItem> lines = LineEntry::makeLines(notebook_, entry, c_.company.companyId, false, false);
     AppDatabase::shared().inTransaction([&](Txn& txn) {
         OrderRepo::addOrder(txn, order);
-        ItemRepo::insertLineItems(txn, order.orderEntryId, order.orderType, lines);
+        DocumentLines::insertLineItems(txn, order.orderEntryId, order.orderType, lines);
     });
 
     AddInvoicePanel* editor = openNewInvoice();
@@ -825,7 +826,7 @@ TEST_F(InvoiceEditorWidgetTest, PurchaseFromASupplierChecksNoStockAndAddsToIt) {
     EXPECT_EQ(SnackBar::current(editor).toStdString(), "PURCHASE successfully saved");
     QTest::mouseClick(editor->postButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("600"));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("600"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The item master's decisions without widgets: the item form's fields, units, taxes, discount
 // and duplicate rules, the record it writes, the stock adjustment's checks and the list's paging.
 #include "app/items/ItemForm.h"
-#include "app/items/ItemListState.h"
 #include "app/items/StockAdjustmentForm.h"
+#include "services/items/ItemListState.h"
 
 #include "base/DeviceContext.h"
 
@@ -72,6 +72,14 @@ TEST(ItemFormTest, EveryFieldRefusesWhatItMustWithItsMessage) {
              f.texts.hsn = "";
          },
          ItemFormField::hsn, "SAC is Mandatory"},
+        {"five-digit HSN", [](ItemForm& f) { f.texts.hsn = "34011"; }, ItemFormField::hsn,
+         "HSN must be 4, 6 or 8 digits"},
+        {"SAC with letters",
+         [](ItemForm& f) {
+             f.pressType(true);
+             f.texts.hsn = "9983AB";
+         },
+         ItemFormField::hsn, "SAC must be 4, 6 or 8 digits"},
         {"blank pack size",
          [](ItemForm& f) {
              f.choosePackUnit("Box");

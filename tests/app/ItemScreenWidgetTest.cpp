@@ -13,6 +13,7 @@
 #include "app/items/StockAdjustmentDialog.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/masters/ItemRepo.h"
+#include "db/stock/StockBooking.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -131,7 +132,7 @@ protected:
             fields.packSize = 1;
             fields.salePrice = 1000;
             fields.gstCategory = "NON_GST";
-            ItemRepo::insertProduct(Item::create(fields), shop_.fyId, "OB/9" + std::to_string(i));
+            StockBooking::insertProduct(Item::create(fields), shop_.fyId, "OB/9" + std::to_string(i));
         }
     }
 

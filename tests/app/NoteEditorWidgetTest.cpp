@@ -6,21 +6,22 @@
 
 #include "app/common/SnackBar.h"
 #include "app/common/TitleBar.h"
-#include "app/invoices/DocumentCard.h"
-#include "app/invoices/DocumentListPane.h"
-#include "app/invoices/EditorCells.h"
+#include "app/documents/DocumentCard.h"
+#include "app/documents/DocumentListPane.h"
+#include "app/documents/EditorCells.h"
+#include "app/documents/ItemEntryRow.h"
+#include "app/documents/LineCards.h"
+#include "app/documents/PartyBlock.h"
+#include "app/documents/TotalsPanel.h"
 #include "app/invoices/InvoiceScreen.h"
-#include "app/invoices/ItemEntryRow.h"
-#include "app/invoices/LineCards.h"
-#include "app/invoices/PartyBlock.h"
-#include "app/invoices/TotalsPanel.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/CreditDebitNoteRepo.h"
-#include "db/masters/ItemRepo.h"
+#include "db/documents/DocumentLines.h"
+#include "db/stock/StockLedger.h"
 #include "services/invoices/AddInvoicePanelState.h"
 
 #include <QCheckBox>
@@ -204,7 +205,7 @@ protected:
     }
 
     std::vector<LineItem> noteLines(const CreditDebitNote& note) {
-        return ItemRepo::getLineItems(note.docId, note.docType, c_.company.companyId);
+        return DocumentLines::getLineItems(note.docId, note.docType, c_.company.companyId);
     }
 
     // Net credit (credits less debits) on `accountId` of the voucher numbered `voucherNo`.
@@ -235,7 +236,7 @@ protected:
 
     std::int64_t raviBalance() { return PartyRepo::getPartyBalance(ravi_.partyId, c_.fyId, c_.company.companyId); }
 
-    Decimal bottlesInStock() { return ItemRepo::getAvailableStock(bottle_.itemId, c_.company.companyId); }
+    Decimal bottlesInStock() { return StockLedger::getAvailableStock(bottle_.itemId, c_.company.companyId); }
 
     SignedUpCompany c_;
     Party ravi_;

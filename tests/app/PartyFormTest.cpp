@@ -1,7 +1,7 @@
 // The party form's and the party list's decisions, without widgets.
-#include "app/parties/PartyForm.h"
 #include "app/parties/PartyScreenState.h"
 #include "base/DeviceContext.h"
+#include "services/parties/PartyForm.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,12 @@ TEST(PartyFormTest, EachBadInputGetsItsMessageUnderItsField) {
          "Billing Pincode is Mandatory"},
         {"no shipping pincode", [](PartyForm::Input& in) { in.shippingPincode = "  "; }, F::ShippingPincode,
          "Shipping Pincode is Mandatory"},
+        {"letters after the pincode", [](PartyForm::Input& in) { in.billingPincode = "400001abc"; },
+         F::BillingPincode, "Pincode must be 6 digits"},
+        {"five-digit shipping pincode", [](PartyForm::Input& in) { in.shippingPincode = "11000"; },
+         F::ShippingPincode, "Pincode must be 6 digits"},
+        {"a Karnataka GSTIN in Delhi", [](PartyForm::Input& in) { in.gstin = "29ABCDE1234F1Z5"; }, F::Gstin,
+         "GSTIN does not match the state"},
         {"no billing state", [](PartyForm::Input& in) { in.billingState.reset(); }, F::BillingState,
          "Billing State is Mandatory"},
         {"no shipping state", [](PartyForm::Input& in) { in.shippingState.reset(); }, F::ShippingState,
@@ -64,6 +70,19 @@ TEST(PartyFormTest, EachBadInputGetsItsMessageUnderItsField) {
         EXPECT_EQ(messages.begin()->first, c.field);
         EXPECT_EQ(messages.begin()->second, c.message);
     }
+}
+
+TEST(PartyFormTest, AnEmptyBillingStateIsTakenFromTheGstin) {
+    PartyForm::Input in = completeInput();
+    in.billingState.reset();
+    in.gstin = "29abcde1234f1z5";
+    EXPECT_EQ(PartyForm::withStateFromGstin(in).billingState, "Karnataka");
+    EXPECT_TRUE(PartyForm::validate(PartyForm::withStateFromGstin(in)).empty());
+    in.billingState = "Delhi";
+    EXPECT_EQ(PartyForm::withStateFromGstin(in).billingState, "Delhi") << "a chosen state is kept, and then refused";
+    in.billingState.reset();
+    in.gstin = "29abcde1234f1z";
+    EXPECT_FALSE(PartyForm::withStateFromGstin(in).billingState) << "no state from a GSTIN that is not one";
 }
 
 TEST(PartyFormTest, AcceptedInputsAndEveryMessageAtOnce) {

@@ -7,15 +7,15 @@
 #include "app/common/ReceiptSaver.h"
 #include "app/common/SnackBar.h"
 #include "app/payments/AddTransactionPopup.h"
-#include "app/payments/PaymentPosting.h"
 #include "app/payments/TransactionScreen.h"
 #include "app/payments/VoucherTile.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
-#include "db/posting/InvoiceProvider.h"
 #include "db/ledger/TransactionRepo.h"
-#include "domain/LineItem.h"
 #include "db/masters/ItemRepo.h"
+#include "db/posting/InvoiceProvider.h"
+#include "domain/LineItem.h"
+#include "services/payments/PaymentPosting.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -79,7 +79,7 @@ protected:
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             const Invoice invoice = Invoice::create(fields);
             InvoiceRepo::addInvoice(txn, invoice);
-            InvoiceProvider().performInvoiceEvent(books_.company.companyId, number, type, books_.fyId, invoice,
+            InvoiceProvider().performInvoiceEvent(books_.company.companyId, number, type, books_.fyId, invoice, {},
                                                   *p.accountId, txn);
         });
         return number;

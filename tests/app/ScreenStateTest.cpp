@@ -1,12 +1,12 @@
 // The plain state classes of the content-area screens, without widgets.
 #include "app/common/ManualRunState.h"
-#include "app/common/PagingState.h"
 #include "app/dashboard/DashboardState.h"
-#include "app/ledger/LedgerState.h"
-#include "app/settings/GeneralSettingsState.h"
 #include "app/update/UpdatePromptPolicy.h"
 #include "base/LocalTime.h"
-#include "services/ConfigService.h"
+#include "services/ledger/LedgerState.h"
+#include "services/lists/PagingState.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/GeneralSettingsState.h"
 #include "support/FixedClock.h"
 
 #include <gtest/gtest.h>

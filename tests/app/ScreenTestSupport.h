@@ -3,19 +3,19 @@
 #include "AppTestBase.h"
 
 #include "base/Clock.h"
-#include "db/ledger/AccountCacheService.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/ledger/AccountCacheService.h"
 #include "db/masters/PartyRepo.h"
 #include "db/masters/UserRepo.h"
 #include "db/reports/ReportRepo.h"
 #include "db/seed/SignupResponse.h"
 #include "domain/Company.h"
-#include "services/ConfigService.h"
-#include "services/HttpClient.h"
-#include "services/ServerEndpoint.h"
-#include "services/StorageService.h"
-#include "services/SyncState.h"
+#include "services/clients/HttpClient.h"
+#include "services/clients/ServerEndpoint.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
+#include "services/sync/SyncState.h"
 
 #include <string>
 

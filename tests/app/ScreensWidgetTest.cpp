@@ -13,8 +13,12 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/sync/SyncScreen.h"
 #include "app/update/UpdateManager.h"
+#include "base/AppVersion.h"
 #include "db/masters/ConfigRepo.h"
-#include "services/AppUpdateService.h"
+#include "services/sync/SyncApi.h"
+#include "services/sync/SyncChange.h"
+#include "services/sync/TableMeta.h"
+#include "services/update/AppUpdateService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -218,6 +222,33 @@ TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     EXPECT_TRUE(SnackBar::current(sync).startsWith(QStringLiteral("Sync failed: Sync failed: "))) << SnackBar::current(sync).toStdString();
 }
 
+// Another machine stored a customer of the same name first: the sync goes on, and the screen
+// lists the local one as not backed up, with the server's reason and what to do.
+TEST_F(ScreensWidgetTest, ARowTheServerRefusedIsListedOnTheSyncScreenWithItsReason) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 0, 1);
+    Database& db = AppDatabase::shared();
+    Json theirs = *db.queryOne("SELECT * FROM party WHERE party_name = 'Ravi Traders'");
+    theirs["party_id"] = "from-another-machine";
+    theirs["party_mobile"] = "9899999999";
+    theirs["account_id"] = db.queryOne("SELECT account_id FROM account WHERE account_code = 'CASH' AND company_id = ?",
+                                       Json::array({asha.company.companyId}))->at("account_id");
+    SyncApi::instance().pushChanges(Json::array({SyncChange::fromRow(TableMeta::require("party"), theirs, "DEV-OTHER")}),
+                                    asha.company.companyId, "DEV-OTHER");
+
+    open(new SyncScreen(asha.company));
+    auto* sync = showing<SyncScreen>();
+    EXPECT_TRUE(sync->issueLines().isEmpty());
+    QTest::mouseClick(sync->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_TRUE(waitUntil([&] { return !sync->issueLines().isEmpty(); }, 5000));
+    EXPECT_TRUE(sync->issueLines().contains(QStringLiteral(
+        "Party \"Ravi Traders\" — Not backed up: Another party already has party name \"Ravi Traders\"")))
+        << sync->issueLines().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(SnackBar::current(sync), QString());
+    screenshot(window(), QStringLiteral("SyncScreen-refused"));
+}
+
 TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
@@ -273,7 +304,6 @@ class UpdateFlowTest : public ScreensWidgetTest {
 protected:
     void SetUp() override {
         ScreensWidgetTest::SetUp();
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         AppUpdateService::install(&transport, &launcher);
         AppUpdateService::setDownloadRoot(dataDir() / "cache");
         UpdateManager::setExitHandler([this] { exited = true; });
@@ -303,7 +333,7 @@ protected:
 
 TEST_F(UpdateFlowTest, AManualCheckSaysUpToDateOrThatTheCheckFailed) {
     window();
-    transport.answerManifest(R"({"version":"1.2.0","url":"https://dl.quorvane.com/s.exe"})");
+    transport.answerManifest(Json{{"version", AppVersion::current()}, {"url", "https://dl.quorvane.com/s.exe"}}.dump());
     answerNextDialog(QStringLiteral("OK"));
     UpdateManager::checkAndHandleUpdate(window(), true);
     ASSERT_TRUE(waitForWorkers());

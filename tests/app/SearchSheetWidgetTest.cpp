@@ -3,7 +3,7 @@
 
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
-#include "db/masters/ItemRepo.h"
+#include "db/stock/StockBooking.h"
 
 #include <QTreeWidget>
 
@@ -36,7 +36,7 @@ protected:
         fields.gstCategory = "GST_18";
         fields.gstRate = 1800;
         fields.discountType = "AMOUNT";
-        ItemRepo::insertProduct(Item::create(fields), books_.fyId, "OB/" + code);
+        StockBooking::insertProduct(Item::create(fields), books_.fyId, "OB/" + code);
     }
 
     template <typename Sheet>

@@ -1,7 +1,7 @@
 // The search sheets' decisions and the outstanding cell, without widgets.
 #include "app/search/PartyOutstanding.h"
 #include "app/search/PickListState.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
-#include "app/settings/GeneralSettingsScreen.h"
 #include "app/dashboard/DashboardScreen.h"
-#include "app/shell/MenuBarLayout.h"
 #include "app/invoices/InvoiceScreen.h"
+#include "app/settings/GeneralSettingsScreen.h"
+#include "app/shell/MenuBarLayout.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
 
@@ -167,6 +167,12 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
         typeInto(companyDialog->stateField(), QStringLiteral("maha"));
         emit companyDialog->stateField()->completer()->activated(QStringLiteral("Maharashtra"));
         typeInto(companyDialog->stateField(), QStringLiteral("Somewhere"));
+        // A Karnataka GSTIN does not go with Maharashtra: refused under the GSTIN, nothing sent.
+        fill(dialog, QStringLiteral("GSTIN (Optional)"), QStringLiteral("29AAACB1234C1Z5"));
+        clickButton(dialog, QStringLiteral("Save Details"));
+        EXPECT_EQ(companyDialog->field(QStringLiteral("GSTIN (Optional)"))->errorText(),
+                  QStringLiteral("GSTIN does not match the state"));
+        fill(dialog, QStringLiteral("GSTIN (Optional)"), QString());
         screenshot(dialog, QStringLiteral("CompanyDialog"));
         clickButton(dialog, QStringLiteral("Save Details"));
     });

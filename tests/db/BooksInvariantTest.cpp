@@ -3,10 +3,12 @@
 #include "books/SyntheticBooks.h"
 #include "db/DbWrite.h"
 #include "db/documents/ChallanRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "db/ledger/TransactionRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/reports/MiscRepo.h"
+#include "db/stock/StockLedger.h"
+#include "db/stock/StockPosting.h"
 #include "domain/Challan.h"
 
 #include <gmock/gmock.h>
@@ -228,7 +230,7 @@ public:
         for (const Json& row : db_.query("SELECT DISTINCT item_id FROM stock_transaction WHERE company_id = ?",
                                          Json::array({companyId_}))) {
             const std::string item = row.at("item_id").get<std::string>();
-            figures[item] = {ItemRepo::getAvailableStock(item, companyId_),
+            figures[item] = {StockLedger::getAvailableStock(item, companyId_),
                              StockLedger::movingAverageRate(db_, companyId_, item)};
         }
         return figures;
@@ -304,10 +306,10 @@ private:
                     if (ChallanRepo::update(txn, doc, companyId_) == 0) {
                         ChallanRepo::insert(txn, doc);
                     } else {
-                        ItemRepo::deleteLineItems(txn, docId, "DELIVERY_CHALLAN", companyId_);
+                        DocumentLines::deleteLineItems(txn, docId, "DELIVERY_CHALLAN", companyId_);
                     }
-                    ItemRepo::insertLineItems(txn, docId, "DELIVERY_CHALLAN", lines);
-                    ItemRepo::updateStockTransaction(txn, lines, doc.supplyType, companyId_, number);
+                    DocumentLines::insertLineItems(txn, docId, "DELIVERY_CHALLAN", lines);
+                    StockPosting::updateStockTransaction(txn, lines, doc.supplyType, companyId_, number);
                 });
             });
         });
@@ -378,8 +380,8 @@ TEST(BooksWithChallansTest, TakenBackChallansLeaveNoTraceAndKeptTotalsFollowEver
     // this the single item's reader.
     const std::string oddItem = purchase.at("item_id").get<std::string>();
     EXPECT_FALSE(StockTotals::ofCompany(db, summary.companyId).at(oddItem).exact);
-    EXPECT_EQ(ItemRepo::getAvailableStock(oddItem, summary.companyId),
-              ItemRepo::loadItemStocks(summary.companyId).at(oddItem));
+    EXPECT_EQ(StockLedger::getAvailableStock(oddItem, summary.companyId),
+              StockLedger::loadItemStocks(summary.companyId).at(oddItem));
 }
 
 }  // namespace

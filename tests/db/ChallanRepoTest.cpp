@@ -4,8 +4,9 @@
 #include "base/AppError.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
-#include "db/masters/ItemRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "db/stock/StockLedger.h"
+#include "db/stock/StockPosting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
         seedItem("B", 30);
         // Stock to send out: 100 of A at 50 and 10 of B at 30.
         db().inTransaction([&](Txn& txn) {
-            ItemRepo::updateStockTransaction(txn, {line("A", "100"), line("B", "10")}, "PURCHASE", "c1", "P/1");
+            StockPosting::updateStockTransaction(txn, {line("A", "100"), line("B", "10")}, "PURCHASE", "c1", "P/1");
         });
         marker.marked.clear();
     }
@@ -73,22 +74,22 @@ protected:
                 if (ChallanRepo::update(txn, doc, doc.companyId) == 0) {
                     ChallanRepo::insert(txn, doc);
                 } else {
-                    ItemRepo::deleteLineItems(txn, doc.docId, "DELIVERY_CHALLAN", doc.companyId);
+                    DocumentLines::deleteLineItems(txn, doc.docId, "DELIVERY_CHALLAN", doc.companyId);
                 }
-                ItemRepo::insertLineItems(txn, doc.docId, "DELIVERY_CHALLAN", lines);
-                ItemRepo::updateStockTransaction(txn, lines, doc.supplyType, doc.companyId, doc.docNumber);
+                DocumentLines::insertLineItems(txn, doc.docId, "DELIVERY_CHALLAN", lines);
+                StockPosting::updateStockTransaction(txn, lines, doc.supplyType, doc.companyId, doc.docNumber);
             });
         });
     }
 
-    std::string stock(const std::string& itemId) { return ItemRepo::getAvailableStock(itemId, "c1").toString(); }
+    std::string stock(const std::string& itemId) { return StockLedger::getAvailableStock(itemId, "c1").toString(); }
     std::int64_t average(const std::string& itemId) { return StockLedger::movingAverageRate(db(), "c1", itemId); }
 
     // A purchase of the item at the given price.
     void purchase(const std::string& itemId, const std::string& qty, std::int64_t pricePaise) {
         db().update("item", {{"purchase_price_paise", pricePaise}}, "item_id = ?", Json::array({itemId}));
         db().inTransaction([&](Txn& txn) {
-            ItemRepo::updateStockTransaction(txn, {line(itemId, qty)}, "PURCHASE", "c1", "P/" + itemId);
+            StockPosting::updateStockTransaction(txn, {line(itemId, qty)}, "PURCHASE", "c1", "P/" + itemId);
         });
     }
 
@@ -225,7 +226,7 @@ TEST_F(ChallanRepoTest, TakenBackChallansLeaveStockAndAverageAsIfNeverWritten) {
         c.takeBack(item);
         EXPECT_EQ(stock(item), c.stockAfter);
         EXPECT_EQ(average(item), c.averageAfter);
-        EXPECT_EQ(ItemRepo::loadItemStocks("c1").at(item).toString(), c.stockAfter);
+        EXPECT_EQ(StockLedger::loadItemStocks("c1").at(item).toString(), c.stockAfter);
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(ChallanRepoTest, RefusedResaveLeavesHeaderStockAndMarksAsTheyWere) {
     EXPECT_EQ(movementCount(), movements);
     EXPECT_EQ(column("challan", "doc_id", "a", "party_name"), "Party a");
     EXPECT_EQ(column("challan", "doc_id", "a", "sync_version"), 1);
-    EXPECT_EQ(ItemRepo::getLineItems("a", "DELIVERY_CHALLAN", "c1").size(), 1u);
+    EXPECT_EQ(DocumentLines::getLineItems("a", "DELIVERY_CHALLAN", "c1").size(), 1u);
     EXPECT_TRUE(marker.marked.empty());
 }
 

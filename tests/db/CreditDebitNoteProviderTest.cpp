@@ -1,5 +1,7 @@
 #include "PostingFixture.h"
+#include "db/documents/DocumentLines.h"
 #include "db/posting/CreditDebitNoteProvider.h"
+#include "db/stock/StockLedger.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ protected:
 
     void storeLines(const CreditDebitNote& doc, const std::vector<LineItem>& lines) {
         db().inTransaction(
-            [&](Txn& txn) { ItemRepo::insertLineItems(txn, doc.docId, doc.docType, lines); });
+            [&](Txn& txn) { DocumentLines::insertLineItems(txn, doc.docId, doc.docType, lines); });
     }
 
     void post(const CreditDebitNote& doc, bool isReturn, const std::string& partyType,
@@ -46,6 +48,7 @@ protected:
         const bool credit = doc.docType == "CREDIT_NOTE";
         db().inTransaction([&](Txn& txn) {
             provider.handleNoteEvent("c1", fyId, "INV-9", isReturn, doc,
+                                     DocumentLines::getLineItemsByTxn(txn, doc.docId, doc.docType, "c1"),
                                      credit ? "acc-cust" : "acc-sup", partyType, doc.docType, txn);
         });
     }
@@ -73,7 +76,7 @@ TEST_F(CreditDebitNoteProviderTest, SalesReturnReversesSaleAndTakesGoodsBackAtAv
     EXPECT_EQ(header["transaction_date"], kNow);  // the posting day, not the note's date
     EXPECT_TRUE(header["payment_mode"].is_null());
     EXPECT_TRUE(header["description"].is_null());
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(11));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(11));
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(misc.callCount(), 0);
     expectSoundBooks();
@@ -94,7 +97,7 @@ TEST_F(CreditDebitNoteProviderTest, PurchaseReturnSendsGoodsOutWithoutCostLegs) 
                             leg("acc-GST_INPUT", 0, 2000, nullptr, nullptr, "gst"),
                             leg("acc-ROUND_OFF", 0, 20, nullptr, nullptr)));
     EXPECT_EQ(headerOf("DN-1")["transaction_type"], "DEBIT_NOTE");
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(8));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(8));
     expectSoundBooks();
 }
 
@@ -205,7 +208,7 @@ TEST_F(CreditDebitNoteProviderTest, RefusalLeavesNothingOfThePosting) {
         }
         EXPECT_EQ(bookCounts(), before);
     }
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
     expectSoundBooks();
 }
 

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "RecordingMarker.h"
 #include "base/DeviceContext.h"
+#include "domain/DocumentParties.h"
 #include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,7 @@ protected:
 };
 
 // Fills the bill-to and ship-to copy every document header carries.
-template <class Doc>
-void fillParties(Doc& d, const std::string& partyName) {
+inline void fillParties(DocumentParties& d, const std::string& partyName) {
     d.partyName = partyName;
     d.partyMobile = "9800000000";
     d.partyPincode = "110001";

@@ -1,6 +1,8 @@
 #include "PostingFixture.h"
 #include "base/AppError.h"
+#include "db/documents/DocumentLines.h"
 #include "db/posting/InvoiceProvider.h"
+#include "db/stock/StockLedger.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ protected:
     void post(const Invoice& doc, const std::string& partyAccount = "acc-cust") {
         db().inTransaction([&](Txn& txn) {
             provider.performInvoiceEvent("c1", *doc.docNumber, doc.docType, doc.fyId, doc,
+                                         DocumentLines::getLineItemsByTxn(txn, doc.docId, doc.docType, "c1"),
                                          partyAccount, txn);
         });
     }
@@ -60,7 +63,7 @@ TEST_F(InvoiceProviderTest, CashSaleWritesSaleVoucherAtCostAndReceivedPart) {
     EXPECT_EQ(received["description"], "Payment Received for INV-1");
     EXPECT_EQ(received["transaction_date"], kDocDate);
 
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(8));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(8));
     EXPECT_EQ(notified, 1);
     expectSoundBooks();
 }
@@ -84,7 +87,7 @@ TEST_F(InvoiceProviderTest, PurchaseBooksStockTaxAndPaidPart) {
                 ElementsAre(leg("acc-sup", 20000, 0, "acc-sup", "Make Payment for Purchase"),
                             leg("acc-BANK", 0, 20000, nullptr, "Cash/Bank Payment Out for PUR-1")));
     EXPECT_EQ(headerOf("PV/0001")["payment_mode"], "UPI");
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
     expectSoundBooks();
 }
 
@@ -140,7 +143,9 @@ TEST_F(InvoiceProviderTest, CostComesOnlyFromThisPostingsMovements) {
     old.fyId = "fy0";
     storeInvoice(old, {line(pen, "3")});
     db().inTransaction([&](Txn& txn) {
-        provider.performInvoiceEvent("c1", "INV-1", "SALE", "fy0", old, "acc-cust", txn);
+        provider.performInvoiceEvent("c1", "INV-1", "SALE", "fy0", old,
+                                     DocumentLines::getLineItemsByTxn(txn, old.docId, old.docType, "c1"), "acc-cust",
+                                     txn);
     });
     const Invoice doc = invoice("d1", "INV-1", "SALE", 20000);
     storeInvoice(doc, {line(pen, "2")});
@@ -214,7 +219,7 @@ TEST_F(InvoiceProviderTest, RefusalLeavesNothingOfThePosting) {
         misc.succeed();
         AccountCacheService::instance().load("c1");
     }
-    EXPECT_EQ(ItemRepo::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
+    EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(10));
     expectSoundBooks();
 }
 

@@ -1,6 +1,8 @@
 #include "db/masters/ItemRepo.h"
 
 #include "base/AppError.h"
+#include "db/imports/ItemBatchImport.h"
+#include "db/masters/CategoryRepo.h"
 #include "domain/Company.h"
 #include "domain/GstRate.h"
 #include "ItemTestFixture.h"
@@ -30,7 +32,7 @@ class ItemBatchImportTest : public ItemFixture {
 protected:
     Company company{.companyId = "c1"};
 
-    void import(const std::vector<Row>& rows) { ItemRepo::addItemInbatch(rows, company, "dev-import", "fy1"); }
+    void import(const std::vector<Row>& rows) { ItemBatchImport::run(rows, company, "dev-import", "fy1"); }
 
     std::string failure(const std::vector<Row>& rows) {
         try {
@@ -45,7 +47,7 @@ protected:
 };
 
 TEST_F(ItemBatchImportTest, StoresItemsCategoriesAndNumberedOpeningStock) {
-    ItemRepo::insertCategory("Grocery", "ITEM", false, "c1");
+    CategoryRepo::insertCategory("Grocery", "ITEM", false, "c1");
     misc.generateDocument("c1", kNow, "OB", "OPENING_BALANCE");  // the server's counter is at 1
     import({row("  Rice ", {{kType, "Service"}, {kPack, "Box"}, {kPackSize, "12"}, {kCategory, "grocery"},
                             {kPurchase, "10"}, {kDiscountType, "AMOUNT"}, {kDiscount, "2.5"}, {kOpening, "5"},
@@ -81,7 +83,7 @@ TEST_F(ItemBatchImportTest, StoresItemsCategoriesAndNumberedOpeningStock) {
     EXPECT_EQ(salt.discountType, "PERCENT");
     EXPECT_EQ(stored("Pepper").gstCategory, "NIL");
 
-    EXPECT_EQ(ItemRepo::getCategories("ITEM", "c1"), (std::vector<std::string>{"Grocery", "Spices"}));
+    EXPECT_EQ(CategoryRepo::getCategories("ITEM", "c1"), (std::vector<std::string>{"Grocery", "Spices"}));
 
     // Two rows carry stock: numbers 2 and 3 are reserved and used in row order.
     EXPECT_EQ(misc.lastNumber("c1", "OB"), 3);

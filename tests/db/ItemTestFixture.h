@@ -1,10 +1,11 @@
 #pragma once
 
 #include "base/DeviceContext.h"
+#include "db/stock/StockBooking.h"
+#include "domain/Item.h"
 #include "support/FixedClock.h"
 #include "db/ledger/AccountCacheService.h"
 #include "support/FakeMiscApi.h"
-#include "db/masters/ItemRepo.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
     Item storeItem(const std::string& name, std::int64_t purchasePaise = 0, const std::string& opening = "0") {
         Item item = makeItem(name, purchasePaise, opening);
         // Numbered apart from the fake server's, which the tests watch.
-        ItemRepo::insertProduct(item, "fy1", VoucherRange::formatNumber("OB", 9000 + ++storedItems_));
+        StockBooking::insertProduct(item, "fy1", VoucherRange::formatNumber("OB", 9000 + ++storedItems_));
         return item;
     }
 

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
+#include "db/imports/PartyBatchImport.h"
 #include "support/FixedClock.h"
 #include "db/ledger/AccountCacheService.h"
 #include "support/FakeMiscApi.h"
@@ -55,7 +56,7 @@ protected:
         Clock::install(nullptr);
     }
 
-    void import(const std::vector<Row>& rows) { PartyRepo::addPartyInbatch(rows, company, "import-pc", "fy1"); }
+    void import(const std::vector<Row>& rows) { PartyBatchImport::run(rows, company, "import-pc", "fy1"); }
 
     std::string failureOf(const std::vector<Row>& rows) {
         try {

@@ -1,7 +1,7 @@
 #include "PostingFixture.h"
 #include "base/AppError.h"
+#include "db/masters/CategoryRepo.h"
 #include "db/posting/InvoiceProvider.h"
-#include "db/masters/ItemRepo.h"
 #include "db/posting/OrderProvider.h"
 #include "db/posting/PaymentProvider.h"
 #include "db/ledger/TransactionRepo.h"
@@ -49,7 +49,7 @@ protected:
             invoice("d-" + number, number, docType, payable, 0, 0, kDocDate - daysBefore * kDay);
         storeInvoice(doc);
         db().inTransaction([&](Txn& txn) {
-            InvoiceProvider().performInvoiceEvent("c1", number, docType, "fy1", doc,
+            InvoiceProvider().performInvoiceEvent("c1", number, docType, "fy1", doc, {},
                                                   docType == "SALE" ? "acc-cust" : "acc-sup", txn);
         });
     }
@@ -180,7 +180,7 @@ TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsNotAnOpenInvoiceOfThisYea
     older.fyId = "fy0";
     storeInvoice(older);
     db().inTransaction([&](Txn& txn) {
-        InvoiceProvider().performInvoiceEvent("c1", "INV-1", "SALE", "fy0", older, "acc-cust", txn);
+        InvoiceProvider().performInvoiceEvent("c1", "INV-1", "SALE", "fy0", older, {}, "acc-cust", txn);
     });
     openInvoice("INV-1", "SALE", 50000, 5);
 
@@ -198,7 +198,7 @@ TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsNotAnOpenInvoiceOfThisYea
 
 TEST_F(PaymentProviderTest, ExpenseIsDebitedToTheCategoryAccount) {
     // Added after the cache was loaded, as a category created during the session would be.
-    ItemRepo::insertCategory("Office Rent", "EXPENSE", true, "c1");
+    CategoryRepo::insertCategory("Office Rent", "EXPENSE", true, "c1");
 
     pay(150000, TransactionType::expenses, PaymentMode::cheque, "June rent", std::nullopt,
         "  office \t rent  ");

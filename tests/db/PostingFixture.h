@@ -3,10 +3,11 @@
 #include "BooksInvariants.h"
 #include "TestDatabase.h"
 #include "base/DeviceContext.h"
+#include "db/documents/DocumentLines.h"
+#include "db/stock/StockBooking.h"
 #include "support/FixedClock.h"
 #include "db/ledger/AccountCacheService.h"
 #include "support/FakeMiscApi.h"
-#include "db/masters/ItemRepo.h"
 #include "domain/Invoice.h"
 #include "domain/Item.h"
 #include "domain/LineItem.h"
@@ -90,7 +91,7 @@ protected:
         fields.gstRate = 1800;
         fields.openingStock = Decimal::parseOrThrow(opening);
         Item item = Item::create(fields);
-        ItemRepo::insertProduct(item, "fy1", "OB-" + name);
+        StockBooking::insertProduct(item, "fy1", "OB-" + name);
         return item;
     }
 
@@ -145,7 +146,7 @@ protected:
     void storeInvoice(const Invoice& doc, const std::vector<LineItem>& lines = {}) {
         db().inTransaction([&](Txn& txn) {
             txn.insert("invoice", doc.toJson());
-            if (!lines.empty()) ItemRepo::insertLineItems(txn, doc.docId, doc.docType, lines);
+            if (!lines.empty()) DocumentLines::insertLineItems(txn, doc.docId, doc.docType, lines);
         });
     }
 

@@ -1,8 +1,10 @@
-#include "db/masters/ItemRepo.h"
 
 #include "base/AppError.h"
 #include "db/Txn.h"
 #include "ItemTestFixture.h"
+#include "db/stock/StockBooking.h"
+#include "db/stock/StockLedger.h"
+#include "db/stock/StockPosting.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ protected:
     }
 
     void post(const std::vector<LineItem>& lines, const std::string& docType, const std::string& ref = "INV/0001") {
-        files.db().inTransaction([&](Txn& txn) { ItemRepo::updateStockTransaction(txn, lines, docType, "c1", ref); });
+        files.db().inTransaction([&](Txn& txn) { StockPosting::updateStockTransaction(txn, lines, docType, "c1", ref); });
     }
 };
 
@@ -78,15 +80,15 @@ TEST_F(StockMovementTest, OutgoingStockIsValuedAtTheMovingAverageOfIncomingStock
 
     // The purchase and the sale share one transaction: the sale sees the purchase.
     files.db().inTransaction([&](Txn& txn) {
-        ItemRepo::updateStockTransaction(txn, {line(rice, "10", "Piece")}, "PURCHASE", "c1", "P/1");
+        StockPosting::updateStockTransaction(txn, {line(rice, "10", "Piece")}, "PURCHASE", "c1", "P/1");
         txn.execute("UPDATE stock_transaction SET unit_rate_paise = 600, unit_amount_paise = 6000 WHERE ref_no = 'P/1'");
-        ItemRepo::updateStockTransaction(txn, {line(rice, "4", "Piece")}, "SALE", "c1", "S/1");
+        StockPosting::updateStockTransaction(txn, {line(rice, "4", "Piece")}, "SALE", "c1", "S/1");
     });
     auto moves = movements(rice.itemId);
     ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(moves[2], (Json{{"qty", "-4"}, {"unit_rate_paise", 550}, {"unit_amount_paise", -2200},
                               {"doc_type", "SALE"}, {"ref_no", "S/1"}}));
-    EXPECT_EQ(ItemRepo::getAvailableStock(rice.itemId, "c1").toString(), "16");
+    EXPECT_EQ(StockLedger::getAvailableStock(rice.itemId, "c1").toString(), "16");
 
     // Without incoming stock the rate is 0.
     post({line(lentils, "2", "Piece")}, "SALE");
@@ -106,10 +108,10 @@ TEST_F(StockMovementTest, StockOnHandSumsEveryMovement) {
     Item idle = storeItem("Idle");
     post({line(rice, "0.5", "Piece"), line(flour, "1", "Piece")}, "SALE");
 
-    EXPECT_EQ(ItemRepo::getAvailableStock(rice.itemId, "c1").toString(), "2");
-    EXPECT_EQ(ItemRepo::getAvailableStock(flour.itemId, "c1").toString(), "0");
-    EXPECT_EQ(ItemRepo::getAvailableStock(idle.itemId, "c1").toString(), "0");
-    auto stocks = ItemRepo::loadItemStocks("c1");
+    EXPECT_EQ(StockLedger::getAvailableStock(rice.itemId, "c1").toString(), "2");
+    EXPECT_EQ(StockLedger::getAvailableStock(flour.itemId, "c1").toString(), "0");
+    EXPECT_EQ(StockLedger::getAvailableStock(idle.itemId, "c1").toString(), "0");
+    auto stocks = StockLedger::loadItemStocks("c1");
     EXPECT_EQ(stocks.size(), 2u);
     EXPECT_EQ(stocks.at(rice.itemId).toString(), "2");
     EXPECT_EQ(stocks.count(idle.itemId), 0u);
@@ -139,17 +141,17 @@ TEST_F(StockMovementTest, StockSummedFromOddQuantitiesReadsOrFailsClearly) {
                                                 {"updated_at", 0}, {"device_id", "dev"}});
         if (std::string(c.stock).empty()) {
             try {
-                ItemRepo::getAvailableStock(item.itemId, "c1");
+                StockLedger::getAvailableStock(item.itemId, "c1");
                 ADD_FAILURE() << "an unreadable stock was read";
             } catch (const AppError& e) {
                 EXPECT_EQ(std::string(e.what()).rfind("The stock of item " + item.itemId + " cannot be read", 0), 0u)
                     << e.what();
             }
-            EXPECT_THROW(ItemRepo::loadItemStocks("c1"), AppError);
+            EXPECT_THROW(StockLedger::loadItemStocks("c1"), AppError);
             files.db().execute("DELETE FROM stock_transaction WHERE item_id = ?", Json::array({item.itemId}));
         } else {
-            EXPECT_EQ(ItemRepo::getAvailableStock(item.itemId, "c1").toString(), c.stock);
-            EXPECT_EQ(ItemRepo::loadItemStocks("c1").at(item.itemId).toString(), c.stock);
+            EXPECT_EQ(StockLedger::getAvailableStock(item.itemId, "c1").toString(), c.stock);
+            EXPECT_EQ(StockLedger::loadItemStocks("c1").at(item.itemId).toString(), c.stock);
         }
     }
 }
@@ -157,7 +159,7 @@ TEST_F(StockMovementTest, StockSummedFromOddQuantitiesReadsOrFailsClearly) {
 TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
     Item oil = storeItem("Oil", 200);
     const std::int64_t chosen = kNow - 86400000;
-    ItemRepo::adjustStock(oil, Json{{"quantity", "-5"}, {"doc_date", chosen}, {"reason", "Damaged"}}, "fy1");
+    StockBooking::adjustStock(oil, Json{{"quantity", "-5"}, {"doc_date", chosen}, {"reason", "Damaged"}}, "fy1");
 
     auto moves = movements(oil.itemId);
     ASSERT_EQ(moves.size(), 1u);
@@ -174,7 +176,7 @@ TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
     EXPECT_EQ(legs[1]["credit_paise"], 1000);
     EXPECT_EQ(files.db().queryOne("SELECT transaction_date FROM transactions")->at("transaction_date"), chosen);
 
-    ItemRepo::adjustStock(oil, Json{{"quantity", "2"}, {"doc_date", chosen}}, "fy1");
+    StockBooking::adjustStock(oil, Json{{"quantity", "2"}, {"doc_date", chosen}}, "fy1");
     legs = voucherLegs();
     ASSERT_EQ(legs.size(), 4u);
     EXPECT_EQ(legs[2]["account_id"], "acc-stock");  // an increase debits stock
@@ -183,7 +185,7 @@ TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
     // Without a value there is no voucher, and no number is asked of the server for one.
     Item free = storeItem("Free");
     const int numbersAsked = misc.callCount();
-    ItemRepo::adjustStock(free, Json{{"quantity", "3"}, {"doc_date", chosen}}, "fy1");
+    StockBooking::adjustStock(free, Json{{"quantity", "3"}, {"doc_date", chosen}}, "fy1");
     EXPECT_EQ(movements(free.itemId).at(0)["unit_amount_paise"], 0);
     EXPECT_EQ(count("transactions"), 2);
     EXPECT_EQ(misc.callCount(), numbersAsked);
@@ -192,7 +194,7 @@ TEST_F(StockMovementTest, AdjustmentWritesItsMovementAndVoucher) {
 TEST_F(StockMovementTest, RefusedAdjustmentLeavesNothing) {
     Item oil = storeItem("Oil", 200);
     try {
-        ItemRepo::adjustStock(oil, Json{{"quantity", "0"}, {"doc_date", kNow}}, "fy1");
+        StockBooking::adjustStock(oil, Json{{"quantity", "0"}, {"doc_date", kNow}}, "fy1");
         ADD_FAILURE() << "expected a failure";
     } catch (const AppError& e) {
         EXPECT_STREQ(e.what(), "Stock adjustment quantity cannot be zero");
@@ -200,9 +202,9 @@ TEST_F(StockMovementTest, RefusedAdjustmentLeavesNothing) {
     EXPECT_EQ(misc.callCount(), 0);
 
     misc.failWith("Failed to generate document number");
-    EXPECT_THROW(ItemRepo::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "fy1"), AppError);
+    EXPECT_THROW(StockBooking::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "fy1"), AppError);
     misc.succeed();
-    EXPECT_THROW(ItemRepo::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "no-such-year"), std::exception);
+    EXPECT_THROW(StockBooking::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "no-such-year"), std::exception);
     EXPECT_EQ(count("stock_transaction"), 0);
     EXPECT_EQ(count("transactions"), 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestDatabase.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "support/FixedClock.h"
 #include "base/Json.h"
+#include "domain/DocumentParties.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,7 @@ inline const std::vector<std::string>& partyKeysInColumnOrder() {
 }
 
 // A bill-to and ship-to copy with every member set, for the records that carry both.
-template <class Doc>
-void fillParties(Doc& d) {
+inline void fillParties(DocumentParties& d) {
     d.partyId = "p-1";
     d.partyName = "Sharma Traders";
     d.partyAddress = "12 MG Road";

@@ -88,3 +88,35 @@ TEST(ValidationTest, Email) {
     };
     for (const auto& [text, answer] : cases) EXPECT_EQ(Validation::isValidEmail(text), answer) << '"' << text << '"';
 }
+
+TEST(ValidationTest, PincodeAndHsnCodeAreDigitsOfTheirLengths) {
+    const std::tuple<const char*, bool, bool> cases[] = {
+        // text, pincode, HSN/SAC
+        {"400001", true, true},      {" 400001 ", true, true}, {"400001abc", false, false},
+        {"40001", false, false},     {"4000011", false, false}, {"0401", false, true},
+        {"99831100", false, true},   {"9983110", false, false}, {"", false, false},
+        {"12 456", false, false},
+    };
+    for (const auto& [text, pincode, hsn] : cases) {
+        EXPECT_EQ(Validation::isPincode(text), pincode) << '"' << text << '"';
+        EXPECT_EQ(Validation::isHsnCode(text), hsn) << '"' << text << '"';
+    }
+}
+
+TEST(ValidationTest, GstinNamesItsStateAndAChosenStateMustAgree) {
+    EXPECT_EQ(Validation::stateOfGstin("29AAACB1234C1Z5"), "Karnataka");
+    EXPECT_EQ(Validation::stateOfGstin(" 07aaacb1234c1z5 "), "Delhi");
+    EXPECT_EQ(Validation::stateOfGstin("29AAACB1234C1Z"), std::nullopt) << "not a GSTIN";
+    EXPECT_EQ(Validation::stateOfGstin("00AAACB1234C1Z5"), std::nullopt) << "no state has code 00";
+
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"29AAACB1234C1Z5", "Maharashtra", true}, {"29AAACB1234C1Z5", "Karnataka", false},
+        {"07AAACB1234C1Z5", "Delhi", false},      {"29AAACB1234C1Z5", "", false},
+        {"", "Maharashtra", false},               {"not a gstin", "Maharashtra", false},
+    };
+    for (const auto& [gstin, state, mismatch] : cases) {
+        const std::optional<std::string> message = Validation::gstinStateMismatch(gstin, state);
+        EXPECT_EQ(message.has_value(), mismatch) << gstin << " / " << state;
+        if (mismatch) EXPECT_EQ(*message, "GSTIN does not match the state");
+    }
+}

@@ -4,10 +4,10 @@
 #include "base/Uuid.h"
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/documents/OrderRepo.h"
 #include "db/documents/QuoProformaRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "domain/CommonUtil.h"
 #include "pdf/documents/ChallanPdf.h"
 #include "pdf/documents/InvoicePdf.h"
@@ -48,7 +48,7 @@ protected:
 
     static std::vector<LineItem> someLines(std::size_t count) {
         const Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
-        std::vector<LineItem> lines = ItemRepo::getLineItems(sale.docId, "SALE", company.companyId);
+        std::vector<LineItem> lines = DocumentLines::getLineItems(sale.docId, "SALE", company.companyId);
         if (lines.size() > count) lines.resize(count);
         return lines;
     }
@@ -89,7 +89,7 @@ TEST_F(DocumentPdfTest, CreditNotesOfGoodsAndOfValueCarryTheirLabelsReasonAndFig
         input.docType = stored->docType;
         input.note = *stored;
         input.interState = stored->igstPaise > 0;
-        if (goodsReturn) input.lines = ItemRepo::getLineItems(stored->docId, stored->docType, company.companyId);
+        if (goodsReturn) input.lines = DocumentLines::getLineItems(stored->docId, stored->docType, company.companyId);
         const QByteArray pdf = ReturnPdf::generateClassic1PdfBytes(input);
         screenshotFirstPage(pdf, goodsReturn ? "note_credit_return" : "note_credit_adjustment");
         std::vector<std::string> present = {"Credit Note", "Credit Note No:", stored->docNumber.value_or(""),
@@ -116,7 +116,7 @@ TEST_F(DocumentPdfTest, SaleOrderCarriesItsDatesAdvanceAndBalance) {
     input.order = order;
     input.orderType = order.orderType;
     input.interState = order.igstPaise > 0;
-    input.lines = ItemRepo::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+    input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
     const QByteArray pdf = OrderPdf::generateClassic1PdfBytes(input);
     screenshotFirstPage(pdf, "order_sale");
     std::vector<std::string> present = {"Sale Order", "Order No: " + order.orderNum, "Order Date:",
@@ -165,14 +165,14 @@ TEST_F(DocumentPdfTest, QuotationAndProformaEndWithTheTotalAndTakeTheirOwnSettin
         const QuoProforma doc = QuoProforma::create(fields);
         db().inTransaction([&](Txn& txn) {
             QuoProformaRepo::addQuoProforma(txn, doc);
-            ItemRepo::insertLineItems(txn, doc.quoProformaId, type, lines);
+            DocumentLines::insertLineItems(txn, doc.quoProformaId, type, lines);
         });
         const QuoProforma stored = QuoProformaRepo::getAllByOffset(type, company.companyId, 0).at(0);
         QuotationPdfInput input;
         input.company = &company;
         input.docType = type;
         input.document = stored;
-        input.lines = ItemRepo::getLineItems(stored.quoProformaId, type, company.companyId);
+        input.lines = DocumentLines::getLineItems(stored.quoProformaId, type, company.companyId);
         const QByteArray pdf = QuotationPdf::generateClassic1PdfBytes(input);
         const bool quotation = type == "QUOTATION";
         screenshotFirstPage(pdf, quotation ? "quotation" : "proforma");
@@ -212,7 +212,7 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
     const Challan challan = Challan::create(fields);
     db().inTransaction([&](Txn& txn) {
         ChallanRepo::insert(txn, challan);
-        ItemRepo::insertLineItems(txn, challan.docId, "OUTWARD", lines);
+        DocumentLines::insertLineItems(txn, challan.docId, "OUTWARD", lines);
     });
     ChallanRepo::insertEwayBill({{"ewaybill_id", Uuid::randomV4()}, {"doc_type", "CHL"}, {"doc_id", challan.docId},
                                  {"company_id", company.companyId}, {"ewaybill_no", "321009876543"},
@@ -225,7 +225,7 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
     input.company = &company;
     input.challan = ChallanRepo::getAllByOffset(company.companyId, 0).at(0);
     input.interState = true;
-    input.lines = ItemRepo::getLineItems(challan.docId, "OUTWARD", company.companyId);
+    input.lines = DocumentLines::getLineItems(challan.docId, "OUTWARD", company.companyId);
     input.party = {{"gstin", "24AABCC5555A1Z1"}};
 
     const std::vector<std::string> always = {
@@ -264,7 +264,7 @@ TEST_F(DocumentPdfTest, InvoiceQrCodesDecodeToTheStoredSignedCodeAndTheUpiString
     InvoicePdfInput input;
     input.company = &company;
     input.invoice = sale;
-    input.lines = ItemRepo::getLineItems(sale.docId, "SALE", company.companyId);
+    input.lines = DocumentLines::getLineItems(sale.docId, "SALE", company.companyId);
     input.interState = sale.igstPaise > 0;
     input.bankAccount = bank();
     const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
@@ -289,7 +289,7 @@ TEST_F(DocumentPdfTest, PurchaseInvoiceIsTitledAsSuchAndNeverShowsBankDetails) {
     input.company = &company;
     input.docType = "PURCHASE";
     input.invoice = purchase;
-    input.lines = ItemRepo::getLineItems(purchase.docId, "PURCHASE", company.companyId);
+    input.lines = DocumentLines::getLineItems(purchase.docId, "PURCHASE", company.companyId);
     input.bankAccount = bank();
     const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
     expectPhrases(pdf, {"Purchase Invoice", "Purchase Invoice No:", "Purchase Invoice Date:", purchase.partyName},
@@ -306,7 +306,7 @@ TEST_F(DocumentPdfTest, UnregisteredCompanyPrintsASaleInvoiceWithoutTaxColumnsOr
     InvoicePdfInput input;
     input.company = &unregistered;
     input.invoice = sale;
-    input.lines = ItemRepo::getLineItems(sale.docId, "SALE", company.companyId);
+    input.lines = DocumentLines::getLineItems(sale.docId, "SALE", company.companyId);
     input.primaryColor = 0xFFFFFFFFu;  // white: headings print black on white
     const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
     screenshotFirstPage(pdf, "invoice_unregistered_white");
@@ -346,7 +346,7 @@ TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
         InvoicePdfInput input;
         input.company = &company;
         input.invoice = sales[i];
-        input.lines = ItemRepo::getLineItems(sales[i].docId, "SALE", company.companyId);
+        input.lines = DocumentLines::getLineItems(sales[i].docId, "SALE", company.companyId);
         std::vector<std::string> present = cases[i].present;
         present.push_back("Ewaybill No: 33100000000" + std::to_string(i));
         expectPhrases(InvoicePdf::generateClassic1PdfBytes(input), present, cases[i].absent);

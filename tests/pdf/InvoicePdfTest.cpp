@@ -1,8 +1,8 @@
 #include "PdfBooksFixture.h"
 #include "base/LocalTime.h"
 #include "base/Uuid.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "domain/CommonUtil.h"
 #include "pdf/documents/InvoicePdf.h"
 
@@ -20,7 +20,7 @@ protected:
         for (int page = 0; page < 5; ++page) {
             for (const Invoice& invoice : InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, page)) {
                 if ((invoice.igstPaise > 0) != interState || invoice.status != "POSTED") continue;
-                const auto lines = ItemRepo::getLineItems(invoice.docId, "SALE", company.companyId).size();
+                const auto lines = DocumentLines::getLineItems(invoice.docId, "SALE", company.companyId).size();
                 if (lines > bestLines) best = invoice, bestLines = lines;
             }
         }
@@ -34,7 +34,7 @@ protected:
         input.docType = invoice.docType;
         input.invoice = invoice;
         input.interState = invoice.igstPaise > 0;
-        input.lines = ItemRepo::getLineItems(invoice.docId, invoice.docType, company.companyId);
+        input.lines = DocumentLines::getLineItems(invoice.docId, invoice.docType, company.companyId);
         input.primaryColor = ConfigService::instance().uiColor();
         return input;
     }
@@ -79,7 +79,7 @@ TEST_F(InvoicePdfTest, SaleInvoiceCarriesItsHeaderPartiesLinesTaxSummaryAndTotal
 TEST_F(InvoicePdfTest, TwoHundredLinesSpanPagesWithEveryLinePresentOnce) {
     QV_REQUIRE_TOOL("pdftotext");
     const Invoice posted = richestSale(false);
-    const LineItem model = ItemRepo::getLineItems(posted.docId, "SALE", company.companyId).at(0);
+    const LineItem model = DocumentLines::getLineItems(posted.docId, "SALE", company.companyId).at(0);
     Invoice bulk = posted;
     bulk.docId = Uuid::randomV4();
     bulk.docNumber = "INV-BULK-200";
@@ -92,7 +92,7 @@ TEST_F(InvoicePdfTest, TwoHundredLinesSpanPagesWithEveryLinePresentOnce) {
     }
     db().inTransaction([&](Txn& txn) {
         InvoiceRepo::addInvoice(txn, bulk);
-        ItemRepo::insertLineItems(txn, bulk.docId, "SALE", lines);
+        DocumentLines::insertLineItems(txn, bulk.docId, "SALE", lines);
     });
 
     const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(inputFor(bulk));

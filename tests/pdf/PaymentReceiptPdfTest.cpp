@@ -2,7 +2,7 @@
 #include "pdf/receipts/PaymentReceiptPdf.h"
 
 #include "base/LocalTime.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>

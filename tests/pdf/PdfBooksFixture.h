@@ -4,7 +4,7 @@
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 #include "domain/Company.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "services/CurlHttpClient.h"
+#include "services/clients/CurlHttpClient.h"
 
-#include "services/NetworkError.h"
+#include "services/clients/NetworkError.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

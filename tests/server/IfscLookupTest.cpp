@@ -1,10 +1,10 @@
 #include "ServerFixture.h"
 
-#include "services/FileKeySecretProtector.h"
-#include "services/IfscLookup.h"
-#include "services/MemoryPreferenceStore.h"
-#include "services/ServerEndpoint.h"
-#include "services/StorageService.h"
+#include "services/clients/IfscLookup.h"
+#include "services/clients/ServerEndpoint.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
+#include "services/settings/StorageService.h"
 
 namespace qv::test {
 namespace {

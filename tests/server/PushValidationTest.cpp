@@ -2,30 +2,61 @@
 #include "SyncTestHelpers.h"
 
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace qv::test {
 namespace {
 
 // A stored row that one client's database refuses fails every machine's pull and every fresh
-// download of the company for good, so the push that brings it must be refused whole.
+// download of the company for good, so the server refuses such a row. It refuses it alone, with
+// the reason, so that it never holds back the rows queued behind it on its machine.
 class PushValidationTest : public ServerFixture {
 protected:
     Reply push(const Account& a, const Json& changes) {
         return post("sync/push", pushBody(a.companyId, changes), a.token);
     }
 
-    // Nothing new in the pull feed, and the party pages still hold only the cash party.
-    void expectNothingStored(const Account& a) {
-        const Reply pulled = post("sync/pull", pullBody(a.companyId, a.signup["server_time"], nullptr), a.token);
-        ASSERT_EQ(pulled.status, 200);
-        EXPECT_TRUE(pulled.body["changes"].empty()) << pulled.body.dump();
-        const Reply page = post("sync/full/table", Json{{"company_id", a.companyId}, {"table_name", "party"}}, a.token);
-        ASSERT_EQ(page.status, 200);
-        EXPECT_EQ(page.body["rows"].size(), 1u) << page.body.dump();
+    // The row ids in the pull feed since sign-up.
+    std::set<std::string> pulledIds(const Account& a) {
+        std::set<std::string> ids;
+        Json cursor = nullptr;
+        std::int64_t since = a.signup["server_time"];
+        for (;;) {
+            const Reply pulled = post("sync/pull", pullBody(a.companyId, since, cursor.is_null() ? Json() : cursor["row_id"],
+                                                            cursor.is_null() ? Json() : cursor["table_name"]),
+                                      a.token);
+            EXPECT_EQ(pulled.status, 200);
+            for (const Json& change : pulled.body["changes"]) {
+                ids.insert(change["row_id"].get<std::string>());
+                cursor = change;
+                since = change["updated_at"];
+            }
+            if (pulled.body.value("has_more", false) != true) return ids;
+        }
+    }
+
+    // Pushes `changes` and returns "row id: reason" of each refused row.
+    std::vector<std::string> refusals(const Account& a, const Json& changes) {
+        const Reply reply = push(a, changes);
+        EXPECT_EQ(reply.status, 200) << reply.body.dump();
+        std::vector<std::string> out;
+        for (const Json& refused : reply.body["refused"]) {
+            EXPECT_EQ(refused["table_name"], "party");
+            out.push_back(refused["row_id"].get<std::string>() + ": " + refused["reason"].get<std::string>());
+        }
+        return out;
+    }
+
+    static Json party(const Account& a, const std::string& id, const std::string& name, const std::string& mobile,
+                      std::int64_t version = 1, bool deleted = false) {
+        Json change = partyChange(a.companyId, id, version, 10, name, deleted);
+        change["payload"]["party_mobile"] = mobile;
+        return change;
     }
 };
 
-TEST_F(PushValidationTest, ChangesNoClientCouldStoreAreRefusedWhole) {
+TEST_F(PushValidationTest, ARowNoClientCouldStoreIsRefusedAloneWithItsReason) {
     const Account a = account("ojas", "9000000051");
     using Edit = std::function<void(Json&)>;
     const std::pair<Edit, std::string> cases[] = {
@@ -47,24 +78,106 @@ TEST_F(PushValidationTest, ChangesNoClientCouldStoreAreRefusedWhole) {
          "The clients cannot store party p1: NOT NULL constraint failed: party.party_name"},
         {[](Json& c) { c["payload"]["party_type"] = "Vendor"; },
          "The clients cannot store party p1: CHECK constraint failed: party_type IN ('Customer', 'Supplier')"},
-        {[](Json& c) { c["payload"].erase("company_id"); }, "Change of party p1 has no company_id"},
     };
+    int i = 0;
     for (const auto& [edit, error] : cases) {
         Json bad = partyChange(a.companyId, "p1", 1, 10, "Bad");
         edit(bad);
-        // A good change in the same push is refused with the bad one.
-        const Reply reply = push(a, Json::array({partyChange(a.companyId, "p0", 1, 10, "Good"), bad}));
-        EXPECT_EQ(reply.status, 400) << error;
-        EXPECT_EQ(reply.body.value("error", ""), error);
+        // A good change before and after it in the same push is stored.
+        const std::string n = std::to_string(i++);
+        EXPECT_EQ(refusals(a, Json::array({partyChange(a.companyId, "g" + n, 1, 10, "Good " + n), bad,
+                                           partyChange(a.companyId, "h" + n, 1, 10, "Behind " + n)})),
+                  std::vector<std::string>{"p1: " + error});
     }
-    expectNothingStored(a);
+    const std::set<std::string> ids = pulledIds(a);
+    EXPECT_EQ(ids.size(), 2 * std::size(cases));
+    EXPECT_EQ(ids.count("p1"), 0u);
+
+    // A change that names no company is malformed: the push is refused whole.
+    Json noCompany = partyChange(a.companyId, "p3", 1, 10, "No company");
+    noCompany["payload"].erase("company_id");
+    const Reply whole = push(a, Json::array({partyChange(a.companyId, "p4", 1, 10, "Good"), noCompany}));
+    EXPECT_EQ(whole.status, 400);
+    EXPECT_EQ(whole.body.value("error", ""), "Change of party p3 has no company_id");
+    EXPECT_EQ(pulledIds(a).count("p4"), 0u);
 
     // The device a row was written on stands in for the row's own when that is empty.
     Json deviceFromChange = partyChange(a.companyId, "p2", 1, 10, "Kept");
     deviceFromChange["payload"]["device_id"] = nullptr;
     deviceFromChange["payload"]["is_deleted"] = true;
-    const Reply kept = push(a, Json::array({deviceFromChange}));
-    EXPECT_EQ(kept.status, 200) << kept.body.dump();
+    EXPECT_TRUE(refusals(a, Json::array({deviceFromChange})).empty());
+}
+
+// Two machines that made the same party offline: the second to arrive is refused, with a reason a
+// person can act on, and the rest of its push is stored.
+TEST_F(PushValidationTest, AKeyAnotherRowHoldsOrAMissingReferenceIsRefusedAndTheRestStored) {
+    const Account a = account("ishan", "9000000054");
+    ASSERT_TRUE(refusals(a, Json::array({party(a, "ravi", "Ravi Traders", "9811111111"),
+                                         party(a, "gone", "Gone Traders", "9811111112", 2, true)}))
+                    .empty());
+    Json noAccount = party(a, "orphan", "Orphan", "9811111117");
+    noAccount["payload"]["account_id"] = "no-such-account";
+    const std::vector<std::string> refused = refusals(
+        a, Json::array({party(a, "ravi2", "Ravi Traders", "9811111113"), party(a, "sita", "Sita", "9811111111"),
+                        party(a, "gopal", "Gopal", "9811111114"), noAccount,
+                        party(a, "gone2", "Gone Traders", "9811111118"), party(a, "dup1", "Dup", "9811111115"),
+                        party(a, "dup2", "Dup", "9811111116"), party(a, "ravi", "Ravi Traders", "9811111111", 2)}));
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "ravi2: Another party already has party name \"Ravi Traders\"",
+                           "sita: Another party already has party mobile \"9811111111\"",
+                           "orphan: It refers to account \"no-such-account\", which the server does not hold",
+                           // A deleted row keeps its name in the clients' tables.
+                           "gone2: Another party already has party name \"Gone Traders\"",
+                           // Rows of the same push count as soon as they are stored.
+                           "dup2: Another party already has party name \"Dup\""}));
+    const std::set<std::string> ids = pulledIds(a);
+    for (const char* stored : {"ravi", "gone", "gopal", "dup1"}) EXPECT_EQ(ids.count(stored), 1u) << stored;
+    for (const char* notStored : {"ravi2", "sita", "orphan", "gone2", "dup2"}) EXPECT_EQ(ids.count(notStored), 0u);
+
+    // Renamed on its machine, the refused party goes through.
+    EXPECT_TRUE(refusals(a, Json::array({party(a, "ravi2", "Ravi Traders (2)", "9811111113", 2)})).empty());
+    EXPECT_EQ(pulledIds(a).count("ravi2"), 1u);
+}
+
+// A version at the top of the 64-bit range overflowed at the next local edit of the row, and every
+// later push of that machine was refused.
+TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAndRaiseThem) {
+    const Account a = account("kavya", "9000000055");
+    constexpr std::int64_t kTop = (std::int64_t{1} << 53) - 1;
+    const std::string range = "must lie within 9007199254740991 either side of 0";
+    struct Case {
+        const char* member;  // in the change, or "payload." + column
+        Json value;
+        std::string refusal;  // empty: stored
+    };
+    const Case cases[] = {
+        {"row_version", INT64_MAX, "Invalid change for party p"},
+        {"row_version", std::int64_t{2147483648}, "Invalid change for party p"},
+        {"row_version", std::int64_t{2147483647}, ""},
+        {"payload.opening_balance_paise", kTop, ""},
+        {"payload.opening_balance_paise", -kTop, ""},
+        {"payload.opening_balance_paise", kTop + 1, "Column opening_balance_paise of party p " + range},
+        {"payload.opening_balance_paise", INT64_MIN, "Column opening_balance_paise of party p " + range},
+        {"payload.created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
+        {"created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string id = "p" + std::to_string(i++);
+        Json change = partyChange(a.companyId, id, 1, 10, "Party " + id);
+        change["payload"].erase("created_at");
+        const std::string member = c.member;
+        if (member.rfind("payload.", 0) == 0) change["payload"][member.substr(8)] = c.value;
+        else change[member] = c.value;
+        const std::vector<std::string> refused = refusals(a, Json::array({change}));
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(refused.empty()) << member << " " << c.value.dump();
+        } else {
+            std::string expected = c.refusal;
+            expected.replace(expected.find("party p") + 6, 1, id);
+            EXPECT_EQ(refused, std::vector<std::string>{id + ": " + expected}) << member;
+        }
+    }
 }
 
 TEST_F(PushValidationTest, ARowOfAnotherCompanyOfTheTenantIsRefusedNotMovedOrDropped) {
@@ -91,7 +204,7 @@ TEST_F(PushValidationTest, ARowOfAnotherCompanyOfTheTenantIsRefusedNotMovedOrDro
                                   {"created_at", 1}, {"updated_at", 10}}}));
     EXPECT_EQ(companyRow.status, 400);
 
-    expectNothingStored(a);
+    EXPECT_TRUE(pulledIds(a).empty());
     const Reply page =
         post("sync/full/table", Json{{"company_id", second.companyId}, {"table_name", "party"}}, a.token);
     ASSERT_EQ(page.status, 200);

@@ -34,9 +34,13 @@ protected:
         options.store.sendOtp = [this](const std::string& email, const std::string& otp) {
             sentOtps.push_back(email + ":" + otp);
         };
+        adjust(options);
         app_ = std::make_unique<ServerApp>(options);
         port_ = app_->start();
     }
+
+    // For fixtures that need other bounds than the server's own.
+    virtual void adjust(ServerAppOptions&) {}
 
     void TearDown() override {
         app_.reset();

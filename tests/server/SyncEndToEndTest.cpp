@@ -2,29 +2,36 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "db/ledger/AccountCacheService.h"
 #include "db/DbWrite.h"
-#include "db/posting/InvoiceProvider.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/ledger/AccountCacheService.h"
+#include "db/ledger/AccountCacheService.h"
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/masters/UserRepo.h"
+#include "db/masters/UserRepo.h"
+#include "db/posting/InvoiceProvider.h"
 #include "db/posting/PaymentProvider.h"
 #include "db/reports/ReportRepo.h"
 #include "db/seed/SignupResponse.h"
-#include "db/masters/UserRepo.h"
+#include "db/stock/StockBooking.h"
+#include "domain/Item.h"
 #include "server/ServerApp.h"
-#include "services/HttpMiscApi.h"
-#include "services/LoginApi.h"
-#include "services/ServerEndpoint.h"
-#include "services/SignupApi.h"
-#include "services/SyncService.h"
-#include "services/SyncState.h"
-#include "services/TableMeta.h"
+#include "services/clients/HttpMiscApi.h"
+#include "services/clients/LoginApi.h"
+#include "services/clients/ServerEndpoint.h"
+#include "services/clients/SignupApi.h"
+#include "services/sync/SyncIssues.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
+#include "services/sync/TableMeta.h"
 #include "support/ThreadSkewClock.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -321,7 +328,7 @@ public:
         fields.gstRate = 1800;
         fields.openingStock = Decimal::fromInt(10);
         const Item item = Item::create(fields);
-        ItemRepo::insertProduct(item, fyId,
+        StockBooking::insertProduct(item, fyId,
                                 HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE"));
         return item;
     }
@@ -370,9 +377,10 @@ public:
                 fields.docNumber = docNumber;
                 const Invoice invoice = Invoice::create(fields);
                 InvoiceRepo::addInvoice(txn, invoice);
-                ItemRepo::insertLineItems(txn, invoice.docId, "SALE", {LineItem::create(line)});
-                InvoiceProvider().performInvoiceEvent(companyId, docNumber, "SALE", fyId, invoice, *party.accountId,
-                                                      txn);
+                const std::vector<LineItem> lines{LineItem::create(line)};
+                DocumentLines::insertLineItems(txn, invoice.docId, "SALE", lines);
+                InvoiceProvider().performInvoiceEvent(companyId, docNumber, "SALE", fyId, invoice, lines,
+                                                      *party.accountId, txn);
             });
         });
         return docNumber;
@@ -578,6 +586,88 @@ TEST_F(SyncEndToEndTest, EveryEditCrossesWhateverTheMachinesClocksSayAndNothingI
     EXPECT_EQ(sent.size(), 2u * (8 + 7));
     on(a);
     EXPECT_GT(SyncState::getLastPushedAt(companyId_), 0);
+}
+
+// Two counters of one shop each add the same customer while offline: the same name on both, and
+// on the second a customer whose mobile number the first one's already has. Every machine (a third
+// one too) keeps syncing; the refused rows stay on their machine, listed with the reason, while
+// the rows queued behind them go; renamed, they go through, and every machine ends with them all.
+TEST_F(SyncEndToEndTest, TheSamePartyMadeOfflineOnTwoMachinesStopsNobodysSync) {
+    SyncMachine a("DEV-A");
+    SyncMachine b("DEV-B");
+    SyncMachine c("DEV-C");
+    MachineDesk deskA(a);
+    MachineDesk deskB(b);
+    MachineDesk deskC(c);
+    deskA.signUp("usha", "9100000130");
+    companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+    for (MachineDesk* desk : {&deskB, &deskC}) {
+        desk->logIn("usha");
+        SyncService().startFullDownload(companyId_);
+        SyncService::waitForBackgroundDownloads();
+    }
+    const auto syncOn = [this](SyncMachine& machine) {
+        machine.use();
+        const SyncResult result = SyncService().sync(companyId_);
+        SyncService::waitForBackgroundDownloads();
+        EXPECT_TRUE(result.isCompleted()) << machine.deviceId() << ": " << result.reason();
+    };
+    const auto names = [this](SyncMachine& machine) {
+        machine.use();
+        std::set<std::string> out;
+        for (const Json& row : machine.db().query("SELECT party_name, party_mobile FROM party WHERE company_id = ?",
+                                                  Json::array({companyId_}))) {
+            out.insert(row["party_name"].get<std::string>() + " " + row["party_mobile"].get<std::string>());
+        }
+        return out;
+    };
+    const auto issuesOn = [this](SyncMachine& machine) {
+        machine.use();
+        std::vector<std::string> out;
+        for (const auto& issue : SyncIssues::forCompany(companyId_)) out.push_back(issue.state + ": " + issue.title);
+        return out;
+    };
+
+    // Offline on both.
+    deskA.addCustomer(companyId_, "Ravi Traders", "9811111111");
+    const Party raviOnB = deskB.addCustomer(companyId_, "Ravi Traders", "9822222222");
+    const Party sitaOnB = deskB.addCustomer(companyId_, "Sita Stores", "9811111111");
+    deskB.addCustomer(companyId_, "Gopal & Sons", "9833333333");
+
+    for (SyncMachine* machine : {&a, &b, &c, &a, &b, &c}) syncOn(*machine);
+    // The rows behind the refused ones went; A's went everywhere.
+    EXPECT_EQ(names(c).count("Gopal & Sons 9833333333"), 1u);
+    EXPECT_EQ(names(c).count("Ravi Traders 9811111111"), 1u);
+    EXPECT_EQ(names(a).count("Gopal & Sons 9833333333"), 1u);
+    EXPECT_EQ(names(c).count("Sita Stores 9811111111"), 0u);
+    // B keeps its own two (with their ledger accounts) and lists them, and A's party is kept aside.
+    const std::vector<std::string> onB = issuesOn(b);
+    for (const std::string expected : {"Not backed up: Party \"Ravi Traders\"", "Not backed up: Party \"Sita Stores\"",
+                                       "Not backed up: Account \"Ravi Traders\"",
+                                       "Not stored on this computer: Party \"Ravi Traders\""}) {
+        EXPECT_EQ(std::count(onB.begin(), onB.end(), expected), 1) << expected;
+    }
+    EXPECT_TRUE(issuesOn(a).empty());
+    EXPECT_TRUE(issuesOn(c).empty());
+
+    // B renames its customer and corrects the other's mobile number.
+    b.use();
+    Party renamed = PartyRepo::getCustomerByIdWithoutParty(raviOnB.partyId, companyId_);
+    renamed.partyName = "Ravi Traders (Pune)";
+    PartyRepo::update(renamed, companyId_);
+    Party corrected = PartyRepo::getCustomerByIdWithoutParty(sitaOnB.partyId, companyId_);
+    corrected.mobile = "9844444444";
+    PartyRepo::update(corrected, companyId_);
+    for (SyncMachine* machine : {&b, &a, &c, &b}) syncOn(*machine);
+
+    const std::set<std::string> expected = names(a);
+    for (const char* party : {"Ravi Traders 9811111111", "Ravi Traders (Pune) 9822222222", "Sita Stores 9844444444",
+                              "Gopal & Sons 9833333333"}) {
+        EXPECT_EQ(expected.count(party), 1u) << party;
+    }
+    EXPECT_EQ(names(b), expected);
+    EXPECT_EQ(names(c), expected);
+    for (SyncMachine* machine : {&a, &b, &c}) EXPECT_TRUE(issuesOn(*machine).empty()) << machine->deviceId();
 }
 
 }  // namespace

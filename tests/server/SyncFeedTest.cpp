@@ -42,7 +42,9 @@ TEST_F(SyncFeedTest, PushedRowsComeBackThroughPagedPulls) {
     const Account a = account("gita", "9000000041");
     const std::int64_t since = a.signup["server_time"];
     Json changes = Json::array();
-    for (int i = 0; i < 7; ++i) changes.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 100 + i, "P"));
+    for (int i = 0; i < 7; ++i) {
+        changes.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 100 + i, "P" + std::to_string(i)));
+    }
     const Reply pushed = push(a, changes);
     ASSERT_EQ(pushed.status, 200) << pushed.body.dump();
     EXPECT_EQ(pushed.body["success"], true);
@@ -60,7 +62,7 @@ TEST_F(SyncFeedTest, PushedRowsComeBackThroughPagedPulls) {
         EXPECT_EQ(change["operation"], "UPDATE");
         EXPECT_EQ(change["row_version"], 1);
         EXPECT_EQ(change["device_id"], "DESKTOP-A");
-        EXPECT_EQ(change["payload"]["party_name"], "P");
+        EXPECT_EQ(change["payload"]["party_name"], "P" + change["row_id"].get<std::string>().substr(1));
         // The feed's time is the server's stamp, past the cursor the client held.
         EXPECT_GT(change["updated_at"].get<std::int64_t>(), since);
         EXPECT_EQ(change["payload"]["updated_at"], change["updated_at"]);
@@ -81,7 +83,9 @@ TEST_F(SyncFeedTest, ALateChangeWithAnOldClientTimeIsStillPulled) {
     EXPECT_EQ(later[0]["row_id"], "p0");
 }
 
-TEST_F(SyncFeedTest, LastWriterWinsByVersionThenTime) {
+// Two machines that edited the same version: the server's order of arrival settles it, never the
+// time a machine's clock wrote into the change, so the outcome does not depend on whose clock runs ahead.
+TEST_F(SyncFeedTest, LastWriterWinsByVersionThenOrderOfArrival) {
     const Account a = account("indu", "9000000043");
     ASSERT_EQ(push(a, Json::array({partyChange(a.companyId, "p1", 2, 100, "v2")})).status, 200);
     struct Case {
@@ -92,11 +96,12 @@ TEST_F(SyncFeedTest, LastWriterWinsByVersionThenTime) {
     };
     const std::int64_t future = a.signup["server_time"].get<std::int64_t>() + 10'000'000;
     const Case cases[] = {
-        {1, future, false, false},  // older version
-        {2, 50, false, false},      // same version, written before the stored one
+        {1, future, false, false},  // older version, whatever its time
+        {2, 50, false, true},       // same version arriving later, although its clock says earlier
         {3, 60, false, true},       // newer version
         {4, 70, true, true},        // a soft delete
-        {4, future, false, true},   // same version, written later
+        {4, future, false, true},   // same version arriving later
+        {3, future, false, false},  // older version again
     };
     std::string expected = "v2";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -146,7 +151,9 @@ TEST_F(SyncFeedTest, RefusesMalformedPushesWithoutStoringAnything) {
 TEST_F(SyncFeedTest, BootstrapHoldsTheUnpagedTablesAndTablePagesTheRest) {
     const Account a = account("kiran", "9000000045");
     Json changes = Json::array();
-    for (int i = 0; i < 5; ++i) changes.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 10, "P"));
+    for (int i = 0; i < 5; ++i) {
+        changes.push_back(partyChange(a.companyId, "p" + std::to_string(i), 1, 10, "P" + std::to_string(i)));
+    }
     ASSERT_EQ(push(a, changes).status, 200);
 
     const Reply boot = post("sync/full/bootstrap", Json{{"company_id", a.companyId}}, a.token);
@@ -244,7 +251,7 @@ TEST_F(SyncFeedTest, APageBoundaryInsideEqualStampsAcrossTablesSkipsNothing) {
     Json changes = Json::array();
     for (int i = 0; i < 4; ++i) {
         const std::string id = "r" + std::to_string(i);
-        changes.push_back(partyChange(a.companyId, id, 1, 10, "P"));
+        changes.push_back(partyChange(a.companyId, id, 1, 10, "P" + id));
         Json item = partyChange(a.companyId, id, 1, 10, "I");
         item["table_name"] = "item";
         item["payload"] = Json{{"item_id", id},           {"company_id", a.companyId}, {"item_name", "I" + id},

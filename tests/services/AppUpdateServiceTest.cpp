@@ -1,14 +1,14 @@
 #include "support/FakeUpdateTransport.h"
 
 #include "base/AppError.h"
+#include "base/AppVersion.h"
 #include "base/Uuid.h"
-#include "services/AppUpdateService.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/MemoryPreferenceStore.h"
-#include "services/StorageService.h"
-#include "services/UpdateSettings.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
+#include "services/settings/StorageService.h"
+#include "services/update/AppUpdateService.h"
+#include "services/update/UpdateSettings.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,6 @@ protected:
         fs::create_directories(dir);
         StorageService::install(std::make_shared<MemoryPreferenceStore>(),
                                 std::make_shared<FileKeySecretProtector>(dir / "token.key"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
         AppUpdateService::install(&transport, &launcher);
         AppUpdateService::setDownloadRoot(dir / "cache");
     }
@@ -52,6 +51,11 @@ protected:
         m.url = url;
         m.sha256 = std::move(digest);
         return m;
+    }
+
+    // A manifest offering `version`, with `extra` members appended.
+    static std::string offerOf(const std::string& version, const std::string& extra = {}) {
+        return R"({"version":")" + version + R"(","url":"https://x")" + extra + "}";
     }
 
     std::string failureOf(const UpdateManifest& m) {
@@ -129,9 +133,9 @@ TEST_F(AppUpdateServiceTest, CheckTellsUpToDateAvailableAndFailedApart) {
         Kind kind;
     };
     for (const Case& c : std::vector<Case>{
-             {"same version", 200, R"({"version":"1.2.0","url":"https://x"})", Kind::UpToDate},
-             {"older", 200, R"({"version":"1.1.9","url":"https://x"})", Kind::UpToDate},
-             {"newer", 200, R"({"version":"1.2.1","url":"https://x","mandatory":true})", Kind::Available},
+             {"this build", 200, offerOf(AppVersion::current()), Kind::UpToDate},
+             {"older", 200, offerOf("0"), Kind::UpToDate},
+             {"newer", 200, offerOf(AppVersion::current() + ".1", ",\"mandatory\":true"), Kind::Available},
              {"not found", 404, "gone", Kind::Failed},
              {"empty body", 200, "", Kind::Failed},
              {"malformed", 200, "{nope", Kind::Failed},

@@ -1,8 +1,8 @@
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
+#include "../db/TestDatabase.h"
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
-#include "../db/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "services/DeviceService.h"
+#include "services/settings/DeviceService.h"
 
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/MemoryPreferenceStore.h"
-#include "services/StorageService.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
+#include "services/settings/StorageService.h"
 
 #include <gtest/gtest.h>
 

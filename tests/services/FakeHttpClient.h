@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/HttpClient.h"
+#include "services/clients/HttpClient.h"
 
 #include <exception>
 #include <functional>

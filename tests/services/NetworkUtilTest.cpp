@@ -1,5 +1,5 @@
-#include "services/NetworkUtil.h"
-#include "services/ServerEndpoint.h"
+#include "services/clients/NetworkUtil.h"
+#include "services/clients/ServerEndpoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/ReplyText.h"
+#include "services/clients/ReplyText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
 
 #include "base/AppError.h"
 #include "base/Uuid.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/MemoryPreferenceStore.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
 
 #include <gtest/gtest.h>
 

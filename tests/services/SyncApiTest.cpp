@@ -1,7 +1,7 @@
 #include "SyncTestSupport.h"
 
 #include "base/AppError.h"
-#include "services/SyncApi.h"
+#include "services/sync/SyncApi.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,10 @@ TEST_F(SyncApiTest, RequestsCarryTheirBodiesAndFailWithTheirTexts) {
               R"({"last_pulled_at":12,"last_row_id":"r9","company_id":"c1","last_table_name":"party"})");
     EXPECT_EQ(http.calls[0].timeout, 30000ms);
     EXPECT_EQ(http.calls[2].body.dump(), R"({"company_id":"c1","table_name":"item","offset":800,"limit":400})");
-    EXPECT_EQ(http.calls[2].timeout, std::nullopt);
+    // Downloads end too: a server that stops answering once held them for ever.
+    EXPECT_EQ(http.calls[2].timeout, 300000ms);
     EXPECT_EQ(http.calls[3].body.dump(), R"({"company_id":"c1"})");
+    EXPECT_EQ(http.calls[3].timeout, 300000ms);
 
     struct Case { std::string path; std::function<void()> call; std::string message; };
     const std::vector<Case> failures = {

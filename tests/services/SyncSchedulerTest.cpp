@@ -1,10 +1,10 @@
 #include "base/AppError.h"
+#include "services/sync/AppLifecycleObserver.h"
+#include "services/sync/SyncJob.h"
+#include "services/sync/SyncScheduler.h"
+#include "services/sync/SyncTimer.h"
+#include "services/sync/ThreadSyncTimer.h"
 #include "support/FixedClock.h"
-#include "services/AppLifecycleObserver.h"
-#include "services/SyncJob.h"
-#include "services/SyncScheduler.h"
-#include "services/SyncTimer.h"
-#include "services/ThreadSyncTimer.h"
 
 #include <gtest/gtest.h>
 

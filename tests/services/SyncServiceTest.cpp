@@ -2,14 +2,16 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
-#include "services/SyncRowWriter.h"
-#include "services/SyncService.h"
-#include "services/SyncState.h"
-#include "services/TableMeta.h"
+#include "services/sync/SyncIssues.h"
+#include "services/sync/SyncRowWriter.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
+#include "services/sync/TableMeta.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <fstream>
 
 namespace qv::test {
@@ -162,6 +164,86 @@ TEST_F(SyncServiceTest, ARefusedPushSaysWhyAndKeepsItsRowsForTheNextRun) {
     EXPECT_TRUE(SyncService().pushChanges("c1").isCompleted());
     EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
     EXPECT_EQ(SyncState::getLastPushedAt("c1"), 200);
+}
+
+// Two machines made the same party offline and the server took the other one first: this one's is
+// refused alone. It stays here, marked with the reason, goes again with each push and never holds
+// back the rows behind it; once renamed, it is taken and the mark goes.
+TEST_F(SyncServiceTest, ARefusedRowStaysMarkedAndNeverHoldsBackTheRowsBehindIt) {
+    for (const char* id : {"a", "b", "c"}) insertParty("c1", id, 200, "DEV");
+    const std::string reason = "Another party already has party name \"Party b\"";
+    std::set<std::string> refuse = {"b"};
+    http.handlers["sync/push"] = [&](const Json& body) {
+        Json refused = Json::array();
+        for (const Json& change : body["changes"]) {
+            if (refuse.count(change["row_id"])) {
+                refused.push_back(Json{{"table_name", "party"}, {"row_id", change["row_id"]}, {"reason", reason}});
+            }
+        }
+        return Reply::json(
+            Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", 5}, {"refused", refused}});
+    };
+    EXPECT_TRUE(SyncService().pushChanges("c1").isCompleted());
+    const auto issues = SyncIssues::forCompany("c1");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].title, "Party \"Party b\"");
+    EXPECT_EQ(issues[0].state, SyncIssues::kNotBackedUp);
+    EXPECT_EQ(issues[0].reason, reason);
+
+    // The next push sends the refused row alone, with a row written since.
+    insertParty("c1", "d", 300, "DEV");
+    http.calls.clear();
+    SyncService().pushChanges("c1");
+    const auto sent = http.bodiesOf("sync/push");
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<std::string> ids;
+    for (const Json& change : sent[0]["changes"]) ids.push_back(change["row_id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(SyncIssues::forCompany("c1").size(), 1u);
+
+    machine.db().execute("UPDATE party SET party_name = 'Party b (2)', sync_version = 2 WHERE party_id = 'b'");
+    refuse.clear();
+    http.calls.clear();
+    SyncService().pushChanges("c1");
+    EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
+    EXPECT_TRUE(SyncIssues::forCompany("c1").empty());
+    http.calls.clear();
+    SyncService().pushChanges("c1");
+    EXPECT_TRUE(pushSizes().empty());
+}
+
+// The server may not check what it stores: a pulled row that this database refuses for a unique
+// key or a reference is kept aside with the reason, the rest of the page is applied and the
+// cursor moves on. It is stored at a later sync once the way is clear.
+TEST_F(SyncServiceTest, APulledRowThisDatabaseCannotHoldIsKeptAsideAndTheRestApplied) {
+    machine.db().insert("party", partyRow("c1", "mine", 10, "DEV", "Ravi Traders"));
+    SyncState::setLastPulledAt("c1", 50);
+    Json orphan = partyPayload("orphan", "Orphan");
+    orphan["account_id"] = "acc-later";
+    pullReplies.push_back(Json{{"changes", Json::array({
+        change("party", "theirs", "UPDATE", 60, 1, partyPayload("theirs", "Ravi Traders")),
+        change("party", "orphan", "UPDATE", 61, 1, orphan),
+        change("party", "other", "UPDATE", 62, 1, partyPayload("other", "Sita")),
+    })}, {"has_more", true}});
+    // The orphan's account comes on the next page.
+    pullReplies.push_back(Json{{"changes", Json::array({change("account", "acc-later", "UPDATE", 63, 1,
+        Json{{"company_id", "c1"}, {"account_name", "Later"}, {"account_type", "Asset"}, {"created_at", 1}})})}});
+    EXPECT_TRUE(SyncService().sync("c1").isCompleted());
+    EXPECT_EQ(party("other")["party_name"], "Sita");
+    EXPECT_EQ(party("orphan")["account_id"], "acc-later");
+    EXPECT_TRUE(party("theirs").is_null());
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 63);
+    const auto issues = SyncIssues::forCompany("c1");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].title, "Party \"Ravi Traders\"");
+    EXPECT_EQ(issues[0].state, SyncIssues::kNotStored);
+    EXPECT_EQ(issues[0].reason, "UNIQUE constraint failed: party.company_id, party.party_name");
+
+    // Renamed here, the local party makes way, and the next sync stores the kept row.
+    machine.db().execute("UPDATE party SET party_name = 'Ravi Traders (Pune)', sync_version = 2 WHERE party_id = 'mine'");
+    EXPECT_TRUE(SyncService().sync("c1").isCompleted());
+    EXPECT_EQ(party("theirs")["party_name"], "Ravi Traders");
+    EXPECT_TRUE(SyncIssues::forCompany("c1").empty());
 }
 
 // Ruling on reporting: a run that did not complete says so, with the reason the screens show.

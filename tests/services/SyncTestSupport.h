@@ -3,10 +3,10 @@
 #include "../db/TestDatabase.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/HttpClient.h"
-#include "services/MemoryPreferenceStore.h"
-#include "services/StorageService.h"
+#include "services/clients/HttpClient.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/MemoryPreferenceStore.h"
+#include "services/settings/StorageService.h"
 
 #include <gtest/gtest.h>
 

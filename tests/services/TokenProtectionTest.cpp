@@ -1,8 +1,8 @@
 #include "base/AppError.h"
 #include "base/Uuid.h"
-#include "services/FileKeySecretProtector.h"
-#include "services/QSettingsPreferenceStore.h"
-#include "services/StorageService.h"
+#include "services/settings/FileKeySecretProtector.h"
+#include "services/settings/QSettingsPreferenceStore.h"
+#include "services/settings/StorageService.h"
 
 #include <gtest/gtest.h>
 

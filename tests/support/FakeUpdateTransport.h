@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/InstallerLauncher.h"
-#include "services/UpdateTransport.h"
+#include "services/update/InstallerLauncher.h"
+#include "services/update/UpdateTransport.h"
 
 #include <atomic>
 #include <exception>

@@ -3,6 +3,9 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
+#include "db/documents/DocumentLines.h"
+#include "db/stock/StockBooking.h"
+#include "db/stock/StockLedger.h"
 #include "support/FixedClock.h"
 #include "base/Uuid.h"
 #include "books/BookDocuments.h"
@@ -14,7 +17,6 @@
 #include "support/FakeMiscApi.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/posting/OrderProvider.h"
 #include "db/documents/OrderRepo.h"
 #include "db/masters/PartyRepo.h"
@@ -60,6 +62,8 @@ struct StateChoice {
 const StateChoice kHomeState = {"Maharashtra", "27", "400001"};
 const std::vector<StateChoice> kOtherStates = {
     {"Karnataka", "29", "560001"}, {"Gujarat", "24", "380001"}, {"Delhi", "07", "110001"}};
+// A buyer abroad: supplies to it are exports (place of supply 96).
+const StateChoice kAbroad = {"Other Countries", "96", "999999"};
 const std::vector<std::string> kExpenseCategories = {"Rent",      "Salary",          "Electricity",
                                                      "Transport", "Office Expenses", "Miscellaneous"};
 // The numbers every action may ask for; an attached book continues after the highest in use.
@@ -206,6 +210,7 @@ public:
         clock_.set(yearStart_ + 9 * 60 * kMinute);
         seedCompany();
         makeParties(std::clamp(10 + invoices / 200, 10, 600), std::clamp(5 + invoices / 1000, 5, 120));
+        makeExportCustomer();
         makeItems(std::clamp(20 + invoices / 500, 20, 200));
 
         const std::int64_t span = year.endMs - yearStart_ - 2 * kDay;
@@ -375,6 +380,18 @@ private:
         summary_.suppliers = static_cast<int>(suppliers_.size());
     }
 
+    void makeExportCustomer() {
+        BookParty made;
+        made.interState = true;
+        made.stateLabel = kAbroad.label;
+        made.stateCode = kAbroad.code;
+        made.pincode = kAbroad.pincode;
+        made.name = "Overseas Buyer Ltd";
+        made.mobile = "9800000000";
+        storeParty(made, 0);
+        summary_.customers = static_cast<int>(customers_.size());
+    }
+
     void storeParty(BookParty made, std::int64_t openingBalance) {
         Party fields;
         fields.companyId = companyId_;
@@ -426,7 +443,7 @@ private:
             const std::int64_t opening = chance(20, 200);
             fields.openingStock = Decimal::fromInt(opening);
             const Item item = Item::create(fields);
-            ItemRepo::insertProduct(item, fyId_, number("OB", "OPENING_BALANCE"));
+            StockBooking::insertProduct(item, fyId_, number("OB", "OPENING_BALANCE"));
             items_.push_back({item, opening});
         }
         summary_.items = count;
@@ -542,8 +559,9 @@ private:
 
         inAction([&](Txn& txn) {
             InvoiceRepo::addInvoice(txn, invoice);
-            ItemRepo::insertLineItems(txn, invoice.docId, "SALE", lines);
-            invoiceProvider_.performInvoiceEvent(companyId_, docNumber, "SALE", fyId_, invoice, party.accountId, txn);
+            DocumentLines::insertLineItems(txn, invoice.docId, "SALE", lines);
+            invoiceProvider_.performInvoiceEvent(companyId_, docNumber, "SALE", fyId_, invoice, lines, party.accountId,
+                                                 txn);
             if (applied > 0) {
                 orderProvider_.adjustAdvanceOnInvoice(available, companyId_, docNumber, "SALE", fyId_, invoice,
                                                       party.accountId, txn);
@@ -608,9 +626,9 @@ private:
 
         inAction([&](Txn& txn) {
             InvoiceRepo::addInvoice(txn, invoice);
-            ItemRepo::insertLineItems(txn, invoice.docId, "PURCHASE", lines);
-            invoiceProvider_.performInvoiceEvent(companyId_, docNumber, "PURCHASE", fyId_, invoice, party.accountId,
-                                                 txn);
+            DocumentLines::insertLineItems(txn, invoice.docId, "PURCHASE", lines);
+            invoiceProvider_.performInvoiceEvent(companyId_, docNumber, "PURCHASE", fyId_, invoice, lines,
+                                                 party.accountId, txn);
             if (applied > 0) {
                 orderProvider_.adjustAdvanceOnInvoice(available, companyId_, docNumber, "PURCHASE", fyId_, invoice,
                                                       party.accountId, txn);
@@ -649,7 +667,7 @@ private:
         const Order order = orderFor(party, orderType, number(prefix, orderType), totals);
         inAction([&](Txn& txn) {
             OrderRepo::addOrder(txn, order);
-            ItemRepo::insertLineItems(txn, order.orderEntryId, orderType, lines);
+            DocumentLines::insertLineItems(txn, order.orderEntryId, orderType, lines);
             orderProvider_.handleOrderAdvance(party.accountId, companyId_, fyId_, order, txn);
         });
         ++summary_.orders;
@@ -794,8 +812,8 @@ private:
         const CreditDebitNote made = noteFor(doc, docType, credit ? "SALE" : "PURCHASE", docNumber, totals, isReturn);
         inAction([&](Txn& txn) {
             CreditDebitNoteRepo::addReturn(txn, made);
-            if (isReturn) ItemRepo::insertLineItems(txn, made.docId, docType, lines);
-            noteProvider_.handleNoteEvent(companyId_, fyId_, doc.number, isReturn, made, party.accountId,
+            if (isReturn) DocumentLines::insertLineItems(txn, made.docId, docType, lines);
+            noteProvider_.handleNoteEvent(companyId_, fyId_, doc.number, isReturn, made, lines, party.accountId,
                                           credit ? "Customer" : "Supplier", docType, txn);
         });
         if (isReturn) {
@@ -815,7 +833,7 @@ private:
         BookItem& target = items_[static_cast<std::size_t>(chance(0, static_cast<std::int64_t>(items_.size()) - 1))];
         const std::int64_t quantity = target.onHand > 0 && odds(0.5) ? -chance(1, std::min<std::int64_t>(5, target.onHand))
                                                                      : chance(1, 10);
-        ItemRepo::adjustStock(target.item, Json{{"quantity", std::to_string(quantity)}, {"doc_date", now()}}, fyId_);
+        StockBooking::adjustStock(target.item, Json{{"quantity", std::to_string(quantity)}, {"doc_date", now()}}, fyId_);
         target.onHand += quantity;
         ++summary_.stockAdjustments;
         step();
@@ -855,7 +873,9 @@ private:
             party.interState = party.stateLabel != kHomeState.label;
             party.stateCode = kHomeState.code;
             party.pincode = kHomeState.pincode;
-            for (const StateChoice& state : kOtherStates) {
+            std::vector<StateChoice> elsewhere = kOtherStates;
+            elsewhere.push_back(kAbroad);
+            for (const StateChoice& state : elsewhere) {
                 if (party.stateLabel == state.label) {
                     party.stateCode = state.code;
                     party.pincode = state.pincode;
@@ -875,7 +895,7 @@ private:
     }
 
     void loadItems() {
-        const auto stocks = ItemRepo::loadItemStocks(companyId_);
+        const auto stocks = StockLedger::loadItemStocks(companyId_);
         for (const Json& row : database().query("SELECT * FROM item WHERE company_id = ? AND is_deleted = 0 ORDER BY rowid",
                                                 Json::array({companyId_}))) {
             BookItem item{Item::fromJson(row), 0};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/LoginResponse.h"
+#include "services/clients/LoginResponse.h"
 
 #include <QString>
 

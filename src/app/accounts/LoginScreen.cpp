@@ -11,12 +11,12 @@
 #include "app/common/SnackBar.h"
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
-#include "services/LoginApi.h"
-#include "services/NetworkError.h"
-#include "services/NetworkUtil.h"
-#include "services/StorageService.h"
-#include "services/SyncService.h"
-#include "services/SyncState.h"
+#include "services/clients/LoginApi.h"
+#include "services/clients/NetworkError.h"
+#include "services/clients/NetworkUtil.h"
+#include "services/settings/StorageService.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

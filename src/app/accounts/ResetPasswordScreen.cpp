@@ -10,8 +10,8 @@
 #include "app/common/SnackBar.h"
 #include "base/AppLogger.h"
 #include "domain/CommonUtil.h"
-#include "services/AuthApi.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/AuthApi.h"
+#include "services/clients/NetworkUtil.h"
 
 #include <QCheckBox>
 #include <QDialog>

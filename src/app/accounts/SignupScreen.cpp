@@ -7,7 +7,7 @@
 #include "app/common/BusyButton.h"
 #include "app/common/Common.h"
 #include "app/common/SnackBar.h"
-#include "services/SignupApi.h"
+#include "services/clients/SignupApi.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

@@ -1,7 +1,7 @@
 #include "app/backup/BackupScreen.h"
 
-#include "services/SyncService.h"
-#include "services/SyncState.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
 
 namespace qv {
 

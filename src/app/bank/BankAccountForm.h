@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/BankAccount.h"
-#include "services/IfscReply.h"
+#include "services/clients/IfscReply.h"
 
 #include <QString>
 

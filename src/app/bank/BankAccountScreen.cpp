@@ -9,8 +9,8 @@
 #include "app/common/TitleBar.h"
 #include "base/AppLogger.h"
 #include "db/masters/BankRepo.h"
-#include "services/ConfigService.h"
-#include "services/IfscLookup.h"
+#include "services/clients/IfscLookup.h"
+#include "services/settings/ConfigService.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -15,7 +15,7 @@
 #include "base/Clock.h"
 #include "db/ledger/TransactionRepo.h"
 #include "pdf/receipts/CashReceiptPdf.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QButtonGroup>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/cash/CashBookState.h"
 #include "app/cash/CashItem.h"
 #include "domain/Company.h"
+#include "services/cash/CashBookState.h"
 
 #include <QString>
 #include <QWidget>

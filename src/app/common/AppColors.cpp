@@ -1,6 +1,6 @@
 #include "app/common/AppColors.h"
 
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/NetworkError.h"
+#include "services/clients/NetworkError.h"
 
 #include <QFutureWatcher>
 #include <QObject>

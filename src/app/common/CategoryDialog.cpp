@@ -4,7 +4,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/CategoryList.h"
 #include "app/common/SnackBar.h"
-#include "db/masters/ItemRepo.h"
+#include "db/masters/CategoryRepo.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -121,8 +121,8 @@ void CategoryDialog::createCategory() {
         this,
         [name = name.toStdString(), type = categoryType_.toStdString(), companyId = companyId_, expense = isExpense_] {
             // The stored spelling when the name exists in any letter case; nothing is written then.
-            const std::string existing = ItemRepo::getCategoryByName(name, type, companyId);
-            if (existing.empty()) ItemRepo::insertCategory(name, type, expense, companyId);
+            const std::string existing = CategoryRepo::getCategoryByName(name, type, companyId);
+            if (existing.empty()) CategoryRepo::insertCategory(name, type, expense, companyId);
             return !existing.empty();
         },
         [this, name](bool duplicate) {

@@ -19,7 +19,7 @@ ManualRunScreen::ManualRunScreen(const Company& company, Setup setup, QWidget* p
     layout->addWidget(new TitleBar(setup_.title, false, this));
 
     auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
+    auto* column = column_ = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     status_ = new QLabel(body);
@@ -52,6 +52,11 @@ ManualRunScreen::ManualRunScreen(const Company& company, Setup setup, QWidget* p
     loadLast();
 }
 
+void ManualRunScreen::addSection(QWidget* section) {
+    // Above the stretch that keeps the column at the top.
+    column_->insertWidget(column_->count() - 1, section);
+}
+
 QString ManualRunScreen::statusText() const { return status_->text(); }
 
 QString ManualRunScreen::lastText() const { return last_->text(); }
@@ -63,11 +68,13 @@ void ManualRunScreen::loadLast() {
         [this](std::int64_t last) {
             state_.setLast(last);
             refresh();
+            lastReloaded();
         },
         [this](const QString& error) {
             AppLogger::e(setup_.failureLog, setup_.caller, error.toStdString());
             SnackBar::show(this, QString::fromStdString(state_.failureMessage(error.toStdString())), SnackBar::failure(),
                            4000);
+            lastReloaded();
         });
 }
 
@@ -85,6 +92,7 @@ void ManualRunScreen::runNow() {
             state_.setLast(last);
             state_.finish();
             refresh();
+            lastReloaded();
         },
         [this](const QString& error) {
             AppLogger::e(setup_.failureLog, setup_.caller, error.toStdString());
@@ -92,6 +100,7 @@ void ManualRunScreen::runNow() {
             refresh();
             SnackBar::show(this, QString::fromStdString(state_.failureMessage(error.toStdString())), SnackBar::failure(),
                            4000);
+            lastReloaded();
         });
 }
 

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -43,6 +44,13 @@ public:
     QString lastText() const;
     QPushButton* runButton() const { return button_; }
 
+protected:
+    // Adds a block under the note, for what one screen shows besides the last run.
+    void addSection(QWidget* section);
+    // Called on the UI thread whenever the last time was read again: on opening and after a run,
+    // also a failed one.
+    virtual void lastReloaded() {}
+
 private:
     void loadLast();
     void refresh();
@@ -53,6 +61,7 @@ private:
     QLabel* status_ = nullptr;
     QLabel* last_ = nullptr;
     QPushButton* button_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
 };
 
 }  // namespace qv

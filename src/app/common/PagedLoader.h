@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/common/PagingState.h"
 #include "base/Json.h"
+#include "services/lists/PageFetch.h"
+#include "services/lists/PagingState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,7 @@ class PagedLoader : public QObject {
     Q_OBJECT
 public:
     // Runs on a worker: the page starting at `offset`. It must own everything it reads.
-    using Fetch = std::function<std::vector<Json>(std::int64_t offset)>;
+    using Fetch = PageFetch;
 
     PagedLoader(int pageSize, QObject* parent = nullptr);
 

@@ -13,7 +13,7 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/masters/CompanyRepo.h"
-#include "services/HttpMiscApi.h"
+#include "services/clients/HttpMiscApi.h"
 
 #include <QCompleter>
 #include <QFileDialog>
@@ -96,6 +96,7 @@ CompanyDialog::CompanyDialog(Mode mode, std::optional<Company> company, std::fun
     for (const CompanyField& entry : kCompanyFields) {
         LabeledTextField::Options options{.maxLength = entry.maxLength, .maxLines = entry.maxLines};
         if (index == 0) options.check = &CompanyForm::nameError;
+        if (index == 1) options.check = [this](const QString& gstin) { return CompanyForm::gstinError(gstin, chosenState_); };
         LabeledTextField* field = Common::textField({}, QString::fromLatin1(entry.label), options);
         field->setText(startTexts[index]);
         fields_.push_back(field);
@@ -225,6 +226,11 @@ CompanyFormValues CompanyDialog::values() const {
 
 void CompanyDialog::save() {
     if (saveButton_->isBusy()) return;
+    if (chosenState_.isEmpty()) {
+        // A GSTIN names its state: an empty state follows it.
+        chosenState_ = CompanyForm::stateOfGstin(fields_[1]->text());
+        stateEdit_->setText(chosenState_);
+    }
     bool valid = true;
     for (LabeledTextField* f : fields_) valid = f->validate() && valid;
     if (!valid) return;

@@ -1,7 +1,9 @@
 #include "app/company/CompanyForm.h"
 
+#include "app/common/FieldValidator.h"
 #include "base/AppError.h"
 #include "domain/StateCode.h"
+#include "domain/Validation.h"
 
 #include <QImage>
 
@@ -31,6 +33,17 @@ QString CompanyForm::nameError(const QString& text) {
     if (text.trimmed().isEmpty()) return QStringLiteral("Field cannot be empty");
     if (text.trimmed().size() < 3) return QStringLiteral("Minimum 3 characters required");
     return {};
+}
+
+QString CompanyForm::gstinError(const QString& gstin, const QString& state) {
+    const QString formatError = FieldValidator::defaultCheck(QStringLiteral("GSTIN (Optional)"), gstin);
+    if (!formatError.isEmpty()) return formatError;
+    const std::optional<std::string> mismatch = Validation::gstinStateMismatch(gstin.toStdString(), state.toStdString());
+    return mismatch ? QString::fromStdString(*mismatch) : QString();
+}
+
+QString CompanyForm::stateOfGstin(const QString& gstin) {
+    return QString::fromStdString(Validation::stateOfGstin(gstin.toStdString()).value_or(""));
 }
 
 QStringList CompanyForm::stateOffers(const QString& typed) {

@@ -31,6 +31,11 @@ struct CompanyFormValues {
 class CompanyForm {
 public:
     static QString nameError(const QString& text);
+    // The shared GSTIN check, then "GSTIN does not match the state" when it names another state
+    // than the chosen one.
+    static QString gstinError(const QString& gstin, const QString& state);
+    // The state label a well-formed GSTIN names; empty otherwise.
+    static QString stateOfGstin(const QString& gstin);
 
     // The state labels offered for the typed text (nothing for an empty text).
     static QStringList stateOffers(const QString& typed);

@@ -3,15 +3,14 @@
 #include "app/backup/BackupScreen.h"
 #include "app/common/AsyncTask.h"
 #include "app/common/TitleBar.h"
-#include "app/invoices/InvoiceEditorLauncher.h"
 #include "app/ledger/LedgerScreen.h"
-#include "app/shell/MenuBarLayout.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/masters/PartyRepo.h"
 #include "db/reports/MiscRepo.h"
-#include "services/ConfigService.h"
-#include "services/StorageService.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -232,7 +231,7 @@ QWidget* DashboardScreen::buildQuickActions() {
     auto* invoice = quickAction(QStringLiteral("newInvoiceAction"), QStringLiteral("New Invoice"),
                                 QStyle::SP_FileDialogNewFolder);
     connect(invoice, &QToolButton::clicked, this, [this] {
-        InvoiceEditorLauncher::openInvoice(this, company_, std::nullopt, "SALE", ScreenMode::create);
+        ScreenRoutes::openInvoice(this, company_, std::nullopt, "SALE", ScreenMode::create);
     });
     row->addWidget(invoice);
     auto* backup = quickAction(QStringLiteral("backupAction"), QStringLiteral("Backup Data"), QStyle::SP_DriveNetIcon);
@@ -367,14 +366,6 @@ void DashboardScreen::openLedger(bool receivable) {
                           company_, fyId_));
 }
 
-void DashboardScreen::open(QWidget* screen) {
-    MenuBarLayout* window = MenuBarLayout::of(this);
-    if (window == nullptr) {
-        // Not inside a main window: nothing to show it in.
-        delete screen;
-        return;
-    }
-    window->changeScreen(screen);
-}
+void DashboardScreen::open(QWidget* screen) { ScreenRoutes::show(this, screen); }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include "app/dashboard/DashboardState.h"
 
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QLocale>

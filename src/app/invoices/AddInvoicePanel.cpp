@@ -2,16 +2,16 @@
 
 #include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
-#include "app/invoices/EditorSections.h"
-#include "app/invoices/InvoiceEditorLauncher.h"
-#include "app/invoices/TotalsPanel.h"
-#include "app/invoices/UiConfirm.h"
+#include "app/documents/EditorSections.h"
+#include "app/documents/TotalsPanel.h"
+#include "app/documents/UiConfirm.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "base/AppLogger.h"
-#include "services/ConfigService.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
+#include "services/settings/ConfigService.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
@@ -216,7 +216,7 @@ void AddInvoicePanel::showOutcome(const EditorOutcome& outcome) {
     switch (outcome.next) {
     case EditorOutcome::Next::OpenSaved:
         if (outcome.savedInvoice)
-            InvoiceEditorLauncher::openInvoice(this, company_, outcome.savedInvoice, state_.docType(), ScreenMode::edit);
+            ScreenRoutes::openInvoice(this, company_, outcome.savedInvoice, state_.docType(), ScreenMode::edit);
         break;
     case EditorOutcome::Next::BackToList:
         goBackToList();
@@ -226,6 +226,6 @@ void AddInvoicePanel::showOutcome(const EditorOutcome& outcome) {
     }
 }
 
-void AddInvoicePanel::goBackToList() { InvoiceEditorLauncher::openInvoiceList(this, company_, state_.docType()); }
+void AddInvoicePanel::goBackToList() { ScreenRoutes::openInvoiceList(this, company_, state_.docType()); }
 
 }  // namespace qv

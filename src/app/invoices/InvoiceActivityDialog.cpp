@@ -1,7 +1,7 @@
 #include "app/invoices/InvoiceActivityDialog.h"
 
 #include "app/common/AppColors.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/Common.h"
 #include "app/invoices/InvoiceActivityDialog.h"
-#include "app/invoices/InvoiceEditorLauncher.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/ledger/TransactionRepo.h"
@@ -51,11 +51,11 @@ QWidget* InvoiceScreen::makeCard(const Json& row, QWidget* parent) {
 }
 
 void InvoiceScreen::openEditor(const std::optional<Invoice>& invoice, ScreenMode mode) {
-    InvoiceEditorLauncher::openInvoice(this, company_, invoice, state_.docType(), mode);
+    ScreenRoutes::openInvoice(this, company_, invoice, state_.docType(), mode);
 }
 
 void InvoiceScreen::openReturn(const Invoice& invoice) {
-    InvoiceEditorLauncher::openNote(this, company_, std::nullopt, state_.noteType(), ScreenMode::create,
+    ScreenRoutes::openNote(this, company_, std::nullopt, state_.noteType(), ScreenMode::create,
                                     invoice.docNumber.value_or(""));
 }
 

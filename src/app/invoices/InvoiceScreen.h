@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/invoices/DocumentListScreen.h"
-#include "app/invoices/InvoiceListState.h"
+#include "app/documents/DocumentListScreen.h"
 #include "domain/Company.h"
 #include "domain/Invoice.h"
 #include "domain/ScreenMode.h"
+#include "services/invoices/InvoiceListState.h"
 
 #include <QString>
 

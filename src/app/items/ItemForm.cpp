@@ -8,7 +8,7 @@
 #include "domain/TextUtil.h"
 #include "domain/UnitUQC.h"
 #include "domain/Validation.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -257,8 +257,10 @@ QString ItemForm::check(Field field) const {
         case Field::code:
             return blank(texts.code) ? QStringLiteral("Item Code is Mandatory") : codeDuplicate_;
         case Field::hsn:
-            if (!showsHsn() || !blank(texts.hsn)) return {};
-            return service_ ? QStringLiteral("SAC is Mandatory") : QStringLiteral("HSN is Mandatory");
+            if (!showsHsn()) return {};
+            if (blank(texts.hsn)) return service_ ? QStringLiteral("SAC is Mandatory") : QStringLiteral("HSN is Mandatory");
+            if (Validation::isHsnCode(texts.hsn.toStdString())) return {};
+            return service_ ? QStringLiteral("SAC must be 4, 6 or 8 digits") : QStringLiteral("HSN must be 4, 6 or 8 digits");
         case Field::packSize:
             if (!showsPackSize()) return {};
             if (blank(texts.packSize)) return QStringLiteral("Pack Size is Mandatory");

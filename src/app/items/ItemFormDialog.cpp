@@ -10,6 +10,7 @@
 #include "app/common/SnackBar.h"
 #include "base/AppLogger.h"
 #include "db/masters/ItemRepo.h"
+#include "db/stock/StockBooking.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -563,7 +564,7 @@ void ItemFormDialog::store() {
             if (edit) {
                 ItemRepo::update(item, companyId);
             } else {
-                ItemRepo::insertNewItem(item);
+                StockBooking::insertNewItem(item);
             }
         },
         [this] {

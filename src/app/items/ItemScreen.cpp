@@ -9,9 +9,11 @@
 #include "app/items/StockAdjustmentDialog.h"
 #include "app/workbooks/WorkbookActions.h"
 #include "base/AppLogger.h"
+#include "db/masters/CategoryRepo.h"
 #include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
 #include "domain/Validation.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -235,11 +237,11 @@ void ItemScreen::load(const ItemListState::Request& request, bool withCategories
             loaded.page = request.read(companyId);
             // Only the page's items are shown, so only their stock is read.
             for (const Item& item : loaded.page.rows) {
-                loaded.stocks[item.itemId] = ItemRepo::getAvailableStock(item.itemId, companyId);
+                loaded.stocks[item.itemId] = StockLedger::getAvailableStock(item.itemId, companyId);
             }
             if (withCategories) {
                 QStringList names;
-                for (const std::string& name : ItemRepo::getCategories("ITEM", companyId)) {
+                for (const std::string& name : CategoryRepo::getCategories("ITEM", companyId)) {
                     names << QString::fromStdString(name);
                 }
                 loaded.categories = names;

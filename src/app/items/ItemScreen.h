@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/items/ItemListState.h"
 #include "base/Decimal.h"
 #include "domain/Company.h"
+#include "services/items/ItemListState.h"
 
 #include <map>
 #include <optional>

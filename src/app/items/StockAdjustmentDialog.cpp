@@ -7,9 +7,10 @@
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "base/AppLogger.h"
-#include "db/masters/ItemRepo.h"
 #include "db/reports/ReportRepo.h"
-#include "services/ConfigService.h"
+#include "db/stock/StockBooking.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ void StockAdjustmentDialog::save() {
         [item = item_, request = form_.request()] {
             // The voucher goes to the open year, whatever the adjustment's date.
             const std::string fyId = ReportRepo::getOpenFinancialYear(item.companyId);
-            ItemRepo::adjustStock(item, request, fyId);
+            StockBooking::adjustStock(item, request, fyId);
         },
         [this] {
             emit adjusted();

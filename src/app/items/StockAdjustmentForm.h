@@ -11,7 +11,7 @@
 namespace qv {
 
 // The stock adjustment dialog apart from its widgets: its values, the checks of the quantity and
-// the reason, and the request it hands to ItemRepo::adjustStock.
+// the reason, and the request it hands to StockBooking::adjustStock.
 class StockAdjustmentForm {
 public:
     enum class Type { increase, decrease };

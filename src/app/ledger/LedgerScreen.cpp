@@ -3,10 +3,9 @@
 #include "app/common/PagedLoader.h"
 #include "app/common/SnackBar.h"
 #include "app/common/TitleBar.h"
-#include "app/dashboard/DashboardScreen.h"
-#include "app/shell/MenuBarLayout.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "base/AppLogger.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -271,7 +270,7 @@ void LedgerScreen::onLedgerChanged() {
 }
 
 void LedgerScreen::goBackToDashboard() {
-    if (MenuBarLayout* window = MenuBarLayout::of(this)) window->changeScreen(new DashboardScreen(company_));
+    ScreenRoutes::openDashboard(this, company_);
 }
 
 void LedgerScreen::showFailure(const char* prefix, const QString& error) {

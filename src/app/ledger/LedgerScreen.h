@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ledger/LedgerState.h"
 #include "domain/Company.h"
+#include "services/ledger/LedgerState.h"
 
 #include <QString>
 #include <QWidget>

@@ -2,16 +2,16 @@
 
 #include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
-#include "app/invoices/EditorSections.h"
-#include "app/invoices/InvoiceEditorLauncher.h"
-#include "app/invoices/TotalsPanel.h"
+#include "app/documents/EditorSections.h"
+#include "app/documents/TotalsPanel.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "base/AppLogger.h"
 #include "domain/Constant.h"
-#include "services/ConfigService.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
+#include "services/settings/ConfigService.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -270,6 +270,6 @@ void AddNotePanel::showOutcome(const EditorOutcome& outcome) {
     if (outcome.next == EditorOutcome::Next::BackToList) goBackToList();
 }
 
-void AddNotePanel::goBackToList() { InvoiceEditorLauncher::openNoteList(this, company_, state_.docType()); }
+void AddNotePanel::goBackToList() { ScreenRoutes::openNoteList(this, company_, state_.docType()); }
 
 }  // namespace qv

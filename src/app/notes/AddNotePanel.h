@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/invoices/DocumentEditor.h"
+#include "app/documents/DocumentEditor.h"
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"
 #include "domain/ScreenMode.h"

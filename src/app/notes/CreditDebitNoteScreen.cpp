@@ -2,7 +2,7 @@
 
 #include "app/common/Common.h"
 #include "app/common/SnackBar.h"
-#include "app/invoices/InvoiceEditorLauncher.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 
@@ -40,7 +40,7 @@ QWidget* CreditDebitNoteScreen::makeCard(const Json& row, QWidget* parent) {
 }
 
 void CreditDebitNoteScreen::openEditor(const std::optional<CreditDebitNote>& note, ScreenMode mode) {
-    InvoiceEditorLauncher::openNote(this, company_, note, state_.docType(), mode);
+    ScreenRoutes::openNote(this, company_, note, state_.docType(), mode);
 }
 
 void CreditDebitNoteScreen::confirmDelete(const CreditDebitNote& note) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/invoices/DocumentListScreen.h"
-#include "app/notes/NoteListState.h"
+#include "app/documents/DocumentListScreen.h"
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"
 #include "domain/ScreenMode.h"
+#include "services/notes/NoteListState.h"
 
 #include <QString>
 

@@ -7,10 +7,10 @@
 #include "app/common/Common.h"
 #include "app/common/CustomButton.h"
 #include "app/common/LabeledTextField.h"
-#include "app/parties/PartySaver.h"
 #include "app/parties/StatePicker.h"
 #include "base/AppLogger.h"
-#include "services/ConfigService.h"
+#include "services/parties/PartySaver.h"
+#include "services/settings/ConfigService.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -272,6 +272,14 @@ void PartyFormDialog::connectShippingFollowsBilling() {
         if (sameAsBilling_->isChecked() && billingState_->state()) shippingState_->setState(billingState_->state());
     });
     connect(sameAsBilling_, &QCheckBox::toggled, this, &PartyFormDialog::onSameAsBillingToggled);
+    // A GSTIN names its state: an empty billing state follows it, and the shipping state with it.
+    connect(fields_[F::Gstin], &LabeledTextField::textChanged, this, [this] {
+        if (billingState_->state()) return;
+        const std::optional<std::string> state = PartyForm::withStateFromGstin(input()).billingState;
+        if (!state) return;
+        billingState_->setState(state);
+        if (sameAsBilling_->isChecked()) shippingState_->setState(state);
+    });
 }
 
 void PartyFormDialog::onSameAsBillingToggled(bool same) {
@@ -357,7 +365,7 @@ PartyForm::Input PartyFormDialog::input() const {
 
 void PartyFormDialog::save() {
     if (saving_) return;
-    const PartyForm::Input in = input();
+    const PartyForm::Input in = PartyForm::withStateFromGstin(input());
     if (isEditing()) {
         // An edit looks for no duplicate; the table's unique keys still refuse a taken name or mobile.
         if (showMessages(PartyForm::validate(in))) store(in);

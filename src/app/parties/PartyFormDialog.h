@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/parties/PartyForm.h"
 #include "domain/Company.h"
 #include "domain/Party.h"
+#include "services/parties/PartyForm.h"
 
 #include <QDialog>
 

@@ -13,8 +13,8 @@
 #include "base/AppLogger.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
-#include "services/ConfigService.h"
-#include "services/StorageService.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

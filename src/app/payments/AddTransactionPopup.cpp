@@ -6,11 +6,11 @@
 #include "app/common/Common.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
-#include "app/payments/PaymentPosting.h"
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
-#include "services/ConfigService.h"
+#include "services/payments/PaymentPosting.h"
+#include "services/settings/ConfigService.h"
 
 #include <QComboBox>
 #include <QDateEdit>

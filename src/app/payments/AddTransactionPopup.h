@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/payments/PaymentEntry.h"
 #include "domain/Company.h"
+#include "services/payments/PaymentEntry.h"
 
 #include <QDialog>
 

@@ -11,10 +11,10 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/ledger/AccountCacheService.h"
-#include "db/masters/ItemRepo.h"
+#include "db/masters/CategoryRepo.h"
 #include "pdf/receipts/PaymentReceiptPdf.h"
-#include "services/ConfigService.h"
-#include "services/StorageService.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -304,7 +304,7 @@ void TransactionScreen::showTotals() {
 
 void TransactionScreen::loadCategories() {
     AsyncTask::run(
-        this, [companyId = company_.companyId] { return ItemRepo::getCategories("EXPENSE", companyId); },
+        this, [companyId = company_.companyId] { return CategoryRepo::getCategories("EXPENSE", companyId); },
         [this](std::vector<std::string> names) {
             categoriesLoaded_ = true;
             entry_.setCategories(std::move(names));
@@ -326,7 +326,7 @@ void TransactionScreen::openAddTransactionPopup() {
         AsyncTask::run(
             this, [companyId = company_.companyId] {
                 AccountCacheService::instance().load(companyId);
-                return ItemRepo::getCategories("EXPENSE", companyId);
+                return CategoryRepo::getCategories("EXPENSE", companyId);
             },
             [this](std::vector<std::string> names) {
                 entry_.setCategories(std::move(names));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/payments/PaymentEntry.h"
-#include "app/payments/TransactionListState.h"
 #include "domain/Company.h"
+#include "services/payments/PaymentEntry.h"
+#include "services/payments/TransactionListState.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "app/payments/VoucherTile.h"
 
-#include "app/payments/TransactionListState.h"
-#include "services/ConfigService.h"
+#include "services/payments/TransactionListState.h"
+#include "services/settings/ConfigService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "app/preview/DocumentPdfSources.h"
 
 #include "app/preview/PdfFileNames.h"
-#include "db/masters/ItemRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "domain/CommonUtil.h"
 #include "pdf/documents/InvoicePdf.h"
 #include "pdf/documents/ReturnPdf.h"
-#include "services/ConfigService.h"
 #include "services/invoices/AddInvoicePanelState.h"
 #include "services/notes/AddNotePanelState.h"
+#include "services/settings/ConfigService.h"
 
 #include <memory>
 
@@ -92,7 +92,7 @@ PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const 
             input.docType = invoice.docType;
             input.invoice = invoice;
             input.interState = invoice.igstPaise > 0;
-            input.lines = ItemRepo::getLineItems(invoice.docId, invoice.docType, company.companyId);
+            input.lines = DocumentLines::getLineItems(invoice.docId, invoice.docType, company.companyId);
             input.primaryColor = color;
             return InvoicePdf::generateClassic1PdfBytes(input);
         };
@@ -116,7 +116,7 @@ PdfDocumentSource DocumentPdfSources::noteList(const Company& company, const Cre
             input.docType = note.docType;
             input.note = note;
             input.interState = note.igstPaise > 0;
-            input.lines = ItemRepo::getLineItems(note.docId, note.docType, company.companyId);
+            input.lines = DocumentLines::getLineItems(note.docId, note.docType, company.companyId);
             input.primaryColor = color;
             return ReturnPdf::generateClassic1PdfBytes(input);
         };

@@ -2,7 +2,7 @@
 
 #include "app/common/AppColors.h"
 #include "domain/CommonUtil.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -6,7 +6,7 @@
 #include "app/common/TitleBar.h"
 #include "base/AppLogger.h"
 #include "domain/Constant.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/settings/GeneralSettingsState.h"
 #include "domain/Company.h"
+#include "services/settings/GeneralSettingsState.h"
 
 #include <QWidget>
 

@@ -7,9 +7,10 @@
 #include "app/common/ProgressDialog.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
+#include "app/settings/GeneralSettingsScreen.h"
+#include "app/shell/DocumentLauncher.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
-#include "app/settings/GeneralSettingsScreen.h"
 #include "app/shell/Sidebar.h"
 #include "app/update/UpdateManager.h"
 #include "base/AppLogger.h"
@@ -17,9 +18,9 @@
 #include "db/masters/CompanyRepo.h"
 #include "db/reports/MiscRepo.h"
 #include "db/reports/ReportRepo.h"
-#include "services/ConfigService.h"
-#include "services/StorageService.h"
-#include "services/SyncService.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
+#include "services/sync/SyncService.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -103,6 +104,7 @@ MenuBarLayout* MenuBarLayout::of(QWidget* w) {
 }
 
 void MenuBarLayout::buildFrame() {
+    DocumentLauncher::install();
     setObjectName(QStringLiteral("MenuBarLayout"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

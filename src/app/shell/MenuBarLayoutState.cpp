@@ -1,6 +1,6 @@
 #include "app/shell/MenuBarLayoutState.h"
 
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include "base/AppLogger.h"
 #include "base/Json.h"
 #include "domain/Company.h"
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
 
 namespace qv {
 

@@ -1,7 +1,13 @@
 #include "app/sync/SyncScreen.h"
 
-#include "services/SyncService.h"
-#include "services/SyncState.h"
+#include "app/common/AsyncTask.h"
+#include "base/AppLogger.h"
+#include "services/sync/SyncService.h"
+#include "services/sync/SyncState.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -19,8 +25,51 @@ SyncScreen::SyncScreen(const Company& company, QWidget* parent)
                             [](const std::string& companyId) { SyncService().sync(companyId).throwIfFailed(); },
                             [](const std::string& companyId) { return SyncState::getLastPulledAt(companyId); },
                             "SyncScreen", "Manual sync failed: "},
-                      parent) {
+                      parent),
+      companyId_(company.companyId) {
     setObjectName(QStringLiteral("SyncScreen"));
+    issuesBox_ = new QWidget(this);
+    auto* box = new QVBoxLayout(issuesBox_);
+    box->setContentsMargins(0, 12, 0, 0);
+    issuesHeading_ = new QLabel(issuesBox_);
+    issuesHeading_->setObjectName(QStringLiteral("syncIssuesHeading"));
+    issuesHeading_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+    box->addWidget(issuesHeading_);
+    auto* hint = new QLabel(QString::fromUtf8(SyncIssues::kHowToFix), issuesBox_);
+    hint->setObjectName(QStringLiteral("syncIssuesHint"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #616161;"));
+    box->addWidget(hint);
+    issues_ = new QListWidget(issuesBox_);
+    issues_->setObjectName(QStringLiteral("syncIssues"));
+    issues_->setWordWrap(true);
+    box->addWidget(issues_);
+    issuesBox_->hide();
+    addSection(issuesBox_);
+}
+
+QStringList SyncScreen::issueLines() const {
+    QStringList lines;
+    for (int i = 0; i < issues_->count(); ++i) lines << issues_->item(i)->text();
+    return lines;
+}
+
+void SyncScreen::lastReloaded() {
+    AsyncTask::run(
+        this, [companyId = companyId_] { return SyncIssues::forCompany(companyId); },
+        [this](const std::vector<SyncIssues::Issue>& issues) { showIssues(issues); },
+        [](const QString& error) {
+            AppLogger::e("Rows not synced could not be read: ", "SyncScreen", error.toStdString());
+        });
+}
+
+void SyncScreen::showIssues(const std::vector<SyncIssues::Issue>& issues) {
+    issues_->clear();
+    for (const SyncIssues::Issue& issue : issues) {
+        issues_->addItem(QString::fromStdString(issue.title + " — " + issue.state + ": " + issue.reason));
+    }
+    issuesHeading_->setText(QStringLiteral("Not synced (%1)").arg(issues.size()));
+    issuesBox_->setVisible(!issues.empty());
 }
 
 }  // namespace qv

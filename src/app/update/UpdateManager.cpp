@@ -8,8 +8,8 @@
 #include "app/update/UpdatePromptPolicy.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
-#include "services/AppUpdateService.h"
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
+#include "services/update/AppUpdateService.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/UpdateManifest.h"
+#include "services/update/UpdateManifest.h"
 
 #include <cstdint>
 #include <optional>

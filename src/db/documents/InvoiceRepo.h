@@ -13,7 +13,7 @@
 namespace qv {
 
 // Sale and purchase invoice headers, and the e-invoice rows the server returns for them. Line
-// items are the callers' (ItemRepo), written in the same transaction as the header. Operations
+// items are the callers' (DocumentLines), written in the same transaction as the header. Operations
 // without a Txn run on the shared connection and must not be called inside an open transaction.
 class InvoiceRepo {
 public:

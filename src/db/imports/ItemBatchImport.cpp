@@ -6,7 +6,7 @@
 #include "db/imports/BatchRowError.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
-#include "db/masters/ItemRepo.h"
+#include "db/masters/CategoryRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/stock/StockBooking.h"
 #include "db/Txn.h"
@@ -144,7 +144,7 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     state.checkCode(code);
     const std::string category = cell(row, kCategory);
     if (!category.empty() && state.isNewCategory(category)) {
-        txn.insert("category", ItemRepo::newCategoryRow(category, "ITEM", companyId, deviceId, now));
+        txn.insert("category", CategoryRepo::newCategoryRow(category, "ITEM", companyId, deviceId, now));
     }
 
     const auto gst = gstRateOf(cell(row, kGst));

@@ -1,13 +1,13 @@
 #include "db/ledger/TransactionRepo.h"
 
 #include "base/AppLogger.h"
+#include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/LikePattern.h"
 #include "db/ledger/InvoiceSettlements.h"
-#include "db/reports/ReportRepo.h"
 #include "db/Txn.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ constexpr std::int64_t kHalfDayAndMoreMs = 36LL * 60 * 60 * 1000;
 
 // The last millisecond of the local day holding `ms`, whatever that day's length.
 std::int64_t localDayEnd(std::int64_t ms) {
-    return ReportRepo::localDayStart(ReportRepo::localDayStart(ms) + kHalfDayAndMoreMs) - 1;
+    return LocalTime::dayStart(LocalTime::dayStart(ms) + kHalfDayAndMoreMs) - 1;
 }
 
 std::int64_t singleInt(DbSession& session, const std::string& sql, const Json& params) {
@@ -180,7 +180,7 @@ void TransactionRepo::createTransactionLines(Txn& txn, const std::vector<Transac
 std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std::int64_t startMs,
                                                std::int64_t endMs, std::optional<int> limit, int offset) {
     std::string sql = cashLegs(false) + kCashOrder;
-    Json params = Json::array({companyId, ReportRepo::localDayStart(startMs), localDayEnd(endMs)});
+    Json params = Json::array({companyId, LocalTime::dayStart(startMs), localDayEnd(endMs)});
     if (limit) {
         sql += " LIMIT ? OFFSET ?";
         params.push_back(*limit);
@@ -192,7 +192,7 @@ std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std
 std::vector<Json> TransactionRepo::getCashFlow(const std::string& companyId, std::int64_t startMs,
                                                std::int64_t endMs, int limit, const std::optional<PageKey>& after) {
     // The key raises the lower date bound itself, so the walk starts at the key.
-    const std::int64_t from = ReportRepo::localDayStart(startMs);
+    const std::int64_t from = LocalTime::dayStart(startMs);
     Json params = Json::array({companyId, after ? std::max(from, after->date) : from, localDayEnd(endMs)});
     std::string sql = cashLegs(true);
     if (after) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "domain/Account.h"
 #include "domain/Party.h"
 

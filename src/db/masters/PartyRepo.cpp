@@ -6,7 +6,6 @@
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
-#include "db/imports/PartyBatchImport.h"
 #include "db/LikePattern.h"
 #include "db/masters/PartyLedger.h"
 #include "db/Txn.h"
@@ -303,11 +302,6 @@ void PartyRepo::activateParty(const std::string& partyId, const std::string& com
             }
         });
     });
-}
-
-void PartyRepo::addPartyInbatch(const std::vector<std::vector<Json>>& rows, const Company& company,
-                                const std::string& deviceId, const std::string& fyId, std::size_t firstRecordNumber) {
-    PartyBatchImport::run(rows, company, deviceId, fyId, firstRecordNumber);
 }
 
 }  // namespace qv

@@ -13,7 +13,6 @@
 
 namespace qv {
 
-struct Company;
 class Txn;
 
 // The customers and suppliers of a company. Every party owns a ledger account ("AR" for a
@@ -79,12 +78,6 @@ public:
     static std::int64_t deleteParty(const Party& party, const std::string& companyId);
     // Brings a deleted party back together with its account.
     static void activateParty(const std::string& partyId, const std::string& companyId);
-
-    // Stores one piece (at most 1000 rows) of an uploaded party workbook, all or nothing; see
-    // PartyBatchImport.
-    static void addPartyInbatch(const std::vector<std::vector<Json>>& rows, const Company& company,
-                                const std::string& deviceId, const std::string& fyId,
-                                std::size_t firstRecordNumber = 1);
 };
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 #include "db/Txn.h"
 #include "db/numbering/MiscApi.h"
 #include "db/posting/PostingLegs.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/AccountCode.h"
 #include "domain/CommonUtil.h"

@@ -3,11 +3,10 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
-#include "db/masters/ItemRepo.h"
 #include "db/posting/PostingLegs.h"
 #include "db/stock/StockPosting.h"
 #include "db/Txn.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
 
 #include <utility>
@@ -42,9 +41,8 @@ std::int64_t noteGst(const CreditDebitNote& note) {
 }
 
 // The note's goods moved as `movementType`; the value of the movements written.
-std::int64_t moveGoods(Txn& txn, const CreditDebitNote& note, const Transactions& fields,
+std::int64_t moveGoods(Txn& txn, const std::vector<LineItem>& lines, const Transactions& fields,
                        TransactionType movementType) {
-    const auto lines = ItemRepo::getLineItemsByTxn(txn, note.docId, note.docType, fields.companyId);
     return StockPosting::post(txn, lines, std::string(movementType.code()), fields.companyId, fields.voucherNo);
 }
 
@@ -53,13 +51,14 @@ std::int64_t moveGoods(Txn& txn, const CreditDebitNote& note, const Transactions
 void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, const std::string& fyId,
                                               const std::string& reference, bool isReturn,
                                               const CreditDebitNote& note,
+                                              const std::vector<LineItem>& lines,
                                               const std::string& partyAccountId,
                                               const std::string& partyType,
                                               const std::string& noteType, Txn& txn) {
     AppLogger::i("partyType " + partyType, kCreditDebitNoteProviderCaller);
     if (noteType == TT(TT::creditNote).code()) {
         if (isReturn) {
-            saleReturn(txn, note, noteFields(companyId, fyId, reference, note, TT::creditNote),
+            saleReturn(txn, note, lines, noteFields(companyId, fyId, reference, note, TT::creditNote),
                        partyAccountId);
         } else {
             creditNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, TT::adjustment),
@@ -67,7 +66,7 @@ void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, cons
         }
     } else if (noteType == TT(TT::debitNote).code()) {
         if (isReturn) {
-            purchaseReturn(txn, note, noteFields(companyId, fyId, reference, note, TT::debitNote),
+            purchaseReturn(txn, note, lines, noteFields(companyId, fyId, reference, note, TT::debitNote),
                            partyAccountId);
         } else {
             debitNoteOnly(txn, note, noteFields(companyId, fyId, reference, note, TT::adjustment),
@@ -80,9 +79,9 @@ void CreditDebitNoteProvider::handleNoteEvent(const std::string& companyId, cons
 }
 
 void CreditDebitNoteProvider::saleReturn(Txn& txn, const CreditDebitNote& note,
-                                         const Transactions& fields,
+                                         const std::vector<LineItem>& lines, const Transactions& fields,
                                          const std::string& partyAccountId) {
-    const std::int64_t returnedValue = moveGoods(txn, note, fields, TT::creditNote);
+    const std::int64_t returnedValue = moveGoods(txn, lines, fields, TT::creditNote);
     const std::string& companyId = fields.companyId;
     VoucherBuilder voucher(fields);
     voucher.credit(partyAccountId, note.payableAmountPaise,
@@ -98,9 +97,9 @@ void CreditDebitNoteProvider::saleReturn(Txn& txn, const CreditDebitNote& note,
 }
 
 void CreditDebitNoteProvider::purchaseReturn(Txn& txn, const CreditDebitNote& note,
-                                             const Transactions& fields,
+                                             const std::vector<LineItem>& lines, const Transactions& fields,
                                              const std::string& partyAccountId) {
-    moveGoods(txn, note, fields, TT::debitNote);
+    moveGoods(txn, lines, fields, TT::debitNote);
     const std::string& companyId = fields.companyId;
     VoucherBuilder voucher(fields);
     voucher.debit(

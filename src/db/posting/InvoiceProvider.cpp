@@ -2,11 +2,10 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
-#include "db/masters/ItemRepo.h"
 #include "db/posting/PostingLegs.h"
 #include "db/stock/StockPosting.h"
 #include "db/Txn.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
 
 namespace qv {
@@ -52,8 +51,8 @@ Transactions settlementHeader(const std::string& companyId, const std::string& f
 void InvoiceProvider::performInvoiceEvent(const std::string& companyId,
                                           const std::string& docNumber, const std::string& docType,
                                           const std::string& fyId, const Invoice& invoice,
+                                          const std::vector<LineItem>& lines,
                                           const std::string& partyAccountId, Txn& txn) {
-    const auto lines = ItemRepo::getLineItemsByTxn(txn, invoice.docId, invoice.docType, companyId);
     AppLogger::i("Line Items " + std::to_string(lines.size()), kInvoiceProviderCaller);
     const std::int64_t movedValue = StockPosting::post(txn, lines, docType, companyId, docNumber);
     if (docType == TT(TT::sale).code()) {

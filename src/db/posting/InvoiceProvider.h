@@ -2,8 +2,10 @@
 
 #include "db/ChangeNotifier.h"
 #include "domain/Invoice.h"
+#include "domain/LineItem.h"
 
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -14,10 +16,13 @@ class Txn;
 class InvoiceProvider : public ChangeNotifier {
 public:
     // `docType` is "SALE" or "PURCHASE" (any other type writes the movements but no voucher);
-    // `partyAccountId` is the ledger account of the invoice's party. Listeners are told afterwards.
+    // `lines` are the invoice's lines as the caller has just stored them on `txn`, the goods it
+    // moves; `partyAccountId` is the ledger account of the invoice's party. Listeners are told
+    // afterwards.
     void performInvoiceEvent(const std::string& companyId, const std::string& docNumber,
                              const std::string& docType, const std::string& fyId,
-                             const Invoice& invoice, const std::string& partyAccountId, Txn& txn);
+                             const Invoice& invoice, const std::vector<LineItem>& lines,
+                             const std::string& partyAccountId, Txn& txn);
 
 private:
     void postSaleInvoice(Txn& txn, const Invoice& invoice, const std::string& docNumber,

@@ -5,7 +5,7 @@
 #include "base/Clock.h"
 #include "db/posting/PostingLegs.h"
 #include "db/Txn.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 
 #include <algorithm>
 

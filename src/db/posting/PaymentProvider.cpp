@@ -7,7 +7,7 @@
 #include "db/posting/PostingLegs.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/Txn.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "domain/CommonUtil.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "db/ledger/AccountCacheService.h"
 #include "db/numbering/MiscApi.h"
-#include "db/posting/VoucherBuilder.h"
+#include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
 
 #include <utility>

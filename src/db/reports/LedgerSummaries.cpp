@@ -5,7 +5,7 @@
 #include "db/ledger/InvoiceSettlements.h"
 #include "db/partybooks/PartyLedgerEntries.h"
 #include "db/reports/PartyYearTotals.h"
-#include "db/reports/SummarySchema.h"
+#include "db/SummarySchema.h"
 #include "db/Txn.h"
 
 #include <string>

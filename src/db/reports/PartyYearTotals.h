@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/reports/SummarySchema.h"
+#include "db/SummarySchema.h"
 
 namespace qv {
 

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
+#include "db/AppDatabase.h"
 #include "db/DbSession.h"
 #include "db/stock/StockTotals.h"
 
@@ -110,6 +111,14 @@ std::map<std::string, Decimal> StockLedger::itemStocks(DbSession& session, const
         stocks[itemId] = row.exact ? row.totals.onHand : summedStock(session, companyId, itemId);
     }
     return stocks;
+}
+
+Decimal StockLedger::getAvailableStock(const std::string& itemId, const std::string& companyId) {
+    return availableStock(AppDatabase::shared(), companyId, itemId);
+}
+
+std::map<std::string, Decimal> StockLedger::loadItemStocks(const std::string& companyId) {
+    return itemStocks(AppDatabase::shared(), companyId);
 }
 
 }  // namespace qv

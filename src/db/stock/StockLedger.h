@@ -42,6 +42,10 @@ public:
     static Decimal availableStock(DbSession& session, const std::string& companyId, const std::string& itemId);
     // The same per item of the company; items without movements are absent.
     static std::map<std::string, Decimal> itemStocks(DbSession& session, const std::string& companyId);
+
+    // The two readers on the shared connection, for screens and lists.
+    static Decimal getAvailableStock(const std::string& itemId, const std::string& companyId);
+    static std::map<std::string, Decimal> loadItemStocks(const std::string& companyId);
 };
 
 }  // namespace qv

@@ -15,8 +15,15 @@ class Txn;
 // older document of the same number.
 class StockPosting {
 public:
-    // The movements of `lines` (ItemRepo::updateStockTransaction) on `txn`; the absolute value of
-    // the amounts of the movements this call wrote.
+    // Writes the movements of `lines` for a document of `docType` ("SALE", "PURCHASE",
+    // "CREDIT_NOTE", "DEBIT_NOTE", "INWARD", "OUTWARD"; any other writes none) on `txn`; lines it
+    // cannot use are skipped. Returns the sum of the signed amounts it wrote.
+    static std::int64_t updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines,
+                                               const std::string& docType, const std::string& companyId,
+                                               const std::string& reference);
+
+    // The same movements; the absolute value of the amounts this call wrote, so a posting can
+    // value exactly its own movements.
     static std::int64_t post(Txn& txn, const std::vector<LineItem>& lines,
                              const std::string& docType, const std::string& companyId,
                              const std::string& reference);

@@ -32,6 +32,23 @@ CREATE TABLE IF NOT EXISTS sync_outbox (
   PRIMARY KEY (table_name, row_id)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS sync_outbox_order ON sync_outbox (table_name, change_no);
+CREATE TABLE IF NOT EXISTS sync_outbox_refused (
+  table_name TEXT NOT NULL,
+  row_id TEXT NOT NULL,
+  company_id TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  refused_at INTEGER NOT NULL,
+  PRIMARY KEY (table_name, row_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS sync_outbox_held (
+  table_name TEXT NOT NULL,
+  row_id TEXT NOT NULL,
+  company_id TEXT NOT NULL,
+  row_json TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  held_at INTEGER NOT NULL,
+  PRIMARY KEY (table_name, row_id)
+) WITHOUT ROWID;
 )sql";
 
 std::string outboxIdentifier(const std::string& identifier) { return "\"" + identifier + "\""; }
@@ -117,7 +134,7 @@ std::vector<SyncOutbox::Pending> SyncOutbox::pending(DbSession& session, const s
     return out;
 }
 
-void SyncOutbox::markSent(Database& db, const std::string& table, std::vector<Pending>::const_iterator first,
+void SyncOutbox::markSent(DbSession& db, const std::string& table, std::vector<Pending>::const_iterator first,
                           std::vector<Pending>::const_iterator last) {
     if (first == last) return;
     // Change numbers are unique across the queue and an entry changed again has a new one, so
@@ -133,6 +150,8 @@ void SyncOutbox::markSent(Database& db, const std::string& table, std::vector<Pe
 
 void SyncOutbox::forget(DbSession& session, const std::string& table, const std::string& rowId) {
     session.execute("DELETE FROM sync_outbox WHERE table_name = ? AND row_id = ?", Json::array({table, rowId}));
+    // The refusal was of the local version, which the server's has now replaced.
+    session.execute("DELETE FROM sync_outbox_refused WHERE table_name = ? AND row_id = ?", Json::array({table, rowId}));
 }
 
 SyncOutbox::Paused::Paused(Txn& txn) : txn_(txn) {

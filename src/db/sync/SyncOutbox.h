@@ -39,9 +39,9 @@ public:
                                         int limit);
     // Removes the entries the server accepted. An entry changed again after it was read keeps
     // its place (its change number moved on), so that later edit is still sent.
-    static void markSent(Database& db, const std::string& table, std::vector<Pending>::const_iterator first,
+    static void markSent(DbSession& session, const std::string& table, std::vector<Pending>::const_iterator first,
                          std::vector<Pending>::const_iterator last);
-    // Drops the row's entry: a version from the server replaced the local one.
+    // Drops the row's entry and any refusal of it: a version from the server replaced the local one.
     static void forget(DbSession& session, const std::string& table, const std::string& rowId);
 
     // While alive, writes on the transaction are not recorded: they are rows that came from the

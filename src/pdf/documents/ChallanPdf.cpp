@@ -7,7 +7,7 @@
 #include "pdf/documents/PdfCells.h"
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 namespace {

@@ -15,7 +15,7 @@
 #include "pdf/layout/PdfQrCode.h"
 #include "pdf/layout/PdfRow.h"
 #include "pdf/layout/PdfRule.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "pdf/documents/DocPdfSupport.h"
 
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <cstdio>
 

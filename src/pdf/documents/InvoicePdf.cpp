@@ -9,7 +9,7 @@
 #include "pdf/documents/PdfCells.h"
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 
@@ -89,7 +89,8 @@ QByteArray InvoicePdf::generateClassic1PdfBytes(const InvoicePdfInput& input) {
     sections.title = title;
     sections.header = page.headerBlock(showLogo, meta, 2, 2);
     if (einvoice) sections.einvoice = page.eInvoiceBox(*einvoice);
-    sections.parties = page.partyBlocks(PartyColumns::billing(invoice), PartyColumns::shipping(invoice, true, page));
+    sections.parties = page.partyBlocks(PartyColumns::billing(invoice),
+                                        PartyColumns::shipping(invoice, invoice.placeOfSupply, true, page));
     sections.items = ItemsTable::build(itemsContent, page);
     sections.totals = TotalsBlock::build(totals, page);
     sections.terms = page.termsStrip(terms, signature);

@@ -8,7 +8,7 @@
 #include "pdf/documents/PdfCells.h"
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 namespace {
@@ -70,7 +70,8 @@ QByteArray OrderPdf::generateClassic1PdfBytes(const OrderPdfInput& input) {
     ClassicSections sections;
     sections.title = title;
     sections.header = page.headerBlock(config.getBool("order_show_logo"), meta, 2, 1.2);
-    sections.parties = page.partyBlocks(PartyColumns::billing(order), PartyColumns::shipping(order, false, page));
+    sections.parties = page.partyBlocks(PartyColumns::billing(order),
+                                        PartyColumns::shipping(order, order.placeOfSupply, false, page));
     sections.items = ItemsTable::build(itemsContent, page);
     AppLogger::i("5", kOrderPdfCaller);
     sections.totals = TotalsBlock::build(totals, page);

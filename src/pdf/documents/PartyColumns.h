@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/DocumentParties.h"
 #include "pdf/documents/ClassicPage.h"
 #include "pdf/documents/DocPdfSupport.h"
 
@@ -9,8 +10,7 @@ namespace qv {
 // notes, orders, quotations), read from the party copy they share.
 class PartyColumns {
 public:
-    template <class Doc>
-    static PartyColumnText billing(const Doc& doc) {
+    static PartyColumnText billing(const DocumentParties& doc) {
         PartyColumnText column{DocPdfSupport::text(doc.partyName), {}};
         column.lines.push_back("Phone: " + DocPdfSupport::text(doc.partyMobile));
         if (doc.partyGstin && !doc.partyGstin->empty()) column.lines.push_back("GSTIN: " + DocPdfSupport::text(doc.partyGstin));
@@ -19,15 +19,15 @@ public:
     }
 
     // Orders and quotations print no GSTIN for the ship-to party.
-    template <class Doc>
-    static PartyColumnText shipping(const Doc& doc, bool withGstin, const ClassicPage& page) {
+    static PartyColumnText shipping(const DocumentParties& doc, const std::optional<std::string>& placeOfSupply,
+                                    bool withGstin, const ClassicPage& page) {
         PartyColumnText column{DocPdfSupport::text(doc.shipPartyName), {}};
         column.lines.push_back("Phone: " + DocPdfSupport::text(doc.shipPartyMobile));
         if (withGstin && doc.shipPartyGstin && !doc.shipPartyGstin->empty()) {
             column.lines.push_back("GSTIN: " + DocPdfSupport::text(doc.shipPartyGstin));
         }
         column.lines.push_back(DocPdfSupport::addressLine(doc.shipPartyAddress, doc.shipPartyPincode));
-        if (auto place = page.placeOfSupplyLine(doc.placeOfSupply, doc.shipPartyState)) column.lines.push_back(*place);
+        if (auto place = page.placeOfSupplyLine(placeOfSupply, doc.shipPartyState)) column.lines.push_back(*place);
         return column;
     }
 };

@@ -6,7 +6,7 @@
 #include "pdf/layout/PdfBox.h"
 #include "pdf/layout/PdfRow.h"
 #include "pdf/layout/PdfText.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -5,7 +5,7 @@
 #include "db/documents/InvoiceRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "pdf/documents/PdfCells.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QFile>
 

@@ -8,7 +8,7 @@
 #include "pdf/documents/PdfCells.h"
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 
@@ -68,7 +68,8 @@ QByteArray QuotationPdf::generateClassic1PdfBytes(const QuotationPdfInput& input
     ClassicSections sections;
     sections.title = title;
     sections.header = page.headerBlock(toggle("show_logo"), meta, 2, 2);
-    sections.parties = page.partyBlocks(PartyColumns::billing(doc), PartyColumns::shipping(doc, false, page));
+    sections.parties = page.partyBlocks(PartyColumns::billing(doc),
+                                        PartyColumns::shipping(doc, doc.placeOfSupply, false, page));
     sections.items = ItemsTable::build(itemsContent, page);
     sections.totals = TotalsBlock::build(totals, page);
     sections.terms = page.termsStrip(QString::fromStdString(config.getValue(prefix + "terms")), toggle("signature"));

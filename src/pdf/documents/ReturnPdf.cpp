@@ -10,7 +10,7 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/PdfPalette.h"
 #include "pdf/documents/TotalsBlock.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 namespace {
@@ -78,7 +78,8 @@ QByteArray ReturnPdf::generateClassic1PdfBytes(const ReturnPdfInput& input) {
     sections.title = title;
     sections.header = page.headerBlock(showLogo, meta, 2, 2);
     if (einvoice) sections.einvoice = page.eInvoiceBox(*einvoice);
-    sections.parties = page.partyBlocks(PartyColumns::billing(note), PartyColumns::shipping(note, true, page));
+    sections.parties = page.partyBlocks(PartyColumns::billing(note),
+                                        PartyColumns::shipping(note, note.placeOfSupply, true, page));
     if (!goodsReturn) {
         sections.items = returnPdfAdjustmentTable(note, page);
     } else if (!input.lines.empty()) {

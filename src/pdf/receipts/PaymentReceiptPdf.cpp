@@ -9,7 +9,7 @@
 #include "pdf/layout/PdfRow.h"
 #include "pdf/layout/PdfRule.h"
 #include "pdf/layout/PdfText.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 

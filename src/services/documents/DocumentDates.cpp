@@ -1,6 +1,6 @@
 #include "services/documents/DocumentDates.h"
 
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <charconv>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/DocumentParties.h"
 #include "domain/TextUtil.h"
 
 #include <optional>
@@ -32,13 +33,11 @@ struct DocumentParty {
     void clear() { *this = DocumentParty{}; }
 
     // The bill-to or ship-to copy a stored document (invoice, note, order) carries.
-    template <class Doc>
-    static DocumentParty billingOf(const Doc& doc) {
+    static DocumentParty billingOf(const DocumentParties& doc) {
         return {doc.partyId, doc.partyName, doc.partyMobile, doc.partyGstin.value_or(""),
                 doc.partyAddress.value_or(""), doc.partyPincode.value_or(""), doc.partyState.value_or(""), false};
     }
-    template <class Doc>
-    static DocumentParty shippingOf(const Doc& doc) {
+    static DocumentParty shippingOf(const DocumentParties& doc) {
         return {doc.shipPartyId, doc.shipPartyName, doc.shipPartyMobile, doc.shipPartyGstin.value_or(""),
                 doc.shipPartyAddress.value_or(""), doc.shipPartyPincode.value_or(""), doc.shipPartyState.value_or(""),
                 false};
@@ -50,8 +49,7 @@ struct DocumentParty {
         return {partyId, trim(name), trim(mobile), trim(gstin), trim(address), trim(pincode), trim(state), isCash};
     }
     // The inverse of billingOf / shippingOf: the copy written into the record being stored.
-    template <class Doc>
-    void storeAsBilling(Doc& doc) const {
+    void storeAsBilling(DocumentParties& doc) const {
         doc.partyId = partyId;
         doc.partyName = name;
         doc.partyMobile = mobile;
@@ -60,8 +58,7 @@ struct DocumentParty {
         doc.partyPincode = pincode;
         doc.partyState = state;
     }
-    template <class Doc>
-    void storeAsShipping(Doc& doc) const {
+    void storeAsShipping(DocumentParties& doc) const {
         doc.shipPartyId = partyId;
         doc.shipPartyName = name;
         doc.shipPartyMobile = mobile;

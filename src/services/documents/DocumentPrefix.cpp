@@ -1,6 +1,6 @@
 #include "services/documents/DocumentPrefix.h"
 
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 

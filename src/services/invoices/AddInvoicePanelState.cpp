@@ -5,15 +5,15 @@
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/OrderRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
-#include "services/ConfigService.h"
-#include "services/StorageService.h"
 #include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -21,6 +21,8 @@
 #include "services/documents/PartyChange.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
+#include "services/settings/ConfigService.h"
+#include "services/settings/StorageService.h"
 
 #include <utility>
 
@@ -87,7 +89,7 @@ AddInvoicePanelState::Loaded AddInvoicePanelState::read(const Company& company,
     if (!invoice) return loaded;
     loaded.party = DocumentOpening::billParty(invoice->partyId, company, kAddInvoiceCaller);
     try {
-        loaded.lines = ItemRepo::getLineItems(invoice->docId, invoice->docType, company.companyId);
+        loaded.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
     } catch (const std::exception& e) {
         AppLogger::e("⚠ Line items load failed: ", kAddInvoiceCaller, e);
     }
@@ -192,7 +194,7 @@ std::variant<EditorOutcome, AddInvoicePanelState::ItemEntryRequest> AddInvoicePa
 AddInvoicePanelState::ItemFacts AddInvoicePanelState::readItemFacts(const ItemEntryRequest& request) {
     ItemFacts facts;
     facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
-    if (facts.item) facts.availableStock = ItemRepo::getAvailableStock(request.itemId, request.companyId);
+    if (facts.item) facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
     return facts;
 }
 
@@ -261,7 +263,7 @@ AddInvoicePanelState::OrderLookup AddInvoicePanelState::readOrder(const std::str
         if (!order) return lookup;
         const std::string type = docType == "PURCHASE" ? "Supplier" : "Customer";
         lookup.party = PartyRepo::getCustomerById(order->partyId.value_or(""), type, company.companyId);
-        lookup.lines = ItemRepo::getLineItems(order->orderEntryId, order->orderType, company.companyId);
+        lookup.lines = DocumentLines::getLineItems(order->orderEntryId, order->orderType, company.companyId);
         lookup.order = std::move(order);
     } catch (const std::exception& e) {
         AppLogger::i(std::string("Ref lookup failed: ") + e.what(), kAddInvoiceCaller);

@@ -4,16 +4,16 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/documents/OrderRepo.h"
 #include "db/ledger/TransactionRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/posting/OrderProvider.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/TextUtil.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
 #include "services/invoices/InvoiceSaving.h"
 
@@ -35,12 +35,12 @@ void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const s
                 throw AppError("Invoice must be saved before it is posted");
             }
             InvoiceRepo::updateInvoice(txn, record, companyId);
-            ItemRepo::deleteLineItems(txn, record.docId, record.docType, companyId);
-            ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+            DocumentLines::deleteLineItems(txn, record.docId, record.docType, companyId);
+            DocumentLines::insertLineItems(txn, record.docId, record.docType, draft.lines);
             InvoiceRepo::updateInvoiceStatusAndDoc(txn, record, number, companyId);
             if (isInvoiceDocType(draft.docType)) {
                 InvoiceProvider().performInvoiceEvent(companyId, number, draft.docType, record.fyId, record,
-                                                      accountId, txn);
+                                                      draft.lines, accountId, txn);
                 if (advancePaise > 0 && record.payableAmountPaise > 0) {
                     AppLogger::i("availableAdvance INSIDE " + std::to_string(advancePaise), kInvoicePostingCaller);
                     OrderProvider().adjustAdvanceOnInvoice(advancePaise, companyId, number, draft.docType,

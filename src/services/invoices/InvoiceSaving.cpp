@@ -4,11 +4,11 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
 
 namespace qv {
@@ -29,11 +29,11 @@ void persistInvoiceDraft(const InvoiceDraft& draft, const Invoice& record) {
                 if (record.docNumber) {
                     InvoiceRepo::setDraftNumberIfNone(txn, record.docId, *record.docNumber, draft.companyId);
                 }
-                ItemRepo::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
+                DocumentLines::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
             } else {
                 InvoiceRepo::addInvoice(txn, record);
             }
-            ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+            DocumentLines::insertLineItems(txn, record.docId, record.docType, draft.lines);
         });
     });
 }

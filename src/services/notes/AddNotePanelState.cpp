@@ -4,15 +4,14 @@
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
 #include "domain/documents/ReturnLine.h"
-#include "services/ConfigService.h"
 #include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -20,6 +19,7 @@
 #include "services/documents/PartyChange.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
+#include "services/settings/ConfigService.h"
 
 #include <algorithm>
 #include <utility>
@@ -83,7 +83,7 @@ AddNotePanelState::Loaded AddNotePanelState::read(const Company& company,
         if (note->referenceNo && !note->referenceNo->empty()) {
             loaded.reference = readInvoiceByRef(*note->referenceNo, company);
         }
-        loaded.lines = ItemRepo::getLineItems(note->docId, note->docType, company.companyId);
+        loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
     } catch (const std::exception& e) {
         AppLogger::e("Load existing error: ", kAddNoteCaller, e);
         loaded.lines.clear();
@@ -201,7 +201,7 @@ AddNotePanelState::RefLookup AddNotePanelState::readInvoiceByRef(const std::stri
         // A note corrects what was booked: a draft is not a reference.
         if (!invoice || invoice->status != "POSTED") return lookup;
         lookup.party = PartyRepo::getCustomerByIdWithoutParty(invoice->partyId.value_or(""), company.companyId);
-        lookup.lines = ItemRepo::getLineItems(invoice->docId, invoice->docType, company.companyId);
+        lookup.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
         lookup.invoice = std::move(invoice);
     } catch (const std::exception& e) {
         AppLogger::e("Load Invoice Error:", kAddNoteCaller, e);

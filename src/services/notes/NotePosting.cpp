@@ -41,8 +41,8 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
                 NoteSaving::writeNote(txn, draft, record);
                 CreditDebitNoteRepo::updateNoteeStatusAndDoc(txn, record, number, draft.companyId);
                 CreditDebitNoteProvider().handleNoteEvent(draft.companyId, record.fyId, draft.referenceNo,
-                                                          draft.isReturn, record, accountId, draft.billPartyType,
-                                                          draft.docType, txn);
+                                                          draft.isReturn, record, draft.lines, accountId,
+                                                          draft.billPartyType, draft.docType, txn);
             });
         });
         outcome.success = draft.docLabel + " successfully saved";

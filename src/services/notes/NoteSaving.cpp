@@ -5,8 +5,8 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/reports/ReportRepo.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft) {
     std::map<std::string, Decimal> returned;
     for (const CreditDebitNote& other : others) {
         if (other.isDeleted == 1 || other.docId == draft.record.docId) continue;
-        for (const LineItem& line : ItemRepo::getLineItems(other.docId, other.docType, draft.companyId)) {
+        for (const LineItem& line : DocumentLines::getLineItems(other.docId, other.docType, draft.companyId)) {
             returned[line.itemId] += line.quantity;
         }
         std::string tally;
@@ -47,7 +47,7 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft) {
     if (returned.empty()) return;
     const auto invoice = InvoiceRepo::getInvoiceByNumber(draft.referenceNo, draft.companyId);
     const std::vector<LineItem> invoiced =
-        invoice ? ItemRepo::getLineItems(invoice->docId, invoice->docType, draft.companyId) : std::vector<LineItem>{};
+        invoice ? DocumentLines::getLineItems(invoice->docId, invoice->docType, draft.companyId) : std::vector<LineItem>{};
     for (const auto& [itemId, quantity] : returned) {
         const LineItem* onInvoice = firstNoteLineOfItem(invoiced, itemId);
         const Decimal left = (onInvoice ? onInvoice->quantity : Decimal()) - quantity;
@@ -65,11 +65,11 @@ void NoteSaving::writeNote(Txn& txn, const NoteDraft& draft, const CreditDebitNo
     if (row) {
         if (row->value("status", "") == "POSTED") throw AppError("Posted note cannot be modified");
         CreditDebitNoteRepo::updateReturn(txn, record, draft.companyId);
-        if (draft.isReturn) ItemRepo::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
+        if (draft.isReturn) DocumentLines::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
     } else {
         CreditDebitNoteRepo::addReturn(txn, record);
     }
-    if (draft.isReturn) ItemRepo::insertLineItems(txn, record.docId, record.docType, draft.lines);
+    if (draft.isReturn) DocumentLines::insertLineItems(txn, record.docId, record.docType, draft.lines);
 }
 
 EditorOutcome NoteSaving::run(const NoteDraft& draft) {

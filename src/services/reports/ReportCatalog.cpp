@@ -6,7 +6,7 @@
 #include "db/registers/RegisterRepo.h"
 #include "db/registers/StockSummaryRepo.h"
 #include "db/statements/StatementRepo.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 #include "services/reports/RegisterExport.h"
 #include "services/reports/ReportCells.h"
 

@@ -1,7 +1,7 @@
 #include "services/reports/ReportCells.h"
 
 #include "domain/CommonUtil.h"
-#include "services/ConfigService.h"
+#include "services/settings/ConfigService.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "db/reports/ReportRepo.h"
-#include "services/StorageService.h"
+#include "services/settings/StorageService.h"
 
 namespace qv {
 

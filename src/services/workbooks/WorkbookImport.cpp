@@ -3,8 +3,8 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/imports/BatchRowError.h"
-#include "db/masters/ItemRepo.h"
-#include "db/masters/PartyRepo.h"
+#include "db/imports/ItemBatchImport.h"
+#include "db/imports/PartyBatchImport.h"
 #include "services/workbooks/ItemWorkbook.h"
 #include "services/workbooks/WorkbookCancelled.h"
 #include "services/workbooks/XlsxReader.h"
@@ -34,12 +34,12 @@ void storePiece(WorkbookKind kind, const WorkbookRows& rows, std::size_t first, 
         std::vector<std::vector<std::string>> piece;
         piece.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) piece.push_back(ItemWorkbook::uploadRow(rows[i], itemExportLayout));
-        ItemRepo::addItemInbatch(piece, company, deviceId, fyId);
+        ItemBatchImport::run(piece, company, deviceId, fyId);
         return;
     }
     const std::vector<std::vector<Json>> piece(rows.begin() + static_cast<std::ptrdiff_t>(first),
                                                rows.begin() + static_cast<std::ptrdiff_t>(last));
-    PartyRepo::addPartyInbatch(piece, company, deviceId, fyId, first);  // records count from 1 = sheet row 2
+    PartyBatchImport::run(piece, company, deviceId, fyId, first);  // records count from 1 = sheet row 2
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ XlsxWriter::XlsxWriter(std::filesystem::path path, const std::string& sheetName)
     }
 }
 
+void XlsxWriter::addSheet(const std::string& sheetName) {
+    if (!book_->workbook) throw AppError(xlsxWriterFailure(path_, "the workbook was already written"));
+    book_->sheet = workbook_add_worksheet(book_->workbook, sheetName.c_str());
+    if (!book_->sheet) {
+        throw AppError(xlsxWriterFailure(path_, "\"" + sheetName + "\" is not a valid sheet name"));
+    }
+}
+
 XlsxWriter::~XlsxWriter() {
     if (!book_->workbook) return;
     // Closing is the only way to free the library's workbook; its file is not wanted.

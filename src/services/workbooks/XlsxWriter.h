@@ -21,6 +21,9 @@ public:
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
 
+    // Starts a further sheet; the writes after it go there (rows counting from 0 again).
+    void addSheet(const std::string& sheetName);
+
     // Rows and columns count from 0 (row 0 is the sheet's first row). An empty text leaves the
     // cell empty.
     void writeText(int row, int column, const std::string& text);

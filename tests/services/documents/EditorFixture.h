@@ -4,8 +4,8 @@
 #include "db/masters/PartyRepo.h"
 #include "domain/Company.h"
 #include "domain/Party.h"
-#include "services/ConfigService.h"
-#include "services/NetworkUtil.h"
+#include "services/clients/NetworkUtil.h"
+#include "services/settings/ConfigService.h"
 
 #include <atomic>
 #include <string>

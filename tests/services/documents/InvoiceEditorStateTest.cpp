@@ -2,7 +2,7 @@
 
 #include "EditorFixture.h"
 #include "db/documents/InvoiceRepo.h"
-#include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
 #include "domain/documents/DocumentTax.h"
 #include "services/invoices/InvoicePosting.h"
@@ -241,7 +241,7 @@ TEST_F(InvoiceEditorStateTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
     EXPECT_EQ(after.status, "POSTED");
     EXPECT_EQ(after.docNumber, "INV/0001");
     EXPECT_EQ(after.paymentPaise, 10000);
-    EXPECT_EQ(ItemRepo::getAvailableStock(pens.itemId, "c1"), Decimal::fromInt(97));
+    EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), Decimal::fromInt(97));
     EXPECT_EQ(netCredit("INV/0001", *customer.accountId), -after.payableAmountPaise);
     EXPECT_EQ(netCredit("INV/0001", "acc-SALE"), after.taxableAmountPaise);
     EXPECT_EQ(netCredit("INV/0001", "acc-GST_OUTPUT"), after.cgstPaise + after.sgstPaise);

@@ -1,7 +1,7 @@
 #include "services/notes/AddNotePanelState.h"
 
 #include "EditorFixture.h"
-#include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
 #include "services/invoices/AddInvoicePanelState.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST_F(NoteEditorStateTest, APartialReturnRefundsOnlyWhatComesBack) {
     const CreditDebitNote after = storedNote();
     EXPECT_EQ(after.status, "POSTED");
     ASSERT_TRUE(after.docNumber);
-    EXPECT_EQ(ItemRepo::getAvailableStock(pens.itemId, "c1"), Decimal::fromInt(97));
+    EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), Decimal::fromInt(97));
     EXPECT_EQ(netCredit(*after.docNumber, *customer.accountId), after.payableAmountPaise);
     EXPECT_EQ(netCredit(*after.docNumber, "acc-SALE"), -after.taxableAmountPaise);
     EXPECT_EQ(netCredit(*after.docNumber, "acc-GST_OUTPUT"), -(after.cgstPaise + after.sgstPaise));

@@ -2,6 +2,8 @@
 
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/stock/StockBooking.h"
+#include "db/stock/StockLedger.h"
 #include "services/workbooks/ItemWorkbook.h"
 #include "services/workbooks/PartyWorkbook.h"
 #include "services/workbooks/WorkbookFixture.h"
@@ -79,7 +81,7 @@ TEST_F(WorkbookImportTest, ExportedItemsImportBackAsTheSameItems) {
         sampleItem("Saffron", "Piece", 1, 25, "GST_0_25", "AMOUNT", 500, "0"),
         sampleItem("Repair", "Piece", 1, 0, "NIL", "PERCENT", 0, "0"),
     };
-    for (const Item& item : originals) ItemRepo::insertProduct(item, "fy-c1", "OB/9001");
+    for (const Item& item : originals) StockBooking::insertProduct(item, "fy-c1", "OB/9001");
     const auto page = ItemRepo::fetchItems("c1", 0, "");
     ASSERT_EQ(page.rows.size(), 3u);
     ItemWorkbook::write(path("items.xlsx"), page.rows);
@@ -110,7 +112,7 @@ TEST_F(WorkbookImportTest, ExportedItemsImportBackAsTheSameItems) {
         EXPECT_EQ(copy->openingStock <=> original.openingStock, std::strong_ordering::equal);
         EXPECT_EQ(copy->minStock <=> original.minStock, std::strong_ordering::equal);
     }
-    EXPECT_EQ(ItemRepo::loadItemStocks("c2").at(ItemRepo::getItemByItemNameCode("Rice", "", "c2")->itemId),
+    EXPECT_EQ(StockLedger::loadItemStocks("c2").at(ItemRepo::getItemByItemNameCode("Rice", "", "c2")->itemId),
               Decimal::parseOrThrow("10.5"));
 }
 

@@ -1,8 +1,8 @@
 #include "services/workbooks/XlsxReader.h"
 
 #include "base/AppError.h"
-#include "services/workbooks/XlsxWriter.h"
 #include "services/workbooks/HandMadeXlsx.h"
+#include "services/workbooks/XlsxWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

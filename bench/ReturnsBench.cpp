@@ -1,0 +1,190 @@
+// The GST returns on a book made by the synthetic-books tool: GSTR-1 with its portal JSON and
+// GSTR-3B for one month and for the whole year, and GSTR-9 for the year. Each is set against one
+// bare SQL aggregate over the same period's document lines (the least any return must read), and
+// the year against its twelve months computed one by one (the year may cost no more per invoice).
+//
+// The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
+// is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache).
+#include "books/SyntheticBooks.h"
+#include "common/RatioReporter.h"
+#include "db/AppDatabase.h"
+#include "domain/Company.h"
+#include "services/returns/Gstr1Computation.h"
+#include "services/returns/Gstr1PortalJson.h"
+#include "services/returns/Gstr3BComputation.h"
+#include "services/returns/Gstr9Computation.h"
+#include "services/returns/ReturnPeriods.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSeed = 7;
+constexpr int kYear = 2024;
+
+int bookSize(int& argc, char** argv) {
+    int size = 2'000;
+    if (const char* value = std::getenv("QV_RETURNS_BOOK"); value && std::atoi(value) > 0) size = std::atoi(value);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--book=", 7) == 0 && std::atoi(argv[i] + 7) > 0) {
+            size = std::atoi(argv[i] + 7);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return size;
+}
+
+fs::path cachedBook(int invoices) {
+    const fs::path dir = std::getenv("QV_BENCH_BOOKS_DIR")
+                             ? fs::path(std::getenv("QV_BENCH_BOOKS_DIR"))
+                             : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-books";
+    fs::create_directories(dir);
+    const fs::path book = dir / ("returns-" + std::to_string(invoices) + "-seed" + std::to_string(kSeed) + ".db");
+    if (fs::exists(book)) return book;
+    // Made under another name first, so an interrupted run never leaves half a book in the cache.
+    const fs::path partial = fs::path(book).concat(".partial");
+    fs::remove(partial);
+    std::fprintf(stderr, "making a book of %d sales in %s\n", invoices, book.c_str());
+    qv::AppDatabase::instance().setPath(partial.string());
+    qv::SyntheticBooks(kSeed).generate(invoices, [](int done, int total) {
+        std::fprintf(stderr, "  %d/%d sales\n", done, total);
+    });
+    qv::AppDatabase::instance().setPath({});
+    fs::rename(partial, book);
+    return book;
+}
+
+struct Book {
+    qv::Company company;
+    std::string fyId;
+    qv::ReturnPeriod month;
+    qv::ReturnPeriod year;
+
+    static Book& open() {
+        static Book book;
+        return book;
+    }
+
+    qv::ReturnPeriod monthNumber(int index) const {  // 0 = April
+        const int calendarMonth = (3 + index) % 12 + 1;
+        return qv::ReturnPeriods::month(company.companyId, fyId, calendarMonth >= 4 ? kYear : kYear + 1, calendarMonth);
+    }
+
+private:
+    Book() {
+        qv::Database& db = qv::AppDatabase::instance().database();
+        company = qv::Company::fromJson(*db.queryOne("SELECT * FROM company ORDER BY rowid LIMIT 1"));
+        fyId = db.queryOne("SELECT fy_id FROM financial_year WHERE company_id = ? ORDER BY start_date DESC LIMIT 1",
+                           qv::Json::array({company.companyId}))
+                   ->at("fy_id")
+                   .get<std::string>();
+        month = monthNumber(6);  // October
+        year = qv::ReturnPeriods::financialYear(company.companyId, fyId, kYear);
+    }
+};
+
+// The bare read: one aggregate over the side's lines of the period, with the same filters.
+std::string bareSql(const std::string& table, const std::string& typeTest) {
+    return "SELECT COUNT(*), SUM(l.taxable_amount_paise), SUM(l.cgst_paise + l.sgst_paise + l.igst_paise + l.cess_paise) "
+           "FROM " + table + " d JOIN line_item l ON l.doc_id = d.doc_id WHERE d.company_id = ?1 AND d.is_deleted = 0 "
+           "AND l.is_deleted = 0 AND " + typeTest + " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4";
+}
+
+void bare(const qv::ReturnPeriod& period, bool bothSides) {
+    const qv::Json args = qv::Json::array({period.companyId, period.fyId, period.fromMs, period.toMs});
+    qv::Database& db = qv::AppDatabase::instance().database();
+    for (const char* side : {"SALE", "PURCHASE"}) {
+        if (!bothSides && std::string(side) == "PURCHASE") break;
+        benchmark::DoNotOptimize(db.queryOne(bareSql("invoice", std::string("d.doc_type = '") + side + "'"), args));
+        benchmark::DoNotOptimize(
+            db.queryOne(bareSql("credit_debit_note", std::string("d.base_doc_type = '") + side + "'"), args));
+    }
+}
+
+void gstr1WithJson(const qv::ReturnPeriod& period) {
+    const qv::Gstr1Result result = qv::Gstr1Computation::compute(Book::open().company, period);
+    benchmark::DoNotOptimize(qv::Gstr1PortalJson::text(qv::Gstr1PortalJson::convert(result, Book::open().company)));
+}
+
+void BM_BareSales(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) bare(period, false);
+}
+BENCHMARK(BM_BareSales)->Name("bare_sales")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareBothSides(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) bare(period, true);
+}
+BENCHMARK(BM_BareBothSides)->Name("bare_both")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Gstr1Json(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) gstr1WithJson(period);
+}
+BENCHMARK(BM_Gstr1Json)->Name("gstr1_json")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Gstr1JsonByMonths(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int month = 0; month < 12; ++month) gstr1WithJson(Book::open().monthNumber(month));
+    }
+}
+BENCHMARK(BM_Gstr1JsonByMonths)->Name("gstr1_json_twelve_months")->Unit(benchmark::kMillisecond);
+
+void BM_Gstr3B(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr3BComputation::compute(Book::open().company, period));
+}
+BENCHMARK(BM_Gstr3B)->Name("gstr3b")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Gstr3BByMonths(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int month = 0; month < 12; ++month) {
+            benchmark::DoNotOptimize(qv::Gstr3BComputation::compute(Book::open().company, Book::open().monthNumber(month)));
+        }
+    }
+}
+BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond);
+
+void BM_Gstr9(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qv::Gstr9Computation::compute(Book::open().company, kYear, Book::open().fyId));
+    }
+}
+BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int size = bookSize(argc, argv);
+    const fs::path book = cachedBook(size);
+    qv::AppDatabase::instance().setPath(book.string());
+    std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(kSeed), book.c_str());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTargets({
+        {"GSTR-1 with JSON, month, against the bare read", "gstr1_json/year:0", "bare_sales/year:0", 1.5},
+        {"GSTR-1 with JSON, year, against the bare read", "gstr1_json/year:1", "bare_sales/year:1", 1.5},
+        {"GSTR-3B, month, against the bare read", "gstr3b/year:0", "bare_both/year:0", 1.5},
+        {"GSTR-3B, year, against the bare read", "gstr3b/year:1", "bare_both/year:1", 1.5},
+        {"GSTR-9 against the year's bare read", "gstr9", "bare_both/year:1", 1.5},
+        {"GSTR-1 year against its twelve months", "gstr1_json/year:1", "gstr1_json_twelve_months", 1.0},
+        {"GSTR-3B year against its twelve months", "gstr3b/year:1", "gstr3b_twelve_months", 1.0},
+    });
+    qv::AppDatabase::instance().setPath({});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "app/navigation/ScreenRoutes.h"
+
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+
+ScreenRoutes::Table& routesTable() {
+    static ScreenRoutes::Table table;
+    return table;
+}
+
+}  // namespace
+
+void ScreenRoutes::install(Table table) { routesTable() = std::move(table); }
+
+void ScreenRoutes::show(QWidget* from, QWidget* screen) {
+    if (routesTable().show) {
+        routesTable().show(from, screen);
+        return;
+    }
+    delete screen;
+}
+
+void ScreenRoutes::openInvoice(QWidget* from, const Company& company, const std::optional<Invoice>& invoice,
+                               const std::string& docType, ScreenMode mode) {
+    if (routesTable().openInvoice) routesTable().openInvoice(from, company, invoice, docType, mode);
+}
+
+void ScreenRoutes::openNote(QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
+                            const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo) {
+    if (routesTable().openNote) routesTable().openNote(from, company, note, docType, mode, refInvoiceNo);
+}
+
+void ScreenRoutes::openInvoiceList(QWidget* from, const Company& company, const std::string& docType) {
+    if (routesTable().openInvoiceList) routesTable().openInvoiceList(from, company, docType);
+}
+
+void ScreenRoutes::openNoteList(QWidget* from, const Company& company, const std::string& docType) {
+    if (routesTable().openNoteList) routesTable().openNoteList(from, company, docType);
+}
+
+void ScreenRoutes::openDashboard(QWidget* from, const Company& company) {
+    if (routesTable().openDashboard) routesTable().openDashboard(from, company);
+}
+
+}  // namespace qv

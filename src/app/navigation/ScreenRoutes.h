@@ -1,0 +1,49 @@
+#pragma once
+
+#include "domain/Company.h"
+#include "domain/CreditDebitNote.h"
+#include "domain/Invoice.h"
+#include "domain/ScreenMode.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace qv {
+
+// How a screen hands over to another without knowing that screen or the window that shows it, so
+// screen folders need not include each other. The shell installs the routes when its frame is
+// built; a route taken before that (a screen shown on its own) does nothing and frees what it was
+// given.
+class ScreenRoutes {
+public:
+    struct Table {
+        // Shows `screen` in place of the one in the main window that holds `from`.
+        std::function<void(QWidget* from, QWidget* screen)> show;
+        std::function<void(QWidget* from, const Company&, const std::optional<Invoice>&, const std::string& docType,
+                           ScreenMode)>
+            openInvoice;
+        // `refInvoiceNo`: the posted invoice a new return is made against (empty for none).
+        std::function<void(QWidget* from, const Company&, const std::optional<CreditDebitNote>&,
+                           const std::string& docType, ScreenMode, const std::string& refInvoiceNo)>
+            openNote;
+        std::function<void(QWidget* from, const Company&, const std::string& docType)> openInvoiceList;
+        std::function<void(QWidget* from, const Company&, const std::string& docType)> openNoteList;
+        std::function<void(QWidget* from, const Company&)> openDashboard;
+    };
+
+    static void install(Table table);
+
+    static void show(QWidget* from, QWidget* screen);
+    static void openInvoice(QWidget* from, const Company& company, const std::optional<Invoice>& invoice,
+                            const std::string& docType, ScreenMode mode);
+    static void openNote(QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
+                         const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo = {});
+    static void openInvoiceList(QWidget* from, const Company& company, const std::string& docType);
+    static void openNoteList(QWidget* from, const Company& company, const std::string& docType);
+    static void openDashboard(QWidget* from, const Company& company);
+};
+
+}  // namespace qv

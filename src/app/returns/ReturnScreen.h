@@ -1,0 +1,67 @@
+#pragma once
+
+#include "services/returns/ReturnScreenState.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace qv {
+
+// A GST return screen: the period (or, for the annual return, the financial year), "Generate",
+// the return's sections as tabs of description and value, the documents it could not file as
+// they stand, and an Export menu while a result is shown. The figures come from the state.
+class ReturnScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Picks the folder an export is written to; the empty text when the user cancels.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& title)>;
+
+    ReturnScreen(std::unique_ptr<ReturnScreenState> state, QWidget* parent = nullptr);
+    ~ReturnScreen() override;
+
+    ReturnScreenState& state() { return *state_; }
+    QTabWidget* sections() const { return tabs_; }
+    QComboBox* periodChoice() const { return periodChoice_; }
+    QToolButton* exportButton() const { return export_; }
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+
+    // Runs what "Generate" runs.
+    void generate();
+    // Runs what "Export as Excel" runs.
+    void exportWorkbook();
+
+protected:
+    QMenu* exportMenu() const { return exportMenu_; }
+    QString chooseFolder(const QString& title);
+    void showMessage(const QString& text, bool failure);
+
+private:
+    std::unique_ptr<ReturnScreenState> state_;
+    FolderChooser chooseFolder_;
+    QComboBox* periodChoice_ = nullptr;
+    QComboBox* yearChoice_ = nullptr;
+    QDateEdit* from_ = nullptr;
+    QDateEdit* to_ = nullptr;
+    QToolButton* export_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QLabel* placeholder_ = nullptr;
+    QLabel* problems_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+
+    QWidget* buildHeader();
+    void applyPeriod(int index);
+    void showDates();
+    void showResult();
+};
+
+}  // namespace qv

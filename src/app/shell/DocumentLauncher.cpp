@@ -1,0 +1,51 @@
+#include "app/shell/DocumentLauncher.h"
+
+#include "app/dashboard/DashboardScreen.h"
+#include "app/invoices/AddInvoicePanel.h"
+#include "app/invoices/InvoiceScreen.h"
+#include "app/navigation/ScreenRoutes.h"
+#include "app/notes/AddNotePanel.h"
+#include "app/notes/CreditDebitNoteScreen.h"
+#include "app/shell/MenuBarLayout.h"
+
+namespace qv {
+
+namespace {
+
+void launcherShow(QWidget* from, QWidget* screen) {
+    MenuBarLayout* window = MenuBarLayout::of(from);
+    if (window == nullptr) {
+        delete screen;
+        return;
+    }
+    window->changeScreen(screen);
+}
+
+}  // namespace
+
+void DocumentLauncher::install() {
+    ScreenRoutes::Table table;
+    table.show = launcherShow;
+    table.openInvoice = [](QWidget* from, const Company& company, const std::optional<Invoice>& invoice,
+                           const std::string& docType, ScreenMode mode) {
+        launcherShow(from, new AddInvoicePanel(company, invoice, QString::fromStdString(docType),
+                                               mode == ScreenMode::view, mode));
+    };
+    table.openNote = [](QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
+                        const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo) {
+        launcherShow(from, new AddNotePanel(company, note, QString::fromStdString(docType), mode == ScreenMode::view,
+                                            mode, refInvoiceNo));
+    };
+    table.openInvoiceList = [](QWidget* from, const Company& company, const std::string& docType) {
+        launcherShow(from, new InvoiceScreen(company, QString::fromStdString(docType)));
+    };
+    table.openNoteList = [](QWidget* from, const Company& company, const std::string& docType) {
+        launcherShow(from, new CreditDebitNoteScreen(company, QString::fromStdString(docType)));
+    };
+    table.openDashboard = [](QWidget* from, const Company& company) {
+        launcherShow(from, new DashboardScreen(company));
+    };
+    ScreenRoutes::install(std::move(table));
+}
+
+}  // namespace qv

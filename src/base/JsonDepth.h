@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace qv {
+
+// How deeply a JSON text nests, found without parsing it: parsing and freeing a value nested
+// hundreds of thousands of levels deep overflows the stack, so such a text must be refused first.
+class JsonDepth {
+public:
+    // Whether the brackets of `text` nest deeper than `limit`; brackets inside strings do not count.
+    static bool exceeds(std::string_view text, int limit);
+};
+
+}  // namespace qv

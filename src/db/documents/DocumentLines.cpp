@@ -1,0 +1,60 @@
+#include "db/documents/DocumentLines.h"
+
+#include "base/AppError.h"
+#include "base/Clock.h"
+#include "base/DeviceContext.h"
+#include "db/AppDatabase.h"
+#include "db/Txn.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kLinesOfDoc =
+    "SELECT * FROM line_item WHERE doc_id = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0";
+
+std::vector<LineItem> linesOf(const std::vector<Json>& rows) {
+    std::vector<LineItem> lines;
+    lines.reserve(rows.size());
+    for (const Json& row : rows) lines.push_back(LineItem::fromJson(row));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<LineItem> DocumentLines::getLineItems(const std::string& docId, const std::string& docType,
+                                                  const std::string& companyId) {
+    return linesOf(AppDatabase::shared().query(kLinesOfDoc, Json::array({docId, docType, companyId})));
+}
+
+std::vector<LineItem> DocumentLines::getLineItemsByTxn(Txn& txn, const std::string& docId, const std::string& docType,
+                                                       const std::string& companyId) {
+    return linesOf(txn.query(kLinesOfDoc, Json::array({docId, docType, companyId})));
+}
+
+void DocumentLines::insertLineItems(Txn& txn, const std::string& docId, const std::string& docType,
+                                    const std::vector<LineItem>& lines) {
+    if (lines.empty()) throw AppError("Line items cannot be empty");
+    for (const LineItem& line : lines) {
+        // Every save writes the lines afresh as rows of this machine, even when they were loaded
+        // from a document made elsewhere; sync pushes only this machine's rows.
+        LineItem row = line.cloneForDocument(docId, docType);
+        row.deviceId = DeviceContext::deviceId();
+        row.syncVersion = 1;
+        try {
+            txn.insert("line_item", row.toJson());
+        } catch (const std::exception& e) {
+            throw AppError(std::string("Failed to insert line item: ") + e.what());
+        }
+    }
+}
+
+void DocumentLines::deleteLineItems(Txn& txn, const std::string& docId, const std::string& docType,
+                                    const std::string& companyId) {
+    txn.execute(
+        "UPDATE line_item SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ?, device_id = ? "
+        "WHERE doc_id = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0",
+        Json::array({Clock::now(), DeviceContext::deviceId(), docId, docType, companyId}));
+}
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "db/returns/ReturnLine.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// A posted invoice or note as the returns read it: the header's stored amounts and its lines.
+// `sign` turns stored amounts into the return's figures: -1 for the notes that lower the side's
+// tax (a sale credit note, a purchase debit note), +1 for everything else.
+struct ReturnDocument {
+    std::string docId;
+    std::string docNumber;
+    std::int64_t docDate = 0;
+    std::optional<std::string> placeOfSupply;
+    std::string docType;  // "SALE", "PURCHASE", "CREDIT_NOTE" or "DEBIT_NOTE"
+    bool isNote = false;
+    bool isCancelled = false;
+    std::optional<std::string> partyId;
+    std::string partyName;
+    std::optional<std::string> partyGstin;
+    std::int64_t taxableAmount = 0;
+    std::int64_t payableAmount = 0;
+    std::int64_t cgstAmount = 0;
+    std::int64_t sgstAmount = 0;
+    std::int64_t igstAmount = 0;
+    std::int64_t cessAmount = 0;
+    int sign = 1;
+    std::vector<ReturnLine> lines;
+
+    bool registered() const { return partyGstin && !partyGstin->empty(); }
+    std::string placeOfSupplyText() const { return placeOfSupply.value_or(""); }
+    std::int64_t taxable() const { return sign * taxableAmount; }
+    std::int64_t cgst() const { return sign * cgstAmount; }
+    std::int64_t sgst() const { return sign * sgstAmount; }
+    std::int64_t igst() const { return sign * igstAmount; }
+    std::int64_t cess() const { return sign * cessAmount; }
+    std::int64_t tax() const { return cgst() + sgst() + igst() + cess(); }
+    std::int64_t invoiceValue() const { return sign * payableAmount; }
+};
+
+}  // namespace qv

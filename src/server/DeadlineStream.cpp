@@ -1,0 +1,98 @@
+#include "server/DeadlineStream.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace qv {
+
+namespace {
+
+// Waits are cut into slices so that a stopping server is noticed promptly.
+constexpr std::chrono::milliseconds kSlice{100};
+
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
+        port = ntohs(v4->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
+        port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+}
+
+}  // namespace
+
+DeadlineStream::DeadlineStream(socket_t sock, std::chrono::milliseconds ioTimeout,
+                               std::function<bool()> stopping)
+    : sock_(sock), ioTimeout_(ioTimeout), stopping_(std::move(stopping)), deadline_(Clock::now() + ioTimeout) {}
+
+bool DeadlineStream::wait(short events, std::chrono::milliseconds timeout) const {
+    const Clock::time_point end = std::min(Clock::now() + timeout, deadline_);
+    for (;;) {
+        if (stopping_()) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{sock_, events, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(std::min(left, kSlice).count()));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+bool DeadlineStream::waitForData(std::chrono::milliseconds timeout) const {
+    return begin_ < end_ || wait(POLLIN, timeout);
+}
+
+bool DeadlineStream::is_readable() const { return begin_ < end_ || wait(POLLIN, ioTimeout_); }
+
+bool DeadlineStream::is_writable() const { return wait(POLLOUT, ioTimeout_); }
+
+ssize_t DeadlineStream::read(char* ptr, size_t size) {
+    if (begin_ == end_) {
+        if (!is_readable()) return -1;
+        ssize_t got;
+        do {
+            got = ::recv(sock_, buffer_, sizeof(buffer_), 0);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) return got;
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t n = std::min(size, end_ - begin_);
+    std::memcpy(ptr, buffer_ + begin_, n);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
+}
+
+ssize_t DeadlineStream::write(const char* ptr, size_t size) {
+    if (!is_writable()) return -1;
+    ssize_t sent;
+    do {
+        sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
+void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+}
+
+void DeadlineStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+}
+
+}  // namespace qv

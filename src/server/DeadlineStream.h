@@ -1,0 +1,48 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+namespace qv {
+
+// A connection's socket as the HTTP layer reads and writes it, with a deadline for the whole
+// current step (the headers, then the body and the reply) besides the wait for each read or
+// write: a caller sending one byte every few seconds otherwise kept its connection, and a
+// worker, for ever.
+class DeadlineStream : public httplib::Stream {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `stopping` says when the server is shutting down; every wait ends then.
+    DeadlineStream(socket_t sock, std::chrono::milliseconds ioTimeout, std::function<bool()> stopping);
+
+    void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+    // Waits up to `timeout` (and the deadline) for the next request's first byte.
+    bool waitForData(std::chrono::milliseconds timeout) const;
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return sock_; }
+
+private:
+    bool wait(short events, std::chrono::milliseconds timeout) const;
+
+    socket_t sock_;
+    std::chrono::milliseconds ioTimeout_;
+    std::function<bool()> stopping_;
+    Clock::time_point deadline_;
+    // Headers are read a byte at a time; a buffer saves a system call per byte.
+    char buffer_[4096];
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+}  // namespace qv

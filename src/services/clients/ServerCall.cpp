@@ -1,0 +1,52 @@
+#include "services/clients/ServerCall.h"
+
+#include "base/AppError.h"
+#include "base/JsonDepth.h"
+#include "services/clients/ServerEndpoint.h"
+
+#include <utility>
+
+namespace qv {
+
+HttpResponse ServerCall::post(const Endpoint& endpoint, const Json& body, const FailureText& failure) {
+    HttpClient::Headers headers = ServerEndpoint::jsonHeaders(endpoint.withToken);
+    headers.insert(headers.end(), endpoint.extraHeaders.begin(), endpoint.extraHeaders.end());
+    HttpResponse reply =
+        HttpClient::instance().post(ServerEndpoint::url(endpoint.path), headers, body.dump(), endpoint.timeout);
+    if (reply.status != endpoint.expectedStatus) throw AppError(failure(reply));
+    return reply;
+}
+
+Json ServerCall::postForJson(const Endpoint& endpoint, const Json& body, const FailureText& failure) {
+    return parseJson(post(endpoint, body, failure).body);
+}
+
+Json ServerCall::parseJson(const std::string& text) {
+    // Parsing a reply nested a million levels deep overflowed the stack; no reply nests past a few.
+    if (JsonDepth::exceeds(text, kMaxReplyDepth)) throw AppError("The server's reply is nested too deeply");
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& error) {
+        throw AppError(error.what());
+    }
+}
+
+ServerCall::FailureText ServerCall::fixed(std::string text) {
+    return [text = std::move(text)](const HttpResponse&) { return text; };
+}
+
+ServerCall::FailureText ServerCall::withStatusAndBody(std::string head) {
+    return [head = std::move(head)](const HttpResponse& reply) {
+        return head + "(" + std::to_string(reply.status) + "): " + reply.body;
+    };
+}
+
+ServerCall::FailureText ServerCall::withStatus(std::string head) {
+    return [head = std::move(head)](const HttpResponse& reply) { return head + std::to_string(reply.status); };
+}
+
+ServerCall::FailureText ServerCall::withBody(std::string head) {
+    return [head = std::move(head)](const HttpResponse& reply) { return head + reply.body; };
+}
+
+}  // namespace qv

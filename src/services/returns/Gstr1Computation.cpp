@@ -1,0 +1,123 @@
+#include "services/returns/Gstr1Computation.h"
+
+#include "db/AppDatabase.h"
+#include "db/returns/ReturnDocumentQuery.h"
+#include "domain/Company.h"
+#include "services/returns/HsnSummary.h"
+#include "services/returns/ReturnChecks.h"
+
+
+namespace qv {
+
+namespace {
+
+enum Bucket { intraB2b, intraB2c, interB2b, interB2c };
+
+// The one category of a document whose lines all share a nil, exempt or non-GST category.
+std::optional<std::string> nilCategory(const ReturnDocument& doc) {
+    if (doc.lines.empty() || !doc.lines.front().gstCategory) return std::nullopt;
+    const std::string& first = *doc.lines.front().gstCategory;
+    if (first != "NIL" && first != "EXEMPT" && first != "NON_GST") return std::nullopt;
+    for (const ReturnLine& line : doc.lines) {
+        if (line.gstCategory != first) return std::nullopt;
+    }
+    return first;
+}
+
+class Classifier {
+public:
+    explicit Classifier(Gstr1Result& result) : result_(result) {}
+
+    void take(ReturnDocument doc) {
+        if (doc.isCancelled) {
+            ++result_.docSummary.cancelledInvoices;
+            return;
+        }
+        ReturnChecks::check(doc, result_.problems);
+        hsn_.add(doc);
+        result_.summary.totalAmount += doc.invoiceValue();
+        result_.summary.totalTax += doc.tax();
+        result_.summary.totalTaxable += doc.taxable();
+        route(std::move(doc));
+    }
+
+    void finish() { result_.hsn = hsn_.take(); }
+
+private:
+    Gstr1Result& result_;
+    HsnSummary hsn_;
+
+    bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
+    static bool small(const ReturnDocument& doc) { return doc.invoiceValue() <= kLargeUnregisteredSupplyPaise; }
+
+    void route(ReturnDocument doc) {
+        if (doc.isNote) {
+            ++(doc.docType == "CREDIT_NOTE" ? result_.docSummary.creditNotes : result_.docSummary.debitNotes);
+            if (doc.registered()) {
+                result_.cdnr.push_back(std::move(doc));
+            } else if (!interState(doc) || small(doc)) {
+                result_.b2cs.push_back(std::move(doc));
+            } else {
+                result_.cdnur.push_back(std::move(doc));
+            }
+            return;
+        }
+        if (doc.placeOfSupplyText() == "96") {
+            result_.exports.push_back(std::move(doc));
+            return;
+        }
+        if (const auto category = nilCategory(doc)) {
+            addNil(doc, *category);
+            return;
+        }
+        ++result_.docSummary.invoicesIssued;
+        if (doc.registered()) {
+            result_.b2b.push_back(std::move(doc));
+        } else if (!interState(doc) || small(doc)) {
+            result_.b2cs.push_back(std::move(doc));
+        } else {
+            result_.b2cl.push_back(std::move(doc));
+        }
+    }
+
+    void addNil(const ReturnDocument& doc, const std::string& category) {
+        const int bucket = (interState(doc) ? interB2b : intraB2b) + (doc.registered() ? 0 : 1);
+        NilBucket& target = result_.nilBuckets[static_cast<std::size_t>(bucket)];
+        std::int64_t& total = category == "NIL" ? target.nil : category == "EXEMPT" ? target.exempt : target.nonGst;
+        total += doc.taxable();
+    }
+};
+
+}  // namespace
+
+std::vector<NilBucket> Gstr1Result::nilRated() const {
+    std::vector<NilBucket> kept;
+    for (const NilBucket& bucket : nilBuckets) {
+        if (bucket.nil > 0 || bucket.exempt > 0 || bucket.nonGst > 0) kept.push_back(bucket);
+    }
+    return kept;
+}
+
+std::string Gstr1Computation::stateCodeOf(const Company& company) {
+    if (!company.gstin || company.gstin->size() < 2) return {};
+    return company.gstin->substr(0, 2);
+}
+
+Gstr1Result Gstr1Computation::compute(const Company& company, const ReturnPeriod& period) {
+    return compute(AppDatabase::shared(), company, period);
+}
+
+Gstr1Result Gstr1Computation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
+    std::vector<ReturnDocument> docs = ReturnDocumentQuery::sales(session, period);
+    Gstr1Result result;
+    result.period = period;
+    result.companyStateCode = stateCodeOf(company);
+    result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
+    result.summary.totalDocuments = static_cast<std::int64_t>(docs.size());
+    Classifier classifier(result);
+    for (ReturnDocument& doc : docs) classifier.take(std::move(doc));
+    classifier.finish();
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "db/DbSession.h"
+#include "db/returns/ReturnPeriod.h"
+#include "services/returns/Gstr1Result.h"
+
+#include <string>
+
+namespace qv {
+
+struct Company;
+
+// Classifies a period's posted sales and sale notes into the outward-supplies tables, adds up
+// nil-rated, exempt and non-GST supplies, and builds the HSN and document summaries. One read of
+// the period; a failing read throws and no result is made.
+class Gstr1Computation {
+public:
+    static Gstr1Result compute(DbSession& session, const Company& company, const ReturnPeriod& period);
+    static Gstr1Result compute(const Company& company, const ReturnPeriod& period);
+
+    // The first two characters of the company's GSTIN; empty without one.
+    static std::string stateCodeOf(const Company& company);
+};
+
+}  // namespace qv

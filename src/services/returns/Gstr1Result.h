@@ -1,0 +1,66 @@
+#pragma once
+
+#include "db/returns/ReturnDocument.h"
+#include "db/returns/ReturnPeriod.h"
+#include "services/returns/HsnEntry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// A supply to an unregistered party across the state above this value (paise) is "large" (B2CL,
+// CDNUR); at or below it, it is reported in the state-wise totals (B2CS).
+inline constexpr std::int64_t kLargeUnregisteredSupplyPaise = 25'000'000;
+
+// Nil-rated, exempt and non-GST supplies of one kind ("INTRAB2B", "INTRAB2C", "INTERB2B",
+// "INTERB2C").
+struct NilBucket {
+    std::string supplyType;
+    std::int64_t nil = 0;
+    std::int64_t exempt = 0;
+    std::int64_t nonGst = 0;
+
+    std::int64_t total() const { return nil + exempt + nonGst; }
+};
+
+// The outward-supplies return of one period. Document figures are signed (ReturnDocument::sign).
+struct Gstr1Result {
+    ReturnPeriod period;
+    std::string companyStateCode;
+
+    struct Summary {
+        std::int64_t totalDocuments = 0;  // every document read, cancelled invoices included
+        std::int64_t totalTaxable = 0;
+        std::int64_t totalTax = 0;
+        std::int64_t totalAmount = 0;
+    } summary;
+
+    std::vector<ReturnDocument> b2b;
+    std::vector<ReturnDocument> b2cl;
+    std::vector<ReturnDocument> b2cs;
+    std::vector<ReturnDocument> exports;
+    std::vector<ReturnDocument> cdnr;
+    std::vector<ReturnDocument> cdnur;
+    // In the order INTRAB2B, INTRAB2C, INTERB2B, INTERB2C, all four always present.
+    std::array<NilBucket, 4> nilBuckets;
+    std::vector<HsnEntry> hsn;
+
+    struct DocSummary {
+        std::int64_t invoicesIssued = 0;
+        std::int64_t cancelledInvoices = 0;
+        std::int64_t creditNotes = 0;
+        std::int64_t debitNotes = 0;
+        std::int64_t netIssued() const { return invoicesIssued + creditNotes + debitNotes; }
+    } docSummary;
+
+    // Documents counted as they stand but naming a value the tax tables do not know.
+    std::vector<std::string> problems;
+
+    // The buckets with something in them, in their fixed order.
+    std::vector<NilBucket> nilRated() const;
+};
+
+}  // namespace qv

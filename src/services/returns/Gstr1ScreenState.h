@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/Json.h"
+#include "services/returns/Gstr1Result.h"
+#include "services/returns/ReturnResultState.h"
+
+namespace qv {
+
+// The GSTR-1 screen's state: the outward-supplies return of the chosen days, its workbook and
+// its portal JSON.
+class Gstr1ScreenState : public ReturnResultState<Gstr1Result> {
+public:
+    using ReturnResultState::ReturnResultState;
+
+    std::string title() const override { return "GSTR-1"; }
+    std::vector<ReturnCard> cards() const override;
+    std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
+                                         const ReturnSheets::Progress& progress) const override;
+
+    // The portal file of the last result; fails (AppError) when the company has no GSTIN.
+    Json portalJson() const;
+
+protected:
+    void compute(const std::string& fyId) override;
+};
+
+}  // namespace qv

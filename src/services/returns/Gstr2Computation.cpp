@@ -1,0 +1,44 @@
+#include "services/returns/Gstr2Computation.h"
+
+#include "db/AppDatabase.h"
+#include "db/returns/ReturnDocumentQuery.h"
+#include "services/returns/HsnSummary.h"
+#include "services/returns/ReturnChecks.h"
+
+namespace qv {
+
+namespace {
+
+TaxFigures unsignedFigures(const ReturnDocument& doc) {
+    return {doc.taxableAmount, doc.cgstAmount, doc.sgstAmount, doc.igstAmount, doc.cessAmount};
+}
+
+}  // namespace
+
+Gstr2Result Gstr2Computation::compute(const ReturnPeriod& period) {
+    return compute(AppDatabase::shared(), period);
+}
+
+Gstr2Result Gstr2Computation::compute(DbSession& session, const ReturnPeriod& period) {
+    std::vector<ReturnDocument> docs = ReturnDocumentQuery::purchases(session, period);
+    Gstr2Result result;
+    result.period = period;
+    HsnSummary hsn;
+    for (ReturnDocument& doc : docs) {
+        ReturnChecks::check(doc, result.problems);
+        hsn.add(doc);
+        result.summary.purchaseValue += doc.invoiceValue();
+        result.summary.figures.add(doc);
+        (doc.sign < 0 ? result.reversedItc : result.gainedItc) += unsignedFigures(doc);
+        if (doc.sign < 0) result.summary.reversedItc += unsignedFigures(doc).tax();
+        if (doc.isNote) {
+            result.cdn.push_back(std::move(doc));
+        } else {
+            (doc.registered() ? result.b2b : result.b2bur).push_back(std::move(doc));
+        }
+    }
+    result.hsn = hsn.take();
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "db/DbSession.h"
+#include "db/returns/ReturnPeriod.h"
+#include "services/returns/Gstr2Result.h"
+
+namespace qv {
+
+// A period's posted purchases and purchase notes: the input tax credit per head, the credit
+// taken back by returns, the invoice lists by supplier registration and the HSN summary. One
+// read of the period; a failing read throws and no result is made.
+class Gstr2Computation {
+public:
+    static Gstr2Result compute(DbSession& session, const ReturnPeriod& period);
+    static Gstr2Result compute(const ReturnPeriod& period);
+};
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "db/DbSession.h"
+#include "db/returns/ReturnPeriod.h"
+#include "services/returns/Gstr1Result.h"
+#include "services/returns/Gstr2Result.h"
+#include "services/returns/Gstr3BResult.h"
+
+namespace qv {
+
+struct Company;
+
+// GSTR-3B adds up the period's GSTR-1 and GSTR-2 and sets the credit off against the tax; it
+// reads nothing of its own.
+class Gstr3BComputation {
+public:
+    static Gstr3BResult from(const Gstr1Result& outward, const Gstr2Result& inward);
+    static Gstr3BResult compute(DbSession& session, const Company& company, const ReturnPeriod& period);
+    static Gstr3BResult compute(const Company& company, const ReturnPeriod& period);
+
+    // Credit used head by head: IGST credit first against IGST, what is left of it against
+    // CGST and then SGST; CGST, SGST and cess credit only against their own head.
+    static void setOff(const TaxHeads& payable, const TaxHeads& credit, TaxHeads& utilised, TaxHeads& cash);
+};
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "services/returns/Gstr3BResult.h"
+#include "services/returns/ReturnResultState.h"
+
+namespace qv {
+
+// The GSTR-3B screen's state: the summary return of the chosen days and its set-off.
+class Gstr3BScreenState : public ReturnResultState<Gstr3BResult> {
+public:
+    using ReturnResultState::ReturnResultState;
+
+    std::string title() const override { return "GSTR-3B"; }
+    std::vector<ReturnCard> cards() const override;
+    std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
+                                         const ReturnSheets::Progress& progress) const override;
+
+protected:
+    void compute(const std::string& fyId) override;
+
+private:
+    ReturnCard heads(const std::string& title, const std::vector<std::pair<std::string, TaxHeads>>& rows) const;
+};
+
+}  // namespace qv

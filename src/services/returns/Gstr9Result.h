@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/returns/ReturnPeriod.h"
+#include "services/returns/HsnEntry.h"
+#include "services/returns/TaxFigures.h"
+#include "services/returns/TaxHeads.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The annual return of one financial year (1 April to 31 March).
+struct Gstr9Result {
+    ReturnPeriod period;
+
+    struct PartI {
+        std::string financialYear;  // "FY 2024-2025"
+        std::optional<std::string> gstin;
+        std::string legalName;
+        std::string tradeName;
+        std::optional<std::string> state;
+    } partI;
+
+    // The year's outward supplies (section 3.1 of the year's GSTR-3B).
+    TaxFigures partII;
+    std::int64_t nilExemptNonGst = 0;
+    // Input tax credit availed: the year's net credit.
+    TaxHeads partIII;
+    // Tax payable.
+    TaxHeads partIV;
+
+    struct PartV {
+        TaxFigures previousFySupplies;      // posted sales of the year before
+        TaxFigures previousFyCreditNotes;   // sale credit notes of the year before, as stored
+        std::int64_t itcReversedPreviousFy = 0;
+        std::int64_t itcAvailedPreviousFy = 0;
+        std::int64_t differentialTaxPaid = 0;
+    } partV;
+
+    // The year's HSN summary of outward supplies, notes included with their sign.
+    std::vector<HsnEntry> partVI;
+    std::vector<std::string> problems;
+};
+
+}  // namespace qv

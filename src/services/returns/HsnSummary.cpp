@@ -1,0 +1,32 @@
+#include "services/returns/HsnSummary.h"
+
+namespace qv {
+
+HsnEntry& HsnSummary::entryFor(const std::string& code, const std::string& unit) {
+    const auto [found, added] = byCode_.try_emplace(code, entries_.size());
+    if (added) entries_.push_back({code, unit, Decimal(), {}});
+    return entries_[found->second];
+}
+
+void HsnSummary::add(const ReturnDocument& doc) {
+    const Decimal sign = Decimal::fromInt(doc.sign);
+    for (const ReturnLine& line : doc.lines) {
+        if (!line.hsn || line.hsn->empty()) continue;
+        HsnEntry& entry = entryFor(*line.hsn, line.unit);
+        // A quantity that is not a number adds nothing, the amounts of its line still count.
+        if (const auto quantity = Decimal::parse(line.quantity)) entry.quantity += *quantity * sign;
+        entry.figures.taxable += doc.sign * line.taxable;
+        entry.figures.cgst += doc.sign * line.cgst;
+        entry.figures.sgst += doc.sign * line.sgst;
+        entry.figures.igst += doc.sign * line.igst;
+        entry.figures.cess += doc.sign * line.cess;
+    }
+}
+
+void HsnSummary::add(const HsnEntry& other) {
+    HsnEntry& entry = entryFor(other.hsn, other.unit);
+    entry.quantity += other.quantity;
+    entry.figures += other.figures;
+}
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#include "services/sync/SyncIssues.h"
+
+#include "base/Json.h"
+#include "db/AppDatabase.h"
+#include "db/sync/SyncHeldRows.h"
+#include "db/sync/SyncRefusals.h"
+#include "services/sync/TableMeta.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qv {
+
+namespace {
+
+// The columns a person knows a row by, in the order they are looked for.
+constexpr const char* kNameColumns[] = {"party_name", "item_name",     "account_name", "company_name", "category_name",
+                                        "bank_name",  "doc_number",    "order_num",    "voucher_no",   "config_key",
+                                        "irn",        "ewaybill_no"};
+
+std::string kindOf(std::string table) {
+    std::replace(table.begin(), table.end(), '_', ' ');
+    if (!table.empty()) table[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(table[0])));
+    return table;
+}
+
+std::string titleOf(const std::string& table, const std::string& rowId, const Json& row) {
+    for (const char* column : kNameColumns) {
+        const auto it = row.find(column);
+        if (it != row.end() && it->is_string() && !it->get<std::string>().empty()) {
+            return kindOf(table) + " \"" + it->get<std::string>() + "\"";
+        }
+    }
+    return kindOf(table) + " " + rowId;
+}
+
+Json localRow(Database& db, const std::string& table, const std::string& rowId) {
+    const TableMetaEntry* meta = TableMeta::find(table);
+    if (!meta) return Json::object();
+    return db.queryOne("SELECT * FROM \"" + meta->name + "\" WHERE \"" + meta->primaryKey + "\" = ?",
+                       Json::array({rowId}))
+        .value_or(Json::object());
+}
+
+}  // namespace
+
+std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& companyId) {
+    Database& db = AppDatabase::instance().database();
+    std::vector<Issue> issues;
+    for (const SyncRefusals::Entry& entry : SyncRefusals::forCompany(db, companyId)) {
+        issues.push_back({titleOf(entry.table, entry.rowId, localRow(db, entry.table, entry.rowId)), kNotBackedUp,
+                          entry.reason});
+    }
+    for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(db, companyId)) {
+        issues.push_back({titleOf(entry.table, entry.rowId, entry.row), kNotStored, entry.reason});
+    }
+    return issues;
+}
+
+}  // namespace qv

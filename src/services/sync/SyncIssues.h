@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// What the sync screen lists besides the last sync: the company's rows that did not get across,
+// each with the reason and what to do about it. Local rows the server refused are not backed up;
+// rows from the server this machine could not store are kept aside. Both go through at a later
+// sync once what stands in the way is changed (most often: a name or mobile number renamed).
+class SyncIssues {
+public:
+    struct Issue {
+        // "Party \"Ravi Traders\"": the kind of row and the name a person knows it by.
+        std::string title;
+        // "Not backed up" or "Not stored on this computer".
+        std::string state;
+        std::string reason;
+    };
+
+    static constexpr const char* kNotBackedUp = "Not backed up";
+    static constexpr const char* kNotStored = "Not stored on this computer";
+    static constexpr const char* kHowToFix =
+        "Rename the row or change the value the reason names (for example a party's name or mobile number); "
+        "it goes through with the next sync.";
+
+    // Reads the local database; refused rows first, then the rows kept aside.
+    static std::vector<Issue> forCompany(const std::string& companyId);
+};
+
+}  // namespace qv

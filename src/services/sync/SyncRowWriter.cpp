@@ -1,0 +1,119 @@
+#include "services/sync/SyncRowWriter.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "db/DbError.h"
+#include "db/Txn.h"
+#include "db/sync/SyncHeldRows.h"
+#include "services/sync/TableMeta.h"
+
+#include <sqlite3.h>
+
+namespace qv {
+
+namespace {
+
+// A unique key or a reference that this database's own rows break: what another machine's row
+// may run into here, and what renaming a local row or a later parent resolves. Other refusals
+// (an empty required column, a value outside its set) are faults of the row itself.
+bool isKeyConflict(const DbError& error) {
+    return error.extendedCode() == SQLITE_CONSTRAINT_UNIQUE || error.extendedCode() == SQLITE_CONSTRAINT_FOREIGNKEY;
+}
+
+std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+Json normalisedValue(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_array() || value.is_object()) return value.dump();
+    return value;
+}
+
+}  // namespace
+
+Json SyncRowWriter::normalised(const Json& row) {
+    Json out = Json::object();
+    for (const auto& [key, value] : row.items()) out[key] = normalisedValue(value);
+    return out;
+}
+
+void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row) {
+    auto known = columns_.find(table.name);
+    if (known == columns_.end()) {
+        const auto columns = txn_.columnsOf(table.name);
+        if (columns.empty()) throw AppError("Unknown table " + table.name);
+        known = columns_.emplace(table.name, std::set<std::string>(columns.begin(), columns.end())).first;
+    }
+    if (!row.is_object() || row.empty()) throw AppError("No values given for table " + table.name);
+    for (const auto& [key, value] : row.items()) {
+        if (!known->second.count(key)) throw AppError("Unknown column " + key + " in table " + table.name);
+    }
+}
+
+void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
+    const Json values = normalised(row);
+    requireColumns(table, values);
+    if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);
+    const Json& key = values[table.primaryKey];
+    const auto local = txn_.queryOne("SELECT sync_version FROM " + quoted(table.name) + " WHERE " +
+                                         quoted(table.primaryKey) + " = ?",
+                                     Json::array({key}));
+    if (!local) {
+        std::string names;
+        std::string marks;
+        Json args = Json::array();
+        for (const auto& [column, value] : values.items()) {
+            names += (args.empty() ? "" : ", ") + quoted(column);
+            marks += args.empty() ? "?" : ", ?";
+            args.push_back(value);
+        }
+        txn_.execute("INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")", args);
+        return;
+    }
+    const Json& localVersion = (*local)["sync_version"];
+    const Json& version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
+    const bool notOlder = !localVersion.is_number() || (version.is_number() && version >= localVersion);
+    if (!notOlder) return;
+    std::string sets;
+    Json args = Json::array();
+    for (const auto& [column, value] : values.items()) {
+        sets += (args.empty() ? "" : ", ") + quoted(column) + " = ?";
+        args.push_back(value);
+    }
+    args.push_back(key);
+    txn_.execute("UPDATE " + quoted(table.name) + " SET " + sets + " WHERE " + quoted(table.primaryKey) + " = ?", args);
+    SyncOutbox::forget(txn_, table.name, key.get<std::string>());
+}
+
+bool SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId) {
+    const std::string rowId = row.contains(table.primaryKey) && row[table.primaryKey].is_string()
+                                  ? row[table.primaryKey].get<std::string>()
+                                  : std::string();
+    txn_.execute("SAVEPOINT pulled_row");
+    try {
+        upsert(table, row);
+        txn_.execute("RELEASE pulled_row");
+    } catch (const DbError& error) {
+        if (!isKeyConflict(error) || rowId.empty()) throw;
+        txn_.execute("ROLLBACK TO pulled_row");
+        txn_.execute("RELEASE pulled_row");
+        AppLogger::w("Kept aside " + table.name + " " + rowId + ": " + error.what(), "SyncRowWriter");
+        SyncHeldRows::hold(txn_, companyId, table.name, rowId, row, error.what(), Clock::now());
+        return false;
+    }
+    SyncHeldRows::release(txn_, table.name, rowId);
+    return true;
+}
+
+void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
+                                const Json& version, const Json& deviceId) {
+    const std::int64_t changed = txn_.execute("UPDATE " + quoted(table.name) +
+                                                  " SET is_deleted = 1, updated_at = ?, sync_version = ?, device_id = ? "
+                                                  "WHERE " + quoted(table.primaryKey) + " = ?",
+                                              Json::array({updatedAt, version, deviceId, rowId}));
+    if (changed > 0) SyncOutbox::forget(txn_, table.name, rowId);
+    // A row kept aside that the server has since deleted is not wanted here either.
+    SyncHeldRows::release(txn_, table.name, rowId);
+}
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/Json.h"
+#include "db/sync/SyncOutbox.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+namespace qv {
+
+class Txn;
+struct TableMetaEntry;
+
+// Writes rows that came from the server into the local tables on one open transaction. Column
+// names are checked against the table's real columns before any SQL is built, because they come
+// from the wire; values are always bound. While it lives, its writes are not queued for the
+// push (they are the server's already), and a row it replaces leaves the push queue: the local
+// change it held was overtaken.
+class SyncRowWriter {
+public:
+    explicit SyncRowWriter(Txn& txn) : txn_(txn), paused_(txn) {}
+
+    // Inserts the row when its key is absent, otherwise updates the given columns when the row's
+    // `sync_version` is not lower than the local one (an older version is ignored).
+    void upsert(const TableMetaEntry& table, const Json& row);
+    // `upsert`, except that a row this database refuses for a unique key or a reference its own
+    // rows break is kept aside for `companyId` with the database's reason instead of failing the whole
+    // write; any row held for that key before goes once the row is stored. True when stored.
+    bool upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId);
+    // Soft-deletes the row with that key, if there is one; no version check.
+    void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
+                     const Json& version, const Json& deviceId);
+
+    // Booleans as 1 or 0, lists and objects as their JSON text, the rest unchanged.
+    static Json normalised(const Json& row);
+
+private:
+    Txn& txn_;
+    SyncOutbox::Paused paused_;
+    std::map<std::string, std::set<std::string>> columns_;
+
+    void requireColumns(const TableMetaEntry& table, const Json& row);
+};
+
+}  // namespace qv

@@ -1,0 +1,413 @@
+#include "services/sync/SyncService.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "base/Clock.h"
+#include "base/DeviceContext.h"
+#include "db/AppDatabase.h"
+#include "db/sync/SyncHeldRows.h"
+#include "db/sync/SyncOutbox.h"
+#include "db/sync/SyncRefusals.h"
+#include "services/settings/StorageService.h"
+#include "services/sync/SyncApi.h"
+#include "services/sync/SyncChange.h"
+#include "services/sync/SyncRowWriter.h"
+#include "services/sync/SyncState.h"
+#include "services/sync/TableMeta.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kSyncServiceCaller = "SyncService";
+constexpr std::chrono::milliseconds kPushPause{10};
+constexpr std::chrono::milliseconds kPagePause{1};
+
+// The paged downloads running in this process. Created after the database and the preference
+// store, so at exit it is destroyed (and its threads stopped) before them.
+class BackgroundDownloads {
+public:
+    static BackgroundDownloads& instance() {
+        AppDatabase::instance();
+        static BackgroundDownloads downloads;
+        return downloads;
+    }
+    ~BackgroundDownloads() { stopAll(); }
+
+    // False when a download of the company is already running.
+    bool start(const std::string& companyId, std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        if (!running_.insert(companyId).second) return false;
+        threads_.emplace_back([this, companyId, work = std::move(work)] {
+            work();
+            std::lock_guard done(mutex_);
+            running_.erase(companyId);
+        });
+        return true;
+    }
+    bool isRunning(const std::string& companyId) {
+        std::lock_guard lock(mutex_);
+        return running_.count(companyId) > 0;
+    }
+    void waitAll() {
+        for (;;) {
+            std::list<std::thread> finished;
+            {
+                std::lock_guard lock(mutex_);
+                if (threads_.empty()) return;
+                finished.splice(finished.end(), threads_);
+            }
+            for (auto& thread : finished) thread.join();
+        }
+    }
+    void stopAll() {
+        stopping_ = true;
+        waitAll();
+        stopping_ = false;
+    }
+    void throwIfStopping() const {
+        if (stopping_) throw AppError("Download stopped");
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> running_;
+    std::list<std::thread> threads_;
+    std::atomic<bool> stopping_{false};
+};
+
+bool isExactlyTrue(const Json& reply, const char* member) {
+    return reply.contains(member) && reply[member].is_boolean() && reply[member].get<bool>();
+}
+
+// Which rows of a table belong to the company being synced (the table is aliased `t`).
+std::string companyScope(const std::string& table) {
+    if (table == "tenant") return "t.tenant_id = (SELECT c.tenant_id FROM company c WHERE c.company_id = ?)";
+    return "t.company_id = ?";
+}
+
+// Queued rows are read a window of many pages at a time, so a large push does not run one query
+// per page of 200.
+constexpr int kPushWindowPages = 25;
+
+// One log line per pulled page: a line per row filled the log on large downloads.
+std::string pageSummary(const std::vector<Json>& ordered) {
+    std::string summary;
+    std::size_t deletes = 0;
+    for (std::size_t i = 0; i < ordered.size();) {
+        const std::string& table = ordered[i]["table_name"].get_ref<const std::string&>();
+        std::size_t count = 0;
+        for (; i < ordered.size() && ordered[i]["table_name"] == table; ++i, ++count) {
+            if (ordered[i]["operation"] == "DELETE") ++deletes;
+        }
+        summary += (summary.empty() ? "" : ", ") + table + " " + std::to_string(count);
+    }
+    return "UPSERT === " + std::to_string(ordered.size()) + " changes (" + summary + "), " +
+           std::to_string(deletes) + " deletes";
+}
+
+const Json& requireMember(const Json& change, const char* member) {
+    if (!change.contains(member) || change[member].is_null()) {
+        throw AppError(std::string("Pulled change has no ") + member);
+    }
+    return change[member];
+}
+
+// A pulled change must carry what applying it and moving the cursor read.
+void checkPulledChange(const Json& change) {
+    if (!change.is_object()) throw AppError("Pulled change is not an object");
+    if (!requireMember(change, "table_name").is_string()) throw AppError("Pulled change has no table_name");
+    if (!requireMember(change, "row_id").is_string()) throw AppError("Pulled change has no row_id");
+    if (!requireMember(change, "operation").is_string()) throw AppError("Pulled change has no operation");
+    if (!requireMember(change, "updated_at").is_number_integer()) throw AppError("Pulled change has no updated_at");
+    // A version of another type would lose every comparison and the change would be dropped
+    // while the cursor moves past it.
+    if (!requireMember(change, "row_version").is_number_integer()) throw AppError("Pulled change has no row_version");
+    if (!requireMember(change, "device_id").is_string()) throw AppError("Pulled change has no device_id");
+    if (change["operation"] != "DELETE" && !requireMember(change, "payload").is_object()) {
+        throw AppError("Pulled change has no payload");
+    }
+}
+
+}  // namespace
+
+int SyncService::priorityFor(const std::string& table) { return TableMeta::priorityFor(table); }
+
+SyncResult SyncService::sync(const std::string& companyId) {
+    if (syncing_) return SyncResult::failed("A sync of this company is already running");
+    syncing_ = true;
+    SyncResult result = SyncResult::completed();
+    try {
+        if (SyncState::isFullSyncInProgress(companyId)) {
+            // A second full download would write over the one still running; it finishes the job.
+            if (isDownloading(companyId)) {
+                AppLogger::i("Full download still running for company " + companyId, kSyncServiceCaller);
+                result = SyncResult::failed("The full download of this company is still running");
+            } else {
+                result = fullSync(companyId);
+            }
+        } else {
+            result = pushChanges(companyId);
+            const SyncResult fetched =
+                SyncState::getLastPulledAt(companyId) != 0 ? pullChanges(companyId) : fullSync(companyId);
+            if (result.isCompleted()) result = fetched;
+        }
+    } catch (const std::exception& error) {
+        AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
+        result = SyncResult::failed(error.what());
+    }
+    syncing_ = false;
+    return result;
+}
+
+SyncResult SyncService::pushChanges(const std::string& companyId) {
+    Database& db = AppDatabase::instance().database();
+    const std::int64_t lastPushedAt = SyncState::getLastPushedAt(companyId);
+    try {
+        const std::string deviceId = DeviceContext::deviceId();
+        std::optional<std::int64_t> greatestSent;
+        for (const TableMetaEntry& table : TableMeta::all()) {
+            std::int64_t afterChange = 0;
+            for (;;) {
+                const auto window = SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
+                                                        Json::array({companyId}), afterChange,
+                                                        kPushPageSize * kPushWindowPages);
+                if (window.empty()) break;
+                for (std::size_t start = 0; start < window.size(); start += kPushPageSize) {
+                    const std::size_t end = std::min(window.size(), start + kPushPageSize);
+                    Json changes = Json::array();
+                    for (std::size_t i = start; i < end; ++i) {
+                        changes.push_back(SyncChange::fromRow(table, window[i].row, deviceId));
+                    }
+                    AppLogger::i("🚀 Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
+                    const PushResponse reply = SyncApi::instance().pushChanges(changes, companyId, deviceId);
+                    settlePushedPage(companyId, table.name,
+                                     std::vector<SyncOutbox::Pending>(window.begin() + start, window.begin() + end),
+                                     reply, greatestSent);
+                    std::this_thread::sleep_for(kPushPause);
+                }
+                afterChange = window.back().changeNo;
+            }
+        }
+        // Shown as the last backup; left unset until something was sent.
+        if (greatestSent) SyncState::setLastPushedAt(companyId, std::max(lastPushedAt, *greatestSent));
+        return SyncResult::completed();
+    } catch (const std::exception& error) {
+        AppLogger::e("Push Failed for company " + companyId, kSyncServiceCaller, error);
+        return SyncResult::failed(error.what());
+    }
+}
+
+void SyncService::settlePushedPage(const std::string& companyId, const std::string& table,
+                                   const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
+                                   std::optional<std::int64_t>& greatestSent) {
+    std::map<std::string, std::string> refused;
+    for (const PushResponse::Refused& row : reply.refused) {
+        if (row.table == table) refused[row.rowId] = row.reason;
+    }
+    std::vector<SyncOutbox::Pending> accepted;
+    for (const SyncOutbox::Pending& entry : page) {
+        if (!refused.count(entry.rowId)) accepted.push_back(entry);
+    }
+    AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+        // A refused row keeps its place in the queue and goes again with the next push.
+        SyncOutbox::markSent(txn, table, accepted.cbegin(), accepted.cend());
+        for (const SyncOutbox::Pending& entry : accepted) SyncRefusals::clear(txn, table, entry.rowId);
+        for (const auto& [rowId, reason] : refused) {
+            AppLogger::w("Server refused " + table + " " + rowId + ": " + reason, kSyncServiceCaller);
+            SyncRefusals::record(txn, companyId, table, rowId, reason, Clock::now());
+        }
+    });
+    for (const SyncOutbox::Pending& entry : accepted) {
+        const std::int64_t at = entry.row.value("updated_at", std::int64_t{0});
+        greatestSent = std::max(greatestSent.value_or(at), at);
+    }
+}
+
+SyncResult SyncService::pullChanges(const std::string& companyId) {
+    PullCursor cursor = SyncState::getPullCursor(companyId);
+    SyncResult result = SyncResult::completed();
+    for (;;) {
+        try {
+            const Json reply = SyncApi::instance().pullChanges(companyId, cursor);
+            const Json& changes = reply["changes"];
+            if (changes.empty()) break;
+            const PullCursor before = cursor;
+            cursor.advanceOver(changes);
+            // A page that leaves the cursor where it was would be asked for again and again.
+            if (cursor == before && isExactlyTrue(reply, "has_more")) {
+                throw AppError("The server's pull reply does not move past the changes already received");
+            }
+            applyChanges(changes, companyId);
+            SyncState::setPullCursor(companyId, cursor);
+            if (!isExactlyTrue(reply, "has_more")) break;
+        } catch (const std::exception& error) {
+            AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
+            result = SyncResult::failed(error.what());
+            break;
+        }
+    }
+    retryHeldRows(companyId);
+    return result;
+}
+
+void SyncService::retryHeldRows(const std::string& companyId) {
+    try {
+        auto held = SyncHeldRows::forCompany(AppDatabase::instance().database(), companyId);
+        if (held.empty()) return;
+        std::stable_sort(held.begin(), held.end(), [](const SyncHeldRows::Entry& a, const SyncHeldRows::Entry& b) {
+            return priorityFor(a.table) < priorityFor(b.table);
+        });
+        AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+            SyncRowWriter writer(txn);
+            for (const SyncHeldRows::Entry& entry : held) {
+                writer.upsertOrHold(TableMeta::require(entry.table), entry.row, companyId);
+            }
+        });
+    } catch (const std::exception& error) {
+        AppLogger::e("Rows kept aside could not be stored for company " + companyId, kSyncServiceCaller, error);
+    }
+}
+
+void SyncService::applyChanges(const Json& changes, const std::string& companyId) {
+    std::vector<Json> ordered;
+    for (const Json& change : changes) {
+        checkPulledChange(change);
+        priorityFor(change["table_name"]);
+        ordered.push_back(change);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Json& a, const Json& b) {
+        const int pa = priorityFor(a["table_name"]);
+        const int pb = priorityFor(b["table_name"]);
+        if (pa != pb) return pa < pb;
+        return a["updated_at"].get<std::int64_t>() < b["updated_at"].get<std::int64_t>();
+    });
+    AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
+    AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+        SyncRowWriter writer(txn);
+        for (const Json& change : ordered) {
+            const std::string tableName = change["table_name"];
+            const TableMetaEntry* table = TableMeta::find(tableName);
+            if (!table) throw AppError("Unknown table " + tableName);
+            if (change["operation"] == "DELETE") {
+                writer.markDeleted(*table, change["row_id"], change["updated_at"], change["row_version"],
+                                   change["device_id"]);
+                continue;
+            }
+            Json row = change["payload"];
+            row[table->primaryKey] = change["row_id"];
+            row["updated_at"] = change["updated_at"];
+            row["sync_version"] = change["row_version"];
+            row["device_id"] = change["device_id"];
+            row["is_deleted"] = 0;
+            writer.upsertOrHold(*table, row, companyId);
+        }
+    });
+}
+
+SyncResult SyncService::fullSync(const std::string& companyId) {
+    AppLogger::i("🔥 FULL SYNC STARTED for ============== " + companyId, kSyncServiceCaller);
+    try {
+        startFullDownload(companyId);
+        return SyncResult::completed();
+    } catch (const std::exception& error) {
+        AppLogger::e("Full Sync Failed for company " + companyId, kSyncServiceCaller, error);
+        return SyncResult::failed(error.what());
+    }
+}
+
+void SyncService::startFullDownload(const std::string& companyId) {
+    SyncState::setFullSyncInProgress(companyId, true);
+    const std::int64_t serverTime = bootstrapSync(companyId);
+    SyncState::setPullCursor(companyId, PullCursor{serverTime, std::nullopt, std::nullopt});
+    runPaginatedInBackground(companyId);
+}
+
+std::int64_t SyncService::bootstrapSync(const std::string& companyId) {
+    AppLogger::i("🔥 BOOTSTRAP STARTED for ============== " + companyId, kSyncServiceCaller);
+    AppDatabase::instance().database();
+    const Json reply = SyncApi::instance().fullSyncBootstrap(companyId);
+    // Nothing is cleared before the snapshot goes in: its rows are applied by version like pulled
+    // ones, so rows this machine changed and has not pushed yet survive the download.
+    std::vector<std::string> tables;
+    for (const auto& [name, content] : reply["tables"].items()) {
+        priorityFor(name);
+        tables.push_back(name);
+    }
+    std::sort(tables.begin(), tables.end(),
+              [](const std::string& a, const std::string& b) { return priorityFor(a) < priorityFor(b); });
+    for (const std::string& name : tables) {
+        const Json& content = reply["tables"][name];
+        if (!content.is_object() || !content.contains("rows") || !content["rows"].is_array()) {
+            throw AppError("Bootstrap reply has no rows for " + name);
+        }
+        applySnapshotRows(name, content["rows"], companyId);
+    }
+    AppLogger::i("✅ BOOTSTRAP DONE", kSyncServiceCaller);
+    return reply["server_time"].get<std::int64_t>();
+}
+
+void SyncService::applySnapshotRows(const std::string& tableName, const Json& rows, const std::string& companyId) {
+    if (rows.empty()) return;
+    const TableMetaEntry& table = TableMeta::require(tableName);
+    for (std::size_t start = 0; start < rows.size(); start += kChunkSize) {
+        const std::size_t end = std::min(rows.size(), start + kChunkSize);
+        AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+            SyncRowWriter writer(txn);
+            for (std::size_t i = start; i < end; ++i) writer.upsertOrHold(table, rows[i], companyId);
+        });
+        std::this_thread::yield();
+    }
+}
+
+void SyncService::paginatedSync(const std::string& companyId) {
+    AppLogger::i("📦 PAGINATED SYNC STARTED " + companyId, kSyncServiceCaller);
+    for (const std::string& table : TableMeta::pagedTables()) {
+        std::int64_t offset = 0;
+        for (;;) {
+            BackgroundDownloads::instance().throwIfStopping();
+            const Json reply = SyncApi::instance().fullSyncTable(companyId, offset, table);
+            const Json& rows = reply["rows"];
+            if (rows.empty()) break;
+            applySnapshotRows(table, rows, companyId);
+            std::this_thread::sleep_for(kPagePause);
+            if (!isExactlyTrue(reply, "has_more")) break;
+            offset += SyncApi::kTablePageSize;
+        }
+    }
+    retryHeldRows(companyId);
+    AppLogger::i("✅ PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
+}
+
+void SyncService::runPaginatedInBackground(const std::string& companyId) {
+    const bool started = BackgroundDownloads::instance().start(companyId, [companyId] {
+        try {
+            SyncService().paginatedSync(companyId);
+            SyncState::setFullSyncInProgress(companyId, false);
+            AppLogger::i("✅ FULL SYNC COMPLETE (background)", kSyncServiceCaller);
+        } catch (const std::exception& error) {
+            AppLogger::e("Paginated Sync Failed", kSyncServiceCaller, error);
+        }
+    });
+    if (!started) AppLogger::i("Full download already running for company " + companyId, kSyncServiceCaller);
+}
+
+bool SyncService::isDownloading(const std::string& companyId) {
+    return BackgroundDownloads::instance().isRunning(companyId);
+}
+
+void SyncService::waitForBackgroundDownloads() { BackgroundDownloads::instance().waitAll(); }
+
+void SyncService::stopBackgroundDownloads() { BackgroundDownloads::instance().stopAll(); }
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "base/Json.h"
+#include "db/sync/SyncOutbox.h"
+#include "services/sync/PushResponse.h"
+#include "services/sync/SyncResult.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Txn;
+struct TableMetaEntry;
+
+// Keeps one company's local rows in step with the server: push this machine's changes, pull the
+// others' and apply them by version, or download the company whole when it was never pulled here.
+// Calls block (run them off the UI thread). A new instance per use.
+class SyncService {
+public:
+    static constexpr int kPushPageSize = 200;
+    static constexpr int kChunkSize = 400;
+
+    // The whole run for one company. Never raises: failures are logged and the stored cursors stay
+    // those of the last completed step; the result says whether the run completed.
+    SyncResult sync(const std::string& companyId);
+    // Sends the company's queued local changes. Raises only when the database cannot be opened or
+    // the push cursor read; a refused or failed push is logged, reported in the result, and
+    // leaves what was not accepted queued.
+    SyncResult pushChanges(const std::string& companyId);
+    // Downloads the company's snapshot; the server time to store as the pull cursor. Raises.
+    std::int64_t bootstrapSync(const std::string& companyId);
+    // Pages through the tables the snapshot leaves out. Raises.
+    void paginatedSync(const std::string& companyId);
+    // Starts the paged download on a background thread and returns; it clears the full-download
+    // flag when it completes and logs a failure otherwise (the flag then stays, so the next run
+    // downloads again). Never raises.
+    void runPaginatedInBackground(const std::string& companyId);
+    // The full download a first login needs: marks the download as started before anything is
+    // fetched, stores the snapshot and its time as the pull cursor, then starts the paged part in
+    // the background. Raises when the snapshot fails (the mark stays, so the next run resumes).
+    void startFullDownload(const std::string& companyId);
+
+    // Whether a paged download of the company is running in this process.
+    static bool isDownloading(const std::string& companyId);
+    // Waits for every background download to end.
+    static void waitForBackgroundDownloads();
+    // Asks running background downloads to stop at their next page and waits for them; their
+    // companies keep the full-download flag. For program exit and tests.
+    static void stopBackgroundDownloads();
+
+private:
+    bool syncing_ = false;
+
+    SyncResult pullChanges(const std::string& companyId);
+    // Rows a pull could not store are kept aside for the company; the rest of the page is applied.
+    void applyChanges(const Json& changes, const std::string& companyId);
+    // Tries the rows kept aside again: a renamed local row or a parent that has since arrived
+    // lets them in.
+    static void retryHeldRows(const std::string& companyId);
+    // The server took the page's rows but those it names as refused: those stay queued and are
+    // marked with the reason; the accepted ones leave the queue and lose any earlier mark.
+    static void settlePushedPage(const std::string& companyId, const std::string& table,
+                                 const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
+                                 std::optional<std::int64_t>& greatestSent);
+    SyncResult fullSync(const std::string& companyId);
+    void applySnapshotRows(const std::string& table, const Json& rows, const std::string& companyId);
+    static int priorityFor(const std::string& table);
+};
+
+}  // namespace qv

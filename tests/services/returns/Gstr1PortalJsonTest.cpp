@@ -1,0 +1,190 @@
+#include "services/returns/Gstr1PortalJson.h"
+
+#include "base/AppError.h"
+#include "services/returns/Gstr1Computation.h"
+#include "services/returns/PythonReader.h"
+#include "services/returns/ReturnBook.h"
+#include "services/returns/ReturnPeriods.h"
+
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qv {
+namespace {
+
+using test::ReturnBook;
+using Book = test::ReturnBook;
+using ::testing::ElementsAre;
+
+
+
+// Every object of the file as the list of its member names, nested alike, as Python reads it.
+const char* const kShape = R"(
+import json, sys
+def shape(value):
+    if isinstance(value, list):
+        return [shape(v) for v in value]
+    if isinstance(value, dict):
+        return {"keys": list(value.keys()), "members": {k: shape(v) for k, v in value.items()}}
+    return value
+with open(sys.argv[1], encoding="utf-8") as f:
+    print(json.dumps(shape(json.load(f, object_pairs_hook=dict))))
+)";
+
+class Gstr1PortalJsonTest : public ::testing::Test {
+protected:
+    ReturnBook book;
+    QTemporaryDir dir;
+
+    Gstr1Result may() {
+        return Gstr1Computation::compute(book.company, ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5));
+    }
+    Json throughPython(const Json& file) {
+        const auto path = Gstr1PortalJson::save(file, dir.path().toStdString());
+        return test::PythonReader::run(kShape, {QString::fromStdString(path.string())});
+    }
+};
+
+TEST_F(Gstr1PortalJsonTest, EmptyReturnHasEverySectionEmpty) {
+    const Json file = Gstr1PortalJson::convert(may(), book.company);
+    const Json read = throughPython(file);
+    EXPECT_EQ(read["keys"], Json::parse(R"(["gstin","fp","gt","cur_gt","version","b2b","b2cl","b2cs","cdnr","cdnur",
+        "exp","nil","hsn","doc_issue"])"));
+    const Json& members = read["members"];
+    EXPECT_EQ(members["fp"], "052024");
+    EXPECT_EQ(members["version"], "GST3.0");
+    for (const char* section : {"b2b", "b2cl", "b2cs", "cdnr", "cdnur", "exp"}) EXPECT_EQ(members[section], Json::array());
+    EXPECT_EQ(members["nil"]["members"]["inv"], Json::array());
+    EXPECT_EQ(members["hsn"]["members"]["data"], Json::array());
+    const Json& docs = members["doc_issue"]["members"]["doc_det"];
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_EQ(docs[0]["keys"], Json::parse(R"(["doc_num","doc_typ","num","cancel","net_issue"])"));
+    EXPECT_EQ(docs[1]["members"]["doc_typ"], "CRN");
+    EXPECT_EQ(file.dump().find("\"gt\":0.0"), file.dump().find("\"gt\":0.0"));
+    EXPECT_NE(Gstr1PortalJson::text(file).find("\"gt\": 0.0"), std::string::npos);
+}
+
+TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
+    auto dated = [](ReturnBook::Doc doc, int dayOfMonth) {
+        doc.date = ReturnBook::day(5, dayOfMonth);
+        return doc;
+    };
+    ReturnBook::Doc first = dated(ReturnBook::sale({Book::line(10000), Book::line(5000, 0), Book::line(2000)}, Book::kRegistered, "29"), 3);
+    first.number = "INV/1";
+    book.add(first);
+    book.add(dated(ReturnBook::sale({Book::line(3000)}, Book::kRegistered, "29"), 4));
+    book.add(dated(ReturnBook::sale({Book::line(30'000'000, 1800, true)}, {}, "24"), 5));            // b2cl
+    book.add(dated(ReturnBook::sale({Book::line(25'000'000, 0, true)}, {}, "24"), 6));               // nil, inter B2C
+    book.add(dated(ReturnBook::sale({Book::line(1000)}, {}), 7));                                     // b2cs
+    book.add(dated(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(400)}, {}), 8));              // b2cs, lowers
+    book.add(dated(ReturnBook::note("DEBIT_NOTE", "SALE", {Book::line(700)}, Book::kRegistered, "29"), 9));  // cdnr D
+    book.add(dated(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(900)}, Book::kRegistered, "29"), 10));  // cdnr C
+    book.add(dated(ReturnBook::sale({Book::line(6000, 0)}, {}, "96"), 11));                          // exp WOPAY
+    ReturnBook::Doc cancelled = dated(ReturnBook::sale({Book::line(100)}, Book::kRegistered), 12);
+    cancelled.cancelled = 1;
+    book.add(cancelled);
+
+    const Json read = throughPython(Gstr1PortalJson::convert(may(), book.company));
+    const Json& members = read["members"];
+
+    const Json& b2b = members["b2b"];
+    ASSERT_EQ(b2b.size(), 1u);
+    EXPECT_EQ(b2b[0]["keys"], Json::parse(R"(["ctin","inv"])"));
+    const Json& invoices = b2b[0]["members"]["inv"];
+    ASSERT_EQ(invoices.size(), 2u);
+    EXPECT_EQ(invoices[0]["keys"], Json::parse(R"(["inum","idt","val","pos","rchrg","inv_typ","itms"])"));
+    EXPECT_EQ(invoices[0]["members"]["inum"], "INV/1");
+    EXPECT_EQ(invoices[0]["members"]["idt"], "03-05-2024");
+    EXPECT_EQ(invoices[0]["members"]["val"], "191.60");  // the whole invoice, its 0 % line included
+    const Json& items = invoices[0]["members"]["itms"];
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["members"]["num"], 1);
+    EXPECT_EQ(items[0]["members"]["itm_det"]["keys"], Json::parse(R"(["rt","txval","camt","samt","iamt","csamt"])"));
+    EXPECT_EQ(items[0]["members"]["itm_det"]["members"]["rt"], "18.00");
+    EXPECT_EQ(items[0]["members"]["itm_det"]["members"]["txval"], "120.00");
+    EXPECT_EQ(invoices[1]["members"]["itms"][0]["members"]["num"], 1);
+
+    const Json& b2cl = members["b2cl"];
+    ASSERT_EQ(b2cl.size(), 1u);
+    EXPECT_EQ(b2cl[0]["members"]["pos"], "24");
+    EXPECT_EQ(b2cl[0]["members"]["inv"][0]["members"]["itms"][0]["members"]["itm_det"]["keys"],
+              Json::parse(R"(["rt","txval","iamt"])"));
+
+    const Json& b2cs = members["b2cs"];
+    ASSERT_EQ(b2cs.size(), 1u);
+    EXPECT_EQ(b2cs[0]["keys"], Json::parse(R"(["pos","rt","txval","iamt","camt","samt"])"));
+    EXPECT_EQ(b2cs[0]["members"]["txval"], "6.00");  // 10.00 sold less 4.00 credited
+    EXPECT_EQ(b2cs[0]["members"]["camt"], "0.54");
+
+    const Json& cdnr = members["cdnr"];
+    ASSERT_EQ(cdnr.size(), 1u);
+    const Json& notes = cdnr[0]["members"]["nt"];
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]["keys"], Json::parse(R"(["nt_num","nt_dt","ntty","val","itms"])"));
+    EXPECT_EQ(notes[0]["members"]["ntty"], "D");
+    EXPECT_EQ(notes[1]["members"]["ntty"], "C");
+    EXPECT_EQ(notes[1]["members"]["val"], "10.62");
+    EXPECT_EQ(notes[1]["members"]["itms"][0]["members"]["itm_det"]["keys"],
+              Json::parse(R"(["rt","txval","iamt","camt","samt","csamt"])"));
+
+    const Json& exp = members["exp"];
+    ASSERT_EQ(exp.size(), 1u);
+    EXPECT_EQ(exp[0]["members"]["exp_typ"], "WOPAY");
+    const Json& exportItem = exp[0]["members"]["inv"][0]["members"]["itms"][0]["members"]["itm_det"];
+    EXPECT_EQ(exportItem["keys"], Json::parse(R"(["rt","txval","iamt","csamt"])"));
+    EXPECT_EQ(exportItem["members"]["rt"], 0.0);
+
+    const Json& nil = members["nil"]["members"]["inv"];
+    ASSERT_EQ(nil.size(), 1u);
+    EXPECT_EQ(nil[0]["keys"], Json::parse(R"(["sply_ty","nil_amt","expt_amt","ngsup_amt"])"));
+    EXPECT_EQ(nil[0]["members"]["sply_ty"], "INTERB2C");
+    EXPECT_EQ(nil[0]["members"]["nil_amt"], "250000.00");
+
+    const Json& hsn = members["hsn"]["members"]["data"];
+    ASSERT_EQ(hsn.size(), 1u);
+    EXPECT_EQ(hsn[0]["keys"],
+              Json::parse(R"(["num","hsn_sc","desc","uqc","qty","val","txval","iamt","camt","samt","csamt"])"));
+    EXPECT_EQ(hsn[0]["members"]["uqc"], "PCS");
+    EXPECT_EQ(hsn[0]["members"]["qty"], "7");  // nine lines less the two credited
+
+    const Json& docs = members["doc_issue"]["members"]["doc_det"];
+    EXPECT_EQ(docs[0]["members"]["num"], 5);  // b2b 2, b2cl 1, b2cs 1, and the cancelled one
+    EXPECT_EQ(docs[0]["members"]["cancel"], 1);
+    EXPECT_EQ(docs[0]["members"]["net_issue"], 4);
+    EXPECT_EQ(docs[1]["members"]["num"], 2);
+    EXPECT_EQ(docs[2]["members"]["num"], 1);
+}
+
+TEST_F(Gstr1PortalJsonTest, PeriodComesFromTheResult) {
+    const Gstr1Result march = Gstr1Computation::compute(
+        book.company, ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2025, 3));
+    EXPECT_EQ(Gstr1PortalJson::convert(march, book.company)["fp"], "032025");
+}
+
+TEST_F(Gstr1PortalJsonTest, CompanyWithoutGstinGetsNoFile) {
+    book.company.gstin.reset();
+    EXPECT_THROW(
+        {
+            try {
+                Gstr1PortalJson::convert(may(), book.company);
+            } catch (const AppError& error) {
+                EXPECT_STREQ(error.what(), "Company GSTN not found");
+                throw;
+            }
+        },
+        AppError);
+}
+
+TEST_F(Gstr1PortalJsonTest, UnwritableFolderSaysWhyAndLeavesNothing) {
+    const std::filesystem::path missing = std::filesystem::path(dir.path().toStdString()) / "gone";
+    EXPECT_THROW(Gstr1PortalJson::save(Json::object(), missing), AppError);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
+}
+
+}  // namespace
+}  // namespace qv

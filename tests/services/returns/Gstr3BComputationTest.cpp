@@ -1,0 +1,101 @@
+#include "services/returns/Gstr3BComputation.h"
+
+#include "services/returns/Gstr2Computation.h"
+#include "services/returns/ReturnBook.h"
+#include "services/returns/ReturnPeriods.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using test::ReturnBook;
+using Book = test::ReturnBook;
+
+ReturnPeriod mayOf2024() { return ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5); }
+
+
+// Credit set off head by head: payable, credit, then the expected cash and credit used.
+TEST(Gstr3BSetOffTest, IgstCreditCoversCgstThenSgst) {
+    struct Case {
+        TaxHeads payable, credit, cash, utilised;
+    };
+    const std::vector<Case> cases = {
+        {{10000, 5000, 5000, 0}, {16000, 2000, 2000, 0}, {0, 0, 0, 0}, {10000, 5000, 5000, 0}},
+        {{100, 100, 100, 0}, {150, 130, 20, 0}, {0, 0, 30, 0}, {100, 100, 70, 0}},
+        {{500, 100, 100, 0}, {200, 300, 10, 0}, {300, 0, 90, 0}, {200, 100, 10, 0}},
+        {{0, 0, 0, 50}, {0, 0, 0, 80}, {0, 0, 0, 0}, {0, 0, 0, 50}},
+        {{100, 0, 0, 0}, {-40, 0, 0, 0}, {100, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& item : cases) {
+        TaxHeads utilised, cash;
+        Gstr3BComputation::setOff(item.payable, item.credit, utilised, cash);
+        EXPECT_EQ(cash, item.cash);
+        EXPECT_EQ(utilised, item.utilised);
+    }
+}
+
+TEST(Gstr3BComputationTest, EmptyPeriodIsAllZero) {
+    ReturnBook book;
+    const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
+    EXPECT_EQ(result.taxableOutward, TaxFigures{});
+    EXPECT_TRUE(result.interStateUnregistered.empty());
+    EXPECT_EQ(result.cashPayable.total(), 0);
+}
+
+TEST(Gstr3BComputationTest, CountsRegisteredNotesAndCarriesCess) {
+    ReturnBook book;
+    ReturnBook::Line cessed = Book::line(100000);
+    cessed.cess = 12000;
+    book.add(ReturnBook::sale({cessed}, "27AABCA0001A1Z1"));
+    book.add(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(10000)}, "27AABCA0001A1Z1"));
+    const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
+    EXPECT_EQ(result.taxableOutward.taxable, 90000);
+    EXPECT_EQ(result.taxableOutward.cgst, 9000 - 900);
+    EXPECT_EQ(result.taxableOutward.cess, 12000);
+    EXPECT_EQ(result.taxPayable.cess, 12000);
+}
+
+TEST(Gstr3BComputationTest, LargeInterStateUnregisteredSuppliesByPlaceOfSupply) {
+    ReturnBook book;
+    for (const char* place : {"29", "24", "29"}) {
+        ReturnBook::Doc doc = ReturnBook::sale({Book::line(30'000'000, 1800, true)}, {}, place);
+        book.add(doc);
+    }
+    const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
+    ASSERT_EQ(result.interStateUnregistered.size(), 2u);
+    EXPECT_EQ(result.interStateUnregistered[0].placeOfSupply, "29");
+    EXPECT_EQ(result.interStateUnregistered[0].unregistered, 60'000'000);
+    EXPECT_EQ(result.interStateUnregistered[0].igst, 10'800'000);
+    EXPECT_EQ(result.interStateUnregistered[1].composition, 0);
+}
+
+// A return to the supplier (debit note) takes its tax back; a supplier's credit note adds to the
+// credit, as the supplier's ledger has them; the net credit is what the GST input ledger moved.
+TEST(Gstr3BComputationTest, PurchaseNotesMoveTheCreditByTheirLedgerSign) {
+    ReturnBook book;
+    book.add(ReturnBook::purchase({Book::line(100000)}));
+    book.add(ReturnBook::note("DEBIT_NOTE", "PURCHASE", {Book::line(10000)}, std::string("27AABS0001A1Z1")));
+    book.add(ReturnBook::note("CREDIT_NOTE", "PURCHASE", {Book::line(20000)}, std::string("27AABS0001A1Z1")));
+    const Gstr2Result inward = Gstr2Computation::compute(mayOf2024());
+    EXPECT_EQ(inward.summary.figures.cgst, 9000 - 900 + 1800);
+    EXPECT_EQ(inward.summary.reversedItc, 1800);
+    EXPECT_EQ(inward.cdn.size(), 2u);
+    const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
+    EXPECT_EQ(result.eligibleItc.cgst, 9000 + 1800);
+    EXPECT_EQ(result.reversedItc.total(), 1800);
+    EXPECT_EQ(result.netItc.cgst, inward.summary.figures.cgst);
+}
+
+TEST(Gstr3BComputationTest, NilRatedInwardCountsOnlyRegisteredPurchasesWhollyAtZero) {
+    ReturnBook book;
+    book.add(ReturnBook::purchase({Book::line(5000, 0), Book::line(3000, 0)}));
+    book.add(ReturnBook::purchase({Book::line(5000, 0), Book::line(3000)}));
+    book.add(ReturnBook::purchase({Book::line(7000, 0)}, std::nullopt));
+    const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
+    EXPECT_EQ(result.nilRatedInward, 8000);
+}
+
+}  // namespace
+}  // namespace qv
