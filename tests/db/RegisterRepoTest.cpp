@@ -12,7 +12,7 @@ namespace {
 
 class RegisterRepoTest : public ::testing::Test {
 protected:
-    void SetUp() override { summary_ = SyntheticBooks(5).generate(30); }
+    void SetUp() override { summary_ = SyntheticBooks(5).generate(60); }
 
     std::string firstDoc(const std::string& table, const std::string& type) {
         return files_.db()
@@ -68,7 +68,10 @@ TEST_F(RegisterRepoTest, NotesCarryTheSignOfTheirPartyLegAndUnpostedOrCancelledI
 
     const std::string draft = firstDoc("invoice", "SALE");
     files_.db().execute("UPDATE invoice SET status = 'DRAFT' WHERE doc_id = ?", Json::array({draft}));
-    const std::string cancelled = sales.back()["docId"].get<std::string>();
+    std::string cancelled;
+    for (const Json& row : sales) {
+        if (row["docType"] == "SALE" && row["docId"] != draft) cancelled = row["docId"].get<std::string>();
+    }
     files_.db().execute("UPDATE invoice SET is_cancelled = 1 WHERE doc_id = ?", Json::array({cancelled}));
     const auto after = rows(RegisterRepo::Side::Sales, from, to);
     EXPECT_FALSE(holds(after, draft));
