@@ -25,6 +25,16 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_party_account ON party(account_id, company_id)",
     // The party master list, by name, paged by name and id.
     "CREATE INDEX IF NOT EXISTS idx_local_party_page ON party(company_id, is_deleted, party_name, party_id)",
+    // The sales and purchase registers, paged by date, number and id over their posted documents.
+    "CREATE INDEX IF NOT EXISTS idx_local_invoice_register ON invoice(company_id, fy_id, doc_type, doc_date,"
+    " IFNULL(doc_number, ''), doc_id, payable_amount_paise) WHERE is_deleted = 0 AND is_cancelled = 0 AND status = 'POSTED'",
+    "CREATE INDEX IF NOT EXISTS idx_local_note_register ON credit_debit_note(company_id, fy_id, base_doc_type, doc_date,"
+    " IFNULL(doc_number, ''), doc_id) WHERE is_deleted = 0 AND status = 'POSTED'",
+    // The stock summary, paged by item name and id over every item of the company, its movements
+    // summed per kind and quantity text straight from this index.
+    "CREATE INDEX IF NOT EXISTS idx_local_item_name ON item(company_id, item_name, item_id)",
+    "CREATE INDEX IF NOT EXISTS idx_local_stock_summary ON stock_transaction(company_id, item_id, doc_type, qty,"
+    " doc_date, unit_amount_paise, unit_rate_paise)",
     // The system accounts by code (the cash balance and book).
     "CREATE INDEX IF NOT EXISTS idx_local_account_code ON account(account_code)",
 };

@@ -9,6 +9,7 @@
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/parties/PartyScreen.h"
 #include "app/payments/TransactionScreen.h"
+#include "app/reports/ReportScreen.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/sync/SyncScreen.h"
 
@@ -29,6 +30,7 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
     if (menuLabel == QStringLiteral("Transaction")) return new TransactionScreen(company);
     if (menuLabel == QStringLiteral("Cash In Hand")) return new CashInHandPage(company);
     if (menuLabel == QStringLiteral("Bank Account")) return new BankAccountScreen(company);
+    if (menuLabel == QStringLiteral("Reports")) return new ReportScreen(company);
     return new PlaceholderScreen(company, menuLabel);
 }
 

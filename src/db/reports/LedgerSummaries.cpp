@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/LocalIndexes.h"
 #include "db/ledger/InvoiceSettlements.h"
+#include "db/partybooks/PartyLedgerEntries.h"
 #include "db/reports/PartyYearTotals.h"
 #include "db/SummarySchema.h"
 #include "db/Txn.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 2;
+constexpr int kLedgerSummariesLayout = 3;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (
@@ -109,7 +110,9 @@ std::vector<std::string> triggers() {
 
 // The summaries built on the ledger's: their triggers hang off the legs, the ledger totals and the
 // accounts, so they are filled by them or after them.
-std::vector<SummarySchema> dependentSchemas() { return {InvoiceSettlements::schema(), PartyYearTotals::schema()}; }
+std::vector<SummarySchema> dependentSchemas() {
+    return {InvoiceSettlements::schema(), PartyYearTotals::schema(), PartyLedgerEntries::schema()};
+}
 
 void fill(Txn& txn) {
     const std::vector<SummarySchema> dependents = dependentSchemas();
@@ -155,7 +158,8 @@ std::string currentLayout(Txn& txn) {
 // the open procedure leaves as it is) gets no summaries.
 const char* const kSourceColumns[][2] = {
     {"transactions", "transaction_id"},    {"transactions", "company_id"},       {"transactions", "fy_id"},
-    {"transactions", "is_deleted"},        {"transaction_line", "transaction_id"}, {"transaction_line", "account_id"},
+    {"transactions", "is_deleted"},        {"transactions", "transaction_date"},
+    {"transaction_line", "transaction_id"}, {"transaction_line", "account_id"},
     {"transaction_line", "party_account_id"}, {"transaction_line", "debit_paise"}, {"transaction_line", "credit_paise"},
     {"invoice", "company_id"},             {"invoice", "fy_id"},                 {"invoice", "doc_type"},
     {"invoice", "doc_date"},               {"invoice", "payable_amount_paise"},  {"invoice", "is_deleted"},

@@ -16,8 +16,9 @@ class Database;
 // `invoice_day_total`: the payable total and count of invoices not marked deleted per company,
 // year, type and local day, with the earliest and latest date seen on that day (bounds only ever
 // widen, so they stay true after a removal).
-// Installed with them: what is settled on each invoice (`InvoiceSettlements`) and each year's
-// receivables and payables (`PartyYearTotals`).
+// Installed with them: what is settled on each invoice (`InvoiceSettlements`), each year's
+// receivables and payables (`PartyYearTotals`) and each party's ledger in date order
+// (`PartyLedgerEntries`).
 class LedgerSummaries {
 public:
     // Part of opening the file: adds the local indexes, creates the summary tables and their

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "domain/Company.h"
+
+#include <string>
+
+class QWidget;
+
+namespace qv {
+
+// The screen the reports hub shows for a key: a book report's pane, the GST returns' entries, or
+// "Report not implemented." for a key outside the list.
+class ReportScreens {
+public:
+    static QWidget* create(const std::string& key, const Company& company);
+
+    // The four GST return entries, in one place: until their screens are built they say so.
+    static QWidget* gstReturn(const std::string& key, const Company& company);
+};
+
+}  // namespace qv

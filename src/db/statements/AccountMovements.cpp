@@ -1,0 +1,44 @@
+#include "db/statements/AccountMovements.h"
+
+#include "db/AppDatabase.h"
+#include "db/statements/LegTotals.h"
+
+#include <limits>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+Database& movementsDb() { return AppDatabase::instance().database(); }
+
+}  // namespace
+
+std::vector<AccountMovements::Account> AccountMovements::between(const std::string& companyId,
+                                                                 const std::string& fyId,
+                                                                 std::optional<std::int64_t> fromMs,
+                                                                 std::int64_t toMs) {
+    const LegTotals::Sums sums =
+        LegTotals::byAccount(companyId, fyId, fromMs.value_or(std::numeric_limits<std::int64_t>::min()), toMs);
+    const std::vector<Json> rows = movementsDb().query(
+        "SELECT account_id, account_name, account_type, account_code FROM account"
+        " WHERE company_id = ? AND is_deleted = 0 ORDER BY account_type, account_name, account_id",
+        Json::array({companyId}));
+    std::vector<Account> accounts;
+    accounts.reserve(rows.size());
+    for (const Json& row : rows) {
+        Account account;
+        account.accountId = row.at("account_id").get<std::string>();
+        account.name = row.at("account_name").is_string() ? row.at("account_name").get<std::string>() : "";
+        account.type = row.at("account_type").is_string() ? row.at("account_type").get<std::string>() : "";
+        if (row.at("account_code").is_string()) account.code = row.at("account_code").get<std::string>();
+        if (auto found = sums.find(account.accountId); found != sums.end()) {
+            account.debit = found->second.first;
+            account.credit = found->second.second;
+        }
+        accounts.push_back(std::move(account));
+    }
+    return accounts;
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace qv {
+
+// Debits and credits of the live vouchers of one company's year dated within a span, per
+// account or per party account. The year's totals are kept in `ledger_balance`, so a span
+// covering most of the year is read as those totals less the vouchers outside it, and a short
+// span from its own vouchers: no caller reads every leg of the books.
+class LegTotals {
+public:
+    using Sums = std::map<std::string, std::pair<std::int64_t, std::int64_t>>;  // id -> (debit, credit)
+
+    // Both bounds included; use the int64 limits for an open side.
+    static Sums byAccount(const std::string& companyId, const std::string& fyId, std::int64_t fromMs,
+                          std::int64_t toMs);
+    // Only legs that carry a party account.
+    static Sums byPartyAccount(const std::string& companyId, const std::string& fyId, std::int64_t fromMs,
+                               std::int64_t toMs);
+};
+
+}  // namespace qv

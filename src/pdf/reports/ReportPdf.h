@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/Json.h"
+#include "services/reports/ReportSpec.h"
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// A book report's A4 PDF: its title, the lines its description gives (period, as-on date or
+// party), and its rows in its columns with the totals over the rows written.
+class ReportPdf {
+public:
+    static QByteArray write(const ReportSpec& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
+                            const std::string& datePattern);
+};
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+#include "pdf/reports/ReportTablePdf.h"
+
+#include "pdf/layout/PdfBox.h"
+#include "pdf/layout/PdfDocumentWriter.h"
+#include "pdf/layout/PdfFont.h"
+#include "pdf/layout/PdfGap.h"
+#include "pdf/layout/PdfTable.h"
+#include "pdf/layout/PdfText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr qreal kHeadingSize = 18;
+constexpr qreal kCellSize = 7;
+const QColor kHeaderFill = QColor::fromRgbF(0.933, 0.933, 0.933);
+
+PdfTable::Row tableRow(const std::vector<std::string>& texts, const QString& family, bool bold) {
+    PdfTable::Row row;
+    for (const std::string& text : texts) {
+        PdfTextStyle style{family, kCellSize, bold};
+        style.align = Qt::AlignLeft | Qt::AlignVCenter;
+        row.cells.push_back(PdfBox::padded(PdfText::make(QString::fromStdString(text), style), {3, 3, 3, 3}));
+    }
+    return row;
+}
+
+}  // namespace
+
+QByteArray ReportTablePdf::write() const {
+    const QString family = PdfFont::load();
+    std::vector<PdfBlockPtr> blocks;
+    blocks.push_back(PdfText::make(heading, PdfTextStyle{family, kHeadingSize, true}));
+    for (const QString& line : lines) blocks.push_back(PdfText::make(line, PdfTextStyle{family, 10}));
+    blocks.push_back(PdfGap::vertical(8));
+    PdfTable table(std::vector<PdfTable::Width>(header.size(), PdfTable::Width::flex(1)),
+                   PdfTable::Borders{0.5, Qt::gray}, 1);
+    PdfTable::Row head = tableRow(header, family, true);
+    head.fill = kHeaderFill;
+    table.addRow(std::move(head));
+    for (const auto& row : rows) table.addRow(tableRow(row, family, false));
+    if (!totals.empty()) table.addRow(tableRow(totals, family, true));
+    blocks.push_back(table.done());
+    return PdfDocumentWriter(heading).write(blocks);
+}
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#include "services/reports/RegisterExport.h"
+
+#include "services/reports/ReportCells.h"
+#include "services/reports/ReportWorkbook.h"
+
+#include <array>
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<const char*, RegisterExport::kAmountColumns> kAmountKeys = {
+    "grossAmount", "discountAmount", "taxableAmount", "cgst", "sgst", "igst", "roundOff", "totalAmount"};
+
+}  // namespace
+
+std::vector<ReportColumn> RegisterExport::columns(RegisterRepo::Side side) {
+    const std::vector<std::string> titles = headers(side, false);
+    std::vector<ReportColumn> list = {{titles[0], "docNumber"},
+                                      {titles[1], "docDate", ReportColumn::Kind::Date},
+                                      {titles[2], "docType"},
+                                      {titles[3], RegisterRepo::partyKey(side)}};
+    for (std::size_t i = 0; i < kAmountKeys.size(); ++i) {
+        list.push_back({titles[4 + i], kAmountKeys[i], ReportColumn::Kind::Amount, true});
+    }
+    return list;
+}
+
+std::vector<std::string> RegisterExport::headers(RegisterRepo::Side side, bool workbook) {
+    const bool sales = side == RegisterRepo::Side::Sales;
+    return {"Doc Number", "Doc Date", "Doc type", sales ? "Customer" : "Supplier", "Gross Amount", "Discount",
+            "Taxable Amount", "CGST", "SGST", "IGST", !sales && workbook ? "RoundOff" : "Round Off", "Total Amount"};
+}
+
+std::vector<std::string> RegisterExport::cells(const Json& row, RegisterRepo::Side side,
+                                               const std::string& datePattern) {
+    std::vector<std::string> texts;
+    for (const ReportColumn& column : columns(side)) {
+        // An absent amount is written as "0", like the rows' other amounts.
+        texts.push_back(column.kind == ReportColumn::Kind::Amount && !row.contains(column.key)
+                            ? "0"
+                            : ReportCells::exported(column, row, datePattern));
+    }
+    return texts;
+}
+
+std::vector<std::string> RegisterExport::totals(const std::vector<Json>& rows) {
+    return ReportCells::exportedTotals(columns(RegisterRepo::Side::Sales), rows);
+}
+
+std::string RegisterExport::fileName(RegisterRepo::Side side, const std::string& period, std::int64_t fromMs,
+                                     std::int64_t toMs, const std::string& extension) {
+    std::string name = period;
+    for (char& c : name) {
+        if (c == ' ') c = '_';
+    }
+    return std::string(side == RegisterRepo::Side::Sales ? "Sales_Register_" : "Purchase_Register_") + name + "_" +
+           ReportCells::date(fromMs, "yyyyMMdd") + "-" + ReportCells::date(toMs, "yyyyMMdd") + extension;
+}
+
+void RegisterExport::writeWorkbook(const std::filesystem::path& path, RegisterRepo::Side side,
+                                   const std::vector<Json>& rows, const std::string& datePattern) {
+    std::vector<std::vector<std::string>> lines;
+    for (const Json& row : rows) lines.push_back(cells(row, side, datePattern));
+    lines.push_back(totals(rows));
+    ReportWorkbook::write(path, side == RegisterRepo::Side::Sales ? "Sales Report" : "Purchase Report",
+                          headers(side, true), lines);
+}
+
+}  // namespace qv

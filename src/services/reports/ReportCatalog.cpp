@@ -1,0 +1,320 @@
+#include "services/reports/ReportCatalog.h"
+
+#include "base/Decimal.h"
+#include "db/partybooks/OutstandingRepo.h"
+#include "db/partybooks/PartyLedgerRepo.h"
+#include "db/registers/RegisterRepo.h"
+#include "db/registers/StockSummaryRepo.h"
+#include "db/statements/StatementRepo.h"
+#include "services/settings/ConfigService.h"
+#include "services/reports/RegisterExport.h"
+#include "services/reports/ReportCells.h"
+
+#include <functional>
+#include <map>
+
+namespace qv {
+
+namespace {
+
+using Kind = ReportColumn::Kind;
+constexpr int kPage = 50;
+
+std::string money(std::int64_t paise) { return ConfigService::instance().addCurrency(paise); }
+
+std::int64_t intAt(const Json& map, const char* key) {
+    return map.is_object() && map.contains(key) && map.at(key).is_number() ? map.at(key).get<std::int64_t>() : 0;
+}
+
+Json field(const char* key, const char* label, const char* type) {
+    return {{"field", key}, {"label", label}, {"type", type}};
+}
+
+std::string asOnStem(const char* prefix, const ReportInputs& in) { return prefix + ReportCells::date(in.asOn, "yyyyMMdd"); }
+
+std::vector<std::string> asOnLine(const ReportInputs& in, const std::string& pattern) {
+    return {"As on: " + ReportCells::date(in.asOn, pattern)};
+}
+
+std::vector<std::string> periodLine(const ReportInputs& in, const std::string& pattern) {
+    return {"Period: " + in.periodName + "  (" + ReportCells::date(in.from, pattern) + " - " +
+            ReportCells::date(in.to, pattern) + ")"};
+}
+
+ReportSpec registerSpec(RegisterRepo::Side side) {
+    const bool sales = side == RegisterRepo::Side::Sales;
+    ReportSpec spec;
+    spec.title = sales ? "Sales Register" : "Purchase Register";
+    spec.control = ReportSpec::Control::Period;
+    spec.columns = RegisterExport::columns(side);
+    spec.filterFields = {field("docNumber", "Doc Number", "text"), field("docDate", "Doc Date", "date"),
+                         field("docType", "Doc Type", "text"),
+                         field(RegisterRepo::partyKey(side), sales ? "Customer" : "Supplier", "text"),
+                         field("grossAmount", "Gross Amount", "number"), field("discountAmount", "Discount", "number"),
+                         field("taxableAmount", "Taxable Amount", "number"), field("cgst", "CGST", "number"),
+                         field("sgst", "SGST", "number"), field("igst", "IGST", "number"),
+                         field("roundOff", "Round Off", "number"), field("totalAmount", "Total Amount", "number")};
+    spec.pageSize = kPage;
+    spec.rows = [side](const ReportInputs& in, const std::optional<Json>& after) {
+        return RegisterRepo::getRows(side, in.companyId, in.fyId, in.from, in.to, kPage,
+                                     after ? std::optional<RegisterKey>(RegisterKey::of(*after)) : std::nullopt);
+    };
+    spec.allRows = [side](const ReportInputs& in) {
+        return RegisterRepo::getRows(side, in.companyId, in.fyId, in.from, in.to);
+    };
+    spec.summary = [side](const ReportInputs& in) {
+        return RegisterRepo::getSummary(side, in.companyId, in.fyId, in.from, in.to);
+    };
+    spec.totals = [sales](const Json& summary, const std::vector<Json>&) {
+        const std::int64_t gross = intAt(summary, sales ? "grossSales" : "grossPurchase");
+        const std::int64_t credit = intAt(summary, "creditAmount");
+        const std::int64_t debit = intAt(summary, "debitAmount");
+        return sales ? "Gross Sale: " + money(gross) + "      Net Sale: " + money(gross + debit - credit)
+                     : "Gross Amount: " + money(gross) + "      Net Amount: " + money(gross - debit + credit);
+    };
+    spec.sheetName = sales ? "Sales Report" : "Purchase Report";
+    spec.fileStem = [side](const ReportInputs& in) {
+        const std::string name = RegisterExport::fileName(side, in.periodName, in.from, in.to, "");
+        return name;
+    };
+    spec.pdfLines = periodLine;
+    return spec;
+}
+
+ReportSpec stockSpec() {
+    ReportSpec spec;
+    spec.title = "Stock Report";
+    spec.columns = {{"Item", "itemName"},
+                    {"HSN", "hsn"},
+                    {"Unit", "unit"},
+                    {"Category", "category"},
+                    {"Opening", "openingQty", Kind::Quantity},
+                    {"Inward", "purchasedQty", Kind::Quantity},
+                    {"Outward", "soldQty", Kind::Quantity},
+                    {"Adjustment", "adjQty", Kind::Quantity},
+                    {"Closing", "closingQty", Kind::Quantity},
+                    {"Rate", "rate", Kind::Amount},
+                    {"Value", "stockValue", Kind::Amount, true}};
+    spec.filterFields = {field("itemName", "Item Name", "text"),         field("hsn", "HSN", "text"),
+                         field("unit", "Unit", "text"),                  field("category", "Category", "text"),
+                         field("openingQty", "Opening Qty", "number"),   field("purchasedQty", "Purchased Qty", "number"),
+                         field("soldQty", "Sold Qty", "number"),         field("closingQty", "Closing Qty", "number"),
+                         field("rate", "Rate", "number"),                field("stockValue", "Stock Value", "number")};
+    spec.pageSize = kPage;
+    spec.rows = [](const ReportInputs& in, const std::optional<Json>& after) {
+        std::optional<NamePageKey> key;
+        if (after) key = NamePageKey{after->at("itemName").get<std::string>(), after->at("item_id").get<std::string>()};
+        return StockSummaryRepo::getRows(in.companyId, kPage, key);
+    };
+    spec.allRows = [](const ReportInputs& in) { return StockSummaryRepo::getRows(in.companyId); };
+    spec.totals = [](const Json&, const std::vector<Json>& shown) {
+        Decimal quantity;
+        std::int64_t value = 0;
+        for (const Json& row : shown) {
+            quantity += Decimal::parse(row.value("closingQty", std::string("0"))).value_or(Decimal{});
+            value += intAt(row, "stockValue");
+        }
+        return "Total Qty: " + quantity.toString() + "      Total Value: " + money(value);
+    };
+    spec.sheetName = "Stock Report";
+    spec.fileStem = [](const ReportInputs& in) { return "Stock_Report_" + ReportCells::date(in.asOn, "yyyyMMdd"); };
+    spec.pdfLines = [](const ReportInputs&, const std::string&) { return std::vector<std::string>{}; };
+    return spec;
+}
+
+ReportSpec trialBalanceSpec() {
+    ReportSpec spec;
+    spec.title = "Trial Balance";
+    spec.control = ReportSpec::Control::AsOn;
+    spec.columns = {{"Account Type", "accountType"},
+                    {"Account", "accountName"},
+                    {"Debit", "debit_paise", Kind::Amount, true},
+                    {"Credit", "credit_paise", Kind::Amount, true}};
+    spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
+        const Json trial = StatementRepo::getTrialBalanceData(in.asOn, in.companyId, in.fyId);
+        return trial["rows"].get<std::vector<Json>>();
+    };
+    spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
+    spec.totals = [](const Json&, const std::vector<Json>& shown) {
+        std::int64_t debit = 0;
+        std::int64_t credit = 0;
+        for (const Json& row : shown) {
+            debit += intAt(row, "debit_paise");
+            credit += intAt(row, "credit_paise");
+        }
+        return "Total Debit: " + money(debit) + "      Total Credit: " + money(credit);
+    };
+    spec.sheetName = "Trial Balance";
+    spec.fileStem = [](const ReportInputs& in) { return asOnStem("Trial_Balance_", in); };
+    spec.pdfLines = asOnLine;
+    return spec;
+}
+
+// A statement as lines: a heading line per section with its total, then its accounts.
+void addSection(std::vector<Json>& lines, const std::string& title, std::int64_t total, const Json& accounts,
+                const char* nameKey, const char* amountKey) {
+    lines.push_back({{"name", title}, {"amount", total}, {"section", true}});
+    for (const Json& account : accounts) {
+        lines.push_back({{"name", "    " + account.at(nameKey).get<std::string>()}, {"amount", account.at(amountKey)}});
+    }
+}
+
+ReportSpec balanceSheetSpec() {
+    ReportSpec spec;
+    spec.title = "Balance Sheet";
+    spec.control = ReportSpec::Control::AsOn;
+    spec.columns = {{"Account", "name"}, {"Balance", "amount", Kind::Amount}};
+    spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
+        const Json sheet = StatementRepo::getBalanceSheetData(in.asOn, in.companyId, in.fyId);
+        const Json& sum = sheet["summary"];
+        std::vector<Json> lines;
+        addSection(lines, "Assets", intAt(sum, "totalAssets"), sheet["assets"], "account", "balance");
+        addSection(lines, "Liabilities", intAt(sum, "totalLiabilities"), sheet["liabilities"], "account", "balance");
+        addSection(lines, "Equity", intAt(sum, "totalEquity"), sheet["equity"], "account", "balance");
+        return lines;
+    };
+    spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
+    spec.summary = [](const ReportInputs& in) {
+        return StatementRepo::getBalanceSheetData(in.asOn, in.companyId, in.fyId)["summary"];
+    };
+    spec.totals = [](const Json& sum, const std::vector<Json>&) {
+        const std::string figures = "Assets: " + money(intAt(sum, "totalAssets")) + "      Liabilities: " +
+                                    money(intAt(sum, "totalLiabilities")) + "      Equity: " +
+                                    money(intAt(sum, "totalEquity")) + "      ";
+        if (sum.is_object() && sum.value("balanced", false)) return figures + "Balanced ✅";
+        return figures + "Mismatch ❌   Unclosed P&L: " + money(intAt(sum, "difference"));
+    };
+    spec.sheetName = "Balance Sheet";
+    spec.fileStem = [](const ReportInputs& in) { return asOnStem("Balance_Sheet_", in); };
+    spec.pdfLines = asOnLine;
+    return spec;
+}
+
+ReportSpec profitLossSpec() {
+    ReportSpec spec;
+    spec.title = "Profit & Loss";
+    spec.control = ReportSpec::Control::Period;
+    spec.columns = {{"Account", "name"}, {"Amount", "amount", Kind::Amount}};
+    spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
+        const ProfitLossReport report = StatementRepo::getProfitLossData(in.companyId, in.from, in.fyId, in.to);
+        std::vector<Json> lines;
+        addSection(lines, "Income", report.totalIncome, report.incomeRows, "name", "amount");
+        addSection(lines, "COGS", report.totalCogs, report.cogsRows, "name", "amount");
+        addSection(lines, "Total Expenses", report.totalExpenses, report.expenseRows, "name", "amount");
+        lines.push_back({{"name", "Net Profit"}, {"amount", report.netProfit}, {"section", true}});
+        return lines;
+    };
+    spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
+    spec.totals = [](const Json&, const std::vector<Json>& shown) {
+        return shown.empty() ? std::string() : "Net Profit: " + money(intAt(shown.back(), "amount"));
+    };
+    spec.sheetName = "Profit and Loss";
+    spec.fileStem = [](const ReportInputs& in) {
+        return "Profit_Loss_" + ReportCells::date(in.from, "yyyyMMdd") + "-" + ReportCells::date(in.to, "yyyyMMdd");
+    };
+    spec.pdfLines = periodLine;
+    return spec;
+}
+
+ReportSpec outstandingSpec(bool receivable) {
+    ReportSpec spec;
+    spec.title = receivable ? "Receivables" : "Payables";
+    spec.control = ReportSpec::Control::AsOn;
+    spec.emptyText = receivable ? "No outstanding Receivables" : "No outstanding Payables";
+    spec.columns = {{"Party Name", "party_name"},
+                    {"Mobile", "party_mobile"},
+                    {"GSTIN", "party_gstin"},
+                    {receivable ? "Outstanding Amount" : "Outstanding", "amount", Kind::Amount, true}};
+    spec.filterFields = {field("party_name", receivable ? "Party name" : "Party Name", "text"),
+                         field("party_mobile", "Mobile", "text"), field("amount", "Outstanding", "number")};
+    if (receivable) spec.filterFields.insert(spec.filterFields.begin() + 1, field("party_gstin", "Party GSTIN", "text"));
+    spec.pageSize = kPage;
+    auto query = receivable ? &OutstandingRepo::getCustomerReceivables : &OutstandingRepo::getSupplierPayables;
+    spec.rows = [query](const ReportInputs& in, const std::optional<Json>& after) {
+        return query(in.companyId, in.fyId, in.asOn, kPage,
+                     after ? std::optional<OutstandingKey>(OutstandingRepo::keyAfter(*after)) : std::nullopt);
+    };
+    spec.allRows = [query](const ReportInputs& in) {
+        return query(in.companyId, in.fyId, in.asOn, std::nullopt, std::nullopt);
+    };
+    spec.totals = [](const Json&, const std::vector<Json>& shown) {
+        std::int64_t total = 0;
+        for (const Json& row : shown) total += intAt(row, "amount");
+        return "Total: " + money(total);
+    };
+    spec.sheetName = receivable ? "Receivables" : "Payables";
+    spec.fileStem = [receivable](const ReportInputs& in) {
+        return asOnStem(receivable ? "Receivables_" : "Payables_", in);
+    };
+    spec.pdfLines = asOnLine;
+    return spec;
+}
+
+// Characters a file name cannot hold, each run of them one underscore.
+std::string fileSafe(const std::string& name) {
+    std::string safe;
+    for (char c : name) {
+        const bool bad = std::string("/\\:*?\"<>|").find(c) != std::string::npos || static_cast<unsigned char>(c) < 32;
+        if (!bad) safe += c;
+        else if (safe.empty() || safe.back() != '_') safe += '_';
+    }
+    return safe;
+}
+
+ReportSpec ledgerSpec(const std::string& partyType) {
+    ReportSpec spec;
+    spec.title = partyType + " Ledger";
+    spec.control = ReportSpec::Control::Party;
+    spec.partyType = partyType;
+    spec.emptyText = "Select account and click Generate";
+    spec.columns = {{"Date", "transactionDate", Kind::Date},
+                    {"Voucher No", "docNo"},
+                    {"Type", "type"},
+                    {"Description", "description"},
+                    {"Debit", "total_debit", Kind::Amount, true},
+                    {"Credit", "total_credit", Kind::Amount, true},
+                    {"Balance", "running_balance", Kind::Amount}};
+    spec.filterFields = {field("type", "Type", "text"), field("docNo", "Voucher No", "text"),
+                         field("description", "Description", "text"), field("total_debit", "Debit", "number"),
+                         field("total_credit", "Credit", "number"), field("running_balance", "Balance", "number")};
+    spec.pageSize = kPage;
+    spec.rows = [](const ReportInputs& in, const std::optional<Json>& after) {
+        return PartyLedgerRepo::getAccountLedger(
+            in.partyAccountId, in.fyId, in.companyId, kPage,
+            after ? std::optional<PartyLedgerKey>(PartyLedgerRepo::keyAfter(*after)) : std::nullopt);
+    };
+    spec.allRows = [](const ReportInputs& in) {
+        return PartyLedgerRepo::getAccountLedger(in.partyAccountId, in.fyId, in.companyId);
+    };
+    spec.totals = [](const Json&, const std::vector<Json>& shown) {
+        return shown.empty() ? std::string() : "Closing Balance: " + money(intAt(shown.back(), "running_balance"));
+    };
+    spec.sheetName = partyType + " Ledger";
+    spec.fileStem = [partyType](const ReportInputs& in) { return partyType + "_Ledger_" + fileSafe(in.partyName); };
+    spec.pdfLines = [](const ReportInputs& in, const std::string&) {
+        return std::vector<std::string>{"Party: " + in.partyName};
+    };
+    return spec;
+}
+
+}  // namespace
+
+std::optional<ReportSpec> ReportCatalog::spec(const std::string& key) {
+    static const std::map<std::string, std::function<ReportSpec()>> kSpecs = {
+        {"sales", [] { return registerSpec(RegisterRepo::Side::Sales); }},
+        {"purchase", [] { return registerSpec(RegisterRepo::Side::Purchase); }},
+        {"stock", stockSpec},
+        {"trialBalance", trialBalanceSpec},
+        {"balanceSheet", balanceSheetSpec},
+        {"pnl", profitLossSpec},
+        {"receivable", [] { return outstandingSpec(true); }},
+        {"payable", [] { return outstandingSpec(false); }},
+        {"customerLedger", [] { return ledgerSpec("Customer"); }},
+        {"supplierLedger", [] { return ledgerSpec("Supplier"); }},
+    };
+    const auto found = kSpecs.find(key);
+    if (found == kSpecs.end()) return std::nullopt;
+    return found->second();
+}
+
+}  // namespace qv

@@ -1,0 +1,69 @@
+#include "services/reports/ReportPaneState.h"
+
+#include "base/AppError.h"
+#include "services/reports/FilterEngine.h"
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace qv {
+
+namespace {
+
+// The last row of each page, handed to the page after it; pages load on different workers.
+struct PageEnds {
+    std::mutex mutex;
+    std::map<std::int64_t, Json> lastRowAt;
+};
+
+}  // namespace
+
+void ReportPaneState::reset(const ReportInputs& inputs) {
+    inputs_ = inputs;
+    rows_.clear();
+    summary_ = Json();
+    clearFilter();
+}
+
+int ReportPaneState::pageSize() const { return spec_.pageSize.value_or(std::numeric_limits<int>::max()); }
+
+std::function<std::vector<Json>(std::int64_t)> ReportPaneState::pageFetch() const {
+    auto ends = std::make_shared<PageEnds>();
+    return [ends, rows = spec_.rows, inputs = inputs_, paged = spec_.pageSize.has_value()](std::int64_t offset) {
+        std::optional<Json> after;
+        if (offset > 0) {
+            // A report read all at once has no further page.
+            if (!paged) return std::vector<Json>{};
+            std::lock_guard lock(ends->mutex);
+            const auto found = ends->lastRowAt.find(offset);
+            if (found == ends->lastRowAt.end()) throw AppError("The list lost its place; reload it");
+            after = found->second;
+        }
+        std::vector<Json> page = rows(inputs, after);
+        if (!page.empty()) {
+            std::lock_guard lock(ends->mutex);
+            ends->lastRowAt[offset + std::int64_t(page.size())] = page.back();
+        }
+        return page;
+    };
+}
+
+void ReportPaneState::applyFilter(const std::vector<Json>& all, const FilterState& filter) {
+    filter_ = filter;
+    filteredRows_ = FilterEngine::apply(all, filter);
+    filtered_ = true;
+}
+
+void ReportPaneState::clearFilter() {
+    filtered_ = false;
+    filter_ = {};
+    filteredRows_.clear();
+}
+
+std::string ReportPaneState::totalsText() const {
+    return spec_.totals ? spec_.totals(summary_, shown()) : std::string();
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/Json.h"
+#include "services/reports/FilterState.h"
+#include "services/reports/ReportSpec.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// What a report screen holds between loads, free of widgets: the report's description, the
+// inputs of the last load, the rows loaded so far, the whole period's summary, and the advanced
+// filter with the rows it passed. The screen shows `shown()`; the line under the table is
+// `totalsText()`. While a filter is applied no further page loads.
+class ReportPaneState {
+public:
+    explicit ReportPaneState(ReportSpec spec) : spec_(std::move(spec)) {}
+
+    const ReportSpec& spec() const { return spec_; }
+    const ReportInputs& inputs() const { return inputs_; }
+
+    // Starts a fresh list for `inputs`: rows, summary and filter are dropped.
+    void reset(const ReportInputs& inputs);
+    // The page query of the current inputs for an offset-counting loader: each page starts after
+    // the last row of the page before it. A reset makes a new one.
+    std::function<std::vector<Json>(std::int64_t offset)> pageFetch() const;
+    // Page size for the loader: the report's page, or everything at once.
+    int pageSize() const;
+
+    void setRows(std::vector<Json> rows) { rows_ = std::move(rows); }
+    void setSummary(Json summary) { summary_ = std::move(summary); }
+
+    // Applies the dialog's result over `all` (every row of the report).
+    void applyFilter(const std::vector<Json>& all, const FilterState& filter);
+    void clearFilter();
+    bool filtered() const { return filtered_; }
+    const FilterState& filter() const { return filter_; }
+    // Rows an export without a filter writes are read anew; with one, the filter's rows.
+    const std::vector<Json>& filteredRows() const { return filteredRows_; }
+
+    const std::vector<Json>& shown() const { return filtered_ ? filteredRows_ : rows_; }
+    std::string totalsText() const;
+
+private:
+    ReportSpec spec_;
+    ReportInputs inputs_;
+    std::vector<Json> rows_;
+    Json summary_;
+    bool filtered_ = false;
+    FilterState filter_;
+    std::vector<Json> filteredRows_;
+};
+
+}  // namespace qv

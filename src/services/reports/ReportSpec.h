@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/Json.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// What a report screen asks its query for: the company, the selected year and, as the report
+// needs, a period, an as-on date or a party account.
+struct ReportInputs {
+    std::string companyId;
+    std::string fyId;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::int64_t asOn = 0;
+    std::string partyAccountId;
+    std::string partyName;
+    std::string periodName;
+};
+
+// One column of a report table: its title, the row key it shows and how the value reads.
+struct ReportColumn {
+    enum class Kind { Text, Date, Amount, Quantity };
+    std::string title;
+    std::string key;
+    Kind kind = Kind::Text;
+    bool total = false;  // summed into the exports' "Total" line
+};
+
+// Everything a report screen needs to know about one report, free of widgets: its controls, its
+// columns, how rows are read (a page at a time after the last row shown, or all at once), what
+// the line under the table says, which fields the advanced filter offers, and its exports. The
+// functions run on a worker and must own what they capture.
+struct ReportSpec {
+    enum class Control { None, Period, AsOn, Party };
+
+    std::string title;
+    Control control = Control::None;
+    std::string partyType;  // "Customer" or "Supplier" for a party ledger
+    std::vector<ReportColumn> columns;
+    std::vector<Json> filterFields;  // {"field", "label", "type"}; empty: no filter
+    std::string emptyText = "No records found";
+    std::optional<int> pageSize;     // paged by key when set
+
+    // The rows after `after` (the last row already shown; none for the first page), at most
+    // `pageSize` of them when the report is paged.
+    std::function<std::vector<Json>(const ReportInputs&, const std::optional<Json>& after)> rows;
+    // The whole period's or statement's figures, read with the first page (may be empty).
+    std::function<Json(const ReportInputs&)> summary;
+    // The text under the table, from the summary and the rows on display.
+    std::function<std::string(const Json& summary, const std::vector<Json>& shown)> totals;
+
+    // Exports: the workbook's sheet, the PDF's heading, and the file name without its extension.
+    // No file name: the report has no export.
+    std::string sheetName;
+    std::function<std::string(const ReportInputs&)> fileStem;
+    // Lines under the PDF's heading (the period or the as-on date).
+    std::function<std::vector<std::string>(const ReportInputs&, const std::string& datePattern)> pdfLines;
+    // Every row of the report for an export made without a filter.
+    std::function<std::vector<Json>(const ReportInputs&)> allRows;
+};
+
+}  // namespace qv

@@ -1,0 +1,183 @@
+// The reports hub and its book reports on generated books: each report shows figures, the
+// registers filter and export, the GST returns say they are not available yet, and a failed
+// load says so instead of showing an empty report.
+#include "AppTestBase.h"
+#include "app/reports/ReportPane.h"
+#include "app/reports/ReportScreen.h"
+#include "app/shell/ScreenFactory.h"
+#include "books/SyntheticBooks.h"
+#include "db/TestDatabase.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace qv::test {
+namespace {
+
+class ReportsWidgetTest : public AppTestBase {
+protected:
+    static inline std::unique_ptr<TestDatabase> files;
+    static inline BooksSummary summary;
+    static inline Company company;
+
+    static void SetUpTestSuite() {
+        testApp();
+        files = std::make_unique<TestDatabase>();
+        summary = SyntheticBooks(20250611).generate(80);
+        company = Company::fromJson(
+            files->db().query("SELECT * FROM company WHERE company_id = ?", Json::array({summary.companyId})).at(0));
+        ConfigService::instance().loadAllConfigs(company.companyId);
+    }
+    static void TearDownTestSuite() { files.reset(); }
+
+    // The books live for the whole suite; only the selected year is stored afresh for each test.
+    void SetUp() override {
+        preferences_ = std::make_shared<MemoryPreferenceStore>();
+        StorageService::install(preferences_, std::make_shared<FileKeySecretProtector>(keyDir_.filePath("key.bin").toStdString()));
+        const Json year = files->db().query("SELECT * FROM financial_year WHERE fy_id = ?", Json::array({summary.fyId})).at(0);
+        StorageService::addKey("selectedFyId", summary.fyId);
+        StorageService::addKey("selectedFY", year.dump());
+    }
+    void TearDown() override {
+        waitForWorkers();
+        hub_.reset();
+    }
+
+    ReportScreen& openHub() {
+        hub_ = std::make_unique<ReportScreen>(company);
+        hub_->resize(1400, 800);
+        hub_->show();
+        return *hub_;
+    }
+    ReportPane* pane() const { return qobject_cast<ReportPane*>(hub_->currentReport()); }
+    static bool settle(ReportPane* pane) {
+        return waitUntil([pane] { return !pane->isLoading(); }, 20000) && waitForWorkers(20000);
+    }
+    void showWholeYear() {
+        pane()->setPeriod(QStringLiteral("This Financial Year"));
+        ASSERT_TRUE(settle(pane()));
+    }
+
+    std::shared_ptr<MemoryPreferenceStore> preferences_;
+    QTemporaryDir keyDir_;
+    std::unique_ptr<ReportScreen> hub_;
+};
+
+TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachReportAfresh) {
+    ReportScreen& hub = openHub();
+    ASSERT_EQ(hub.menu()->count(), 14);
+    EXPECT_EQ(hub.menu()->currentItem()->text(), "Sales Register");
+    EXPECT_EQ(hub.menu()->item(5)->toolTip(), "Shows income, expenses, and net profit/loss for the selected period.");
+    EXPECT_EQ(hub.menu()->item(0)->toolTip(),
+              "Shows sales invoices, totals, Adjustments ,and customer-wise sales summary.");
+    ASSERT_NE(pane(), nullptr);
+    EXPECT_EQ(pane()->objectName(), "Sales Register");
+    ASSERT_TRUE(settle(pane()));
+    showWholeYear();
+    screenshot(&hub, QStringLiteral("ReportScreen"));
+
+    for (const char* key : {"gstr1", "gstr2", "gstr3b", "gstr9"}) {
+        hub.select(key);
+        auto* pending = hub.currentReport()->findChild<QLabel*>(QStringLiteral("gstReturnPending"));
+        auto* label = pending ? pending : qobject_cast<QLabel*>(hub.currentReport());
+        ASSERT_NE(label, nullptr) << key;
+        EXPECT_TRUE(label->text().endsWith(" is not available yet.")) << key;
+    }
+    hub.select("customerLedger");
+    ASSERT_TRUE(settle(pane()));
+    hub.select("supplierLedger");
+    ASSERT_TRUE(settle(pane()));
+    EXPECT_EQ(pane()->objectName(), "Supplier Ledger");
+    EXPECT_EQ(pane()->messageLabel()->text(), "Select account and click Generate");
+
+    // The main window's "Reports" entry shows the hub.
+    std::unique_ptr<QWidget> fromSidebar(ScreenFactory::create(QStringLiteral("Reports"), company));
+    EXPECT_NE(qobject_cast<ReportScreen*>(fromSidebar.get()), nullptr);
+    waitForWorkers();
+}
+
+TEST_F(ReportsWidgetTest, EveryBookReportShowsFiguresWithTheirTotals) {
+    ReportScreen& hub = openHub();
+    struct Case {
+        const char* key;
+        const char* totalsStart;
+    };
+    for (const Case& c : {Case{"sales", "Gross Sale: "}, Case{"purchase", "Gross Amount: "}, Case{"stock", "Total Qty: "},
+                          Case{"trialBalance", "Total Debit: "}, Case{"balanceSheet", "Assets: "},
+                          Case{"pnl", "Net Profit: "}, Case{"receivable", "Total: "}, Case{"payable", "Total: "},
+                          Case{"customerLedger", "Closing Balance: "}, Case{"supplierLedger", "Closing Balance: "}}) {
+        SCOPED_TRACE(c.key);
+        hub.select(c.key);
+        ASSERT_TRUE(settle(pane()));
+        const std::string key = c.key;
+        if (key == "sales" || key == "purchase" || key == "pnl") showWholeYear();
+        if (key == "trialBalance" || key == "balanceSheet" || key == "receivable" || key == "payable") {
+            pane()->setAsOn(QDate(2100, 1, 1));  // refused past the year: the picker keeps its last day
+            ASSERT_TRUE(settle(pane()));
+        }
+        if (key.find("Ledger") != std::string::npos) {
+            const char* prefix = key == "customerLedger" ? "Customer" : "Supplier";
+            const auto party = files->db().queryOne(
+                "SELECT p.party_name FROM party p JOIN party_ledger_entry e ON e.party_account_id = p.account_id"
+                " WHERE p.party_type = ? GROUP BY p.party_id ORDER BY COUNT(*) DESC LIMIT 1",
+                Json::array({prefix}));
+            ASSERT_TRUE(party.has_value());
+            ASSERT_TRUE(pane()->choosePartyByName(QString::fromStdString(party->at("party_name").get<std::string>())));
+            pane()->load();
+            ASSERT_TRUE(settle(pane()));
+        }
+        EXPECT_FALSE(pane()->messageLabel()->isVisible()) << pane()->messageLabel()->text().toStdString();
+        EXPECT_GT(pane()->table()->topLevelItemCount(), 0);
+        EXPECT_TRUE(pane()->totalsLabel()->text().startsWith(c.totalsStart)) << pane()->totalsLabel()->text().toStdString();
+        screenshot(&hub, QStringLiteral("Report_") + c.key);
+    }
+}
+
+TEST_F(ReportsWidgetTest, TheSalesRegisterPagesFiltersAndExportsEveryRowOrTheFilteredOnes) {
+    openHub();
+    ASSERT_TRUE(settle(pane()));
+    showWholeYear();
+    // Pages of fifty load until the table can scroll; the period holds more than a page.
+    const int loaded = pane()->table()->topLevelItemCount();
+    EXPECT_GE(loaded, 50);
+
+    FilterState filter;
+    filter.advanced.push_back({"docType", "text", "Equals", "CREDIT_NOTE"});
+    pane()->applyFilter(filter);
+    const auto& shown = pane()->state().shown();
+    ASSERT_FALSE(shown.empty());
+    for (const Json& row : shown) EXPECT_EQ(row["docType"], "CREDIT_NOTE");
+
+    QTemporaryDir folder;
+    pane()->exportTo(false, folder.path());
+    ASSERT_TRUE(settle(pane()));
+    pane()->exportTo(true, folder.path());
+    ASSERT_TRUE(settle(pane()));
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 2) << written.join(',').toStdString();
+    EXPECT_TRUE(written[0].startsWith("Sales_Register_This_Financial_Year_"));
+
+    // An export into a folder that does not exist says why and writes nothing.
+    pane()->exportTo(false, folder.filePath("missing"));
+    ASSERT_TRUE(settle(pane()));
+    EXPECT_FALSE(QDir(folder.filePath("missing")).exists());
+
+    pane()->clearFilter();
+    EXPECT_EQ(pane()->table()->topLevelItemCount(), loaded);
+}
+
+TEST_F(ReportsWidgetTest, AFailedLoadShowsTheErrorInsteadOfAnEmptyReport) {
+    StorageService::remove("selectedFyId");
+    openHub();
+    ASSERT_TRUE(settle(pane()));
+    EXPECT_TRUE(pane()->messageLabel()->isVisible());
+    EXPECT_EQ(pane()->messageLabel()->text(), "Error: No financial year is selected");
+    screenshot(hub_.get(), QStringLiteral("Report_error"));
+}
+
+}  // namespace
+}  // namespace qv::test
