@@ -1,10 +1,13 @@
 // The reports hub and its book reports on generated books: each report shows figures, the
-// registers filter and export, the GST returns say they are not available yet, and a failed
+// registers filter and export, the GST returns open through the shell's routes, and a failed
 // load says so instead of showing an empty report.
 #include "AppTestBase.h"
+#include "app/navigation/ScreenRoutes.h"
 #include "app/reports/ReportPane.h"
 #include "app/reports/ReportScreen.h"
+#include "app/returns/ReturnScreen.h"
 #include "app/shell/ScreenFactory.h"
+#include "app/shell/ScreenLauncher.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 
@@ -80,6 +83,7 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
     showWholeYear();
     screenshot(&hub, QStringLiteral("ReportScreen"));
 
+    // Without the shell's routes a GST return says it is not available; with them it opens.
     for (const char* key : {"gstr1", "gstr2", "gstr3b", "gstr9"}) {
         hub.select(key);
         auto* pending = hub.currentReport()->findChild<QLabel*>(QStringLiteral("gstReturnPending"));
@@ -87,6 +91,12 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
         ASSERT_NE(label, nullptr) << key;
         EXPECT_TRUE(label->text().endsWith(" is not available yet.")) << key;
     }
+    ScreenLauncher::install();
+    for (const char* key : {"gstr1", "gstr2", "gstr3b", "gstr9"}) {
+        hub.select(key);
+        EXPECT_NE(qobject_cast<ReturnScreen*>(hub.currentReport()), nullptr) << key;
+    }
+    ScreenRoutes::install({});
     hub.select("customerLedger");
     ASSERT_TRUE(settle(pane()));
     hub.select("supplierLedger");

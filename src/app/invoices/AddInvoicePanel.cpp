@@ -9,10 +9,10 @@
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "base/AppLogger.h"
+#include "domain/TransactionType.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>

@@ -45,4 +45,8 @@ void ScreenRoutes::openDashboard(QWidget* from, const Company& company) {
     if (routesTable().openDashboard) routesTable().openDashboard(from, company);
 }
 
+QWidget* ScreenRoutes::makeReturnScreen(const std::string& key, const Company& company) {
+    return routesTable().returnScreen ? routesTable().returnScreen(key, company) : nullptr;
+}
+
 }  // namespace qv

@@ -9,10 +9,10 @@
 #include "app/preview/PdfEditorButtons.h"
 #include "base/AppLogger.h"
 #include "domain/Constant.h"
+#include "domain/TransactionType.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "app/preview/PdfFileNames.h"
 #include "db/documents/DocumentLines.h"
 #include "domain/CommonUtil.h"
+#include "domain/TransactionType.h"
 #include "pdf/documents/InvoicePdf.h"
 #include "pdf/documents/ReturnPdf.h"
 #include "services/invoices/InvoiceEditor.h"
 #include "services/notes/NoteEditor.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 #include <memory>
 

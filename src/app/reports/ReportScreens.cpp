@@ -1,5 +1,6 @@
 #include "app/reports/ReportScreens.h"
 
+#include "app/navigation/ScreenRoutes.h"
 #include "app/reports/ReportPane.h"
 #include "services/reports/ReportCatalog.h"
 #include "services/reports/ReportHub.h"
@@ -25,7 +26,8 @@ QWidget* ReportScreens::create(const std::string& key, const Company& company) {
     return centred(QStringLiteral("Report not implemented."), "reportNotImplemented");
 }
 
-QWidget* ReportScreens::gstReturn(const std::string& key, const Company&) {
+QWidget* ReportScreens::gstReturn(const std::string& key, const Company& company) {
+    if (QWidget* screen = ScreenRoutes::makeReturnScreen(key, company)) return screen;
     for (const ReportHub::Entry& entry : ReportHub::entries()) {
         if (entry.key == key) {
             return centred(QString::fromStdString(entry.title) + QStringLiteral(" is not available yet."),

@@ -14,7 +14,8 @@ class ReportScreens {
 public:
     static QWidget* create(const std::string& key, const Company& company);
 
-    // The four GST return entries, in one place: until their screens are built they say so.
+    // The four GST return entries, in one place: the return screens the shell routes to, or a word
+    // that the return is not available where no route is installed.
     static QWidget* gstReturn(const std::string& key, const Company& company);
 };
 

@@ -8,9 +8,9 @@
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
 #include "app/settings/GeneralSettingsScreen.h"
-#include "app/shell/DocumentLauncher.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
+#include "app/shell/ScreenLauncher.h"
 #include "app/shell/Sidebar.h"
 #include "app/update/UpdateManager.h"
 #include "base/AppLogger.h"
@@ -104,7 +104,7 @@ MenuBarLayout* MenuBarLayout::of(QWidget* w) {
 }
 
 void MenuBarLayout::buildFrame() {
-    DocumentLauncher::install();
+    ScreenLauncher::install();
     setObjectName(QStringLiteral("MenuBarLayout"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

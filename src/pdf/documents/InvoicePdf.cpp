@@ -1,6 +1,7 @@
 #include "pdf/documents/InvoicePdf.h"
 
 #include "base/AppLogger.h"
+#include "domain/TransactionType.h"
 #include "pdf/documents/ClassicPage.h"
 #include "pdf/documents/DocPdfSupport.h"
 #include "pdf/documents/EwayBillRows.h"
@@ -10,7 +11,6 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 

@@ -1,6 +1,7 @@
 #include "pdf/documents/QuotationPdf.h"
 
 #include "base/AppLogger.h"
+#include "domain/TransactionType.h"
 #include "pdf/documents/ClassicPage.h"
 #include "pdf/documents/DocPdfSupport.h"
 #include "pdf/documents/ItemsTable.h"
@@ -9,7 +10,6 @@
 #include "pdf/documents/PdfLoaders.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 

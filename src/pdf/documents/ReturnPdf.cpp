@@ -1,6 +1,7 @@
 #include "pdf/documents/ReturnPdf.h"
 
 #include "base/AppLogger.h"
+#include "domain/TransactionType.h"
 #include "pdf/documents/ClassicPage.h"
 #include "pdf/documents/DocPdfSupport.h"
 #include "pdf/documents/EwayBillRows.h"
@@ -11,7 +12,6 @@
 #include "pdf/documents/PdfPalette.h"
 #include "pdf/documents/TotalsBlock.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 namespace {

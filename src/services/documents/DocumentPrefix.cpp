@@ -1,7 +1,7 @@
 #include "services/documents/DocumentPrefix.h"
 
-#include "services/settings/ConfigService.h"
 #include "domain/TransactionType.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 

@@ -9,6 +9,7 @@
 #include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
+#include "domain/TransactionType.h"
 #include "domain/documents/DocumentTax.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -17,7 +18,6 @@
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
-#include "domain/TransactionType.h"
 
 #include <utility>
 

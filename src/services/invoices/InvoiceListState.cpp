@@ -9,9 +9,9 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/TextUtil.h"
+#include "domain/TransactionType.h"
 #include "services/lists/KeyedPages.h"
 #include "services/settings/StorageService.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 #include "base/Json.h"
 #include "db/PageKey.h"
 #include "domain/Invoice.h"
-#include "services/lists/PageFetch.h"
 #include "domain/TransactionType.h"
+#include "services/lists/PageFetch.h"
 
 #include <cstdint>
 #include <functional>

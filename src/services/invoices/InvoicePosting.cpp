@@ -13,10 +13,10 @@
 #include "db/posting/OrderProvider.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/TextUtil.h"
+#include "domain/TransactionType.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
 #include "services/invoices/InvoiceSaving.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 

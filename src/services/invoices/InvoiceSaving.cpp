@@ -8,9 +8,9 @@
 #include "db/documents/InvoiceRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
+#include "domain/TransactionType.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/invoices/CreditLimitCheck.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 

@@ -7,6 +7,7 @@
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
+#include "domain/TransactionType.h"
 #include "domain/documents/ReturnLine.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -14,7 +15,6 @@
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 #include "services/settings/ConfigService.h"
-#include "domain/TransactionType.h"
 
 #include <algorithm>
 #include <utility>

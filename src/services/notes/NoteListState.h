@@ -2,8 +2,8 @@
 
 #include "base/Json.h"
 #include "domain/CreditDebitNote.h"
-#include "services/lists/PageFetch.h"
 #include "domain/TransactionType.h"
+#include "services/lists/PageFetch.h"
 
 #include <functional>
 #include <optional>

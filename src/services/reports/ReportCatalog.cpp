@@ -6,9 +6,9 @@
 #include "db/registers/RegisterRepo.h"
 #include "db/registers/StockSummaryRepo.h"
 #include "db/statements/StatementRepo.h"
-#include "services/settings/ConfigService.h"
 #include "services/reports/RegisterExport.h"
 #include "services/reports/ReportCells.h"
+#include "services/settings/ConfigService.h"
 
 #include <functional>
 #include <map>

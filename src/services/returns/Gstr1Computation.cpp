@@ -3,9 +3,9 @@
 #include "db/AppDatabase.h"
 #include "db/returns/ReturnDocumentQuery.h"
 #include "domain/Company.h"
+#include "domain/TransactionType.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/ReturnChecks.h"
-#include "domain/TransactionType.h"
 
 namespace qv {
 

@@ -5,9 +5,9 @@
 #include "base/Uuid.h"
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
+#include "domain/TransactionType.h"
 #include "domain/UnitUQCHelper.h"
 #include "services/returns/ReturnPeriods.h"
-#include "domain/TransactionType.h"
 
 #include <algorithm>
 #include <cstdio>

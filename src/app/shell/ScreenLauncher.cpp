@@ -1,4 +1,4 @@
-#include "app/shell/DocumentLauncher.h"
+#include "app/shell/ScreenLauncher.h"
 
 #include "app/dashboard/DashboardScreen.h"
 #include "app/invoices/AddInvoicePanel.h"
@@ -6,6 +6,10 @@
 #include "app/navigation/ScreenRoutes.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/returns/Gstr1ReportScreen.h"
+#include "app/returns/Gstr2ReportScreen.h"
+#include "app/returns/Gstr3BReportScreen.h"
+#include "app/returns/Gstr9ReportScreen.h"
 #include "app/shell/MenuBarLayout.h"
 
 namespace qv {
@@ -23,7 +27,7 @@ void launcherShow(QWidget* from, QWidget* screen) {
 
 }  // namespace
 
-void DocumentLauncher::install() {
+void ScreenLauncher::install() {
     ScreenRoutes::Table table;
     table.show = launcherShow;
     table.openInvoice = [](QWidget* from, const Company& company, const std::optional<Invoice>& invoice,
@@ -44,6 +48,13 @@ void DocumentLauncher::install() {
     };
     table.openDashboard = [](QWidget* from, const Company& company) {
         launcherShow(from, new DashboardScreen(company));
+    };
+    table.returnScreen = [](const std::string& key, const Company& company) -> QWidget* {
+        if (key == "gstr1") return new Gstr1ReportScreen(company);
+        if (key == "gstr2") return new Gstr2ReportScreen(company);
+        if (key == "gstr3b") return new Gstr3BReportScreen(company);
+        if (key == "gstr9") return new Gstr9ReportScreen(company);
+        return nullptr;
     };
     ScreenRoutes::install(std::move(table));
 }
