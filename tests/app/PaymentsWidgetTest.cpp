@@ -13,6 +13,7 @@
 #include "app/shell/MenuBarLayout.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/ItemRepo.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/InvoiceProvider.h"
 #include "domain/LineItem.h"
 #include "services/payments/PaymentPosting.h"
@@ -76,11 +77,13 @@ protected:
         const std::string number = MiscApi::instance().generateDocument(books_.company.companyId, docDate,
                                                                           type == "SALE" ? "INV" : "BIL", type);
         fields.docNumber = number;
+        const Invoice invoice = Invoice::create(fields);
+        VoucherNumbers numbers(books_.company.companyId);
+        InvoiceProvider::reserveNumbers(numbers, type, invoice);
         AppDatabase::shared().inTransaction([&](Txn& txn) {
-            const Invoice invoice = Invoice::create(fields);
             InvoiceRepo::addInvoice(txn, invoice);
             InvoiceProvider().performInvoiceEvent(books_.company.companyId, number, type, books_.fyId, invoice, {},
-                                                  *p.accountId, txn);
+                                                  *p.accountId, numbers, txn);
         });
         return number;
     }

@@ -1,6 +1,7 @@
 #include "PostingFixture.h"
 #include "base/AppError.h"
 #include "db/documents/DocumentLines.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/stock/StockLedger.h"
 
@@ -17,11 +18,14 @@ class InvoiceProviderTest : public PostingFixture {
 protected:
     InvoiceProvider provider;
 
+    // Reserves its numbers, then posts in one transaction, as the posting action does.
     void post(const Invoice& doc, const std::string& partyAccount = "acc-cust") {
+        VoucherNumbers numbers("c1");
+        InvoiceProvider::reserveNumbers(numbers, doc.docType, doc);
         db().inTransaction([&](Txn& txn) {
             provider.performInvoiceEvent("c1", *doc.docNumber, doc.docType, doc.fyId, doc,
                                          DocumentLines::getLineItemsByTxn(txn, doc.docId, doc.docType, "c1"),
-                                         partyAccount, txn);
+                                         partyAccount, numbers, txn);
         });
     }
 };
@@ -142,11 +146,7 @@ TEST_F(InvoiceProviderTest, CostComesOnlyFromThisPostingsMovements) {
     Invoice old = invoice("d0", "INV-1", "SALE", 30000, 0, 0, kFy1Start - 86400000);
     old.fyId = "fy0";
     storeInvoice(old, {line(pen, "3")});
-    db().inTransaction([&](Txn& txn) {
-        provider.performInvoiceEvent("c1", "INV-1", "SALE", "fy0", old,
-                                     DocumentLines::getLineItemsByTxn(txn, old.docId, old.docType, "c1"), "acc-cust",
-                                     txn);
-    });
+    post(old);
     const Invoice doc = invoice("d1", "INV-1", "SALE", 20000);
     storeInvoice(doc, {line(pen, "2")});
 

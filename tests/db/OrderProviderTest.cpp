@@ -1,4 +1,5 @@
 #include "PostingFixture.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/OrderProvider.h"
 #include "db/ledger/TransactionRepo.h"
 
@@ -33,19 +34,26 @@ protected:
         return o.orderType == "SALE_ORDER" ? "acc-cust" : "acc-sup";
     }
 
+    // Each reserves its numbers, then books in one transaction, as the actions do.
     void book(const Order& o) {
+        VoucherNumbers numbers("c1");
+        OrderProvider::reserveAdvanceNumber(numbers, o);
         db().inTransaction(
-            [&](Txn& txn) { provider.handleOrderAdvance(partyOf(o), "c1", "fy1", o, txn); });
+            [&](Txn& txn) { provider.handleOrderAdvance(partyOf(o), "c1", "fy1", o, numbers, txn); });
     }
     void reverse(const Order& o) {
+        VoucherNumbers numbers("c1");
+        OrderProvider::reserveReversalNumber(numbers, o);
         db().inTransaction(
-            [&](Txn& txn) { provider.reverseOrderAdvance(partyOf(o), "c1", "fy1", o, txn); });
+            [&](Txn& txn) { provider.reverseOrderAdvance(partyOf(o), "c1", "fy1", o, numbers, txn); });
     }
     void adjust(std::int64_t available, const std::string& type, std::int64_t payable) {
+        const Invoice doc = invoice("d1", "INV-1", type, payable);
+        VoucherNumbers numbers("c1");
+        OrderProvider::reserveAdjustmentNumber(numbers, available, type, doc);
         db().inTransaction([&](Txn& txn) {
-            provider.adjustAdvanceOnInvoice(available, "c1", "INV-1", type, "fy1",
-                                            invoice("d1", "INV-1", type, payable),
-                                            type == "SALE" ? "acc-cust" : "acc-sup", txn);
+            provider.adjustAdvanceOnInvoice(available, "c1", "INV-1", type, "fy1", doc,
+                                            type == "SALE" ? "acc-cust" : "acc-sup", numbers, txn);
         });
     }
 };

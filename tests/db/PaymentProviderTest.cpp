@@ -2,6 +2,7 @@
 #include "base/AppError.h"
 #include "db/masters/CategoryRepo.h"
 #include "db/posting/InvoiceProvider.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/OrderProvider.h"
 #include "db/posting/PaymentProvider.h"
 #include "db/ledger/TransactionRepo.h"
@@ -48,9 +49,10 @@ protected:
         const Invoice doc =
             invoice("d-" + number, number, docType, payable, 0, 0, kDocDate - daysBefore * kDay);
         storeInvoice(doc);
+        VoucherNumbers none("c1");  // nothing paid with it
         db().inTransaction([&](Txn& txn) {
             InvoiceProvider().performInvoiceEvent("c1", number, docType, "fy1", doc, {},
-                                                  docType == "SALE" ? "acc-cust" : "acc-sup", txn);
+                                                  docType == "SALE" ? "acc-cust" : "acc-sup", none, txn);
         });
     }
 
@@ -58,10 +60,18 @@ protected:
              const std::string& description = "",
              const std::optional<std::string>& party = "acc-cust",
              const std::string& category = "") {
-        db().inTransaction([&](Txn& txn) {
-            provider.performPaymentEvent(amount, "c1", description, "fy1", party, mode, category,
-                                         kNow, type, txn);
-        });
+        const PaymentProvider::Request request{.amountPaise = amount,
+                                               .companyId = "c1",
+                                               .description = description,
+                                               .fyId = "fy1",
+                                               .partyAccountId = party,
+                                               .mode = mode,
+                                               .categoryName = category,
+                                               .date = kNow,
+                                               .type = type};
+        VoucherNumbers numbers("c1");
+        PaymentProvider::reserveNumbers(request, numbers);
+        db().inTransaction([&](Txn& txn) { provider.performPaymentEvent(request, numbers, txn); });
     }
 
     // The event's payment vouchers in number order: invoice_ref_no and amount.
@@ -158,9 +168,11 @@ TEST_F(PaymentProviderTest, InvoiceSettledByAnAdvanceAdjustmentTakesNoMoreMoney)
     openInvoice("INV-1", "SALE", 30000, 9);  // fully covered by the adjustment below
     openInvoice("INV-2", "SALE", 30000, 5);  // a third covered
     const auto adjust = [&](const std::string& number, std::int64_t amount) {
+        const Invoice doc = invoice("x", number, "SALE", 30000);
+        VoucherNumbers numbers("c1");
+        OrderProvider::reserveAdjustmentNumber(numbers, amount, "SALE", doc);
         db().inTransaction([&](Txn& txn) {
-            OrderProvider().adjustAdvanceOnInvoice(amount, "c1", number, "SALE", "fy1",
-                                                   invoice("x", number, "SALE", 30000), "acc-cust",
+            OrderProvider().adjustAdvanceOnInvoice(amount, "c1", number, "SALE", "fy1", doc, "acc-cust", numbers,
                                                    txn);
         });
     };
@@ -179,8 +191,9 @@ TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsNotAnOpenInvoiceOfThisYea
     Invoice older = invoice("d-old", "INV-1", "SALE", 100000, 0, 0, kFy1Start - 10 * kDay);
     older.fyId = "fy0";
     storeInvoice(older);
+    VoucherNumbers none("c1");
     db().inTransaction([&](Txn& txn) {
-        InvoiceProvider().performInvoiceEvent("c1", "INV-1", "SALE", "fy0", older, {}, "acc-cust", txn);
+        InvoiceProvider().performInvoiceEvent("c1", "INV-1", "SALE", "fy0", older, {}, "acc-cust", none, txn);
     });
     openInvoice("INV-1", "SALE", 50000, 5);
 

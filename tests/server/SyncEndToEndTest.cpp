@@ -11,6 +11,7 @@
 #include "db/masters/PartyRepo.h"
 #include "db/masters/UserRepo.h"
 #include "db/masters/UserRepo.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/posting/PaymentProvider.h"
 #include "db/reports/ReportRepo.h"
@@ -370,17 +371,20 @@ public:
         fields.cgstPaise = fields.sgstPaise = 1800;
         fields.grandTotalPaise = fields.payableAmountPaise = 23600;
         fields.status = "POSTED";
-        std::string docNumber;
+        // Numbers first: a transaction never waits on the server.
+        const std::string docNumber =
+            HttpMiscApi::instance().generateDocument(companyId, fields.docDate, "INV", "SALE");
+        fields.docNumber = docNumber;
+        const Invoice invoice = Invoice::create(fields);
+        VoucherNumbers numbers(companyId);
+        InvoiceProvider::reserveNumbers(numbers, "SALE", invoice);
         DbWrite::run(companyId, [&] {
             machine_.db().inTransaction([&](Txn& txn) {
-                docNumber = HttpMiscApi::instance().generateDocument(companyId, fields.docDate, "INV", "SALE");
-                fields.docNumber = docNumber;
-                const Invoice invoice = Invoice::create(fields);
                 InvoiceRepo::addInvoice(txn, invoice);
                 const std::vector<LineItem> lines{LineItem::create(line)};
                 DocumentLines::insertLineItems(txn, invoice.docId, "SALE", lines);
                 InvoiceProvider().performInvoiceEvent(companyId, docNumber, "SALE", fyId, invoice, lines,
-                                                      *party.accountId, txn);
+                                                      *party.accountId, numbers, txn);
             });
         });
         return docNumber;
@@ -389,12 +393,20 @@ public:
         machine_.use();
         AccountCacheService::instance().load(companyId);
         const std::string fyId = ReportRepo::getOpenFinancialYear(companyId);
+        const PaymentProvider::Request request{.amountPaise = amountPaise,
+                                               .companyId = companyId,
+                                               .description = "Part payment",
+                                               .fyId = fyId,
+                                               .partyAccountId = party.accountId,
+                                               .mode = PaymentMode::cash,
+                                               .categoryName = "",
+                                               .date = Clock::now(),
+                                               .type = TransactionType::paymentReceived};
+        VoucherNumbers numbers(companyId);
+        PaymentProvider::reserveNumbers(request, numbers);
         DbWrite::run(companyId, [&] {
-            machine_.db().inTransaction([&](Txn& txn) {
-                PaymentProvider().performPaymentEvent(amountPaise, companyId, "Part payment", fyId, party.accountId,
-                                                      PaymentMode::cash, "", Clock::now(),
-                                                      TransactionType::paymentReceived, txn);
-            });
+            machine_.db().inTransaction(
+                [&](Txn& txn) { PaymentProvider().performPaymentEvent(request, numbers, txn); });
         });
     }
 

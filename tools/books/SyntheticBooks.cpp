@@ -15,6 +15,7 @@
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/DbWrite.h"
 #include "support/FakeMiscApi.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/posting/OrderProvider.h"
@@ -303,6 +304,14 @@ private:
         return MiscApi::instance().generateDocument(companyId_, now(), prefix, type);
     }
 
+    // The voucher numbers an invoice posts with, asked before its action's transaction opens.
+    VoucherNumbers invoiceNumbers(const std::string& docType, const Invoice& invoice, std::int64_t advanceApplied) {
+        VoucherNumbers numbers(companyId_);
+        InvoiceProvider::reserveNumbers(numbers, docType, invoice);
+        OrderProvider::reserveAdjustmentNumber(numbers, advanceApplied, docType, invoice);
+        return numbers;
+    }
+
     // One action: its own transaction, its company marked for sync when it succeeds.
     template <class Work>
     void inAction(Work&& work) {
@@ -557,14 +566,15 @@ private:
         if (invoice.paymentPaise > 0) invoice.paymentMode = std::string(cash ? "Cash" : pickMode().label());
         if (fromOrder) invoice.referenceNo = fromOrder->order.orderNum;
 
+        VoucherNumbers numbers = invoiceNumbers("SALE", invoice, applied > 0 ? available : 0);
         inAction([&](Txn& txn) {
             InvoiceRepo::addInvoice(txn, invoice);
             DocumentLines::insertLineItems(txn, invoice.docId, "SALE", lines);
             invoiceProvider_.performInvoiceEvent(companyId_, docNumber, "SALE", fyId_, invoice, lines, party.accountId,
-                                                 txn);
+                                                 numbers, txn);
             if (applied > 0) {
                 orderProvider_.adjustAdvanceOnInvoice(available, companyId_, docNumber, "SALE", fyId_, invoice,
-                                                      party.accountId, txn);
+                                                      party.accountId, numbers, txn);
             }
             if (fromOrder) OrderRepo::updateOrderStatus(txn, fromOrder->order.orderEntryId, "INVOICED", companyId_);
         });
@@ -624,14 +634,15 @@ private:
         if (invoice.paymentPaise > 0) invoice.paymentMode = std::string(pickMode().label());
         if (fromOrder) invoice.referenceNo = fromOrder->order.orderNum;
 
+        VoucherNumbers numbers = invoiceNumbers("PURCHASE", invoice, applied > 0 ? available : 0);
         inAction([&](Txn& txn) {
             InvoiceRepo::addInvoice(txn, invoice);
             DocumentLines::insertLineItems(txn, invoice.docId, "PURCHASE", lines);
             invoiceProvider_.performInvoiceEvent(companyId_, docNumber, "PURCHASE", fyId_, invoice, lines,
-                                                 party.accountId, txn);
+                                                 party.accountId, numbers, txn);
             if (applied > 0) {
                 orderProvider_.adjustAdvanceOnInvoice(available, companyId_, docNumber, "PURCHASE", fyId_, invoice,
-                                                      party.accountId, txn);
+                                                      party.accountId, numbers, txn);
             }
             if (fromOrder) OrderRepo::updateOrderStatus(txn, fromOrder->order.orderEntryId, "BILLED", companyId_);
         });
@@ -665,10 +676,12 @@ private:
         const BookParty& party = parties_[partyIndex];
         const DocTotals totals = BookDocuments::totals(lines);
         const Order order = orderFor(party, orderType, number(prefix, orderType), totals);
+        VoucherNumbers numbers(companyId_);
+        OrderProvider::reserveAdvanceNumber(numbers, order);
         inAction([&](Txn& txn) {
             OrderRepo::addOrder(txn, order);
             DocumentLines::insertLineItems(txn, order.orderEntryId, orderType, lines);
-            orderProvider_.handleOrderAdvance(party.accountId, companyId_, fyId_, order, txn);
+            orderProvider_.handleOrderAdvance(party.accountId, companyId_, fyId_, order, numbers, txn);
         });
         ++summary_.orders;
         parties_[partyIndex].owed -= order.advancePaise;
@@ -706,8 +719,10 @@ private:
             return sale;
         }
         const std::string& accountId = parties_[open.party].accountId;
+        VoucherNumbers numbers(companyId_);
+        OrderProvider::reserveReversalNumber(numbers, open.order);
         inAction([&](Txn& txn) {
-            orderProvider_.reverseOrderAdvance(accountId, companyId_, fyId_, open.order, txn);
+            orderProvider_.reverseOrderAdvance(accountId, companyId_, fyId_, open.order, numbers, txn);
             OrderRepo::updateOrderStatus(txn, open.order.orderEntryId, "CANCELLED", companyId_);
         });
         ++summary_.ordersCancelled;
@@ -728,14 +743,25 @@ private:
         return (owed + chance(500, 5000) * 100) / 100 * 100;
     }
 
+    void pay(const PaymentProvider::Request& request) {
+        VoucherNumbers numbers(companyId_);
+        PaymentProvider::reserveNumbers(request, numbers);
+        inAction([&](Txn& txn) { paymentProvider_.performPaymentEvent(request, numbers, txn); });
+    }
+
     void settle(const std::vector<std::size_t>& among, TransactionType type) {
         const std::size_t partyIndex = pick(among);
         const std::int64_t amount = settlementAmount(parties_[partyIndex].owed);
         const std::string description = odds(0.5) ? "" : "Settlement " + std::to_string(summary_.sales);
-        inAction([&](Txn& txn) {
-            paymentProvider_.performPaymentEvent(amount, companyId_, description, fyId_,
-                                                 parties_[partyIndex].accountId, pickMode(), "", now(), type, txn);
-        });
+        pay({.amountPaise = amount,
+             .companyId = companyId_,
+             .description = description,
+             .fyId = fyId_,
+             .partyAccountId = parties_[partyIndex].accountId,
+             .mode = pickMode(),
+             .categoryName = "",
+             .date = now(),
+             .type = type});
         parties_[partyIndex].owed -= amount;
         step();
     }
@@ -754,10 +780,15 @@ private:
         const std::string category = pick(kExpenseCategories);
         const std::int64_t amount = chance(200, 20000) * 100;
         const PaymentMode mode = odds(0.5) ? PaymentMode::cash : PaymentMode::bank;
-        inAction([&](Txn& txn) {
-            paymentProvider_.performPaymentEvent(amount, companyId_, category + " for the month", fyId_, std::nullopt,
-                                                 mode, category, now(), TransactionType::expenses, txn);
-        });
+        pay({.amountPaise = amount,
+             .companyId = companyId_,
+             .description = category + " for the month",
+             .fyId = fyId_,
+             .partyAccountId = std::nullopt,
+             .mode = mode,
+             .categoryName = category,
+             .date = now(),
+             .type = TransactionType::expenses});
         ++summary_.expenses;
         step();
     }

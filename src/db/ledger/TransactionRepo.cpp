@@ -53,7 +53,7 @@ std::optional<std::string> optionalText(const Json& value) {
 // Invoices of the year tied to the party by a voucher of their own type that still owe, oldest
 // first, read from the settlement totals (only the open ones are indexed). Numbers restart each
 // year, so the year is part of the key.
-std::vector<Json> pendingInvoices(Txn& txn, bool sale, const std::string& returnColumn,
+std::vector<Json> pendingInvoices(DbSession& txn, bool sale, const std::string& returnColumn,
                                   const std::string& partyAccountId, const std::string& fyId,
                                   const std::string& companyId) {
     return txn.query(InvoiceSettlements::openInvoicesSql(sale, returnColumn),
@@ -254,7 +254,7 @@ std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& compa
     return partyBalance("debit_paise", "credit_paise", companyId, fyId, partyAccountId);
 }
 
-std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
+std::vector<Json> TransactionRepo::getPendingSaleInvoice(DbSession& txn, const std::string& partyAccountId,
                                                          const std::string& fyId, const std::string& companyId) {
     AppLogger::i("getPendingSaleInvoice " + partyAccountId, kTransactionRepoCaller);
     auto rows = pendingInvoices(txn, true, "totalCredit", partyAccountId, fyId, companyId);
@@ -262,7 +262,7 @@ std::vector<Json> TransactionRepo::getPendingSaleInvoice(Txn& txn, const std::st
     return rows;
 }
 
-std::vector<Json> TransactionRepo::getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,
+std::vector<Json> TransactionRepo::getPendingPurchaseInvoice(DbSession& txn, const std::string& partyAccountId,
                                                              const std::string& fyId, const std::string& companyId) {
     return pendingInvoices(txn, false, "totalDebit", partyAccountId, fyId, companyId);
 }

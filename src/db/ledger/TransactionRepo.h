@@ -14,6 +14,7 @@
 
 namespace qv {
 
+class DbSession;
 class Txn;
 
 // Vouchers: one `transactions` header and its `transaction_line` legs. Writes run on the caller's
@@ -60,12 +61,12 @@ public:
                                                   const std::string& partyAccountId);
 
     // The party's invoices with something still to pay, oldest first, read on the caller's
-    // transaction: doc_number, payable_amount_paise, totalPaid, totalCredit (sale) or totalDebit
+    // session (its transaction, or the shared connection to count ahead of one): doc_number, payable_amount_paise, totalPaid, totalCredit (sale) or totalDebit
     // (purchase), outstanding, and settled: what every voucher but the invoice's own booked against
     // it on the party's own account (advance adjustments and notes included).
-    static std::vector<Json> getPendingSaleInvoice(Txn& txn, const std::string& partyAccountId,
+    static std::vector<Json> getPendingSaleInvoice(DbSession& txn, const std::string& partyAccountId,
                                                    const std::string& fyId, const std::string& companyId);
-    static std::vector<Json> getPendingPurchaseInvoice(Txn& txn, const std::string& partyAccountId,
+    static std::vector<Json> getPendingPurchaseInvoice(DbSession& txn, const std::string& partyAccountId,
                                                        const std::string& fyId, const std::string& companyId);
 
     // Debits less credits on `accountId` over the vouchers naming `docNumber` in the year.

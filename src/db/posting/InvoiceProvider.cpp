@@ -2,11 +2,14 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/PostingLegs.h"
 #include "db/stock/StockPosting.h"
 #include "db/Txn.h"
 #include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
+
+#include <optional>
 
 namespace qv {
 
@@ -24,6 +27,13 @@ std::string requirePaymentMode(const Invoice& invoice) {
     return *invoice.paymentMode;
 }
 
+// The voucher of the part paid with an invoice of `docType`; nullopt for a type that has none.
+std::optional<TransactionType> settlementType(const std::string& docType) {
+    if (docType == TT(TT::sale).code()) return TT::paymentReceived;
+    if (docType == TT(TT::purchase).code()) return TT::paymentOut;
+    return std::nullopt;
+}
+
 Transactions documentHeader(const std::string& companyId, const std::string& fyId,
                             const std::string& docNumber, TransactionType type,
                             std::int64_t date, const std::string& description) {
@@ -34,12 +44,11 @@ Transactions documentHeader(const std::string& companyId, const std::string& fyI
     return fields;
 }
 
-// The header of the part received or paid with the invoice, numbered by the server.
-Transactions settlementHeader(const std::string& companyId, const std::string& fyId,
-                              const std::string& docNumber, const Invoice& invoice,
-                              const std::string& mode, TransactionType type,
-                              const std::string& description) {
-    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, type, invoice.docDate);
+// The header of the part received or paid with the invoice, under its reserved number.
+Transactions settlementHeader(const std::string& fyId, const std::string& docNumber, const Invoice& invoice,
+                              const std::string& mode, TransactionType type, const std::string& description,
+                              VoucherNumbers& numbers) {
+    Transactions fields = PostingLegs::numberedHeader(fyId, type, invoice.docDate, numbers);
     fields.invoiceRefNo = docNumber;
     fields.paymentMode = mode;
     fields.description = description;
@@ -48,17 +57,25 @@ Transactions settlementHeader(const std::string& companyId, const std::string& f
 
 }  // namespace
 
+void InvoiceProvider::reserveNumbers(VoucherNumbers& numbers, const std::string& docType, const Invoice& invoice) {
+    const std::optional<TransactionType> type = settlementType(docType);
+    if (!type || invoice.paymentPaise <= 0) return;
+    VoucherBuilder::cashOrBankAccount(numbers.companyId(), requirePaymentMode(invoice));
+    numbers.reserve(*type, invoice.docDate);
+}
+
 void InvoiceProvider::performInvoiceEvent(const std::string& companyId,
                                           const std::string& docNumber, const std::string& docType,
                                           const std::string& fyId, const Invoice& invoice,
                                           const std::vector<LineItem>& lines,
-                                          const std::string& partyAccountId, Txn& txn) {
+                                          const std::string& partyAccountId, VoucherNumbers& numbers,
+                                          Txn& txn) {
     AppLogger::i("Line Items " + std::to_string(lines.size()), kInvoiceProviderCaller);
     const std::int64_t movedValue = StockPosting::post(txn, lines, docType, companyId, docNumber);
     if (docType == TT(TT::sale).code()) {
-        postSaleInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId, movedValue);
+        postSaleInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId, movedValue, numbers);
     } else if (docType == TT(TT::purchase).code()) {
-        postPurchaseInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId);
+        postPurchaseInvoice(txn, invoice, docNumber, partyAccountId, fyId, companyId, numbers);
     }
     notifyListeners();
 }
@@ -66,7 +83,8 @@ void InvoiceProvider::performInvoiceEvent(const std::string& companyId,
 void InvoiceProvider::postSaleInvoice(Txn& txn, const Invoice& invoice,
                                       const std::string& docNumber,
                                       const std::string& partyAccountId, const std::string& fyId,
-                                      const std::string& companyId, std::int64_t costPaise) {
+                                      const std::string& companyId, std::int64_t costPaise,
+                                      VoucherNumbers& numbers) {
     VoucherBuilder sale(documentHeader(companyId, fyId, docNumber, TT::sale, invoice.docDate,
                                        "Customer Receivable for Sale " + docNumber));
     sale.debit(partyAccountId, invoice.payableAmountPaise,
@@ -85,8 +103,8 @@ void InvoiceProvider::postSaleInvoice(Txn& txn, const Invoice& invoice,
     if (invoice.paymentPaise <= 0) return;
     const std::string mode = requirePaymentMode(invoice);
     const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, mode);
-    VoucherBuilder received(settlementHeader(companyId, fyId, docNumber, invoice, mode,
-                                             TT::paymentReceived, "Payment Received for " + docNumber));
+    VoucherBuilder received(settlementHeader(fyId, docNumber, invoice, mode, TT::paymentReceived,
+                                             "Payment Received for " + docNumber, numbers));
     received.debit(cashOrBank, invoice.paymentPaise,
                    {.description = "Cash/Bank Debit for " + docNumber});
     received.credit(
@@ -98,7 +116,8 @@ void InvoiceProvider::postSaleInvoice(Txn& txn, const Invoice& invoice,
 void InvoiceProvider::postPurchaseInvoice(Txn& txn, const Invoice& invoice,
                                           const std::string& docNumber,
                                           const std::string& partyAccountId,
-                                          const std::string& fyId, const std::string& companyId) {
+                                          const std::string& fyId, const std::string& companyId,
+                                          VoucherNumbers& numbers) {
     VoucherBuilder purchase(documentHeader(companyId, fyId, docNumber, TT::purchase, invoice.docDate,
                                            "Supplier payable for purchase " + docNumber));
     purchase.debit(PostingLegs::account(companyId, AccountCode::stock), invoice.taxableAmountPaise,
@@ -116,8 +135,8 @@ void InvoiceProvider::postPurchaseInvoice(Txn& txn, const Invoice& invoice,
     if (invoice.paymentPaise <= 0) return;
     const std::string mode = requirePaymentMode(invoice);
     const std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, mode);
-    VoucherBuilder paid(settlementHeader(companyId, fyId, docNumber, invoice, mode, TT::paymentOut,
-                                         "Payment Out for " + docNumber));
+    VoucherBuilder paid(settlementHeader(fyId, docNumber, invoice, mode, TT::paymentOut,
+                                         "Payment Out for " + docNumber, numbers));
     paid.debit(partyAccountId, invoice.paymentPaise,
                {.partyAccountId = partyAccountId, .description = "Make Payment for Purchase"});
     paid.credit(cashOrBank, invoice.paymentPaise,

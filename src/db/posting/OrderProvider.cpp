@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/PostingLegs.h"
 #include "db/Txn.h"
 #include "db/ledger/VoucherBuilder.h"
@@ -21,23 +22,63 @@ bool isSaleOrder(const Order& order) {
     return order.orderType == TT(TT::saleOrder).code();
 }
 
-std::string orderCashOrBank(const std::string& companyId, const Order& order) {
-    return VoucherBuilder::cashOrBankAccount(companyId, order.paymentMode.value_or(""));
+// The accounts an order's advance moves between; fails when the company lacks one.
+struct AdvanceAccounts {
+    std::string cashOrBank;
+    std::string advance;
+};
+
+AdvanceAccounts advanceAccounts(const std::string& companyId, const Order& order) {
+    std::string cashOrBank = VoucherBuilder::cashOrBankAccount(companyId, order.paymentMode.value_or(""));
+    return {std::move(cashOrBank), PostingLegs::advanceAccount(companyId, isSaleOrder(order))};
+}
+
+void refuseReversalOfInvoiced(const Order& order) {
+    if (order.status == "INVOICED" || order.status == "BILLED") {
+        throw AppError("Cannot reverse advance for invoiced/billed order");
+    }
+}
+
+// What an advance adjustment applies to the invoice; 0 when it writes nothing.
+std::int64_t adjustedPaise(std::int64_t availableAdvancePaise, const std::string& invoiceType,
+                           const Invoice& invoice) {
+    const std::int64_t amount = std::min(availableAdvancePaise, invoice.payableAmountPaise);
+    const bool invoiceKind = invoiceType == TT(TT::sale).code() || invoiceType == TT(TT::purchase).code();
+    return invoiceKind && amount > 0 ? amount : 0;
 }
 
 }  // namespace
 
+void OrderProvider::reserveAdvanceNumber(VoucherNumbers& numbers, const Order& order) {
+    if (order.advancePaise <= 0) return;
+    advanceAccounts(numbers.companyId(), order);
+    numbers.reserve(isSaleOrder(order) ? TT::advanceReceived : TT::advancePaid, order.orderDate);
+}
+
+void OrderProvider::reserveAdjustmentNumber(VoucherNumbers& numbers, std::int64_t availableAdvancePaise,
+                                            const std::string& invoiceType, const Invoice& invoice) {
+    if (adjustedPaise(availableAdvancePaise, invoiceType, invoice) <= 0) return;
+    PostingLegs::advanceAccount(numbers.companyId(), invoiceType == TT(TT::sale).code());
+    numbers.reserve(TT::advanceAdjusted, Clock::now());
+}
+
+void OrderProvider::reserveReversalNumber(VoucherNumbers& numbers, const Order& order) {
+    if (order.advancePaise < 1) return;
+    refuseReversalOfInvoiced(order);
+    advanceAccounts(numbers.companyId(), order);
+    numbers.reserve(TT::advanceReversed, Clock::now());
+}
+
 void OrderProvider::handleOrderAdvance(const std::string& partyAccountId,
                                        const std::string& companyId, const std::string& fyId,
-                                       const Order& order, Txn& txn) {
+                                       const Order& order, VoucherNumbers& numbers, Txn& txn) {
     if (order.advancePaise <= 0) return;
     const bool sale = isSaleOrder(order);
     if (sale) AppLogger::i("accountId " + partyAccountId, kOrderProviderCaller);
-    const std::string cashOrBank = orderCashOrBank(companyId, order);
-    const std::string advance = PostingLegs::advanceAccount(companyId, sale);
+    const auto [cashOrBank, advance] = advanceAccounts(companyId, order);
 
-    Transactions fields = PostingLegs::numberedHeader(
-        companyId, fyId, sale ? TT::advanceReceived : TT::advancePaid, order.orderDate);
+    Transactions fields =
+        PostingLegs::numberedHeader(fyId, sale ? TT::advanceReceived : TT::advancePaid, order.orderDate, numbers);
     fields.invoiceRefNo = order.orderNum;
     fields.description =
         (sale ? "Advance received for Order " : "Advance Paid to supplier for Order ") +
@@ -63,14 +104,14 @@ void OrderProvider::adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise,
                                            const std::string& companyId,
                                            const std::string& invoiceNumber,
                                            const std::string& invoiceType, const std::string& fyId,
-                                           const Invoice& invoice,
-                                           const std::string& partyAccountId, Txn& txn) {
-    const std::int64_t amount = std::min(availableAdvancePaise, invoice.payableAmountPaise);
+                                           const Invoice& invoice, const std::string& partyAccountId,
+                                           VoucherNumbers& numbers, Txn& txn) {
+    const std::int64_t amount = adjustedPaise(availableAdvancePaise, invoiceType, invoice);
+    if (amount <= 0) return;
     const bool sale = invoiceType == TT(TT::sale).code();
-    if (amount <= 0 || (!sale && invoiceType != TT(TT::purchase).code())) return;
     const std::string advance = PostingLegs::advanceAccount(companyId, sale);
 
-    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, TT::advanceAdjusted, Clock::now());
+    Transactions fields = PostingLegs::numberedHeader(fyId, TT::advanceAdjusted, Clock::now(), numbers);
     fields.invoiceRefNo = invoiceNumber;
     VoucherBuilder voucher(std::move(fields));
     if (sale) {
@@ -92,16 +133,13 @@ void OrderProvider::adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise,
 
 void OrderProvider::reverseOrderAdvance(const std::string& partyAccountId,
                                         const std::string& companyId, const std::string& fyId,
-                                        const Order& order, Txn& txn) {
+                                        const Order& order, VoucherNumbers& numbers, Txn& txn) {
     if (order.advancePaise < 1) return;
-    if (order.status == "INVOICED" || order.status == "BILLED") {
-        throw AppError("Cannot reverse advance for invoiced/billed order");
-    }
+    refuseReversalOfInvoiced(order);
     const bool sale = isSaleOrder(order);
-    const std::string cashOrBank = orderCashOrBank(companyId, order);
-    const std::string advance = PostingLegs::advanceAccount(companyId, sale);
+    const auto [cashOrBank, advance] = advanceAccounts(companyId, order);
 
-    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, TT::advanceReversed, Clock::now());
+    Transactions fields = PostingLegs::numberedHeader(fyId, TT::advanceReversed, Clock::now(), numbers);
     fields.invoiceRefNo = order.orderNum;
     VoucherBuilder voucher(std::move(fields));
     const std::int64_t amount = order.advancePaise;

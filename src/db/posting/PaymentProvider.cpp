@@ -4,6 +4,8 @@
 #include "base/AppLogger.h"
 #include "base/Uuid.h"
 #include "db/ledger/AccountCacheService.h"
+#include "db/AppDatabase.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/PostingLegs.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/Txn.h"
@@ -16,6 +18,7 @@ namespace qv {
 
 struct PaymentProvider::Event {
     Txn& txn;
+    VoucherNumbers& numbers;
     std::string companyId;
     std::string fyId;
     std::string description;
@@ -47,12 +50,12 @@ bool hasNumber(const Json& pending) {
 
 // The account created with the expense category. Looked up in the books when the cache does not
 // hold it, since a category added after the cache was loaded is as good as any other.
-std::string expenseAccount(Txn& txn, const std::string& companyId, const std::string& code) {
+std::string expenseAccount(DbSession& session, const std::string& companyId, const std::string& code) {
     auto& cache = AccountCacheService::instance();
     if (cache.loadedCompanyId() == companyId) {
         if (std::string cached = cache.getAccountByCode(code); !cached.empty()) return cached;
     }
-    const auto row = txn.queryOne(
+    const auto row = session.queryOne(
         "SELECT account_id FROM account WHERE company_id = ? AND account_code = ? AND is_system = 1"
         " ORDER BY is_deleted ASC LIMIT 1",
         Json::array({companyId, code}));
@@ -60,74 +63,110 @@ std::string expenseAccount(Txn& txn, const std::string& companyId, const std::st
     return row->at("account_id").get<std::string>();
 }
 
+bool isPartyPayment(TransactionType type) {
+    return type == TransactionType::paymentReceived || type == TransactionType::paymentOut;
+}
+
+std::string expenseCode(const std::string& categoryName) {
+    std::string code = CommonUtil::normalizeCode(categoryName);
+    if (code.empty()) throw AppError("Expense category is required");
+    return code;
+}
+
 }  // namespace
 
-// A header of the event, numbered by the server, with its mode, description and group.
+PaymentProvider::NumbersShort::NumbersShort(TransactionType type, int missing)
+    : AppError("The party's open invoices changed while the payment was being posted; post it again"),
+      type(type),
+      missing(missing) {}
+
+// A header of the event under its next reserved number, with its mode, description and group.
 Transactions PaymentProvider::eventHeader(const Event& event, TransactionType type) {
-    Transactions fields = PostingLegs::numberedHeader(event.companyId, event.fyId, type, event.date);
+    Transactions fields = PostingLegs::numberedHeader(event.fyId, type, event.date, event.numbers);
     fields.paymentMode = event.modeLabel;
     fields.description = event.description;
     fields.groupId = event.groupId;
     return fields;
 }
 
-void PaymentProvider::performPaymentEvent(std::int64_t amountPaise, const std::string& companyId,
-                                          const std::string& description, const std::string& fyId,
-                                          const std::optional<std::string>& partyAccountId,
-                                          PaymentMode mode, const std::string& categoryName,
-                                          std::int64_t date, TransactionType type, Txn& txn) {
-    if (amountPaise <= 0) return;
-    const bool payment =
-        type == TransactionType::paymentReceived || type == TransactionType::paymentOut;
-    if (!payment && type != TransactionType::expenses) {
+void PaymentProvider::check(const Request& request) {
+    const bool payment = isPartyPayment(request.type);
+    if (!payment && request.type != TransactionType::expenses) {
         throw AppError("Unsupported transaction type");
     }
-    if (payment && (!partyAccountId || partyAccountId->empty())) {
+    if (payment && (!request.partyAccountId || request.partyAccountId->empty())) {
         throw AppError("Party account is required for a payment");
     }
-    const Event event{.txn = txn,
-                      .companyId = companyId,
-                      .fyId = fyId,
-                      .description = description,
-                      .partyAccountId = partyAccountId.value_or(""),
-                      .modeLabel = std::string(mode.label()),
-                      .groupId = Uuid::v4(),
-                      .date = date,
-                      .amountPaise = amountPaise};
-    if (payment) {
-        allocate(event, type == TransactionType::paymentReceived);
-    } else {
-        createExpenseTransaction(event, categoryName);
-    }
-    notifyListeners();
 }
 
-void PaymentProvider::allocate(const Event& event, bool receipt) {
-    // Read once, before any voucher of this event is written.
-    const auto pending = receipt
-                             ? TransactionRepo::getPendingSaleInvoice(
-                                   event.txn, event.partyAccountId, event.fyId, event.companyId)
-                             : TransactionRepo::getPendingPurchaseInvoice(
-                                   event.txn, event.partyAccountId, event.fyId, event.companyId);
-    std::int64_t left = event.amountPaise;
+std::vector<PaymentProvider::Placement> PaymentProvider::placements(DbSession& session, const Request& request) {
+    const bool receipt = request.type == TransactionType::paymentReceived;
+    const std::string& party = *request.partyAccountId;
+    const auto pending =
+        receipt ? TransactionRepo::getPendingSaleInvoice(session, party, request.fyId, request.companyId)
+                : TransactionRepo::getPendingPurchaseInvoice(session, party, request.fyId, request.companyId);
+    std::vector<Placement> placed;
+    std::int64_t left = request.amountPaise;
     for (const Json& invoice : pending) {
         if (left < 1) break;
         if (!hasNumber(invoice)) continue;
         const std::int64_t open = stillOpen(invoice);
         if (open < 1) continue;
-        const std::int64_t placed = std::min(open, left);
-        createPaymentTransaction(event, placed, invoice.at("doc_number").get<std::string>(),
-                                 receipt);
-        left -= placed;
+        const std::int64_t amount = std::min(open, left);
+        placed.push_back({amount, invoice.at("doc_number").get<std::string>()});
+        left -= amount;
     }
-    if (left > 0) {
-        createPaymentTransaction(event, left, std::nullopt, receipt);
-    }
+    if (left > 0) placed.push_back({left, std::nullopt});
+    return placed;
 }
 
-void PaymentProvider::createPaymentTransaction(const Event& event, std::int64_t amountPaise,
-                                               const std::optional<std::string>& invoiceNo,
-                                               bool receipt) {
+void PaymentProvider::reserveNumbers(const Request& request, VoucherNumbers& numbers) {
+    if (request.amountPaise <= 0) return;
+    check(request);
+    const std::string_view mode = PaymentMode(request.mode).label();
+    if (!isPartyPayment(request.type)) {
+        const std::string code = expenseCode(request.categoryName);
+        VoucherBuilder::cashOrBankAccount(request.companyId, mode);
+        expenseAccount(AppDatabase::shared(), request.companyId, code);
+        numbers.reserve(TransactionType::expenses, request.date);
+        return;
+    }
+    VoucherBuilder::cashOrBankAccount(request.companyId, mode);
+    const std::vector<Placement> placed = placements(AppDatabase::shared(), request);
+    const bool advance = !placed.empty() && !placed.back().invoiceNo;
+    if (advance) PostingLegs::advanceAccount(request.companyId, request.type == TransactionType::paymentReceived);
+    numbers.reserve(request.type, request.date, static_cast<int>(placed.size()));
+}
+
+void PaymentProvider::performPaymentEvent(const Request& request, VoucherNumbers& numbers, Txn& txn) {
+    if (request.amountPaise <= 0) return;
+    check(request);
+    const Event event{.txn = txn,
+                      .numbers = numbers,
+                      .companyId = request.companyId,
+                      .fyId = request.fyId,
+                      .description = request.description,
+                      .partyAccountId = request.partyAccountId.value_or(""),
+                      .modeLabel = std::string(PaymentMode(request.mode).label()),
+                      .groupId = Uuid::v4(),
+                      .date = request.date,
+                      .amountPaise = request.amountPaise};
+    if (isPartyPayment(request.type)) {
+        // Read on the transaction, before any voucher of this event is written.
+        const std::vector<Placement> placed = placements(txn, request);
+        const int missing = static_cast<int>(placed.size()) - numbers.left(request.type);
+        if (missing > 0) throw NumbersShort(request.type, missing);
+        const bool receipt = request.type == TransactionType::paymentReceived;
+        for (const Placement& placement : placed) createPaymentTransaction(event, placement, receipt);
+    } else {
+        createExpenseTransaction(event, request.categoryName);
+    }
+    notifyListeners();
+}
+
+void PaymentProvider::createPaymentTransaction(const Event& event, const Placement& placement, bool receipt) {
+    const std::int64_t amountPaise = placement.amountPaise;
+    const std::optional<std::string>& invoiceNo = placement.invoiceNo;
     const bool advance = !invoiceNo.has_value();
     const std::string cashOrBank =
         VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
@@ -165,8 +204,7 @@ void PaymentProvider::createPaymentTransaction(const Event& event, std::int64_t 
 
 void PaymentProvider::createExpenseTransaction(const Event& event,
                                                const std::string& categoryName) {
-    const std::string code = CommonUtil::normalizeCode(categoryName);
-    if (code.empty()) throw AppError("Expense category is required");
+    const std::string code = expenseCode(categoryName);
     const std::string cashOrBank =
         VoucherBuilder::cashOrBankAccount(event.companyId, event.modeLabel);
     const std::string expense = expenseAccount(event.txn, event.companyId, code);

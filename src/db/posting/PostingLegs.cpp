@@ -1,7 +1,7 @@
 #include "db/posting/PostingLegs.h"
 
 #include "db/ledger/AccountCacheService.h"
-#include "db/numbering/MiscApi.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
 
@@ -75,9 +75,9 @@ Transactions PostingLegs::header(const std::string& companyId, const std::string
     return fields;
 }
 
-Transactions PostingLegs::numberedHeader(const std::string& companyId, const std::string& fyId,
-                                         TransactionType type, std::int64_t date) {
-    return header(companyId, fyId, MiscApi::instance().generateVoucherNumber(companyId, date, type), type, date);
+Transactions PostingLegs::numberedHeader(const std::string& fyId, TransactionType type, std::int64_t date,
+                                         VoucherNumbers& numbers) {
+    return header(numbers.companyId(), fyId, numbers.take(type), type, date);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 namespace qv {
 
 class VoucherBuilder;
+class VoucherNumbers;
 
 // What the sale, purchase and note vouchers share: their accounts, the tax leg and the round-off
 // leg.
@@ -47,9 +48,9 @@ public:
     static Transactions header(const std::string& companyId, const std::string& fyId,
                                const std::string& voucherNo, TransactionType type, std::int64_t date);
 
-    // The same, numbered by the numbering service under the type's prefix for the date.
-    static Transactions numberedHeader(const std::string& companyId, const std::string& fyId,
-                                       TransactionType type, std::int64_t date);
+    // The same, under the next number of the type the posting reserved before its transaction.
+    static Transactions numberedHeader(const std::string& fyId, TransactionType type, std::int64_t date,
+                                       VoucherNumbers& numbers);
 };
 
 }  // namespace qv

@@ -73,6 +73,10 @@ void StockBooking::adjustStock(const Item& item, const Json& adjustment, const s
     const std::int64_t now = Clock::now();
     const std::int64_t date = JsonRead::date(adjustment, "doc_date");
     const TransactionType adjustmentType = TransactionType::stockAdjustment;
+    // Only a movement with a value gets a voucher, and only a voucher uses up a number. It is asked
+    // before the transaction opens: the server may be slow, and the transaction holds the connection.
+    const std::string voucherNo =
+        amount > 0 ? MiscApi::instance().generateVoucherNumber(item.companyId, now, adjustmentType) : std::string();
 
     DbWrite::run(item.companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
@@ -85,10 +89,7 @@ void StockBooking::adjustStock(const Item& item, const Json& adjustment, const s
                                               .refNo = "Stock Adjustment",
                                               .docDate = date,
                                               .now = now});
-            // Only a movement with a value gets a voucher, and only a voucher uses up a number.
             if (amount <= 0) return;
-            const std::string voucherNo =
-                MiscApi::instance().generateVoucherNumber(item.companyId, now, adjustmentType);
             adjustmentVoucher(txn, item.companyId, fyId, voucherNo, amount, increase, date);
         });
     });

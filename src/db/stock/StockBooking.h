@@ -24,7 +24,8 @@ public:
     static void insertNewItem(const Item& item);
 
     // `adjustment` holds "quantity" (signed decimal) and "doc_date" (ms). Writes the movement and,
-    // when it has a value, a "STOCK_ADJ" voucher numbered by the server; all or nothing.
+    // when it has a value, a "STOCK_ADJ" voucher numbered by the server (asked before the
+    // transaction opens); all or nothing.
     static void adjustStock(const Item& item, const Json& adjustment, const std::string& fyId);
 
     // The pieces the workbook import books with, on the caller's transaction.

@@ -9,6 +9,7 @@
 #include "db/documents/OrderRepo.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/numbering/MiscApi.h"
+#include "db/numbering/VoucherNumbers.h"
 #include "db/posting/InvoiceProvider.h"
 #include "db/posting/OrderProvider.h"
 #include "db/reports/ReportRepo.h"
@@ -28,10 +29,22 @@ bool isInvoiceDocType(const std::string& docType) {
     return docType == TransactionType::sale || docType == TransactionType::purchase;
 }
 
+// The numbers of the vouchers posted with the invoice, asked before its transaction opens.
+VoucherNumbers reserveVoucherNumbers(const InvoiceDraft& draft, const Invoice& record, std::int64_t advancePaise) {
+    VoucherNumbers numbers(draft.companyId);
+    if (!isInvoiceDocType(draft.docType)) return numbers;
+    InvoiceProvider::reserveNumbers(numbers, draft.docType, record);
+    if (advancePaise > 0 && record.payableAmountPaise > 0) {
+        OrderProvider::reserveAdjustmentNumber(numbers, advancePaise, draft.docType, record);
+    }
+    return numbers;
+}
+
 void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const std::string& number,
           std::int64_t advancePaise, const std::optional<Order>& order) {
     const std::string& companyId = draft.companyId;
     const std::string accountId = draft.billPartyAccountId.value_or("");
+    VoucherNumbers numbers = reserveVoucherNumbers(draft, record, advancePaise);
     DbWrite::run(companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             if (!InvoiceSaving::requireDraftRow(txn, record, "Invoice already POSTED")) {
@@ -43,11 +56,11 @@ void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const s
             InvoiceRepo::updateInvoiceStatusAndDoc(txn, record, number, companyId);
             if (isInvoiceDocType(draft.docType)) {
                 InvoiceProvider().performInvoiceEvent(companyId, number, draft.docType, record.fyId, record,
-                                                      draft.lines, accountId, txn);
+                                                      draft.lines, accountId, numbers, txn);
                 if (advancePaise > 0 && record.payableAmountPaise > 0) {
                     AppLogger::i("availableAdvance INSIDE " + std::to_string(advancePaise), kInvoicePostingCaller);
                     OrderProvider().adjustAdvanceOnInvoice(advancePaise, companyId, number, draft.docType,
-                                                           record.fyId, record, accountId, txn);
+                                                           record.fyId, record, accountId, numbers, txn);
                 }
             }
             if (order) {

@@ -9,9 +9,9 @@
 namespace qv {
 
 // Posts a stored draft invoice: the checks again, the order it refers to, its number (from the
-// server unless it has one), then in one transaction the invoice as "POSTED" with its lines, its
-// stock movements and vouchers, the party's order advance applied to it and the order marked
-// invoiced or billed. Runs on any thread and never throws: a failure leaves the draft, its lines,
+// server unless it has one) and the numbers of its vouchers, then in one transaction the invoice
+// as "POSTED" with its lines, its stock movements and vouchers, the party's order advance applied
+// to it and the order marked invoiced or billed. Runs on any thread and never throws: a failure leaves the draft, its lines,
 // the books and the order as they were and comes back as the outcome's message. A draft that is
 // no longer a draft when the transaction runs is refused, so nothing is ever booked twice.
 class InvoicePosting {

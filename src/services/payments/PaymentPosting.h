@@ -6,9 +6,10 @@
 
 namespace qv {
 
-// Books one checked entry: finds the open financial year of its date, then lets the payment
-// posting engine write its vouchers in one transaction, so a failure anywhere (a voucher number
-// the server refused, a write) leaves nothing stored. Blocks; screens call it on a worker.
+// Books one checked entry: finds the open financial year of its date, asks the server for its
+// voucher numbers, then lets the payment posting engine write its vouchers in one transaction, so
+// a failure anywhere (a voucher number the server refused, a write) leaves nothing stored and no
+// wait on the server holds the database. Blocks; screens call it on a worker.
 class PaymentPosting {
 public:
     struct Outcome {
