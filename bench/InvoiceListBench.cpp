@@ -1,142 +1,192 @@
-// The invoice list on a large book: its first page and a page 90,000 rows deep must cost about
-// the same (target: deep/first within 2x), because the list pages by key. The same deep page read
-// by offset is shown for the record. Each page is read as the list reads it, with every posted
-// invoice's payment status.
+// The invoice list and its search on books written by the books tool (vouchers, receipts, notes,
+// advances and a busy walk-in customer), a small book against a large one: the first page, a page
+// 90% deep, the page holding the busiest party's newest invoice, a search by number and one by a
+// fragment of a name must each cost about the same on both (target: large/small within 2x),
+// because the list pages by key, reads each row's outstanding from the settlement totals and
+// searches through indexes. Each page is read as the list reads it, with every posted invoice's
+// payment status; each search as the list runs it, each found invoice's status included.
 //
-// The book is a small synthetic company topped up with QV_BENCH_LIST_BOOK (default 100,000) posted
-// sale invoices written straight into the table (one statement), not posted one by one.
+// Sizes: QV_BENCH_LIST_SMALL (default 150) and QV_BENCH_LIST_BOOK (default 1,500) sale invoices
+// with the tool's mix around them. Both books live in a folder of this run's own.
+#include "base/Clock.h"
 #include "books/SyntheticBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
-#include "domain/Invoice.h"
 #include "services/invoices/InvoiceListState.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kDeepRows = 90'000;
-constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
-
 struct ListBook {
+    std::string name;
+    std::string path;
     std::string companyId;
     std::string fyId;
     std::int64_t invoices = 0;
-    qv::PageKey deepKey;
+    std::optional<qv::PageKey> deepKey;
+    std::optional<qv::PageKey> busiestKey;
+    std::string number;
+    std::string nameFragment;
 };
 
 qv::Json one(const std::string& sql, const qv::Json& params) {
     return qv::AppDatabase::shared().queryOne(sql, params).value();
 }
 
-// Every column of `row` but the ones the statement computes, as "?" placeholders.
-std::string invoiceBenchInsert(const qv::Json& row, qv::Json& params, std::int64_t count, std::int64_t fyStart) {
-    std::string columns;
-    std::string values;
-    for (const auto& [column, value] : row.items()) {
-        columns += (columns.empty() ? "" : ", ") + column;
-        std::string expr = "?";
-        if (column == "doc_id") expr = "printf('bench-%07d', i)";
-        else if (column == "doc_number") expr = "printf('INV/%07d', i)";
-        else if (column == "doc_date" || column == "due_date" || column == "created_at" || column == "updated_at")
-            expr = std::to_string(fyStart) + " + i * " + std::to_string(300 * kDayMs / count);
-        else params.push_back(value);
-        values += (values.empty() ? "" : ", ") + expr;
-    }
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
-           ") INSERT INTO invoice (" + columns + ") SELECT " + values + " FROM n";
+// The key of the list's row just before (newer than) the row `offset` rows down: the page after
+// it starts with that row. None for the top of the list.
+std::optional<qv::PageKey> keyBefore(const ListBook& book, std::int64_t offset) {
+    if (offset <= 0) return std::nullopt;
+    const qv::Json row = one("SELECT doc_date, doc_id FROM invoice WHERE company_id = ? AND fy_id = ?"
+                             " AND doc_type = 'SALE' AND is_deleted = 0 ORDER BY doc_date DESC, doc_id DESC"
+                             " LIMIT 1 OFFSET ?",
+                             qv::Json::array({book.companyId, book.fyId, offset - 1}));
+    return qv::PageKey{row.at("doc_date").get<std::int64_t>(), row.at("doc_id").get<std::string>()};
 }
 
-ListBook makeBook(std::int64_t invoices) {
-    const fs::path path = fs::temp_directory_path() / "qv-invoice-list-bench.db";
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(path).concat(suffix));
-    qv::AppDatabase::instance().setPath(path.string());
+// Where in the list (rows above it) the invoice `docId` stands.
+std::int64_t rowsAbove(const ListBook& book, const std::string& docId) {
+    return one("SELECT COUNT(*) AS n FROM invoice i, (SELECT doc_date, doc_id FROM invoice WHERE doc_id = ?2) x"
+               " WHERE i.company_id = ?1 AND i.fy_id = ?3 AND i.doc_type = 'SALE' AND i.is_deleted = 0"
+               " AND (i.doc_date > x.doc_date OR (i.doc_date = x.doc_date AND i.doc_id > x.doc_id))",
+               qv::Json::array({book.companyId, docId, book.fyId}))
+        .at("n")
+        .get<std::int64_t>();
+}
+
+ListBook makeBook(const fs::path& folder, const std::string& name, int invoices) {
     ListBook book;
+    book.name = name;
+    book.path = (folder / (name + ".db")).string();
+    qv::AppDatabase::instance().setPath(book.path);
     {
-        const qv::BooksSummary summary = qv::SyntheticBooks(7).generate(40);
+        const qv::BooksSummary summary = qv::SyntheticBooks(41).generate(invoices);
         book.companyId = summary.companyId;
         book.fyId = summary.fyId;
     }
-    const qv::Json party = one("SELECT party_id, party_name, party_mobile FROM party WHERE company_id = ?"
-                               " AND party_type = 'Customer' AND party_name <> 'Cash Customer' LIMIT 1",
-                               qv::Json::array({book.companyId}));
-    const std::int64_t fyStart =
-        one("SELECT start_date FROM financial_year WHERE fy_id = ?", qv::Json::array({book.fyId}))
-            .at("start_date")
-            .get<std::int64_t>();
-    qv::Invoice fields;
-    fields.docId = "template";
-    fields.companyId = book.companyId;
-    fields.fyId = book.fyId;
-    fields.partyId = party.at("party_id").get<std::string>();
-    fields.partyName = party.at("party_name").get<std::string>();
-    fields.partyMobile = party.at("party_mobile").get<std::string>();
-    fields.partyPincode = fields.shipPartyPincode = "400001";
-    fields.partyState = fields.shipPartyState = "Maharashtra";
-    fields.shipPartyId = fields.partyId;
-    fields.shipPartyName = fields.partyName;
-    fields.shipPartyMobile = fields.partyMobile;
-    fields.docNumber = "template";
-    fields.docType = "SALE";
-    fields.status = "POSTED";
-    fields.subtotalPaise = fields.taxableAmountPaise = 100000;
-    fields.cgstPaise = fields.sgstPaise = 9000;
-    fields.grandTotalPaise = fields.payableAmountPaise = 118000;
-    fields.deviceId = "BENCH";
-    qv::Json params = qv::Json::array();
-    const std::string sql = invoiceBenchInsert(qv::Invoice::create(fields).toJson(), params, invoices, fyStart);
-    qv::AppDatabase::shared().inTransaction([&](qv::Txn& txn) { txn.execute(sql, params); });
-
+    const qv::Json scope = qv::Json::array({book.companyId, book.fyId});
     book.invoices = one("SELECT COUNT(*) AS n FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
                         " AND is_deleted = 0",
-                        qv::Json::array({book.companyId, book.fyId}))
+                        scope)
                         .at("n")
                         .get<std::int64_t>();
-    const qv::Json last = one("SELECT doc_date, doc_id FROM invoice WHERE company_id = ? AND fy_id = ?"
-                              " AND doc_type = 'SALE' AND is_deleted = 0 ORDER BY doc_date DESC, doc_id DESC"
-                              " LIMIT 1 OFFSET ?",
-                              qv::Json::array({book.companyId, book.fyId, kDeepRows - 1}));
-    book.deepKey = qv::PageKey{last.at("doc_date").get<std::int64_t>(), last.at("doc_id").get<std::string>()};
+    book.deepKey = keyBefore(book, book.invoices * 9 / 10);
+    // The customer with the most legs on its account (the walk-in customer in the tool's books).
+    const qv::Json busiest = one(
+        "SELECT i.doc_id, i.doc_number FROM invoice i JOIN party p ON p.party_id = i.party_id"
+        " WHERE i.company_id = ?1 AND i.fy_id = ?2 AND i.doc_type = 'SALE' AND i.is_deleted = 0 AND p.account_id ="
+        " (SELECT l.party_account_id FROM transaction_line l WHERE l.company_id = ?1 AND l.party_account_id IS NOT NULL"
+        "  GROUP BY l.party_account_id ORDER BY COUNT(*) DESC LIMIT 1)"
+        " ORDER BY i.doc_date DESC, i.doc_id DESC LIMIT 1",
+        scope);
+    book.busiestKey = keyBefore(book, rowsAbove(book, busiest.at("doc_id").get<std::string>()));
+    const qv::Json deep = one("SELECT doc_number FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
+                              " AND is_deleted = 0 AND status = 'POSTED' ORDER BY doc_date ASC LIMIT 1 OFFSET 3",
+                              scope);
+    book.number = deep.at("doc_number").get<std::string>();
+    // The five characters of the name of the customer with the fewest invoices (the busiest one
+    // aside) that the fewest invoices' names hold: a search a user makes for one party. Its cost
+    // follows what it finds, which grows with the book, so the count is printed beside it.
+    const qv::Json rare = one("SELECT party_name FROM invoice WHERE company_id = ?1 AND fy_id = ?2 AND doc_type = 'SALE'"
+                              " AND is_deleted = 0 AND length(party_name) >= 6 AND party_id <> (SELECT party_id FROM invoice"
+                              " WHERE company_id = ?1 GROUP BY party_id ORDER BY COUNT(*) DESC LIMIT 1) GROUP BY party_name"
+                              " ORDER BY COUNT(*) ASC, party_name LIMIT 1",
+                              scope);
+    const std::string partyName = rare.at("party_name").get<std::string>();
+    std::int64_t fewest = -1;
+    for (std::size_t at = 0; at + 5 <= partyName.size(); ++at) {
+        const std::string fragment = partyName.substr(at, 5);
+        const std::int64_t found = one("SELECT COUNT(*) AS n FROM invoice WHERE company_id = ? AND fy_id = ?"
+                                       " AND instr(party_name, ?) > 0",
+                                       qv::Json::array({book.companyId, book.fyId, fragment}))
+                                       .at("n")
+                                       .get<std::int64_t>();
+        if (fewest < 0 || found < fewest) {
+            fewest = found;
+            book.nameFragment = fragment;
+        }
+    }
+    std::printf("%s book: %lld sale invoices in the year; number search \"%s\", name search \"%s\" (%lld found)\n",
+                name.c_str(), static_cast<long long>(book.invoices), book.number.c_str(), book.nameFragment.c_str(),
+                static_cast<long long>(fewest));
     return book;
+}
+
+// The list's search without its preferences: the found invoices, each with its payment status.
+std::vector<std::string> searchAsTheList(const ListBook& book, const std::string& text) {
+    std::vector<std::string> statuses;
+    for (const qv::Invoice& invoice : qv::InvoiceRepo::searchInvoices(text, "SALE", book.fyId, book.companyId))
+        statuses.push_back(qv::InvoiceListState::verifyStatus(invoice, "SALE", book.companyId, book.fyId, qv::Clock::now()));
+    return statuses;
+}
+
+void registerList(const ListBook& book) {
+    const auto page = [&book](const std::string& what, std::optional<qv::PageKey> key) {
+        benchmark::RegisterBenchmark(("invoice_list/" + book.name + "/" + what).c_str(),
+                                     [&book, key](benchmark::State& state) {
+                                         qv::AppDatabase::instance().setPath(book.path);
+                                         const qv::InvoiceListState list("SALE", book.companyId);
+                                         for (auto _ : state) benchmark::DoNotOptimize(list.page(book.fyId, key));
+                                     });
+    };
+    page("first", std::nullopt);
+    page("deep90", book.deepKey);
+    page("busiest", book.busiestKey);
+    const auto search = [&book](const std::string& what, const std::string& text) {
+        benchmark::RegisterBenchmark(("invoice_search/" + book.name + "/" + what).c_str(),
+                                     [&book, text](benchmark::State& state) {
+                                         qv::AppDatabase::instance().setPath(book.path);
+                                         for (auto _ : state) benchmark::DoNotOptimize(searchAsTheList(book, text));
+                                     });
+    };
+    search("number", book.number);
+    search("name", book.nameFragment);
+}
+
+int envSize(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 20 ? std::atoi(value) : fallback;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* size = std::getenv("QV_BENCH_LIST_BOOK");
-    const std::int64_t invoices = size != nullptr && std::atoll(size) > kDeepRows ? std::atoll(size) : 100'000;
-    const ListBook book = makeBook(invoices);
-    std::printf("book: %lld sale invoices in the year\n", static_cast<long long>(book.invoices));
-    const qv::InvoiceListState list("SALE", book.companyId);
-
-    benchmark::RegisterBenchmark("invoice_list/first", [&](benchmark::State& state) {
-        for (auto _ : state) benchmark::DoNotOptimize(list.page(book.fyId, std::nullopt));
-    });
-    benchmark::RegisterBenchmark("invoice_list/deep", [&](benchmark::State& state) {
-        for (auto _ : state) benchmark::DoNotOptimize(list.page(book.fyId, book.deepKey));
-    });
-    benchmark::RegisterBenchmark("invoice_list/deep_by_offset", [&](benchmark::State& state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(qv::InvoiceRepo::getAllByOffset("SALE", book.fyId, book.companyId, kDeepRows / 5));
-    });
+    const fs::path folder = fs::temp_directory_path() / ("qv-invoice-list-bench-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const ListBook small = makeBook(folder, "small", envSize("QV_BENCH_LIST_SMALL", 150));
+    const ListBook large = makeBook(folder, "large", envSize("QV_BENCH_LIST_BOOK", 1500));
+    registerList(small);
+    registerList(large);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printTargets({{"invoice list, page 90,000 rows deep / first page", "invoice_list/deep",
-                            "invoice_list/first", 2.0},
-                           {"(for the record) the same deep page by offset / first page", "invoice_list/deep_by_offset",
-                            "invoice_list/first", 1e9}});
+    std::vector<qv::bench::RatioReporter::Target> targets;
+    for (const char* what : {"invoice_list/%s/first", "invoice_list/%s/deep90", "invoice_list/%s/busiest",
+                             "invoice_search/%s/number", "invoice_search/%s/name"}) {
+        char largeName[64];
+        char smallName[64];
+        std::snprintf(largeName, sizeof largeName, what, "large");
+        std::snprintf(smallName, sizeof smallName, what, "small");
+        targets.push_back({std::string(largeName) + ", large book / small book", largeName, smallName, 2.0});
+    }
+    reporter.printTargets(targets);
     qv::AppDatabase::instance().setPath({});
+    fs::remove_all(folder);
     benchmark::Shutdown();
     return 0;
 }

@@ -410,6 +410,18 @@ TEST(ItemListStateTest, PagesCountsAndStatuses) {
     ASSERT_TRUE(next);
     EXPECT_EQ(next->pageIndex, 1);
     EXPECT_EQ(next->search, "oil");
+    // Paging on within a search does not count the matches again; the count of the search stays.
+    EXPECT_FALSE(next->count);
+    ItemRepo::ItemPage uncounted;
+    uncounted.counted = false;
+    uncounted.rows.resize(8);
+    EXPECT_TRUE(state.apply(*next, uncounted));
+    EXPECT_EQ(state.footerText(), QStringLiteral("Showing page  2 of 3"));
+    const auto back = state.previousPage();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->count);  // the first page is read from the start, count included
+    EXPECT_TRUE(state.currentPage().count);
+    EXPECT_TRUE(state.firstPage("ghee").count);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ public:
                 "SELECT l.account_id || '/' || IFNULL(l.party_account_id, '') || '/' || t.fy_id || '/' ||"
                 " t.company_id AS k, SUM(IFNULL(l.debit_paise, 0)) || ' ' || SUM(IFNULL(l.credit_paise, 0)) || ' ' ||"
                 " COUNT(*) AS v FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
-                " WHERE t.is_deleted = 0 GROUP BY l.account_id, l.party_account_id, t.fy_id, t.company_id",
+                " WHERE t.is_deleted = 0 AND l.is_deleted = 0 GROUP BY l.account_id, l.party_account_id, t.fy_id, t.company_id",
                 found);
         compare(db, "invoice day",
                 "SELECT company_id || '/' || fy_id || '/' || doc_type || '/' || day AS k,"
@@ -57,7 +57,8 @@ public:
             " IFNULL(purchase_date, '-') AS v";
         const std::string counters =
             "sale_legs || ' ' || purchase_legs || ' ' || received_paise || ' ' || paid_paise || ' ' ||"
-            " credit_note_paise || ' ' || debit_note_paise || ' ' || settled_sale_paise || ' ' || settled_purchase_paise";
+            " credit_note_paise || ' ' || debit_note_paise || ' ' || settled_sale_paise || ' ' || settled_purchase_paise"
+            " || ' ' || own_debit_paise || ' ' || own_credit_paise";
         const auto invoices = [](const char* type, const char* aggregate) {
             return std::string("(SELECT ") + aggregate + " FROM invoice i WHERE i.company_id = s.company_id"
                    " AND i.fy_id = s.fy_id AND i.doc_number = s.doc_number AND i.doc_type = '" + type +
@@ -65,7 +66,7 @@ public:
         };
         compare(db, "settlement",
                 "SELECT company_id || '/' || fy_id || '/' || doc_number || '/' || party_account_id AS k, " + counters +
-                    settled + " FROM invoice_settlement WHERE " + counters + " <> '0 0 0 0 0 0 0 0'",
+                    settled + " FROM invoice_settlement WHERE " + counters + " <> '0 0 0 0 0 0 0 0 0 0'",
                 "SELECT company_id || '/' || fy_id || '/' || doc_number || '/' || party_account_id AS k, " + counters +
                     settled + " FROM (SELECT s.*, " + invoices("SALE", "IFNULL(SUM(payable_amount_paise), 0)") +
                     " AS sale_payable_paise, " + invoices("SALE", "MIN(doc_date)") + " AS sale_date, " +
@@ -80,10 +81,14 @@ public:
                     " SUM(CASE WHEN l.account_id = l.party_account_id AND t.transaction_type <> 'SALE'"
                     " THEN IFNULL(l.credit_paise, 0) ELSE 0 END) AS settled_sale_paise,"
                     " SUM(CASE WHEN l.account_id = l.party_account_id AND t.transaction_type <> 'PURCHASE'"
-                    " THEN IFNULL(l.debit_paise, 0) ELSE 0 END) AS settled_purchase_paise"
+                    " THEN IFNULL(l.debit_paise, 0) ELSE 0 END) AS settled_purchase_paise,"
+                    " SUM(CASE WHEN l.account_id = l.party_account_id THEN IFNULL(l.debit_paise, 0) ELSE 0 END)"
+                    " AS own_debit_paise,"
+                    " SUM(CASE WHEN l.account_id = l.party_account_id THEN IFNULL(l.credit_paise, 0) ELSE 0 END)"
+                    " AS own_credit_paise"
                     " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
-                    " WHERE t.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL AND l.party_account_id IS NOT NULL"
-                    " GROUP BY 1, 2, 3, 4) s) WHERE " + counters + " <> '0 0 0 0 0 0 0 0'",
+                    " WHERE t.is_deleted = 0 AND l.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL"
+                    " AND l.party_account_id IS NOT NULL GROUP BY 1, 2, 3, 4) s) WHERE " + counters + " <> '0 0 0 0 0 0 0 0 0 0'",
                 found);
         compare(db, "party year totals",
                 "SELECT company_id || '/' || fy_id AS k, receivable_paise || ' ' || payable_paise AS v"
@@ -92,7 +97,8 @@ public:
                 "SELECT a.company_id, t.fy_id, SUM(IFNULL(l.debit_paise, 0)) - SUM(IFNULL(l.credit_paise, 0)) AS net"
                 " FROM account a JOIN transaction_line l ON l.party_account_id = a.account_id"
                 " JOIN transactions t ON t.transaction_id = l.transaction_id"
-                " WHERE a.is_active = 1 AND t.is_deleted = 0 AND a.account_id <> '' GROUP BY a.account_id, t.fy_id)"
+                " WHERE a.is_active = 1 AND t.is_deleted = 0 AND l.is_deleted = 0 AND a.account_id <> ''"
+                " GROUP BY a.account_id, t.fy_id)"
                 " GROUP BY company_id, fy_id HAVING SUM(MAX(net, 0)) <> 0 OR SUM(MAX(-net, 0)) <> 0",
                 found);
         for (const Json& row : db.query(

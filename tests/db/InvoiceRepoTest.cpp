@@ -3,6 +3,8 @@
 #include "DocRepoTestSupport.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
+#include "db/DocumentSearchIndex.h"
+#include "db/LikePattern.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,40 @@ TEST_F(InvoiceRepoTest, SearchMatchesNumberPartyOrStatusAndTakesTheTextLiterally
                                            {"", {"c", "b", "a"}}}) {
         EXPECT_EQ(ids(InvoiceRepo::searchInvoices(c.text, "SALE", "fy1", "c1")), c.found) << c.text;
     }
+}
+
+// Texts of three or more characters are looked up in the search index that triggers keep; what
+// is found stays exactly what a LIKE over every invoice finds, after every kind of write.
+TEST_F(InvoiceRepoTest, IndexedSearchFindsWhatTheLikeFindsAfterEveryWrite) {
+    const std::vector<std::string> names = {"Sharma Traders", "SHARMA & Sons", "Café Ünïcode", "Say \"hi\" Ltd",
+                                            "Anand Stores", "50% Off Stores"};
+    for (int i = 0; i < 12; ++i) {
+        Invoice doc = invoice("x" + std::to_string(i), 100 + i, i % 3 == 0 ? "POSTED" : "DRAFT");
+        doc.partyName = names[i % names.size()];
+        store(doc);
+    }
+    const auto expectSameAsLike = [&](const std::string& when) {
+        for (const std::string text : {"sharma", "ARMA", "rs", "a", "INV/x1", "inv/x", "post", "é Ü", "\"hi\"",
+                                       "% Off", "Stores", "nothing here"}) {
+            std::vector<std::string> scanned;
+            for (const Json& row : db().query(
+                     "SELECT doc_id FROM invoice WHERE doc_type = 'SALE' AND fy_id = 'fy1' AND company_id = 'c1'"
+                     " AND is_deleted = 0 AND (doc_number LIKE ?1 ESCAPE '\\' OR party_name LIKE ?1 ESCAPE '\\'"
+                     " OR status LIKE ?1 ESCAPE '\\') ORDER BY doc_date DESC",
+                     Json::array({LikePattern::contains(text)})))
+                scanned.push_back(row.at("doc_id").get<std::string>());
+            EXPECT_EQ(ids(InvoiceRepo::searchInvoices(text, "SALE", "fy1", "c1")), scanned) << when << ": " << text;
+        }
+    };
+    expectSameAsLike("stored");
+    db().execute("UPDATE invoice SET party_name = 'Anand Sharma', status = 'POSTED' WHERE doc_id = 'x4'");
+    db().execute("INSERT OR REPLACE INTO invoice SELECT * FROM invoice WHERE doc_id = 'x5'");  // as a pull writes it
+    db().execute("DELETE FROM invoice WHERE doc_id = 'x6'");
+    InvoiceRepo::deleteInvoice("x7", "c1");
+    expectSameAsLike("rewritten");
+    const auto plan = db().query("EXPLAIN QUERY PLAN SELECT d.* " + DocumentSearchIndex::candidatesOf("invoice"),
+                                 Json::array({DocumentSearchIndex::matchOf("sharma")}));
+    EXPECT_NE(plan.front().at("detail").get<std::string>().find("VIRTUAL TABLE"), std::string::npos);
 }
 
 TEST_F(InvoiceRepoTest, LookupsSkipDeletedInvoices) {

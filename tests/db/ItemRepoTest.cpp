@@ -84,6 +84,11 @@ TEST_F(ItemRepoTest, PagesByKeyMatchPagesByOffsetBothWays) {
             EXPECT_EQ(namesOf(ItemRepo::fetchItemsByKey("c1", search, first, Side::from).rows), byOffset[i]);
             const auto before = ItemRepo::fetchItemsByKey("c1", search, first, Side::before);
             EXPECT_EQ(namesOf(before.rows), i == 0 ? std::vector<std::string>{} : byOffset[i - 1]);
+            // A page read without its count holds the same rows and says it was not counted.
+            const auto uncounted = ItemRepo::fetchItemsByKey("c1", search, first, Side::from, false);
+            EXPECT_EQ(namesOf(uncounted.rows), byOffset[i]);
+            EXPECT_FALSE(uncounted.counted);
+            EXPECT_TRUE(pages[i].counted);
         }
     }
     // Without a key, backwards reads the tail of the list.

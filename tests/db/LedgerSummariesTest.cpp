@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::test {
@@ -18,8 +19,9 @@ namespace {
 using ::testing::IsEmpty;
 
 // Books posted through the real engine, then disturbed the way other writers reach the file:
-// vouchers and invoices deleted softly and for good, rows rewritten whole as a sync pull writes
-// them (INSERT OR REPLACE), legs moved between parties and years, invoices redated.
+// vouchers, legs and invoices deleted softly and for good, rows rewritten whole as a sync pull
+// writes them (INSERT OR REPLACE, a deletion included), legs moved between parties and years,
+// invoices redated.
 class LedgerSummariesTest : public ::testing::Test {
 protected:
     TestDatabase files;
@@ -48,7 +50,7 @@ protected:
         const auto legs = ids("SELECT transaction_line_id FROM transaction_line");
         const auto invoices = ids("SELECT doc_id FROM invoice");
         const auto parties = ids("SELECT account_id FROM party WHERE account_id IS NOT NULL");
-        switch (std::uniform_int_distribution<int>(0, 11)(rng)) {
+        switch (std::uniform_int_distribution<int>(0, 13)(rng)) {
         case 0:
             db().execute("UPDATE transactions SET is_deleted = 1 - is_deleted WHERE transaction_id = ?",
                          Json::array({anyOf(vouchers)}));
@@ -104,6 +106,17 @@ protected:
                          " (SELECT doc_number FROM invoice ORDER BY random() LIMIT 1) WHERE transaction_id = ?",
                          Json::array({anyOf(vouchers)}));
             break;
+        case 12:  // one leg marked deleted, or restored, on its own
+            db().execute("UPDATE transaction_line SET is_deleted = 1 - is_deleted WHERE transaction_line_id = ?",
+                         Json::array({anyOf(legs)}));
+            break;
+        case 13:  // a pulled deletion of a leg: the row rewritten whole, marked deleted
+            db().execute("INSERT OR REPLACE INTO transaction_line SELECT transaction_line_id, transaction_id,"
+                         " company_id, account_id, party_account_id, debit_paise, credit_paise, description, tax_code,"
+                         " 1, created_at, updated_at + 1, sync_version + 1, 'other'"
+                         " FROM transaction_line WHERE transaction_line_id = ?",
+                         Json::array({anyOf(legs)}));
+            break;
         default:  // a voucher removed for good, legs first as the foreign keys require
             const std::string voucher = anyOf(vouchers);
             db().execute("DELETE FROM transaction_line WHERE transaction_id = ?", Json::array({voucher}));
@@ -136,7 +149,8 @@ TEST_F(LedgerSummariesTest, FiguresReadFromSummariesMatchTheLegs) {
         "SELECT a.account_id, SUM(l.debit_paise) - SUM(l.credit_paise) AS net FROM account a"
         " JOIN transaction_line l ON l.party_account_id = a.account_id"
         " JOIN transactions t ON t.transaction_id = l.transaction_id"
-        " WHERE a.company_id = ?1 AND a.is_active = 1 AND t.fy_id = ?2 AND t.is_deleted = 0 GROUP BY a.account_id";
+        " WHERE a.company_id = ?1 AND a.is_active = 1 AND t.fy_id = ?2 AND t.is_deleted = 0 AND l.is_deleted = 0"
+        " GROUP BY a.account_id";
     EXPECT_EQ(MiscRepo::getReceivables(company, year),
               fromLegs(std::string("SELECT SUM(net) FROM (") + partyNets + ") WHERE net > 0", Json::array({company, year})));
     EXPECT_EQ(MiscRepo::getPayables(company, year),
@@ -145,7 +159,7 @@ TEST_F(LedgerSummariesTest, FiguresReadFromSummariesMatchTheLegs) {
               fromLegs("SELECT SUM(l.debit_paise) - SUM(l.credit_paise) FROM transaction_line l"
                        " JOIN transactions t ON t.transaction_id = l.transaction_id"
                        " JOIN account a ON a.account_id = l.account_id"
-                       " WHERE t.company_id = ? AND a.account_code = 'CASH' AND t.is_deleted = 0",
+                       " WHERE t.company_id = ? AND a.account_code = 'CASH' AND t.is_deleted = 0 AND l.is_deleted = 0",
                        Json::array({company})));
     EXPECT_EQ(MiscRepo::getInvoiceCount(company, year),
               fromLegs("SELECT COUNT(*) FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
@@ -156,11 +170,47 @@ TEST_F(LedgerSummariesTest, FiguresReadFromSummariesMatchTheLegs) {
         const std::int64_t net =
             fromLegs("SELECT SUM(l.debit_paise) - SUM(l.credit_paise) FROM transaction_line l"
                      " JOIN transactions t ON t.transaction_id = l.transaction_id"
-                     " WHERE l.party_account_id = ? AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0",
+                     " WHERE l.party_account_id = ? AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
+                     " AND l.is_deleted = 0",
                      Json::array({account, company, year}));
         EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance(company, year, account), net) << account;
         EXPECT_EQ(PartyRepo::getPartyBalance(party.at("party_id").get<std::string>(), year, company), net) << account;
     }
+}
+
+// The invoice list reads each invoice's outstanding from the settlement totals; on books with
+// receipts, payments, notes and advances (and after pulled deletions of some of their legs) that
+// figure is the one the walk over the party's legs gives.
+TEST_F(LedgerSummariesTest, SettledOutstandingOfEveryInvoiceIsTheLegWalk) {
+    const auto compareAll = [&] {
+        const auto invoices = db().query(
+            "SELECT i.doc_number, i.fy_id, p.account_id FROM invoice i JOIN party p ON p.party_id = i.party_id"
+            " WHERE i.company_id = ? AND i.doc_number IS NOT NULL",
+            Json::array({books.companyId}));
+        int owing = 0;
+        for (const Json& row : invoices) {
+            const std::string account = row.at("account_id").get<std::string>();
+            const std::string number = row.at("doc_number").get<std::string>();
+            const std::string year = row.at("fy_id").get<std::string>();
+            const std::int64_t walked = TransactionRepo::getInvoiceOutstanding(account, number, year, books.companyId);
+            EXPECT_EQ(TransactionRepo::getSettledOutstanding(account, number, year, books.companyId), walked) << number;
+            owing += walked != 0 ? 1 : 0;
+        }
+        return std::pair{invoices.size(), owing};
+    };
+    const auto [invoices, owing] = compareAll();
+    ASSERT_GT(invoices, 50u);
+    EXPECT_GT(owing, 0);
+    EXPECT_LT(owing, static_cast<int>(invoices));
+    ASSERT_GT(db().queryOne("SELECT COUNT(*) AS n FROM transactions WHERE transaction_type IN"
+                            " ('PAYMENT_RECEIVED', 'CREDIT_NOTE', 'DEBIT_NOTE') AND invoice_ref_no IS NOT NULL")
+                  ->at("n")
+                  .get<int>(),
+              0);
+    db().execute("UPDATE transaction_line SET is_deleted = 1 WHERE transaction_line_id IN (SELECT l.transaction_line_id"
+                 " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
+                 " WHERE l.account_id = l.party_account_id AND t.invoice_ref_no IS NOT NULL ORDER BY l.rowid % 7 LIMIT 25)");
+    compareAll();
 }
 
 // A file last written without the summaries' triggers (an older program, another tool) gets

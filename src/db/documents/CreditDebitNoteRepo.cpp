@@ -3,7 +3,6 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentTable.h"
-#include "db/LikePattern.h"
 
 namespace qv {
 
@@ -33,11 +32,9 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getPageAfter(const std::string
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::string& text, const std::string& docType,
                                                                 const std::string& fyId, const std::string& companyId) {
-    const std::string like = LikePattern::kMatch;
-    return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
-        "SELECT * FROM credit_debit_note WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
-        "AND (doc_number" + like + " OR party_name" + like + ") ORDER BY doc_date DESC",
-        {docType, fyId, companyId, LikePattern::contains(text), LikePattern::contains(text)}));
+    return DocumentTable::records<CreditDebitNote>(DocumentTable::search(
+        "credit_debit_note", {"doc_number", "party_name"}, text, "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?",
+        {docType, fyId, companyId}));
 }
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::optional<std::string>& referenceNo,

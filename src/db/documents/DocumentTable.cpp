@@ -4,6 +4,8 @@
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
+#include "db/DocumentSearchIndex.h"
+#include "db/LikePattern.h"
 
 namespace qv {
 
@@ -74,6 +76,27 @@ std::int64_t DocumentTable::softDelete(DbSession& session, const std::string& ta
     values["is_deleted"] = 1;
     return setRaisingVersion(session, table, values, idColumn + " = ? AND company_id = ? AND is_deleted = 0",
                              {id, companyId});
+}
+
+std::vector<Json> DocumentTable::search(const std::string& table, std::initializer_list<const char*> columns,
+                                        const std::string& text, const std::string& scope, Json scopeParams) {
+    Json params = Json::array();
+    std::string sql = "SELECT d.* ";
+    if (DocumentSearchIndex::narrows(text)) {
+        sql += DocumentSearchIndex::candidatesOf(table) + " AND ";
+        params.push_back(DocumentSearchIndex::matchOf(text));
+    } else {
+        sql += "FROM " + table + " d WHERE ";
+    }
+    sql += scope + " AND d.is_deleted = 0 AND (";
+    for (const Json& param : scopeParams) params.push_back(param);
+    const char* separator = "";
+    for (const char* column : columns) {
+        sql += std::string(separator) + "d." + column + LikePattern::kMatch;
+        params.push_back(LikePattern::contains(text));
+        separator = " OR ";
+    }
+    return AppDatabase::shared().query(sql + ") ORDER BY d.doc_date DESC", params);
 }
 
 std::int64_t DocumentTable::lastInsertRowId(DbSession& session) {

@@ -54,6 +54,14 @@ public:
     static std::int64_t softDelete(DbSession& session, const std::string& table, const std::string& idColumn,
                                    const std::string& id, const std::string& companyId);
 
+    // The live rows `d` of `table` ("invoice" or "credit_debit_note") that meet `scope` (with its
+    // own "?" filled by `scopeParams`) and hold `text` anywhere in one of `columns` (LIKE, the
+    // text taken literally), newest `doc_date` first, on the shared connection. A text of three
+    // or more characters is looked up in the table's search index first, so the search reads
+    // the documents that hold it rather than every document of the scope.
+    static std::vector<Json> search(const std::string& table, std::initializer_list<const char*> columns,
+                                    const std::string& text, const std::string& scope, Json scopeParams);
+
     // The row number SQLite gave the last row inserted on this connection.
     static std::int64_t lastInsertRowId(DbSession& session);
 

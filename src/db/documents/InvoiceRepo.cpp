@@ -3,7 +3,6 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/documents/DocumentTable.h"
-#include "db/LikePattern.h"
 
 namespace qv {
 
@@ -40,12 +39,9 @@ std::vector<Invoice> InvoiceRepo::getPageAfter(const std::string& docType, const
 
 std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const std::string& docType,
                                                  const std::string& fyId, const std::string& companyId) {
-    const std::string like = LikePattern::kMatch;
-    return DocumentTable::records<Invoice>(AppDatabase::shared().query(
-        "SELECT * FROM invoice WHERE doc_type = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 "
-        "AND (doc_number" + like + " OR party_name" + like + " OR status" + like + ") ORDER BY doc_date DESC",
-        {docType, fyId, companyId, LikePattern::contains(text), LikePattern::contains(text),
-         LikePattern::contains(text)}));
+    return DocumentTable::records<Invoice>(DocumentTable::search(
+        "invoice", {"doc_number", "party_name", "status"}, text, "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?",
+        {docType, fyId, companyId}));
 }
 
 std::optional<Invoice> InvoiceRepo::getInvoiceByNumber(const std::string& docNumber, const std::string& companyId) {

@@ -11,7 +11,7 @@ std::string quotedType(TransactionType type) { return "'" + std::string(type.cod
 const char* const kSettlementColumns =
     "company_id, fy_id, doc_number, party_account_id, sale_legs, purchase_legs, received_paise, paid_paise,"
     " credit_note_paise, debit_note_paise, settled_sale_paise, settled_purchase_paise, sale_payable_paise,"
-    " sale_date, purchase_payable_paise, purchase_date";
+    " sale_date, purchase_payable_paise, purchase_date, own_debit_paise, own_credit_paise";
 
 // Counts are added; the invoice columns are the invoice triggers' and only set on a new row.
 const char* const kAddToSettlement =
@@ -21,7 +21,9 @@ const char* const kAddToSettlement =
     " credit_note_paise = credit_note_paise + excluded.credit_note_paise,"
     " debit_note_paise = debit_note_paise + excluded.debit_note_paise,"
     " settled_sale_paise = settled_sale_paise + excluded.settled_sale_paise,"
-    " settled_purchase_paise = settled_purchase_paise + excluded.settled_purchase_paise;";
+    " settled_purchase_paise = settled_purchase_paise + excluded.settled_purchase_paise,"
+    " own_debit_paise = own_debit_paise + excluded.own_debit_paise,"
+    " own_credit_paise = own_credit_paise + excluded.own_credit_paise;";
 
 // The live invoices of one type behind a (company, year, number).
 std::string invoiceAggregate(const std::string& aggregate, TransactionType type, const std::string& company,
@@ -55,15 +57,17 @@ std::string settlementLegValues(const std::string& t, const std::string& l, cons
            when(type + " = " + quotedType(TransactionType::debitNote), debit) + ", " +
            when(ownAccount + " AND " + type + " <> " + quotedType(TransactionType::sale), credit) + ", " +
            when(ownAccount + " AND " + type + " <> " + quotedType(TransactionType::purchase), debit) + ", " +
-           invoiceColumns(t + ".company_id", t + ".fy_id", t + ".invoice_ref_no");
+           invoiceColumns(t + ".company_id", t + ".fy_id", t + ".invoice_ref_no") + ", " + when(ownAccount, debit) +
+           ", " + when(ownAccount, credit);
 }
 
-// One leg (`row` is NEW or OLD) counted with `sign`, when its voucher is live and names a number.
+// One leg (`row` is NEW or OLD) counted with `sign`, when it and its voucher are live and the
+// voucher names a number. A leg marked deleted (a deletion a pull brought) counts for nothing.
 std::string settlementLegChange(const std::string& row, const std::string& sign) {
     return std::string("INSERT INTO invoice_settlement (") + kSettlementColumns + ") SELECT " +
            settlementLegValues("t", row, sign) + " FROM transactions t WHERE t.transaction_id = " + row +
            ".transaction_id AND t.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL AND " + row +
-           ".party_account_id IS NOT NULL" + kAddToSettlement;
+           ".party_account_id IS NOT NULL AND " + row + ".is_deleted = 0" + kAddToSettlement;
 }
 
 // Every party leg of one voucher (`row` is NEW or OLD) counted with `sign`.
@@ -71,7 +75,7 @@ std::string settlementVoucherChange(const std::string& row, const std::string& s
     return std::string("INSERT INTO invoice_settlement (") + kSettlementColumns + ") SELECT " +
            settlementLegValues(row, "l", sign) + " FROM transaction_line l WHERE l.transaction_id = " + row +
            ".transaction_id AND " + row + ".is_deleted = 0 AND " + row +
-           ".invoice_ref_no IS NOT NULL AND l.party_account_id IS NOT NULL" + kAddToSettlement;
+           ".invoice_ref_no IS NOT NULL AND l.party_account_id IS NOT NULL AND l.is_deleted = 0" + kAddToSettlement;
 }
 
 // The invoice columns of the rows of one (company, year, number), counted again.
@@ -116,6 +120,8 @@ SummarySchema InvoiceSettlements::schema() {
   sale_date INTEGER,
   purchase_payable_paise INTEGER NOT NULL DEFAULT 0,
   purchase_date INTEGER,
+  own_debit_paise INTEGER NOT NULL DEFAULT 0,
+  own_credit_paise INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (company_id, fy_id, doc_number, party_account_id)
 ) WITHOUT ROWID)",
         // Only the rows still owing are indexed, so a party's open invoices cost what they number.
@@ -130,7 +136,8 @@ SummarySchema InvoiceSettlements::schema() {
         SummarySchema::afterTrigger("settlement_leg_delete", "DELETE ON transaction_line WHEN OLD.party_account_id IS NOT NULL",
                 settlementLegChange("OLD", "-1")),
         SummarySchema::afterTrigger("settlement_leg_update",
-                "UPDATE OF transaction_id, account_id, party_account_id, debit_paise, credit_paise ON transaction_line",
+                "UPDATE OF transaction_id, account_id, party_account_id, debit_paise, credit_paise, is_deleted"
+                " ON transaction_line",
                 settlementLegChange("OLD", "-1") + settlementLegChange("NEW", "1")),
         SummarySchema::afterTrigger("settlement_voucher_insert", "INSERT ON transactions WHEN NEW.invoice_ref_no IS NOT NULL",
                 settlementVoucherChange("NEW", "1")),
@@ -150,7 +157,8 @@ SummarySchema InvoiceSettlements::schema() {
         std::string("INSERT INTO invoice_settlement (") + kSettlementColumns + ") SELECT " +
             settlementLegValues("t", "l", "1") +
             " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
-            " WHERE t.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL AND l.party_account_id IS NOT NULL" +
+            " WHERE t.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL AND l.party_account_id IS NOT NULL"
+            " AND l.is_deleted = 0" +
             kAddToSettlement,
     };
     schema.objects = {{"TRIGGER", "settlement_leg_insert"},     {"TRIGGER", "settlement_leg_delete"},
@@ -169,6 +177,11 @@ std::string InvoiceSettlements::openInvoicesSql(bool sale, const std::string& re
            " AS outstanding, settled_" + side + "_paise AS settled FROM invoice_settlement"
            " WHERE company_id = :company AND fy_id = :fy AND party_account_id = :party AND " + openCondition(sale) +
            " ORDER BY " + side + "_date ASC, doc_number ASC";
+}
+
+std::string InvoiceSettlements::outstandingSql() {
+    return "SELECT own_debit_paise - own_credit_paise AS outstanding FROM invoice_settlement"
+           " WHERE company_id = ? AND fy_id = ? AND doc_number = ? AND party_account_id = ?";
 }
 
 }  // namespace qv

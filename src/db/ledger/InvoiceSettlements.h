@@ -28,6 +28,11 @@ public:
     // doc_number, payable_amount_paise, totalPaid, <returnColumn>, outstanding and settled.
     // `sale` picks sale invoices (else purchase invoices). Parameters: :company, :fy, :party.
     static std::string openInvoicesSql(bool sale, const std::string& returnColumn);
+
+    // Debits less credits booked on a party's own account by the live vouchers naming one number
+    // in a year (the invoice's own posting included), as `outstanding`. Parameters, in order:
+    // company, year, number, party account.
+    static std::string outstandingSql();
 };
 
 }  // namespace qv

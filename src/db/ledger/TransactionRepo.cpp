@@ -107,7 +107,7 @@ std::string cashLegs(bool byKey) {
            " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id"
            " CROSS JOIN account a ON a.account_id = tl.account_id"
            " WHERE t.company_id = ? AND t.transaction_date BETWEEN ? AND ? AND a.account_code = '" +
-           std::string(AccountCode::cash) + "' AND t.is_deleted = 0";
+           std::string(AccountCode::cash) + "' AND t.is_deleted = 0 AND tl.is_deleted = 0";
 }
 // By date, then voucher; the leg id orders two cash legs of one voucher, so pages agree.
 const char* const kCashOrder = " ORDER BY t.transaction_date ASC, t.transaction_id ASC, tl.transaction_line_id ASC";
@@ -273,8 +273,14 @@ std::int64_t TransactionRepo::getInvoiceOutstanding(const std::string& accountId
                      "SELECT COALESCE(SUM(tl.debit_paise), 0) - COALESCE(SUM(tl.credit_paise), 0) AS outstanding"
                      " FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id"
                      " WHERE tl.account_id = ? AND t.invoice_ref_no = ? AND t.fy_id = ? AND t.company_id = ?"
-                     " AND t.is_deleted = 0",
+                     " AND t.is_deleted = 0 AND tl.is_deleted = 0",
                      Json::array({accountId, docNumber, fyId, companyId}));
+}
+
+std::int64_t TransactionRepo::getSettledOutstanding(const std::string& accountId, const std::string& docNumber,
+                                                    const std::string& fyId, const std::string& companyId) {
+    return singleInt(AppDatabase::shared(), InvoiceSettlements::outstandingSql(),
+                     Json::array({companyId, fyId, docNumber, accountId}));
 }
 
 std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docNumber, const std::string& companyId) {
@@ -289,6 +295,7 @@ std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docN
         // company's parties and reads every party leg.
         " FROM transactions t INDEXED BY idx_txn_reference"
         " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id AND tl.party_account_id IS NOT NULL"
+        " AND tl.is_deleted = 0"
         " CROSS JOIN party p ON p.account_id = tl.party_account_id AND p.company_id = t.company_id"
         " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND t.is_deleted = 0"
         " GROUP BY t.transaction_id, p.party_id"

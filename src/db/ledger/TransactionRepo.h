@@ -69,8 +69,14 @@ public:
     static std::vector<Json> getPendingPurchaseInvoice(DbSession& txn, const std::string& partyAccountId,
                                                        const std::string& fyId, const std::string& companyId);
 
-    // Debits less credits on `accountId` over the vouchers naming `docNumber` in the year.
+    // Debits less credits on `accountId` over the live legs of the vouchers naming `docNumber` in
+    // the year, summed from the legs (every leg of the account is walked).
     static std::int64_t getInvoiceOutstanding(const std::string& accountId, const std::string& docNumber,
+                                              const std::string& fyId, const std::string& companyId);
+    // The same figure for a party account (legs booked on the party's own account), read from the
+    // settlement totals: one row whatever the size of the party's account, for lists that show it
+    // on every row.
+    static std::int64_t getSettledOutstanding(const std::string& accountId, const std::string& docNumber,
                                               const std::string& fyId, const std::string& companyId);
 
     // The party activity of one document, one row per voucher and party, oldest first.

@@ -78,7 +78,7 @@ ItemRepo::ItemPage ItemRepo::fetchItems(const std::string& companyId, std::int64
 }
 
 ItemRepo::ItemPage ItemRepo::fetchItemsByKey(const std::string& companyId, const std::string& search,
-                                             const std::optional<NameKey>& key, KeySide side) {
+                                             const std::optional<NameKey>& key, KeySide side, bool count) {
     const ItemListFilter filter = itemListFilter(companyId, search);
     const bool backwards = side == KeySide::before;
     std::string sql = "SELECT * FROM item WHERE " + filter.sql;
@@ -95,7 +95,8 @@ ItemRepo::ItemPage ItemRepo::fetchItemsByKey(const std::string& companyId, const
     ItemPage page;
     page.rows = itemsOf(AppDatabase::shared().query(sql, args));
     if (backwards) std::reverse(page.rows.begin(), page.rows.end());
-    page.total = countListedItems(filter);
+    page.counted = count;
+    if (count) page.total = countListedItems(filter);
     return page;
 }
 

@@ -22,6 +22,8 @@ public:
     struct ItemPage {
         std::vector<Item> rows;
         std::int64_t total = 0;
+        // False when the page was read without counting the matches (total is then 0).
+        bool counted = true;
     };
 
     // Where a page of the item list read by key starts: the name and id of one of its rows.
@@ -38,10 +40,10 @@ public:
     static ItemPage fetchItems(const std::string& companyId, std::int64_t offset, const std::string& search);
     // The same list ordered by (name, id) and read by key, so a page deep in a large master costs
     // what the first page costs: kPageSize rows on the given side of `key`, always in ascending
-    // order; without a key the first page (`before`: the last kPageSize rows). The total counts
-    // every match.
+    // order; without a key the first page (`before`: the last kPageSize rows). With `count` the
+    // total counts every match, which reads every match; a list that already knows it leaves it out.
     static ItemPage fetchItemsByKey(const std::string& companyId, const std::string& search,
-                                    const std::optional<NameKey>& key, KeySide side);
+                                    const std::optional<NameKey>& key, KeySide side, bool count = true);
     // Deleted items too.
     static std::optional<Item> getItemById(const std::string& itemId, const std::string& companyId);
     static std::optional<Item> getItemByIdTxn(Txn& txn, const std::string& itemId, const std::string& companyId);

@@ -1,6 +1,7 @@
 #include "db/reports/LedgerSummaries.h"
 
 #include "db/Database.h"
+#include "db/DocumentSearchIndex.h"
 #include "db/LocalIndexes.h"
 #include "db/ledger/InvoiceSettlements.h"
 #include "db/partybooks/PartyLedgerEntries.h"
@@ -59,13 +60,14 @@ const char* const kAddToLedger =
     " debit_paise = debit_paise + excluded.debit_paise, credit_paise = credit_paise + excluded.credit_paise,"
     " legs = legs + excluded.legs;";
 
-// One leg (`row` is NEW or OLD) counted with `sign`, when its voucher exists and is live.
+// One leg (`row` is NEW or OLD) counted with `sign`, when it is live and its voucher exists and is
+// live: a leg marked deleted (a deletion a pull brought) counts for nothing.
 std::string legChange(const std::string& row, const std::string& sign) {
     return "INSERT INTO ledger_balance (account_id, party_account_id, fy_id, company_id, debit_paise,"
            " credit_paise, legs) SELECT " + row + ".account_id, IFNULL(" + row + ".party_account_id, ''),"
            " t.fy_id, t.company_id, " + sign + " * IFNULL(" + row + ".debit_paise, 0), " + sign + " * IFNULL(" +
            row + ".credit_paise, 0), " + sign + " FROM transactions t WHERE t.transaction_id = " + row +
-           ".transaction_id AND t.is_deleted = 0" + kAddToLedger;
+           ".transaction_id AND t.is_deleted = 0 AND " + row + ".is_deleted = 0" + kAddToLedger;
 }
 
 // Every leg of one voucher (`row` is NEW or OLD) counted with `sign`, when the voucher is live.
@@ -74,7 +76,7 @@ std::string voucherChange(const std::string& row, const std::string& sign) {
            " credit_paise, legs) SELECT l.account_id, IFNULL(l.party_account_id, ''), " + row + ".fy_id, " + row +
            ".company_id, " + sign + " * SUM(IFNULL(l.debit_paise, 0)), " + sign +
            " * SUM(IFNULL(l.credit_paise, 0)), " + sign + " * COUNT(*) FROM transaction_line l"
-           " WHERE l.transaction_id = " + row + ".transaction_id AND " + row + ".is_deleted = 0"
+           " WHERE l.transaction_id = " + row + ".transaction_id AND " + row + ".is_deleted = 0 AND l.is_deleted = 0"
            " GROUP BY l.account_id, IFNULL(l.party_account_id, '')" + kAddToLedger;
 }
 
@@ -94,7 +96,8 @@ std::vector<std::string> triggers() {
         SummarySchema::afterTrigger("ledger_leg_insert", "INSERT ON transaction_line", legChange("NEW", "1")),
         SummarySchema::afterTrigger("ledger_leg_delete", "DELETE ON transaction_line", legChange("OLD", "-1")),
         SummarySchema::afterTrigger("ledger_leg_update",
-                "UPDATE OF transaction_id, account_id, party_account_id, debit_paise, credit_paise ON transaction_line",
+                "UPDATE OF transaction_id, account_id, party_account_id, debit_paise, credit_paise, is_deleted"
+                " ON transaction_line",
                 legChange("OLD", "-1") + legChange("NEW", "1")),
         SummarySchema::afterTrigger("ledger_voucher_insert", "INSERT ON transactions", voucherChange("NEW", "1")),
         SummarySchema::afterTrigger("ledger_voucher_delete", "DELETE ON transactions", voucherChange("OLD", "-1")),
@@ -110,8 +113,10 @@ std::vector<std::string> triggers() {
 
 // The summaries built on the ledger's: their triggers hang off the legs, the ledger totals and the
 // accounts, so they are filled by them or after them.
+// The documents' search indexes ride along: kept by triggers and filled with the rest.
 std::vector<SummarySchema> dependentSchemas() {
-    return {InvoiceSettlements::schema(), PartyYearTotals::schema(), PartyLedgerEntries::schema()};
+    return {InvoiceSettlements::schema(), PartyYearTotals::schema(), PartyLedgerEntries::schema(),
+            DocumentSearchIndex::schema()};
 }
 
 void fill(Txn& txn) {
@@ -126,7 +131,7 @@ void fill(Txn& txn) {
         " legs) SELECT l.account_id, IFNULL(l.party_account_id, ''), t.fy_id, t.company_id,"
         " SUM(IFNULL(l.debit_paise, 0)), SUM(IFNULL(l.credit_paise, 0)), COUNT(*)"
         " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
-        " WHERE t.is_deleted = 0 GROUP BY 1, 2, 3, 4");
+        " WHERE t.is_deleted = 0 AND l.is_deleted = 0 GROUP BY 1, 2, 3, 4");
     txn.execute(
         "INSERT INTO invoice_day_total (company_id, fy_id, doc_type, day, total_paise, invoices, first_date,"
         " last_date) SELECT company_id, fy_id, IFNULL(doc_type, ''), " + LedgerSummaries::dayKeyOf("doc_date") +
@@ -161,8 +166,11 @@ const char* const kSourceColumns[][2] = {
     {"transactions", "is_deleted"},        {"transactions", "transaction_date"},
     {"transaction_line", "transaction_id"}, {"transaction_line", "account_id"},
     {"transaction_line", "party_account_id"}, {"transaction_line", "debit_paise"}, {"transaction_line", "credit_paise"},
+    {"transaction_line", "is_deleted"},
     {"invoice", "company_id"},             {"invoice", "fy_id"},                 {"invoice", "doc_type"},
     {"invoice", "doc_date"},               {"invoice", "payable_amount_paise"},  {"invoice", "is_deleted"},
+    {"invoice", "doc_number"},             {"invoice", "party_name"},            {"invoice", "status"},
+    {"credit_debit_note", "doc_number"},   {"credit_debit_note", "party_name"},
 };
 
 bool hasSourceColumns(Txn& txn) {

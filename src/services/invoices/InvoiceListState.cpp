@@ -76,7 +76,7 @@ std::string InvoiceListState::verifyStatus(const Invoice& invoice, const std::st
         const Party party = PartyRepo::getCustomerById(*invoice.partyId, state.partyType(), companyId);
         if (!party.accountId || party.accountId->empty()) return "UNPAID";
         const std::int64_t outstanding =
-            TransactionRepo::getInvoiceOutstanding(*party.accountId, *invoice.docNumber, fyId, companyId);
+            TransactionRepo::getSettledOutstanding(*party.accountId, *invoice.docNumber, fyId, companyId);
         return paymentStatus(docType != TransactionType::purchase, invoice.payableAmountPaise, outstanding,
                              isOverdue(nowMs, invoice.dueDate), verifyReturn(invoice, docType, companyId));
     } catch (const std::exception& e) {

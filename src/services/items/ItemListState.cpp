@@ -5,7 +5,7 @@
 namespace qv {
 
 ItemRepo::ItemPage ItemListState::Request::read(const std::string& companyId) const {
-    return ItemRepo::fetchItemsByKey(companyId, search, key, side);
+    return ItemRepo::fetchItemsByKey(companyId, search, key, side, count);
 }
 
 ItemListState::Request ItemListState::start(Request request) {
@@ -34,7 +34,8 @@ std::optional<ItemListState::Request> ItemListState::nextPage() {
     return start({.search = search_,
                   .key = ItemRepo::NameKey{last.itemName, last.itemId},
                   .side = ItemRepo::KeySide::after,
-                  .pageIndex = pageIndex_ + 1});
+                  .pageIndex = pageIndex_ + 1,
+                  .count = false});
 }
 
 std::optional<ItemListState::Request> ItemListState::previousPage() {
@@ -45,19 +46,20 @@ std::optional<ItemListState::Request> ItemListState::previousPage() {
     return start({.search = search_,
                   .key = ItemRepo::NameKey{first.itemName, first.itemId},
                   .side = ItemRepo::KeySide::before,
-                  .pageIndex = pageIndex_ - 1});
+                  .pageIndex = pageIndex_ - 1,
+                  .count = false});
 }
 
 bool ItemListState::apply(const Request& request, ItemRepo::ItemPage page, std::optional<Request>* followUp) {
     if (request.generation != generation_) return false;
     if (page.rows.empty() && request.pageIndex > 0) {
         if (followUp != nullptr) *followUp = firstPage();
-        total_ = page.total;
+        if (page.counted) total_ = page.total;
         return true;
     }
     loading_ = false;
     rows_ = std::move(page.rows);
-    total_ = page.total;
+    if (page.counted) total_ = page.total;
     pageIndex_ = request.pageIndex;
     return true;
 }

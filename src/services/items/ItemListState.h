@@ -28,6 +28,8 @@ public:
         std::optional<ItemRepo::NameKey> key;
         ItemRepo::KeySide side = ItemRepo::KeySide::after;
         int pageIndex = 0;
+        // Whether the matches are counted: once per search and after a change, not per page.
+        bool count = true;
         std::uint64_t generation = 0;
 
         ItemRepo::ItemPage read(const std::string& companyId) const;

@@ -1,0 +1,99 @@
+#include "db/DocumentSearchIndex.h"
+
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+struct SearchedTable {
+    const char* table;
+    const char* index;
+    const char* columns;  // the searched columns, in the index's order
+};
+
+const SearchedTable kSearched[] = {
+    {"invoice", "invoice_search", "doc_number, party_name, status"},
+    {"credit_debit_note", "note_search", "doc_number, party_name"},
+};
+
+const SearchedTable& searchedOf(const std::string& table) {
+    for (const SearchedTable& searched : kSearched) {
+        if (table == searched.table) return searched;
+    }
+    throw std::logic_error("No search index for " + table);
+}
+
+// "NEW.a, NEW.b" for `row` NEW and columns "a, b".
+std::string valuesOf(const std::string& row, const std::string& columns) {
+    std::string out;
+    std::string::size_type start = 0;
+    while (start < columns.size()) {
+        const auto comma = columns.find(',', start);
+        const auto end = comma == std::string::npos ? columns.size() : comma;
+        const auto first = columns.find_first_not_of(' ', start);
+        if (!out.empty()) out += ", ";
+        out += row + "." + columns.substr(first, end - first);
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string addRow(const SearchedTable& s, const std::string& row) {
+    return std::string("INSERT INTO ") + s.index + " (rowid, " + s.columns + ") VALUES (" + row + ".rowid, " +
+           valuesOf(row, s.columns) + ");";
+}
+
+std::string removeRow(const SearchedTable& s, const std::string& row) {
+    return std::string("DELETE FROM ") + s.index + " WHERE rowid = " + row + ".rowid;";
+}
+
+}  // namespace
+
+SummarySchema DocumentSearchIndex::schema() {
+    SummarySchema schema;
+    for (const SearchedTable& s : kSearched) {
+        const std::string index = s.index;
+        schema.tables.push_back("CREATE VIRTUAL TABLE " + index + " USING fts5(" + s.columns +
+                                ", tokenize = 'trigram')");
+        schema.triggers.push_back(
+            SummarySchema::afterTrigger(index + "_insert", std::string("INSERT ON ") + s.table, addRow(s, "NEW")));
+        schema.triggers.push_back(
+            SummarySchema::afterTrigger(index + "_delete", std::string("DELETE ON ") + s.table, removeRow(s, "OLD")));
+        schema.triggers.push_back(SummarySchema::afterTrigger(
+            index + "_update", std::string("UPDATE OF ") + s.columns + " ON " + s.table,
+            removeRow(s, "OLD") + addRow(s, "NEW")));
+        schema.clear.push_back("DELETE FROM " + index);
+        schema.fill.push_back("INSERT INTO " + index + " (rowid, " + s.columns + ") SELECT rowid, " + s.columns +
+                              " FROM " + s.table);
+        for (const char* event : {"_insert", "_delete", "_update"}) schema.objects.emplace_back("TRIGGER", index + event);
+        schema.objects.emplace_back("TABLE", index);
+    }
+    return schema;
+}
+
+bool DocumentSearchIndex::narrows(std::string_view text) {
+    int characters = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // not a continuation byte
+    }
+    return characters >= 3;
+}
+
+std::string DocumentSearchIndex::matchOf(std::string_view text) {
+    // One quoted phrase: the tokenizer gets the text as it stands, quotes doubled.
+    std::string match = "\"";
+    for (const char c : text) {
+        if (c == '"') match += '"';
+        match += c;
+    }
+    return match + "\"";
+}
+
+std::string DocumentSearchIndex::candidatesOf(const std::string& table) {
+    const SearchedTable& s = searchedOf(table);
+    return std::string("FROM ") + s.index + " s CROSS JOIN " + s.table + " d ON d.rowid = s.rowid WHERE " + s.index +
+           " MATCH ?";
+}
+
+}  // namespace qv

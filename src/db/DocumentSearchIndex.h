@@ -1,0 +1,31 @@
+#pragma once
+
+#include "db/SummarySchema.h"
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Local full-text indexes (SQLite FTS5, trigram tokenizer) over the searched text of the invoice
+// and note lists: `invoice_search` (number, party name, status) and `note_search` (number, party
+// name), one row per document under the document's rowid, kept by triggers so every writer, a
+// sync pull included, keeps them right. A search for a text of three or more characters reads
+// the index for the documents that may hold it instead of every document of the year; the caller
+// still applies its own LIKE test to those few, so what is found is exactly what the LIKE finds.
+// Never synchronised; installed and filled with the ledger summaries.
+class DocumentSearchIndex {
+public:
+    static SummarySchema schema();
+
+    // Whether the index can narrow a search for `text` (trigrams need three characters).
+    static bool narrows(std::string_view text);
+    // The MATCH argument that finds `text` anywhere in an indexed column.
+    static std::string matchOf(std::string_view text);
+    // "FROM <index> s CROSS JOIN <table> d ON d.rowid = s.rowid WHERE <index> MATCH ?": the
+    // documents the index offers for one MATCH argument, read from the index outwards. `table` is
+    // "invoice" or "credit_debit_note".
+    static std::string candidatesOf(const std::string& table);
+};
+
+}  // namespace qv
