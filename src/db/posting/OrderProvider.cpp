@@ -70,7 +70,7 @@ void OrderProvider::adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise,
     if (amount <= 0 || (!sale && invoiceType != TT(TT::purchase).code())) return;
     const std::string advance = PostingLegs::advanceAccount(companyId, sale);
 
-    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, TT::advanceAdjusted, Clock::now());
+    Transactions fields = PostingLegs::numberedHeader(companyId, fyId, TT::advanceAdjusted, invoice.docDate);
     fields.invoiceRefNo = invoiceNumber;
     VoucherBuilder voucher(std::move(fields));
     if (sale) {

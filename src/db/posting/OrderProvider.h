@@ -20,8 +20,8 @@ public:
     // The order's whole advance, when above 0, dated on the order.
     void handleOrderAdvance(const std::string& partyAccountId, const std::string& companyId,
                             const std::string& fyId, const Order& order, Txn& txn);
-    // Applies min(available advance, invoice payable) to the invoice; `invoiceType` "SALE" or
-    // "PURCHASE" (any other writes nothing).
+    // Applies min(available advance, invoice payable) to the invoice, dated on the invoice;
+    // `invoiceType` "SALE" or "PURCHASE" (any other writes nothing).
     void adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise, const std::string& companyId,
                                 const std::string& invoiceNumber, const std::string& invoiceType,
                                 const std::string& fyId, const Invoice& invoice,
