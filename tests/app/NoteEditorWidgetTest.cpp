@@ -273,6 +273,10 @@ TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPo
     ASSERT_EQ(editor->lines()->count(), 1);
     EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Ravi Traders"));
     EXPECT_EQ(lineQty(editor, 0), QStringLiteral("5"));
+    // The invoice was not rounded, so neither is its note until the accountant rounds it.
+    EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(72835));
+    EXPECT_EQ(editor->totals()->roundOffLink()->text(), QStringLiteral("+ Round Off"));
+    QTest::mouseClick(editor->totals()->roundOffLink(), Qt::LeftButton);
     EXPECT_EQ(editor->totals()->amountOf(QStringLiteral("Total Amount")), money(72800));
 
     // The accountant changes the line to what came back; more than was sold is refused.
@@ -377,6 +381,8 @@ TEST_F(NoteEditorWidgetTest, AReturnedLineIsPricedForTheQuantityThatComesBack) {
     ASSERT_NE(editor, nullptr);
     typeReference(editor, QString::fromStdString(*sale.docNumber));
     ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->totals()->roundOffLink()->text(), QStringLiteral("+ Round Off"));
+    QTest::mouseClick(editor->totals()->roundOffLink(), Qt::LeftButton);
     EXPECT_EQ(editor->totals()->roundOffLink()->text(), QStringLiteral("- Round Off"));
 
     struct Case {
@@ -528,6 +534,28 @@ TEST_F(NoteEditorWidgetTest, ADebitNoteReturnsPartOfAPurchaseBill) {
     EXPECT_EQ(owedToKiran(), owedBefore + posted.payableAmountPaise);
     EXPECT_EQ(bottlesInStock(), Decimal::fromInt(26)) << "the 4 bottles left the stock";
 }
+
+// A credit note reverses a sale: a purchase bill's number is refused under the reference field,
+// where it stays put, and the sale's number is then taken.
+TEST_F(NoteEditorWidgetTest, ACreditNoteRefusesAPurchaseBillUnderItsReference) {
+    const Party kiran = addParty("Kiran Supplies", "9833333333", "", "Supplier");
+    const Invoice bill = postedInvoice("PURCHASE", kiran, "10");
+    const Invoice sale = postedSale("5");
+    AddNotePanel* editor = addNote(openList());
+    ASSERT_NE(editor, nullptr);
+    auto* refusal = editor->findChild<QLabel*>(QStringLiteral("referenceError"));
+    ASSERT_NE(refusal, nullptr);
+    typeReference(editor, QString::fromStdString(*bill.docNumber));
+    EXPECT_EQ(refusal->text(), QStringLiteral("A credit note refers to a sale invoice"));
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(editor->lines()->count(), 0);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Search Party"));
+    screenshot(window(), QStringLiteral("NoteEditor-purchaseBillRefused"));
+    typeReference(editor, QString::fromStdString(*sale.docNumber));
+    EXPECT_TRUE(refusal->text().isEmpty());
+    EXPECT_EQ(editor->lines()->count(), 1);
+}
+
 
 TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
     AddNotePanel* editor = addNote(openList());

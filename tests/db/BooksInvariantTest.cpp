@@ -368,8 +368,14 @@ TEST(BooksWithChallansTest, TakenBackChallansLeaveNoTraceAndKeptTotalsFollowEver
     Json replaced = rowOf("SALE");
     replaced["qty"] = "-0.5";
     db.insert("stock_transaction", replaced, Conflict::Replace);
+    // Removed: the first movement of a kind not touched above (which kinds a history holds
+    // depends on its draws).
+    const Json removed = db.queryOne("SELECT stock_transaction_id FROM stock_transaction WHERE company_id = ?"
+                                     " AND doc_type NOT IN ('PURCHASE', 'SALE') ORDER BY rowid LIMIT 1",
+                                     Json::array({summary.companyId}))
+                             .value();
     db.execute("DELETE FROM stock_transaction WHERE stock_transaction_id = ?",
-               Json::array({rowOf("STOCK_ADJ").at("stock_transaction_id")}));
+               Json::array({removed.at("stock_transaction_id")}));
     Json odd = purchase;
     odd["stock_transaction_id"] = "pulled-2";
     odd["qty"] = "1e2";

@@ -73,7 +73,7 @@ TEST_F(CreditDebitNoteProviderTest, SalesReturnReversesSaleAndTakesGoodsBackAtAv
     const Json header = headerOf("CN-1");
     EXPECT_EQ(header["transaction_type"], "CREDIT_NOTE");
     EXPECT_EQ(header["invoice_ref_no"], "INV-9");
-    EXPECT_EQ(header["transaction_date"], kNow);  // the posting day, not the note's date
+    EXPECT_EQ(header["transaction_date"], kDocDate);  // the note's date, not the posting day
     EXPECT_TRUE(header["payment_mode"].is_null());
     EXPECT_TRUE(header["description"].is_null());
     EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(11));

@@ -173,7 +173,13 @@ TEST_F(LedgerSummariesTest, FiguresReadFromSummariesMatchTheLegs) {
                      " WHERE l.party_account_id = ? AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
                      " AND l.is_deleted = 0",
                      Json::array({account, company, year}));
-        EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance(company, year, account), net) << account;
+        const std::int64_t advancePaid =
+            fromLegs("SELECT SUM(l.debit_paise) - SUM(l.credit_paise) FROM transaction_line l"
+                     " JOIN transactions t ON t.transaction_id = l.transaction_id"
+                     " JOIN account a ON a.account_id = l.account_id AND a.account_code = 'SUP_ADVANCE'"
+                     " WHERE l.party_account_id = ? AND t.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0",
+                     Json::array({account, company, year}));
+        EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance(company, year, account), advancePaid) << account;
         EXPECT_EQ(PartyRepo::getPartyBalance(party.at("party_id").get<std::string>(), year, company), net) << account;
     }
 }

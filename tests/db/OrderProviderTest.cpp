@@ -114,15 +114,15 @@ TEST_F(OrderProviderTest, AppliesTheSmallerOfAdvanceAndPayable) {
         EXPECT_EQ(legsOf(number), c.legs);
         EXPECT_EQ(headerOf(number)["transaction_type"], "ADVANCE_ADJUSTED");
         EXPECT_EQ(headerOf(number)["invoice_ref_no"], "INV-1");
-        EXPECT_EQ(headerOf(number)["transaction_date"], kNow);
+        EXPECT_EQ(headerOf(number)["transaction_date"], kDocDate);  // the invoice's date
         EXPECT_TRUE(headerOf(number)["description"].is_null());
     }
     adjust(0, "SALE", 30000);
     adjust(50000, "CREDIT_NOTE", 30000);
     EXPECT_EQ(count("transactions"), 3);
     EXPECT_EQ(misc.callCount(), 3);
-    // Both legs carry the party: applying an advance leaves its balance as it was.
-    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "acc-cust"), 0);
+    // The advance account gives up what was applied; the party's own account takes it.
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "acc-cust"), -(30000 + 50000));
     expectSoundBooks();
 }
 

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         files.seedCompany("c1");
         files.seedYear("fy1", "c1", 0, 4'000'000'000'000);
-        for (const char* code : {"CASH", "BANK", "SALE", "PURCHASE", "GST_OUTPUT", "CUST_ADVANCE"}) {
+        for (const char* code : {"CASH", "BANK", "SALE", "PURCHASE", "GST_OUTPUT", "CUST_ADVANCE", "SUP_ADVANCE"}) {
             test::seedAccount(files.db(), code, "c1", code);
         }
         addParty("pa1", "Asha Traders", "AR1");
@@ -168,9 +168,8 @@ TEST_F(TransactionRepoQueryTest, PendingSaleInvoicesSubtractPaymentsAndReturnsOn
                                 {"settled", 200 + 300}}));
 
     EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("AR1", "INV-3", "fy1", "c1"), 1000 - 200 - 300);
-    // Every leg tagged with the customer counts, the advance account's included.
-    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "AR1"),
-              (1000 + 400 + 600 + 200 + 300) - (3 * 1000 + 500 + 300));
+    // Only the advance account's legs count: the adjustment took 300 from an advance never received.
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "AR1"), -300);
 }
 
 TEST_F(TransactionRepoQueryTest, PendingPurchaseInvoicesAreTheSupplierTwin) {
@@ -184,7 +183,24 @@ TEST_F(TransactionRepoQueryTest, PendingPurchaseInvoicesAreTheSupplierTwin) {
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0], (Json{{"doc_number", "PI-1"}, {"payable_amount_paise", 900}, {"totalPaid", 300},
                                 {"totalDebit", 100}, {"outstanding", 500}, {"settled", 400}}));
-    EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "AP1"), 400 - 900);
+    EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "AP1"), 0);  // no advance paid
+}
+
+// What can be applied as an advance is what the advance account holds for the party: a credit a
+// note or an overpayment leaves on the party's own account stays there.
+TEST_F(TransactionRepoQueryTest, AnAdvanceIsWhatThePartysAdvanceLegsHold) {
+    post("ADV-R-1", "ADVANCE_RECEIVED", day, {{"CASH", 11048, 0}, {"CUST_ADVANCE", 0, 11048, "AR1"}}, "SO-1");
+    post("ADV-R-2", "ADVANCE_RECEIVED", day, {{"CASH", 5000, 0}, {"CUST_ADVANCE", 0, 5000, "AR2"}}, "SO-2");
+    post("CN-1", "CREDIT_NOTE", day, {{"SALE", 355, 0}, {"AR1", 0, 355, "AR1"}}, "INV-1");
+    post("RV-1", "PAYMENT_RECEIVED", day, {{"CASH", 700, 0}, {"AR1", 0, 700, "AR1"}});
+    post("ADV-A-1", "ADVANCE_ADJUSTED", day, {{"CUST_ADVANCE", 2000, 0, "AR1"}, {"AR1", 0, 2000, "AR1"}}, "INV-2");
+    post("ADV-P-1", "ADVANCE_PAID", day, {{"SUP_ADVANCE", 900, 0, "AP1"}, {"BANK", 0, 900}}, "PO-1");
+    post("DN-1", "DEBIT_NOTE", day, {{"AP1", 250, 0, "AP1"}, {"PURCHASE", 0, 250}}, "PI-1");
+
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "AR1"), 11048 - 2000);
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "AR2"), 5000);
+    EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "AP1"), 900);
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy2", "AR1"), 0);
 }
 
 TEST_F(TransactionRepoQueryTest, DocumentActivityListsVouchersWithAPartyLeg) {

@@ -2,6 +2,7 @@
 
 #include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
+#include "app/documents/EditorCells.h"
 #include "app/documents/EditorSections.h"
 #include "app/documents/TotalsPanel.h"
 #include "app/navigation/ScreenRoutes.h"
@@ -52,6 +53,10 @@ void AddNotePanel::fillCard(QWidget* card, QVBoxLayout* column) {
     reference_->addAction(style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::LeadingPosition);
     connect(reference_, &QLineEdit::textEdited, this, &AddNotePanel::lookUpInvoice);
     column->addWidget(referenceRow_);
+    // Always laid out, so that a refusal appearing does not move the fields below it.
+    referenceError_ = EditorCells::errorText(card);
+    referenceError_->setObjectName(QStringLiteral("referenceError"));
+    column->addWidget(referenceError_);
     addPartyBlocks(card, column, QStringLiteral("Shipping Details *"));
     column->addSpacing(12);
     itemSection_ = itemSection(card, false);
@@ -164,6 +169,8 @@ void AddNotePanel::refresh() {
     showNumber(state_.docLabel(), state_.docNumber, stored && stored->docNumber && !stored->docNumber->empty());
     refreshShared();
     referenceRow_->setVisible(returning);
+    referenceError_->setVisible(returning);
+    referenceError_->setText(QString::fromStdString(state_.refError));
     shipBox_->setVisible(returning);
     itemSection_->setVisible(returning);
     interState_->setVisible(returning && TotalsRows::registered(company_));

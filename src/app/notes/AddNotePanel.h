@@ -58,6 +58,7 @@ private:
     QRadioButton* returnMode_ = nullptr;
     QRadioButton* adjustmentMode_ = nullptr;
     QWidget* referenceRow_ = nullptr;
+    QLabel* referenceError_ = nullptr;
     QWidget* itemSection_ = nullptr;
     QCheckBox* fullyReturned_ = nullptr;
     QWidget* adjustmentHeading_ = nullptr;

@@ -60,14 +60,18 @@ std::vector<Json> pendingInvoices(DbSession& txn, bool sale, const std::string& 
                      {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
 }
 
-// The party's running totals of the year (every account its legs touch), not its legs.
-std::int64_t partyBalance(const std::string& plusSide, const std::string& minusSide, const std::string& companyId,
-                          const std::string& fyId, const std::string& partyAccountId) {
+// What the party's legs on the advance account with `advanceCode` hold in the year, read from
+// the running totals: credits that notes or payments leave on the party's own account are not
+// an advance and cannot be spent as one.
+std::int64_t advanceHeld(const std::string& plusSide, const std::string& minusSide, std::string_view advanceCode,
+                         const std::string& companyId, const std::string& fyId, const std::string& partyAccountId) {
     return singleInt(AppDatabase::shared(),
-                     "SELECT COALESCE(SUM(" + plusSide + "), 0) - COALESCE(SUM(" + minusSide +
-                         "), 0) AS balance FROM ledger_balance"
-                         " WHERE party_account_id = ? AND fy_id = ? AND company_id = ? AND party_account_id <> ''",
-                     Json::array({partyAccountId, fyId, companyId}));
+                     "SELECT COALESCE(SUM(lb." + plusSide + "), 0) - COALESCE(SUM(lb." + minusSide +
+                         "), 0) AS balance FROM ledger_balance lb"
+                         " JOIN account a ON a.account_id = lb.account_id AND a.account_code = ?"
+                         " WHERE lb.party_account_id = ? AND lb.fy_id = ? AND lb.company_id = ?"
+                         " AND lb.party_account_id <> ''",
+                     Json::array({std::string(advanceCode), partyAccountId, fyId, companyId}));
 }
 
 std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
@@ -246,12 +250,12 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
 
 std::int64_t TransactionRepo::getCustomerAdvanceBalance(const std::string& companyId, const std::string& fyId,
                                                         const std::string& partyAccountId) {
-    return partyBalance("credit_paise", "debit_paise", companyId, fyId, partyAccountId);
+    return advanceHeld("credit_paise", "debit_paise", AccountCode::customerAdvance, companyId, fyId, partyAccountId);
 }
 
 std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& companyId, const std::string& fyId,
                                                         const std::string& partyAccountId) {
-    return partyBalance("debit_paise", "credit_paise", companyId, fyId, partyAccountId);
+    return advanceHeld("debit_paise", "credit_paise", AccountCode::supplierAdvance, companyId, fyId, partyAccountId);
 }
 
 std::vector<Json> TransactionRepo::getPendingSaleInvoice(DbSession& txn, const std::string& partyAccountId,

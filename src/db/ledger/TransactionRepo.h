@@ -53,8 +53,8 @@ public:
                                                         const std::string& fyId, const std::optional<PageKey>& after,
                                                         const std::string& search, std::int64_t endMs);
 
-    // Credits less debits (customer) or debits less credits (supplier) of every leg of the party in
-    // the year.
+    // What the party's advance holds in the year: credits less debits of its CUST_ADVANCE legs
+    // (customer) or debits less credits of its SUP_ADVANCE legs (supplier); never its own account.
     static std::int64_t getCustomerAdvanceBalance(const std::string& companyId, const std::string& fyId,
                                                   const std::string& partyAccountId);
     static std::int64_t getSupplierAdvanceBalance(const std::string& companyId, const std::string& fyId,

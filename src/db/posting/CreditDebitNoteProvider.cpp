@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
-#include "base/Clock.h"
 #include "db/posting/PostingLegs.h"
 #include "db/stock/StockPosting.h"
 #include "db/Txn.h"
@@ -26,7 +25,8 @@ Transactions noteFields(const std::string& companyId, const std::string& fyId,
     if (!note.docNumber || note.docNumber->empty()) {
         throw AppError("Note number is required to post a note");
     }
-    Transactions fields = PostingLegs::header(companyId, fyId, *note.docNumber, type, Clock::now());
+    // Dated as the note is, so a note posted after a period closes still lands in its own period.
+    Transactions fields = PostingLegs::header(companyId, fyId, *note.docNumber, type, note.docDate);
     if (!reference.empty()) fields.invoiceRefNo = reference;
     return fields;
 }

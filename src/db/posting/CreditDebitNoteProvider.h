@@ -15,7 +15,7 @@ class Txn;
 
 // Posts a credit or debit note: a return moves the goods back and reverses the sale or purchase;
 // a note without goods moves its whole amount between the party and an adjustment account. Runs
-// on the editor's transaction; note vouchers carry the note's own number and the posting moment.
+// on the editor's transaction; note vouchers carry the note's own number and date.
 class CreditDebitNoteProvider : public ChangeNotifier {
 public:
     // `reference` is the number of the invoice the note corrects; `partyType` "Customer" or

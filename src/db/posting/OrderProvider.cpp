@@ -111,7 +111,7 @@ void OrderProvider::adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise,
     const bool sale = invoiceType == TT(TT::sale).code();
     const std::string advance = PostingLegs::advanceAccount(companyId, sale);
 
-    Transactions fields = PostingLegs::numberedHeader(fyId, TT::advanceAdjusted, Clock::now(), numbers);
+    Transactions fields = PostingLegs::numberedHeader(fyId, TT::advanceAdjusted, invoice.docDate, numbers);
     fields.invoiceRefNo = invoiceNumber;
     VoucherBuilder voucher(std::move(fields));
     if (sale) {

@@ -25,8 +25,8 @@ public:
                             const std::string& fyId, const Order& order, VoucherNumbers& numbers, Txn& txn);
     static void reserveAdvanceNumber(VoucherNumbers& numbers, const Order& order);
 
-    // Applies min(available advance, invoice payable) to the invoice; `invoiceType` "SALE" or
-    // "PURCHASE" (any other writes nothing).
+    // Applies min(available advance, invoice payable) to the invoice, dated on the invoice;
+    // `invoiceType` "SALE" or "PURCHASE" (any other writes nothing).
     void adjustAdvanceOnInvoice(std::int64_t availableAdvancePaise, const std::string& companyId,
                                 const std::string& invoiceNumber, const std::string& invoiceType,
                                 const std::string& fyId, const Invoice& invoice,

@@ -34,15 +34,37 @@ LineItem newEntryLine(const Item& item, const std::string& companyId) {
     return LineItem::create(fields);
 }
 
+// An item without a discount type discounts a flat amount, as the item master defaults.
+std::string entryDiscountType(const Item& item) { return item.discountType.value_or("AMOUNT"); }
+
 LineItem pricedEntryLine(const Item& item, const std::string& companyId, const std::string& unit,
-                    const Decimal& quantity, std::int64_t price, const LineEntry::Entry& entry,
+                    const Decimal& quantity, std::int64_t price, std::int64_t discountValue,
                     bool interState, bool cessApplicable) {
     LineItem line = newEntryLine(item, companyId);
     line.unit = unit;
-    // An item without a discount type discounts a flat amount, as the item master defaults.
-    const DocumentTax::LineInput input{price, quantity, item.discountType.value_or("AMOUNT"),
-                                       entry.discountValue, item.gstRate, item.cessRate};
+    const DocumentTax::LineInput input{price, quantity, entryDiscountType(item), discountValue, item.gstRate,
+                                       item.cessRate};
     return DocumentTax::priceLine(line, input, interState, cessApplicable);
+}
+
+// A flat discount typed once for an entry split into a pack line and a loose line: each line's
+// part of it, in proportion to the line's gross, the odd paisa on the larger line. A percentage
+// applies to each line as it stands.
+struct DiscountShares {
+    std::int64_t pack = 0;
+    std::int64_t loose = 0;
+};
+
+DiscountShares shareDiscount(const Item& item, std::int64_t discountValue, std::int64_t packGross,
+                             std::int64_t looseGross) {
+    if (entryDiscountType(item) == DocumentTax::kPercent || packGross <= 0 || looseGross <= 0) {
+        return {discountValue, discountValue};
+    }
+    const bool packLarger = packGross >= looseGross;
+    const Decimal smallerShare = (Decimal::fromInt(discountValue) * Decimal::fromInt(packLarger ? looseGross : packGross))
+                                     .divide(Decimal::fromInt(packGross + looseGross), 0, RoundingMode::TowardZero);
+    const std::int64_t smaller = smallerShare.toInt64();
+    return packLarger ? DiscountShares{discountValue - smaller, smaller} : DiscountShares{smaller, discountValue - smaller};
 }
 
 }  // namespace
@@ -89,7 +111,7 @@ std::vector<LineItem> LineEntry::makeLines(const Item& item, const Entry& entry,
                                            bool cessApplicable) {
     if (!entrySplitsIntoPacks(item, entry.unit)) {
         if (entry.quantity.sign() <= 0) return {};
-        return {pricedEntryLine(item, companyId, entry.unit, entry.quantity, entry.ratePaise, entry,
+        return {pricedEntryLine(item, companyId, entry.unit, entry.quantity, entry.ratePaise, entry.discountValue,
                            interState, cessApplicable)};
     }
     const std::string packUnit = *packUnitOf(item);
@@ -101,14 +123,17 @@ std::vector<LineItem> LineEntry::makeLines(const Item& item, const Entry& entry,
     const Decimal loosePrice = Decimal::fromInt(packPrice).divide(Decimal::fromInt(item.packSize), 0,
                                                                   RoundingMode::HalfAwayFromZero);
     const Split split = splitQty(toBase(entry.quantity, entry.unit, item), item.packSize);
+    const DiscountShares shares =
+        shareDiscount(item, entry.discountValue, DocumentTax::gross(packPrice, split.packs),
+                      DocumentTax::gross(loosePrice.toInt64(), split.loose));
     std::vector<LineItem> made;
     if (split.packs.sign() > 0) {
-        made.push_back(pricedEntryLine(item, companyId, packUnit, split.packs, packPrice, entry,
+        made.push_back(pricedEntryLine(item, companyId, packUnit, split.packs, packPrice, shares.pack,
                                   interState, cessApplicable));
     }
     if (split.loose.sign() > 0) {
         made.push_back(pricedEntryLine(item, companyId, entryBaseUnit(item, entry.unit), split.loose,
-                                  loosePrice.toInt64(), entry, interState, cessApplicable));
+                                  loosePrice.toInt64(), shares.loose, interState, cessApplicable));
     }
     return made;
 }

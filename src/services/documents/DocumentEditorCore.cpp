@@ -81,9 +81,9 @@ void DocumentEditorCore::setShipToDifferentParty(bool different) {
 void DocumentEditorCore::clearParty() { parties_.clearParty(); }
 
 void DocumentEditorCore::copyParties(const DocumentParty& bill, const DocumentParty& ship,
-                                     const std::optional<Party>& party) {
-    parties_.restore(bill, ship, parties_.placeOfSupply(), parties_.isInterState(), parties_.shipToDifferentParty(),
-                     party);
+                                     const std::optional<Party>& party, const std::optional<std::string>& placeOfSupply,
+                                     bool interState) {
+    parties_.restore(bill, ship, placeOfSupply, interState, parties_.shipToDifferentParty(), party);
 }
 
 std::optional<std::string> DocumentEditorCore::missingParty() const {

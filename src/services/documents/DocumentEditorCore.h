@@ -128,9 +128,10 @@ public:
     void restoreParties(const Doc& doc, const std::optional<Party>& party) {
         parties_.restoreFrom(doc, party);
     }
-    // Another document's party copies, keeping this one's place of supply, tax side and choice of
-    // shipping party; the lines are the caller's to replace.
-    void copyParties(const DocumentParty& bill, const DocumentParty& ship, const std::optional<Party>& party);
+    // Another document's party copies with the place of supply and tax side it was made for, keeping
+    // this one's choice of shipping party; the lines are the caller's to replace.
+    void copyParties(const DocumentParty& bill, const DocumentParty& ship, const std::optional<Party>& party,
+                     const std::optional<std::string>& placeOfSupply, bool interState);
     // "Please select billing party" or "Please select shipping party" while one the document needs
     // is not picked; nothing once both are.
     std::optional<std::string> missingParty() const;

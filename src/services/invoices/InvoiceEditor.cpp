@@ -179,7 +179,9 @@ void InvoiceEditor::applyOrderLookup(const OrderLookup& lookup) {
     // An answer to a text the field no longer holds is stale; a number of no order changes nothing.
     if (lookup.text.empty() || invoiceTrimmed(core_.refNo) != lookup.text || !lookup.order) return;
     const Order& order = *lookup.order;
-    core_.copyParties(DocumentParty::billingOf(order), DocumentParty::shippingOf(order), lookup.party);
+    // An out-of-state order stays out of state: the invoice is taxed where the order was.
+    core_.copyParties(DocumentParty::billingOf(order), DocumentParty::shippingOf(order), lookup.party,
+                      order.placeOfSupply, order.igstPaise > 0);
     // The order's advance reaches the invoice through the advance adjustment at posting, not as
     // an amount received with it, or it would count twice.
     core_.received.clear();

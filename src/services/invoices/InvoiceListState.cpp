@@ -91,9 +91,10 @@ std::string InvoiceListState::verifyReturn(const Invoice& invoice, const std::st
     try {
         const InvoiceListState state(docType, companyId);
         std::int64_t returned = 0;
+        // A draft note has returned nothing yet.
         for (const CreditDebitNote& note :
              CreditDebitNoteRepo::getNoteByRefNumber(invoice.docNumber, state.noteType(), companyId))
-            returned += note.payableAmountPaise;
+            if (note.status == "POSTED") returned += note.payableAmountPaise;
         return returnStatus(returned, invoice.payableAmountPaise);
     } catch (const std::exception& e) {
         AppLogger::e("Verifyreturn error: ", kInvoiceListCaller, e.what());

@@ -57,7 +57,7 @@ public:
                                     const std::string& fyId, std::int64_t nowMs);
     // Overdue only once the due date's whole local day has passed: nothing is overdue on its due day.
     static bool isOverdue(std::int64_t nowMs, std::int64_t dueDate);
-    // "Fully Returned", "Partially Returned" or "No Return", from the notes against the invoice.
+    // "Fully Returned", "Partially Returned" or "No Return", from the posted notes against the invoice.
     static std::string verifyReturn(const Invoice& invoice, const std::string& docType, const std::string& companyId);
 
     // The rule behind the payment chip: `outstanding` is the debits less credits on the party's

@@ -105,6 +105,7 @@ void NoteEditor::load() {
 
 void NoteEditor::setReturnMode(bool isReturn) {
     isReturn_ = isReturn;
+    refError.clear();
     forgetRefInvoice();
     core_.refNo.clear();
     core_.received.clear();
@@ -141,7 +142,12 @@ NoteEditor::RefLookup NoteEditor::readInvoiceByRef(const std::string& text, cons
 
 void NoteEditor::applyInvoiceByRef(const RefLookup& lookup) {
     if (lookup.text.empty() || noteTrimmed(core_.refNo) != lookup.text) return;
-    if (!lookup.invoice) {
+    refError.clear();
+    if (lookup.invoice && lookup.invoice->docType != referredDocType(docType_)) {
+        // Booked against the other side, the note would reverse a sale that was a purchase.
+        refError = docType_ == "DEBIT_NOTE" ? kDebitNoteReference : kCreditNoteReference;
+    }
+    if (!lookup.invoice || !refError.empty()) {
         core_.clearParty();
         forgetRefInvoice();
         return;
@@ -154,6 +160,12 @@ void NoteEditor::applyInvoiceByRef(const RefLookup& lookup) {
     core_.received = CommonUtil::paiseToRupees(v.paymentPaise);
     refInvoiceCancelled_ = v.isCancelled;
     core_.lines = lookup.lines;
+    // A full return then credits exactly what the invoice charged, rounded or not.
+    core_.setRoundOffEnabled(v.roundOffPaise != 0);
+}
+
+std::string NoteEditor::referredDocType(const std::string& noteType) {
+    return noteType == "DEBIT_NOTE" ? "PURCHASE" : "SALE";
 }
 
 void NoteEditor::forgetRefInvoice() {
@@ -224,6 +236,7 @@ CreditDebitNote NoteEditor::buildNote(std::int64_t amountPaise, bool forPosting)
 std::optional<std::string> NoteEditor::firstRefusal(bool forPosting, const std::string& storedStatus) const {
     const bool noAmount = !isReturn_ && noteAmountOf(core_.received).sign() <= 0;
     const std::string& companyId = core_.company().companyId;
+    if (isReturn_ && !refError.empty()) return refError;
     if (forPosting) {
         if (storedStatus == "POSTED") return "Document already POSTED";
         if (companyId.empty()) return "Company not configured";

@@ -36,6 +36,8 @@ public:
     static constexpr const char* kInvalidQuantityPrice = "Enter valid Quantity & Price";
     static constexpr const char* kNotInInvoice = "Item not found in original invoice";
     static constexpr const char* kMoreThanInvoiced = "Selected Quantity should not be more than Original Quantity";
+    static constexpr const char* kCreditNoteReference = "A credit note refers to a sale invoice";
+    static constexpr const char* kDebitNoteReference = "A debit note refers to a purchase invoice";
 
     // A posted invoice found by its number, with what the note takes from it.
     struct RefLookup {
@@ -88,11 +90,16 @@ public:
     std::int64_t totalAmountPaise() const;
 
     // ---- reference invoice
+    // Why the reference field's invoice cannot be this note's (shown under the field); empty when
+    // it can or nothing was found.
+    std::string refError{};
+    // "SALE" for a credit note, "PURCHASE" for a debit note: the invoices a note may refer to.
+    static std::string referredDocType(const std::string& noteType);
     // Only a posted invoice of the company counts; a draft is not found.
     static RefLookup readInvoiceByRef(const std::string& text, const Company& company);
     // Applied only while the reference field still holds the text looked up: the invoice's
-    // parties, amount, tax side and lines, or (no posted invoice of that number) no parties and
-    // no lines.
+    // parties, amount, tax side, round-off and lines, or (no posted invoice of that number, or one
+    // of the other side, which sets `refError`) no parties and no lines.
     void applyInvoiceByRef(const RefLookup& lookup);
     void loadInvoiceByRef(const std::string& text);
 

@@ -36,7 +36,8 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft) {
     const auto others = CreditDebitNoteRepo::getNoteByRefNumber(draft.referenceNo, draft.docType, draft.companyId);
     std::map<std::string, Decimal> returned;
     for (const CreditDebitNote& other : others) {
-        if (other.isDeleted == 1 || other.docId == draft.record.docId) continue;
+        // Only what posted notes took back is gone; a draft may never be posted.
+        if (other.isDeleted == 1 || other.status != "POSTED" || other.docId == draft.record.docId) continue;
         for (const LineItem& line : DocumentLines::getLineItems(other.docId, other.docType, draft.companyId)) {
             returned[line.itemId] += line.quantity;
         }

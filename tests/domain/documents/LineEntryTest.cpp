@@ -95,12 +95,35 @@ TEST(LineEntryTest, SameItemAndUnitMergeAndArePricedAgain) {
     EXPECT_EQ(lines[0].sgstPaise, 450);
     EXPECT_EQ(lines[0].lineTotalPaise, 5900);
 
-    // A flat discount goes on each line an entry makes.
-    std::vector<LineItem> split;
-    LineEntry::apply(split, packedItem(), lineEntryOf("25", "Piece", 200, 500), "c1", false, false);
-    ASSERT_EQ(split.size(), 2u);
-    EXPECT_EQ(split[0].discountPaise, 500);
-    EXPECT_EQ(split[1].discountPaise, 500);
+}
+
+// 25 pieces at 2.00 in boxes of 10 make 2 boxes (gross 40.00) and 5 pieces (gross 10.00): a flat
+// discount typed once is shared 4 : 1 and adds up to what was typed; a percentage applies to each.
+TEST(LineEntryTest, AFlatDiscountOnASplitEntryIsSharedByGross) {
+    struct Case {
+        const char* type;
+        std::int64_t typed;
+        std::int64_t onBoxes;
+        std::int64_t onPieces;
+    };
+    const Case cases[] = {
+        {"AMOUNT", 500, 400, 100},
+        {"AMOUNT", 333, 267, 66},  // the odd paisa to the larger line
+        {"AMOUNT", 1, 1, 0},
+        {"PERCENT", 1000, 400, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.typed));
+        Item item = packedItem();
+        item.discountType = c.type;
+        std::vector<LineItem> split;
+        LineEntry::apply(split, item, lineEntryOf("25", "Piece", 200, c.typed), "c1", false, false);
+        ASSERT_EQ(split.size(), 2u);
+        EXPECT_EQ(split[0].unit, "Box");
+        EXPECT_EQ(split[0].discountPaise, c.onBoxes);
+        EXPECT_EQ(split[1].discountPaise, c.onPieces);
+        EXPECT_EQ(split[0].taxableAmountPaise + split[1].taxableAmountPaise, 5000 - c.onBoxes - c.onPieces);
+    }
 }
 
 TEST(LineEntryTest, EditingReplacesTheLineAndCountsStockOnce) {

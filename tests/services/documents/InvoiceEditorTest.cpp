@@ -1,6 +1,7 @@
 #include "services/invoices/InvoiceEditor.h"
 
 #include "EditorFixture.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
@@ -54,6 +55,25 @@ protected:
         const EditorOutcome saved = state.saveInvoice({});
         EXPECT_TRUE(saved.done) << saved.error;
         return *saved.savedInvoice;
+    }
+
+    // An open order with its party texts "x" and every amount 0 unless `amounts` says otherwise.
+    void storeOrder(const std::string& id, const std::string& number, const std::string& type,
+                    const Json& amounts = Json::object()) {
+        Json order = {{"order_entry_id", id}, {"company_id", "c1"}, {"order_num", number},
+                      {"order_type", type}, {"order_date", kDocDate}, {"due_date", kDocDate},
+                      {"status", "ORDERED"}, {"created_at", 0}, {"updated_at", 0}, {"device_id", "d"}};
+        for (const char* key : {"party_name", "party_pincode", "party_state", "party_mobile", "ship_party_name",
+                                "ship_party_pincode", "ship_party_state", "ship_party_mobile"}) {
+            order[key] = "x";
+        }
+        for (const char* key : {"subtotal_paise", "discount_paise", "cgst_paise", "sgst_paise", "igst_paise",
+                                "cess_paise", "taxable_amount_paise", "round_off_paise", "grand_total_paise",
+                                "payable_amount_paise"}) {
+            order[key] = 0;
+        }
+        order.update(amounts);
+        db().insert("order_entry", order);
     }
 
     Invoice stored(const std::string& docId) {
@@ -328,18 +348,7 @@ TEST_F(InvoiceEditorTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
     const auto books = bookCounts();
     state.core().refNo = "SO-404";
     EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "No order found for reference SO-404");
-    Json order = {{"order_entry_id", "o1"}, {"company_id", "c1"}, {"order_num", "SO-1"},
-                  {"order_type", "PURCHASE_ORDER"}, {"order_date", kDocDate}, {"due_date", kDocDate},
-                  {"status", "ORDERED"}, {"created_at", 0}, {"updated_at", 0}, {"device_id", "d"}};
-    for (const char* key : {"party_name", "party_pincode", "party_state", "party_mobile", "ship_party_name",
-                            "ship_party_pincode", "ship_party_state", "ship_party_mobile"}) {
-        order[key] = "x";
-    }
-    for (const char* key : {"subtotal_paise", "discount_paise", "cgst_paise", "sgst_paise", "igst_paise", "cess_paise",
-                            "taxable_amount_paise", "round_off_paise", "grand_total_paise", "payable_amount_paise"}) {
-        order[key] = 0;
-    }
-    db().insert("order_entry", order);
+    storeOrder("o1", "SO-1", "PURCHASE_ORDER");
     state.core().refNo = "so-1";
     EXPECT_EQ(state.markAsPosted("DRAFT", {}).error, "Cannot convert PURCHASE_ORDER to SALE");
     EXPECT_EQ(bookCounts(), books);
@@ -363,6 +372,33 @@ TEST_F(InvoiceEditorTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
     typed.applyOrderLookup(found);
     EXPECT_TRUE(typed.core().lines.empty());  // the order has no lines
     EXPECT_EQ(typed.core().parties().billPartyAccountId(), supplier.accountId);
+}
+
+// An invoice filled from an out-of-state order is taxed as that order was, as IGST, whatever side
+// the editor stood on before.
+TEST_F(InvoiceEditorTest, AnInvoiceFromAnOrderTakesTheOrdersPlaceOfSupply) {
+    auto ordered = newInvoice();
+    ordered.core().bindBillParty(gujaratCustomer);
+    ASSERT_TRUE(enter(ordered, pens, "2").done);
+    ASSERT_TRUE(ordered.core().isInterState());
+    const std::int64_t igst = ordered.core().igstPaise();
+    ASSERT_GT(igst, 0);
+    storeOrder("o7", "SO-7", "SALE_ORDER",
+               {{"party_id", gujaratCustomer.partyId}, {"ship_party_id", gujaratCustomer.partyId},
+                {"place_of_supply", "24"}, {"igst_paise", igst}});
+    db().inTransaction(
+        [&](Txn& txn) { DocumentLines::insertLineItems(txn, "o7", "SALE_ORDER", ordered.core().lines); });
+
+    auto state = newInvoice();
+    state.core().bindBillParty(customer);
+    ASSERT_FALSE(state.core().isInterState());
+    state.core().refNo = "SO-7";
+    state.applyOrderLookup(InvoiceEditor::readOrder("SO-7", company, "SALE"));
+    EXPECT_TRUE(state.core().isInterState());
+    EXPECT_EQ(state.core().placeOfSupply(), "24");
+    ASSERT_EQ(state.core().lines.size(), 1u);
+    EXPECT_EQ(state.core().igstPaise(), igst);
+    EXPECT_EQ(state.core().cgstPaise() + state.core().sgstPaise(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "db/masters/ItemRepo.h"
 #include "db/stock/StockLedger.h"
 #include "services/invoices/InvoiceEditor.h"
+#include "services/invoices/InvoiceListState.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,23 @@ protected:
         sale = postedSale("5");
     }
 
-    Invoice postedSale(const std::string& quantity) {
-        InvoiceEditor invoice(company, std::nullopt, "SALE", false, ScreenMode::create);
+    Invoice postedSale(const std::string& quantity, bool roundOff = false) {
+        return postedInvoice("SALE", customer, quantity, roundOff);
+    }
+
+    Invoice postedInvoice(const std::string& docType, const Party& party, const std::string& quantity,
+                          bool roundOff) {
+        InvoiceEditor invoice(company, std::nullopt, docType, false, ScreenMode::create);
         invoice.core().docDate = kDocDate;
         invoice.load();
-        invoice.core().bindBillParty(customer);
+        invoice.core().bindBillParty(party);
         invoice.core().pickItem(pens);
         invoice.core().row.qty = quantity;
         invoice.core().row.discount = "5";
+        invoice.core().setRoundOffEnabled(roundOff);
         EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
         const EditorOutcome saved = invoice.saveInvoice({});
-        InvoiceEditor reopened(company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+        InvoiceEditor reopened(company, *saved.savedInvoice, docType, false, ScreenMode::edit);
         reopened.load();
         const EditorOutcome posted = reopened.markAsPosted("DRAFT", {});
         EXPECT_TRUE(posted.done) << posted.error;
@@ -73,7 +80,7 @@ TEST_F(NoteEditorTest, APartialReturnRefundsOnlyWhatComesBack) {
     EXPECT_EQ(note.core().parties().bill().partyId, customer.partyId);
     ASSERT_EQ(note.core().lines.size(), 1u);
     EXPECT_EQ(note.core().grandTotalPaise(), sale.grandTotalPaise);
-    EXPECT_EQ(note.core().payableAmountPaise(), 58400);  // a new note rounds off by default
+    EXPECT_EQ(note.core().payableAmountPaise(), 58410);  // as unrounded as its invoice
 
     ASSERT_TRUE(returnPens(note, pens, "2").done);
     const LineItem& line = note.core().lines[0];
@@ -120,15 +127,73 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     note.core().pickItem(other);
     EXPECT_EQ(note.addOrUpdateItem().error, "Item not found in original invoice");
     ASSERT_TRUE(note.saveNote().done);
+    const std::string firstId = storedNote().docId;
 
-    // 3 of the 5 are already on a note: 3 more cannot come back, 2 can.
+    // A draft returns nothing yet: its 3 pens can still go on another note.
     auto second = fromInvoice(*sale.docNumber);
     ASSERT_TRUE(returnPens(second, pens, "3").done);
+    ASSERT_TRUE(second.saveNote().done);
+    // Once posted, 3 of the 5 are back: 3 more cannot come back, 2 can.
+    ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT").done);
     EXPECT_EQ(second.saveNote().error,
               "Note save failed Exception: Cannot return 3 as only  2 item available for returned'");
     // A deleted note gives its quantity back.
     db().execute("UPDATE credit_debit_note SET is_deleted = 1");
     EXPECT_TRUE(second.saveNote().done);
+}
+
+// A full return credits exactly what the invoice charged, and only a posted note returns it.
+TEST_F(NoteEditorTest, AFullReturnTakesTheInvoicesRoundOffAndCountsOncePosted) {
+    for (const bool rounded : {false, true}) {
+        SCOPED_TRACE(rounded ? "rounded invoice" : "unrounded invoice");
+        const Invoice invoice = postedSale("5", rounded);
+        ASSERT_EQ(invoice.roundOffPaise != 0, rounded);
+        auto note = fromInvoice(*invoice.docNumber);
+        EXPECT_EQ(note.core().roundOffEnabled(), rounded);
+        EXPECT_EQ(note.core().payableAmountPaise(), invoice.payableAmountPaise);
+        ASSERT_TRUE(note.saveNote().done);
+        EXPECT_EQ(InvoiceListState::verifyReturn(invoice, "SALE", "c1"), "No Return");
+        ASSERT_TRUE(reopen(storedNote().docId).markAsPosted("DRAFT").done);
+        EXPECT_EQ(storedNote().payableAmountPaise, invoice.payableAmountPaise);
+        EXPECT_EQ(InvoiceListState::verifyReturn(invoice, "SALE", "c1"), "Fully Returned");
+    }
+}
+
+// A credit note reverses a sale and a debit note a purchase; the other side is refused at the
+// reference, before anything is taken from it.
+TEST_F(NoteEditorTest, ANoteRefersOnlyToAnInvoiceOfItsOwnSide) {
+    const Invoice purchase = postedInvoice("PURCHASE", supplier, "2", false);
+    struct Case {
+        std::string noteType;
+        std::string reference;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"CREDIT_NOTE", *purchase.docNumber, "A credit note refers to a sale invoice"},
+        {"DEBIT_NOTE", *sale.docNumber, "A debit note refers to a purchase invoice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noteType);
+        auto note = fromInvoice(c.reference, c.noteType);
+        EXPECT_EQ(note.refError, c.refusal);
+        EXPECT_FALSE(note.refInvoice());
+        EXPECT_TRUE(note.core().lines.empty());
+        EXPECT_FALSE(note.core().parties().bill().partyId);
+        EXPECT_EQ(note.saveNote().error, c.refusal);
+        EXPECT_EQ(note.markAsPosted("DRAFT").error, c.refusal);
+    }
+    EXPECT_EQ(count("credit_debit_note"), 0);
+    // The own side is taken, and the refusal goes with the text that caused it.
+    auto note = fromInvoice(*purchase.docNumber, "DEBIT_NOTE");
+    EXPECT_TRUE(note.refError.empty());
+    EXPECT_TRUE(note.refInvoice());
+    note.core().refNo = *sale.docNumber;
+    note.loadInvoiceByRef(note.core().refNo);
+    EXPECT_EQ(note.refError, "A debit note refers to a purchase invoice");
+    note.core().refNo = *purchase.docNumber;
+    note.loadInvoiceByRef(note.core().refNo);
+    EXPECT_TRUE(note.refError.empty());
+    EXPECT_EQ(note.core().lines.size(), 1u);
 }
 
 TEST_F(NoteEditorTest, OnlyAPostedInvoiceIsAReference) {
