@@ -125,7 +125,7 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     auto second = fromInvoice(*sale.docNumber);
     ASSERT_TRUE(returnPens(second, pens, "3").done);
     EXPECT_EQ(second.saveNote().error,
-              "Note save failed Exception: Cannot return 3 as only  2 item available for returned'");
+              "Note save failed: Cannot return 3 as only  2 item available for returned'");
     // A deleted note gives its quantity back.
     db().execute("UPDATE credit_debit_note SET is_deleted = 1");
     EXPECT_TRUE(second.saveNote().done);
@@ -201,7 +201,7 @@ TEST_F(NoteEditorTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
     const auto books = bookCounts();
     misc.failWith("Server down");
     auto reopened = reopen(draft.docId);
-    EXPECT_EQ(reopened.markAsPosted("DRAFT").error, "Credit Note save failed Exception: Server down");
+    EXPECT_EQ(reopened.markAsPosted("DRAFT").error, "Credit Note save failed: Server down");
     misc.succeed();
     dropAccount("GST_OUTPUT");
     const EditorOutcome refused = reopened.markAsPosted("DRAFT");
