@@ -11,6 +11,7 @@
 #include "app/workbooks/WorkbookActions.h"
 #include "app/workbooks/WorkbookFileDialogs.h"
 #include "db/masters/ItemRepo.h"
+#include "services/workbooks/PartyWorkbook.h"
 #include "services/workbooks/XlsxReader.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ TEST_F(WorkbookWidgetTest, AMissingPickOrABadFileIsShownInRedAndCanBeCleared) {
     pickForUpload(text.fileName());
     uploadAndWait(dialog);
     screenshot(dialog, QStringLiteral("SampleWorkbookDialog-error"));
-    EXPECT_EQ(messageOf(dialog), "Failed to add party: Exception: The file is not an xlsx workbook "
+    EXPECT_EQ(messageOf(dialog), "Failed to add party: The file is not an xlsx workbook "
                                  "(Not a zip archive), 0 Row Effected");
     EXPECT_FALSE(dialog->state().closesSoon());
 
@@ -230,6 +231,40 @@ TEST_F(WorkbookWidgetTest, PartyScreenButtonsImportIntoTheListAndExportEveryPart
     delete window;
 }
 
+TEST_F(WorkbookWidgetTest, AnUploadThatStoredPiecesBeforeFailingListsThem) {
+    // A first piece of 1000 good parties, then one without a name in the next piece.
+    std::vector<Party> parties(WorkbookImport::kPieceSize + 1);
+    for (std::size_t i = 0; i < parties.size(); ++i) {
+        parties[i].partyName = i < WorkbookImport::kPieceSize ? "Bulk Buyer " + std::to_string(i) : "";
+        parties[i].partyType = "Customer";
+        parties[i].mobile = std::to_string(7000000000LL + std::int64_t(i));
+        parties[i].billingState = parties[i].shippingState = "Maharashtra";
+    }
+    const QString file = downloads.filePath("bulk.xlsx");
+    PartyWorkbook::write(file.toStdString(), parties);
+
+    auto* window = new MenuBarLayout;
+    window->resize(1280, 760);
+    window->show();
+    auto* screen = new PartyScreen(books.company);
+    window->changeScreen(screen);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    ASSERT_TRUE(waitForWorkers());
+    const std::size_t before = screen->rows().size();  // the cash party of sign-up
+
+    QTest::mouseClick(screen->uploadButton(), Qt::LeftButton);
+    SampleWorkbookDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = screen->findChild<SampleWorkbookDialog*>()) != nullptr; }));
+    pickForUpload(file);
+    uploadAndWait(dialog);
+    EXPECT_TRUE(dialog->state().isError());
+    EXPECT_TRUE(messageOf(dialog).endsWith(QStringLiteral(", 1000 Row Effected"))) << messageOf(dialog).toStdString();
+    // The stored parties show behind the message, so nobody uploads them a second time.
+    EXPECT_TRUE(waitUntil([&] { return waitForWorkers() && screen->rows().size() > before; }));
+    dialog->close();
+    delete window;
+}
+
 TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {
     WorkbookUploadState state;
     state.noFileSelected();
@@ -249,6 +284,16 @@ TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {
     EXPECT_TRUE(state.progressText().isEmpty());
     EXPECT_TRUE(state.isError());
     EXPECT_FALSE(state.closesSoon());
+    EXPECT_TRUE(state.storedRecords()) << "the pieces stored before the cancel are listed";
+
+    // A failure after some pieces were stored: the list shows them; one before any shows nothing new.
+    state.start();
+    state.finish({false, false, 1000, "Failed to add party: Mobile already exists (sheet row 1002), 1000 Row Effected"});
+    EXPECT_TRUE(state.isError());
+    EXPECT_TRUE(state.storedRecords());
+    state.start();
+    state.finish({false, false, 0, "Failed to add party: Mobile already exists (sheet row 2), 0 Row Effected"});
+    EXPECT_FALSE(state.storedRecords());
 
     state.start();
     state.progress(1);
@@ -256,6 +301,7 @@ TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {
     EXPECT_EQ(state.progressText(), "Uploading: 100%");
     EXPECT_FALSE(state.isError());
     EXPECT_TRUE(state.closesSoon());
+    EXPECT_TRUE(state.storedRecords());
 }
 
 }  // namespace
