@@ -613,7 +613,7 @@ TEST_F(NoteEditorWidgetTest, ARefusedPostingKeepsTheDraftAndADoubleClickPostsOnc
     ASSERT_TRUE(clickButton(editor, QStringLiteral("Mark as Posted")));
     ASSERT_TRUE(waitForWorkers());
     QApplication::processEvents();
-    EXPECT_TRUE(snack().startsWith(QStringLiteral("Credit Note save failed "))) << snack().toStdString();
+    EXPECT_TRUE(snack().startsWith(QStringLiteral("Credit Note save failed: "))) << snack().toStdString();
     screenshot(window(), QStringLiteral("NoteEditor-postRefused"));
     ASSERT_EQ(window()->contentScreen(), editor) << "the draft stays open";
     EXPECT_EQ(latestNote(), draft);

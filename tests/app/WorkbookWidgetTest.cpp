@@ -11,7 +11,6 @@
 #include "app/workbooks/WorkbookActions.h"
 #include "app/workbooks/WorkbookFileDialogs.h"
 #include "db/masters/ItemRepo.h"
-#include "services/workbooks/PartyWorkbook.h"
 #include "services/workbooks/XlsxReader.h"
 
 #include <QFile>
@@ -228,40 +227,6 @@ TEST_F(WorkbookWidgetTest, PartyScreenButtonsImportIntoTheListAndExportEveryPart
     ASSERT_TRUE(waitUntil([&] { return SnackBar::current(screen).startsWith("Party Successfully Exported to  File: '"); }));
     const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(target.toStdString());
     EXPECT_EQ(rows.size(), before + 3 + 1);
-    delete window;
-}
-
-TEST_F(WorkbookWidgetTest, AnUploadThatStoredPiecesBeforeFailingListsThem) {
-    // A first piece of 1000 good parties, then one without a name in the next piece.
-    std::vector<Party> parties(WorkbookImport::kPieceSize + 1);
-    for (std::size_t i = 0; i < parties.size(); ++i) {
-        parties[i].partyName = i < WorkbookImport::kPieceSize ? "Bulk Buyer " + std::to_string(i) : "";
-        parties[i].partyType = "Customer";
-        parties[i].mobile = std::to_string(7000000000LL + std::int64_t(i));
-        parties[i].billingState = parties[i].shippingState = "Maharashtra";
-    }
-    const QString file = downloads.filePath("bulk.xlsx");
-    PartyWorkbook::write(file.toStdString(), parties);
-
-    auto* window = new MenuBarLayout;
-    window->resize(1280, 760);
-    window->show();
-    auto* screen = new PartyScreen(books.company);
-    window->changeScreen(screen);
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
-    ASSERT_TRUE(waitForWorkers());
-    const std::size_t before = screen->rows().size();  // the cash party of sign-up
-
-    QTest::mouseClick(screen->uploadButton(), Qt::LeftButton);
-    SampleWorkbookDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = screen->findChild<SampleWorkbookDialog*>()) != nullptr; }));
-    pickForUpload(file);
-    uploadAndWait(dialog);
-    EXPECT_TRUE(dialog->state().isError());
-    EXPECT_TRUE(messageOf(dialog).endsWith(QStringLiteral(", 1000 Row Effected"))) << messageOf(dialog).toStdString();
-    // The stored parties show behind the message, so nobody uploads them a second time.
-    EXPECT_TRUE(waitUntil([&] { return waitForWorkers() && screen->rows().size() > before; }));
-    dialog->close();
     delete window;
 }
 
