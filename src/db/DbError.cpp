@@ -6,4 +6,6 @@ namespace qv {
 
 bool DbError::isConstraint() const { return primaryCode() == SQLITE_CONSTRAINT; }
 
+bool DbError::isCheckRefusal() const { return extendedCode() == SQLITE_CONSTRAINT_CHECK; }
+
 }  // namespace qv

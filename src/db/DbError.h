@@ -15,6 +15,8 @@ public:
     int extendedCode() const { return code_; }
     int primaryCode() const { return code_ & 0xff; }
     bool isConstraint() const;
+    // A value a table's CHECK rule refuses (a negative amount, an unknown kind).
+    bool isCheckRefusal() const;
 
 private:
     int code_;

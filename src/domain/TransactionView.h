@@ -18,6 +18,7 @@ struct TransactionView {
     std::optional<std::string> description{};
     std::int64_t date = 0;
     std::vector<TransactionLineView> lines{};
+    std::optional<std::string> paymentMode{};  // "Cash", "UPI" ...; none for a voucher without one
 
     bool operator==(const TransactionView&) const = default;
 };

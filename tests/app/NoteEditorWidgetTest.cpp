@@ -366,7 +366,7 @@ TEST_F(NoteEditorWidgetTest, APartialReturnAgainstAPostedSaleIsEnteredSavedAndPo
     const std::int64_t notes = noteCount();
     ASSERT_TRUE(clickButton(editor, QStringLiteral("Save")));
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(snack(), QStringLiteral("Note save failed Exception: Cannot return 4 as only  3 item available for returned'"));
+    EXPECT_EQ(snack(), QStringLiteral("Note save failed: Cannot return 4 as only  3 item available for returned'"));
     EXPECT_EQ(window()->contentScreen(), editor) << "the refused note stays open to be corrected";
     EXPECT_EQ(noteCount(), notes);
     EXPECT_TRUE(editor->saveButton()->isEnabled());
@@ -641,7 +641,7 @@ TEST_F(NoteEditorWidgetTest, ARefusedPostingKeepsTheDraftAndADoubleClickPostsOnc
     ASSERT_TRUE(clickButton(editor, QStringLiteral("Mark as Posted")));
     ASSERT_TRUE(waitForWorkers());
     QApplication::processEvents();
-    EXPECT_TRUE(snack().startsWith(QStringLiteral("Credit Note save failed "))) << snack().toStdString();
+    EXPECT_TRUE(snack().startsWith(QStringLiteral("Credit Note save failed: "))) << snack().toStdString();
     screenshot(window(), QStringLiteral("NoteEditor-postRefused"));
     ASSERT_EQ(window()->contentScreen(), editor) << "the draft stays open";
     EXPECT_EQ(latestNote(), draft);

@@ -257,7 +257,8 @@ TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKee
     });
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("addPartyButton")), Qt::LeftButton);
     settle(screen);
-    EXPECT_TRUE(error.contains(QStringLiteral("Exception: Failed to generate document number"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Failed to generate document number"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("Exception"))) << error.toStdString();
     EXPECT_EQ(duplicateMessage, QStringLiteral("Mobile already exists"));
     EXPECT_TRUE(partyRow("9822200000").is_null());
     EXPECT_EQ(AppDatabase::shared()

@@ -222,15 +222,29 @@ TEST_F(PaymentsWidgetTest, AnExpenseAndAPaymentOutPostAndFailuresStoreNothing) {
     setAmount(popup, QStringLiteral("1250.50"));
     screenshot(popup, QStringLiteral("AddTransactionPopup-expense"));
 
-    // "No" closes the popup and keeps what was typed.
+    // "No" goes back to the form as it was left.
     save(popup, QStringLiteral("No"));
-    ASSERT_TRUE(waitUntil([&] { return screen->popup() == nullptr; }));
+    EXPECT_EQ(screen->popup(), popup);
+    EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(vouchers("EXPENSES").empty());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(popup->amountField())->text(), QStringLiteral("1250.50"));
+    EXPECT_EQ(popup->categoryBox()->currentText(), QStringLiteral("Electricity"));
+
+    // Closed without saving, it opens again empty: what is typed is the whole amount.
+    popup->reject();
+    ASSERT_TRUE(waitUntil([&] { return screen->popup() == nullptr; }));
     QTest::mouseClick(screen->addButton(), Qt::LeftButton);
     popup = screen->popup();
     popup->selectTab(PaymentTab::expenses);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(popup->amountField())->text(), QStringLiteral("1250.50"));
-    EXPECT_EQ(popup->categoryBox()->currentText(), QStringLiteral("Electricity"));
+    auto* amount = qobject_cast<QLineEdit*>(popup->amountField());
+    EXPECT_TRUE(amount->text().isEmpty());
+    EXPECT_EQ(popup->categoryBox()->currentText(), QStringLiteral("Rent"));
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("938"));
+    EXPECT_EQ(amount->text(), QStringLiteral("938"));
+    setAmount(popup, QStringLiteral("1250.50"));
+    popup->categoryBox()->setCurrentIndex(popup->categoryBox()->findText(QStringLiteral("Electricity")));
+    emit popup->categoryBox()->activated(popup->categoryBox()->currentIndex());
 
     // The server refuses the voucher number: nothing is stored, the popup stays and says why.
     injectFailure("/quorvane/misc/generate-doc-number", 500);
@@ -404,7 +418,11 @@ TEST_F(PaymentsWidgetTest, AVoucherReceiptIsSavedAsAPdfInTheChosenFolder) {
     EXPECT_TRUE(content.contains(QStringLiteral("Doc No: ") + QString::fromStdString(number)));
     EXPECT_TRUE(content.contains(QStringLiteral("Total Amount")));
     EXPECT_TRUE(content.contains(QString::fromStdString(ConfigService::instance().addCurrency(250000))));
-    EXPECT_EQ(content.count(QStringLiteral("EXPENSES")), 2) << "one row per leg";
+    const QString amount = QString::fromStdString(ConfigService::instance().addCurrency(250000));
+    EXPECT_EQ(content.count(amount), 2) << "the expense once, under it its total";
+    EXPECT_EQ(content.count(QStringLiteral("EXPENSES")), 0) << "the type in words, not its code";
+    EXPECT_TRUE(content.contains(QStringLiteral("Note: March rent"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("Payment Mode: Cash"))) << content.toStdString();
 
     ReceiptSaver::setFolderPicker([](QWidget*) { return QString(); });
     QTest::mouseClick(screen->tiles()[0]->receiptButton(), Qt::LeftButton);

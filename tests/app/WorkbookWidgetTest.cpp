@@ -132,7 +132,7 @@ TEST_F(WorkbookWidgetTest, AMissingPickOrABadFileIsShownInRedAndCanBeCleared) {
     pickForUpload(text.fileName());
     uploadAndWait(dialog);
     screenshot(dialog, QStringLiteral("SampleWorkbookDialog-error"));
-    EXPECT_EQ(messageOf(dialog), "Failed to add party: Exception: The file is not an xlsx workbook "
+    EXPECT_EQ(messageOf(dialog), "Failed to add party: The file is not an xlsx workbook "
                                  "(Not a zip archive), 0 Row Effected");
     EXPECT_FALSE(dialog->state().closesSoon());
 
@@ -249,6 +249,16 @@ TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {
     EXPECT_TRUE(state.progressText().isEmpty());
     EXPECT_TRUE(state.isError());
     EXPECT_FALSE(state.closesSoon());
+    EXPECT_TRUE(state.storedRecords()) << "the pieces stored before the cancel are listed";
+
+    // A failure after some pieces were stored: the list shows them; one before any shows nothing new.
+    state.start();
+    state.finish({false, false, 1000, "Failed to add party: Mobile already exists (sheet row 1002), 1000 Row Effected"});
+    EXPECT_TRUE(state.isError());
+    EXPECT_TRUE(state.storedRecords());
+    state.start();
+    state.finish({false, false, 0, "Failed to add party: Mobile already exists (sheet row 2), 0 Row Effected"});
+    EXPECT_FALSE(state.storedRecords());
 
     state.start();
     state.progress(1);
@@ -256,6 +266,7 @@ TEST(WorkbookUploadStateTest, ProgressLineAndMessageFollowTheUpload) {
     EXPECT_EQ(state.progressText(), "Uploading: 100%");
     EXPECT_FALSE(state.isError());
     EXPECT_TRUE(state.closesSoon());
+    EXPECT_TRUE(state.storedRecords());
 }
 
 }  // namespace

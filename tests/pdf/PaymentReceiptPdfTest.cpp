@@ -11,7 +11,8 @@ namespace qv::test {
 namespace {
 
 TransactionView receiptVoucher(std::string type, std::optional<std::string> party,
-                               std::vector<TransactionLineView> legs) {
+                               std::vector<TransactionLineView> legs, std::optional<std::string> mode = std::nullopt,
+                               std::optional<std::string> note = std::nullopt) {
     TransactionView view;
     view.transactionId = "t1";
     view.voucherNo = "RV/0007";
@@ -19,6 +20,8 @@ TransactionView receiptVoucher(std::string type, std::optional<std::string> part
     view.partyName = std::move(party);
     view.date = LocalTime::at(2026, 3, 14, 15, 30);
     view.lines = std::move(legs);
+    view.paymentMode = std::move(mode);
+    view.description = std::move(note);
     return view;
 }
 
@@ -29,7 +32,7 @@ std::vector<std::string> receiptLines(const std::string& text) {
     return lines;
 }
 
-TEST(PaymentReceiptPdfTest, OneRowPerLegUnderTheCompanyAndTheVoucherHeading) {
+TEST(PaymentReceiptPdfTest, OneRowForTheVoucherWithItsModeAndNoteUnderTheCompanyAndHeading) {
     QV_REQUIRE_TOOL("pdftotext");
     ensurePdfTestApp();
     const ScopedTimeZone india("Asia/Kolkata");
@@ -43,15 +46,18 @@ TEST(PaymentReceiptPdfTest, OneRowPerLegUnderTheCompanyAndTheVoucherHeading) {
         const char* name;
         TransactionView view;
         std::string account;
-        std::vector<std::string> legs;
+        std::string words;  // the one row's description
         std::int64_t total;
     } cases[] = {
-        {"receipt from a customer", receiptVoucher("PAYMENT_RECEIVED", "Ravi Traders", {{30000, 0}, {0, 30000}}),
-         "Account: Ravi Traders", {money(30000), money(30000)}, 30000},
-        {"expense: no party", receiptVoucher("EXPENSES", std::nullopt, {{125050, 0}, {0, 125050}}), "Account:",
-         {money(125050), money(125050)}, 125050},
-        {"sale: total of the credits", receiptVoucher("SALE", "Ravi Traders", {{118000, 0}, {0, 100000}, {0, 18000}}),
-         "Account: Ravi Traders", {money(118000), money(100000), money(18000)}, 118000},
+        {"receipt from a customer",
+         receiptVoucher("PAYMENT_RECEIVED", "Ravi Traders", {{93800, 0}, {0, 93800}}, "UPI", "March dues"),
+         "Account: Ravi Traders", "Payment Received", 93800},
+        {"expense: no party",
+         receiptVoucher("EXPENSES", std::nullopt, {{125050, 0}, {0, 125050}}, "Cash", "Shop electricity"), "Account:",
+         "Expenses", 125050},
+        {"sale: total of the credits, no mode or note",
+         receiptVoucher("SALE", "Ravi Traders", {{118000, 0}, {0, 100000}, {0, 18000}}), "Account: Ravi Traders", "Sale",
+         118000},
     };
     for (const auto& c : cases) {
         const QByteArray pdf = PaymentReceiptPdf::generate(company, c.view);
@@ -63,20 +69,27 @@ TEST(PaymentReceiptPdfTest, OneRowPerLegUnderTheCompanyAndTheVoucherHeading) {
             EXPECT_EQ(countOf(text, line), 1) << c.name << ": " << line << "\n" << text;
         }
         EXPECT_NE(text.find(c.account), std::string::npos) << c.name;
-        const std::vector<std::string> lines = receiptLines(text);
-        std::vector<std::string> legRows;
+        // The payment once, under it the total: the amount is written twice, the type code never.
+        std::vector<std::string> rows;
         std::string totalRow;
-        for (const std::string& line : lines) {
-            if (line.find(c.view.type) != std::string::npos) legRows.push_back(line);
+        for (const std::string& line : receiptLines(text)) {
+            if (line.find(c.words) != std::string::npos) rows.push_back(line);
             if (line.find("Total Amount") != std::string::npos) totalRow = line;
         }
-        ASSERT_EQ(legRows.size(), c.legs.size()) << c.name << "\n" << text;
-        for (std::size_t i = 0; i < legRows.size(); ++i) {
-            EXPECT_NE(legRows[i].find(c.legs[i]), std::string::npos) << c.name << ": leg " << i << " " << legRows[i];
-        }
+        ASSERT_EQ(rows.size(), 1u) << c.name << "\n" << text;
+        EXPECT_NE(rows[0].find(money(c.total)), std::string::npos) << c.name << ": " << rows[0];
         EXPECT_NE(totalRow.find(money(c.total)), std::string::npos) << c.name << ": " << totalRow;
+        EXPECT_EQ(countOf(text, money(c.total)), 2) << c.name << "\n" << text;
+        if (c.view.type != c.words) {
+            EXPECT_EQ(countOf(text, c.view.type), 0) << c.name << "\n" << text;
+        }
+        EXPECT_EQ(countOf(text, "Payment Mode: " + c.view.paymentMode.value_or("")), c.view.paymentMode ? 1 : 0)
+            << c.name << "\n" << text;
+        EXPECT_EQ(countOf(text, "Note: " + c.view.description.value_or("")), c.view.description ? 1 : 0)
+            << c.name << "\n" << text;
         EXPECT_TRUE(probe.onlyEmbeddedNotoSans()) << c.name;
         if (c.view.type == "EXPENSES") screenshotFirstPage(pdf, "PaymentReceiptPdf-expense");
+        if (c.view.type == "PAYMENT_RECEIVED") screenshotFirstPage(pdf, "PaymentReceiptPdf-receipt");
     }
 }
 

@@ -108,12 +108,14 @@ TEST_F(ServerClientsEndToEndTest, SignUpThatCannotStoreTheOrganisationFailsAndSe
     EXPECT_EQ(SyncState::getLastPulledAt(login.companies.at(0)["company_id"]), 0);
 }
 
-TEST_F(ServerClientsEndToEndTest, RefusalsCarryTheServersStatusAndBody) {
+TEST_F(ServerClientsEndToEndTest, RefusalsCarryTheServersStatusAndErrorText) {
     try {
         LoginApi::instance().loginOnline("DESKTOP-E2E", "wrong", "nobody@example.com");
         FAIL() << "login accepted";
     } catch (const AppError& error) {
-        EXPECT_TRUE(std::string(error.what()).starts_with("Login failed (401): {")) << error.what();
+        const std::string message = error.what();
+        EXPECT_TRUE(message.starts_with("Login failed (401): ")) << message;
+        EXPECT_EQ(message.find('{'), std::string::npos) << message;
     }
     signUp("chet", "9000000103");
     try {

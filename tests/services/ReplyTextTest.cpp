@@ -23,6 +23,26 @@ TEST(ReplyTextTest, RepliesAreDecodedByTheirNamedCharset) {
     for (const auto& c : cases) EXPECT_EQ(ReplyText::toUtf8(c.bytes, c.contentType), c.expected) << c.contentType;
 }
 
+TEST(ReplyTextTest, ARefusalShowsTheServersErrorTextNotItsBody) {
+    const struct {
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {R"({"error":"Invalid username or password","code":401})", "Invalid username or password"},
+        {R"({"message":"down"})", "down"},
+        {R"({"error":{"message":"Token expired","status":401}})", "Token expired"},
+        {" busy \n", "busy"},
+        {R"({"code":401})", ""},
+        {R"(["a"])", ""},
+        {R"({"error":)", ""},
+        {"<html><body>502 Bad Gateway</body></html>", ""},
+        {std::string(201, 'x'), ""},
+        {std::string(200, '[') + std::string(200, ']'), ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplyText::errorOf(c.body), c.expected) << c.body;
+}
+
 TEST(ReplyTextTest, CharsetIsFoundAmongOtherParameters) {
     EXPECT_EQ(ReplyText::charsetOf("text/html; boundary=x; Charset=Windows-1252"), "windows-1252");
     EXPECT_EQ(ReplyText::charsetOf("application/json"), "");

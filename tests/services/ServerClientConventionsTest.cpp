@@ -102,6 +102,17 @@ TEST_F(ServerClientConventionsTest, EachOperationRefusesAnyOtherStatusWithItsOwn
     }
 }
 
+TEST_F(ServerClientConventionsTest, ARefusalTellsTheServersErrorTextNeverItsRawReply) {
+    http.answer(401, R"({"error":"Invalid username or password"})");
+    EXPECT_EQ(messageOf([] { LoginApi::instance().loginOnline("DESKTOP-1", "pw", "a@b.c"); }),
+              "Login failed (401): Invalid username or password");
+    http.answer(500, "<html><body>Internal Server Error</body></html>");
+    EXPECT_EQ(messageOf([] { LoginApi::instance().loginOnline("DESKTOP-1", "pw", "a@b.c"); }), "Login failed (500)");
+    http.answer(500, R"({"detail":"trace"})");
+    EXPECT_EQ(messageOf([] { AuthApi::instance().resetPassword("a@b.c", "123456", "pw"); }),
+              "Reset failed: server status 500");
+}
+
 TEST_F(ServerClientConventionsTest, EachOperationAddressesItsPathWithItsHeadersAndTimeLimit) {
     for (const Operation& op : operations()) {
         SCOPED_TRACE(op.name);

@@ -117,7 +117,7 @@ TEST_F(SyncApiTest, RequestsCarryTheirBodiesAndFailWithTheirTexts) {
         {"sync/pull", [] { SyncApi::instance().pullChanges("c1", PullCursor{}); }, "Pull failed: 502"},
         {"sync/full/table", [] { SyncApi::instance().fullSyncTable("c1", 0, "item"); }, "Full sync table failed: 502"},
         {"sync/full/bootstrap", [] { SyncApi::instance().fullSyncBootstrap("c1"); },
-         R"(Bootstrap full sync failed: {"message":"down"})"},
+         "Bootstrap full sync failed: down"},
     };
     for (const auto& c : failures) {
         http.handlers[c.path] = [](const Json&) { return ScriptedHttpClient::json(Json{{"message", "down"}}, 502); };

@@ -462,7 +462,7 @@ void PartyFormDialog::failed(const QString& error) {
     setSaving(false);
     AppLogger::e("Party save failed", kPartyFormCaller, error.toStdString());
     // The popup stays open behind the message, so nothing the user typed is lost.
-    AppDialog::showError(this, QStringLiteral("Exception: ") + error);
+    AppDialog::showError(this, error);
 }
 
 void PartyFormDialog::showEvent(QShowEvent* event) {

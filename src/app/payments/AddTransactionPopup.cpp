@@ -381,8 +381,7 @@ void AddTransactionPopup::saveTransaction() {
     if (!showCheck(check)) return;
     if (!Common::showConfirmDialog(this, QStringLiteral("Confirm Transaction"),
                                    QStringLiteral("Are You Sure you want to Save the transaction"))) {
-        reject();  // the entry keeps its values for the next opening
-        return;
+        return;  // back to the form as it was, to change it or save after all
     }
     post(entry_.request(tab, company_.companyId, check.amountPaise));
 }

@@ -18,8 +18,8 @@ class BusyButton;
 class LabeledTextField;
 
 // The add popup of the payments screen: records a payment received, a payment made or an
-// expense. It edits the screen's entry in place, so closing it keeps what was typed; a successful
-// save resets the entry, closes the popup and tells the screen through `saved`.
+// expense. It edits the screen's entry in place; each opening starts from an empty entry, and a
+// successful save closes the popup and tells the screen through `saved`.
 class AddTransactionPopup : public QDialog {
     Q_OBJECT
 public:

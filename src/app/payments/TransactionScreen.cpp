@@ -317,6 +317,8 @@ void TransactionScreen::loadCategories() {
 
 void TransactionScreen::openAddTransactionPopup() {
     if (popup_) return;
+    // What was typed into a popup closed without saving is not carried into the next one.
+    entry_.reset(Clock::now());
     auto* popup = new AddTransactionPopup(company_, entry_, this);
     popup_ = popup;
     connect(popup, &AddTransactionPopup::saved, this, &TransactionScreen::reload);

@@ -197,8 +197,8 @@ void SampleWorkbookDialog::finished(const WorkbookImport::Outcome& outcome) {
     state_.progress(fraction_->load());
     state_.finish(outcome);
     render();
+    if (state_.storedRecords() && imported_) imported_();
     if (!outcome.ok) return;
-    if (imported_) imported_();
     QTimer::singleShot(5000, this, [this] { QDialog::accept(); });
 }
 

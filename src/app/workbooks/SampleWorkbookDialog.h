@@ -23,7 +23,8 @@ namespace qv {
 // the Downloads folder and opens it, "Upload Excel File" which imports a picked workbook in the
 // background with a progress bar and can be cancelled between pieces, and the last message.
 // A click outside does not close it; Esc or the close button during an upload asks the upload
-// to stop instead. After a successful import it calls `imported` at once and closes 5 s later.
+// to stop instead. After an import that stored records (all, or some pieces before a failure or a
+// cancel) it calls `imported` at once; after a successful one it closes 5 s later.
 class SampleWorkbookDialog : public QDialog {
     Q_OBJECT
 public:

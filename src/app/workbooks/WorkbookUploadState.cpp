@@ -26,6 +26,7 @@ void WorkbookUploadState::finish(const WorkbookImport::Outcome& outcome) {
     busy_ = false;
     cancelling_ = false;
     closesSoon_ = outcome.ok;
+    storedRecords_ = outcome.stored > 0;
     if (!outcome.ok) {
         // The message says what was stored; a bar stopped half way would only add doubt.
         progressText_.clear();

@@ -27,6 +27,9 @@ public:
     bool isError() const { return isError_; }
     // A successful upload closes the dialog a little later, so its message can be read.
     bool closesSoon() const { return closesSoon_; }
+    // The upload stored records, whole or only some pieces before a failure or a cancel: the
+    // list behind the dialog must show them, or a second upload fails on what is already there.
+    bool storedRecords() const { return storedRecords_; }
 
 private:
     bool busy_ = false;
@@ -36,6 +39,7 @@ private:
     QString message_;
     bool isError_ = false;
     bool closesSoon_ = false;
+    bool storedRecords_ = false;
 };
 
 }  // namespace qv

@@ -88,6 +88,7 @@ std::vector<TransactionView> foldVouchers(const std::vector<Json>& rows) {
             view.description = optionalText(row.at("description"));
             view.partyName = optionalText(row.at("party_name"));
             view.date = row.at("transaction_date").get<std::int64_t>();
+            view.paymentMode = optionalText(row.at("payment_mode"));
             views.push_back(std::move(view));
         }
         if (!row.at("transaction_line_id").is_null()) {

@@ -1,5 +1,6 @@
 #include "pdf/receipts/PaymentReceiptPdf.h"
 
+#include "domain/TransactionType.h"
 #include "pdf/documents/PdfCells.h"
 #include "pdf/layout/PdfBox.h"
 #include "pdf/layout/PdfColumn.h"
@@ -39,8 +40,11 @@ PdfBlockPtr receiptSpread(const QString& left, const QString& right, const QStri
 
 PdfBlockPtr receiptDivider() { return PdfRule::horizontal(0.8, 9, QColor(0x75, 0x75, 0x75)); }
 
-// What a leg shows: its debit when it has one, else its credit.
-std::int64_t receiptLegAmount(const TransactionLineView& leg) { return leg.debit >= 1 ? leg.debit : leg.credit; }
+// The voucher's type in words ("Payment Received"); a code of no known type as it stands.
+QString receiptTypeWords(const std::string& code) {
+    const TransactionType type = TransactionType::fromTypeCode(code);
+    return QString::fromStdString(std::string(type.code() == code ? type.label() : code));
+}
 
 }  // namespace
 
@@ -63,13 +67,17 @@ QByteArray PaymentReceiptPdf::generate(const Company& company, const Transaction
     page.add(receiptCentredLines({body(QStringLiteral("Date: ") + PdfCells::formatEpoch(view.date, pattern)),
                                   body(QStringLiteral("Doc No: ") + QString::fromStdString(view.voucherNo)),
                                   body(QStringLiteral("Account: ") + receiptText(view.partyName))}));
+    if (view.paymentMode && !view.paymentMode->empty()) {
+        page.add(receiptCentredLines({body(QStringLiteral("Payment Mode: ") + receiptText(view.paymentMode))}));
+    }
     page.add(PdfGap::vertical(10));
     page.add(receiptDivider());
     page.add(receiptSpread(QStringLiteral("Description"), QStringLiteral("Amount"), family, true));
     page.add(receiptDivider());
-    for (const TransactionLineView& leg : view.lines) {
-        page.add(receiptSpread(QString::fromStdString(view.type), PdfCells::money(receiptLegAmount(leg), config), family,
-                               false));
+    // The voucher is one payment, whatever number of legs books it: one row, its note beneath.
+    page.add(receiptSpread(receiptTypeWords(view.type), PdfCells::money(total, config), family, false));
+    if (view.description && !view.description->empty()) {
+        page.add(body(QStringLiteral("Note: ") + receiptText(view.description)));
     }
     page.add(receiptDivider());
     page.add(receiptSpread(QStringLiteral("Total Amount"), PdfCells::money(total, config), family, true));

@@ -8,8 +8,8 @@
 namespace qv {
 
 // The one-page receipt of a voucher of the voucher list: the company, "RECEIPT", the voucher's
-// date, number and party, one row per leg with the voucher's type and the leg's amount, and the
-// total of the credits. Dates follow ui_date_format and amounts the configured currency.
+// date, number, party and payment mode, one row with the voucher's type in words and its amount
+// (the total of the credits) with its note beneath, and that total. Dates follow ui_date_format and amounts the configured currency.
 class PaymentReceiptPdf {
 public:
     // The PDF file; AppError when the font asset is missing or the document cannot be written.

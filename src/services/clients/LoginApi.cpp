@@ -52,6 +52,7 @@ LoginResponse LoginApi::loginOnline(const std::string& deviceId, const std::stri
     const auto statusAndBody = ServerCall::withStatusAndBody("Login failed ");
     const ServerCall::FailureText failure = [&statusAndBody](const HttpResponse& reply) {
         AppLogger::i("LOGIN HEADERS: " + headersText(reply.headers), kLoginApiCaller);
+        AppLogger::i("LOGIN REPLY: " + reply.body, kLoginApiCaller);
         return statusAndBody(reply);
     };
     const ServerCall::Endpoint endpoint{

@@ -1,5 +1,9 @@
 #include "services/clients/ReplyText.h"
 
+#include "base/Json.h"
+#include "base/JsonDepth.h"
+#include "services/clients/ServerCall.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -38,7 +42,33 @@ std::string latin1ToUtf8(const std::string& bytes) {
     return out;
 }
 
+// Longer plain text is a page of some proxy or server, not a message.
+constexpr std::size_t kMaxPlainError = 200;
+
+std::string jsonErrorText(const Json& reply) {
+    if (!reply.is_object()) return {};
+    for (const char* key : {"error", "message"}) {
+        const auto found = reply.find(key);
+        if (found == reply.end()) continue;
+        if (found->is_string()) return found->get<std::string>();
+        if (found->is_object()) return jsonErrorText(*found);
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string ReplyText::errorOf(const std::string& body) {
+    const auto first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const std::string text = body.substr(first, body.find_last_not_of(" \t\r\n") - first + 1);
+    if (text.front() == '{' || text.front() == '[') {
+        if (JsonDepth::exceeds(text, ServerCall::kMaxReplyDepth)) return {};
+        return jsonErrorText(Json::parse(text, nullptr, false));
+    }
+    if (text.front() == '<' || text.size() > kMaxPlainError) return {};
+    return text;
+}
 
 std::string ReplyText::charsetOf(std::string_view contentType) {
     const std::string lowered = lower(contentType);

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/JsonDepth.h"
+#include "services/clients/ReplyText.h"
 #include "services/clients/ServerEndpoint.h"
 
 #include <utility>
@@ -37,7 +38,8 @@ ServerCall::FailureText ServerCall::fixed(std::string text) {
 
 ServerCall::FailureText ServerCall::withStatusAndBody(std::string head) {
     return [head = std::move(head)](const HttpResponse& reply) {
-        return head + "(" + std::to_string(reply.status) + "): " + reply.body;
+        const std::string said = ReplyText::errorOf(reply.body);
+        return head + "(" + std::to_string(reply.status) + ")" + (said.empty() ? "" : ": " + said);
     };
 }
 
@@ -46,7 +48,10 @@ ServerCall::FailureText ServerCall::withStatus(std::string head) {
 }
 
 ServerCall::FailureText ServerCall::withBody(std::string head) {
-    return [head = std::move(head)](const HttpResponse& reply) { return head + reply.body; };
+    return [head = std::move(head)](const HttpResponse& reply) {
+        const std::string said = ReplyText::errorOf(reply.body);
+        return head + (said.empty() ? "server status " + std::to_string(reply.status) : said);
+    };
 }
 
 }  // namespace qv

@@ -37,9 +37,10 @@ public:
 
     // Failure texts of the shapes the clients use.
     static FailureText fixed(std::string text);                 // text
-    static FailureText withStatusAndBody(std::string head);     // head + "(" + status + "): " + body
+    // The body's part is what ReplyText::errorOf finds in it: a person reads these texts.
+    static FailureText withStatusAndBody(std::string head);     // head + "(" + status + "): " + error text
     static FailureText withStatus(std::string head);            // head + status
-    static FailureText withBody(std::string head);              // head + body
+    static FailureText withBody(std::string head);              // head + error text (else the status)
 
     // The time limit of calls made while a database transaction is open, so an unanswered
     // server cannot hold the database.

@@ -4,6 +4,7 @@
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
+#include "domain/documents/DocumentTax.h"
 
 namespace qv {
 
@@ -17,6 +18,13 @@ bool ItemRow::validateFields() {
     const std::optional<Decimal> value = typed.empty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(typed);
     discountError = value && value->sign() >= 0 ? std::nullopt : std::optional<std::string>(kDiscountMessage);
     return !qtyError && !unitError && !rateError && !discountError;
+}
+
+bool ItemRow::checkDiscountWithin(const Item& item, std::int64_t grossPaise, std::int64_t discountValue) {
+    // An item without a discount type discounts a flat amount, as the item master defaults.
+    const std::int64_t discount = DocumentTax::discount(grossPaise, item.discountType.value_or("AMOUNT"), discountValue);
+    discountError = discount > grossPaise ? std::optional<std::string>(kDiscountAboveAmount) : std::nullopt;
+    return !discountError;
 }
 
 void ItemRow::takeItem(const Item& item) {

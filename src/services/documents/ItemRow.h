@@ -3,6 +3,7 @@
 #include "domain/Item.h"
 #include "domain/LineItem.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@ struct ItemRow {
     static constexpr const char* kRateMessage = "Rate must be > 0";
     // The item master's word for a discount that is no number.
     static constexpr const char* kDiscountMessage = "Please enter a valid number";
+    static constexpr const char* kDiscountAboveAmount = "Discount cannot be more than the amount";
 
     std::optional<std::string> selectedItemId{};
     std::optional<std::string> editingLineId{};  // invoice editor: the line being changed
@@ -38,6 +40,10 @@ struct ItemRow {
     // Sets the field messages (quantity, unit, rate, and a discount that is typed but is no amount
     // of zero or more); true when none is set.
     bool validateFields();
+    // Sets the discount message when the entry's discount (`discountValue` read by the item's
+    // discount type: paise, or hundredths of a percent) is more than its gross `grossPaise`; a
+    // line worth less than nothing would carry negative tax. True when it is not.
+    bool checkDiscountWithin(const Item& item, std::int64_t grossPaise, std::int64_t discountValue);
     // Back to adding: no item, no edited line, empty texts (the note editor keeps its index).
     void clearItem();
     bool isEditing() const { return editingLineId.has_value() || editingIndex.has_value(); }

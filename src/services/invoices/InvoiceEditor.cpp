@@ -14,6 +14,7 @@
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
 #include "services/documents/EditorSteps.h"
+#include "services/documents/FailureText.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
@@ -32,7 +33,7 @@ std::string invoiceTrimmed(const std::string& text) { return std::string(TextUti
 // A line entry that failed on the way (a price that is no amount, a read that threw).
 EditorOutcome invoiceItemEntryFailed(const std::exception& e) {
     AppLogger::e("Add/Update item failed: ", kInvoiceEditorCaller, e);
-    return EditorOutcome::refused(std::string("Failed Due to : ") + e.what());
+    return EditorOutcome::refused("Failed Due to : " + FailureText::of(e));
 }
 
 std::optional<std::string> invoiceTextOrNone(const std::string& text) {
@@ -127,6 +128,8 @@ EditorOutcome InvoiceEditor::finishItemEntry(const ItemEntryRequest& request, co
     try {
         if (!facts.item) return EditorOutcome::silent();
         const Item& item = *facts.item;
+        const std::int64_t gross = DocumentTax::gross(request.entry.ratePaise, request.entry.quantity);
+        if (!core_.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
         const Decimal onDocument = LineEntry::quantityAfterEntry(core_.lines, item, request.entry);
         if (docType_ == TransactionType::sale && !core_.config().getBool("item_allow_negative_stock") &&
             onDocument > facts.availableStock) {
@@ -238,7 +241,7 @@ std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::snapshot(const char* fa
 
 std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginSave() {
     if (core_.saving) return EditorOutcome::silent();
-    return snapshot("Failed : Exception: ");
+    return snapshot("Failed: ");
 }
 
 std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginPost(const std::string& storedStatus) {

@@ -16,6 +16,7 @@
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
 #include "services/clients/NetworkUtil.h"
+#include "services/documents/FailureText.h"
 #include "services/invoices/CreditLimitCheck.h"
 #include "services/invoices/InvoiceSaving.h"
 
@@ -139,7 +140,7 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
         result.outcome.next = EditorOutcome::Next::BackToList;
     } catch (const std::exception& e) {
         AppLogger::e("Posting failed:", kInvoicePostingCaller, e);
-        result.outcome.error = std::string(kFailed) + ": " + e.what();
+        result.outcome.error = std::string(kFailed) + ": " + FailureText::of(e);
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "db/reports/ReportRepo.h"
 #include "domain/TransactionType.h"
 #include "services/clients/NetworkUtil.h"
+#include "services/documents/FailureText.h"
 #include "services/invoices/CreditLimitCheck.h"
 
 namespace qv {
@@ -71,7 +72,7 @@ InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQ
         result.outcome.done = true;
     } catch (const std::exception& e) {
         AppLogger::e("Save Invoice failed: ", kInvoiceSavingCaller, e);
-        result.outcome.error = std::string("Failed : Exception: ") + e.what();
+        result.outcome.error = "Failed: " + FailureText::of(e);
     }
     return result;
 }

@@ -9,7 +9,7 @@ class Txn;
 // Saves an invoice as a draft: the credit-limit question for a sale, the open year of its date, a
 // number from the server for a cash-party invoice that has none yet, and the header with its lines
 // in one transaction. Works offline except for that number. Runs on any thread; never throws: a
-// failure comes back as the outcome's message ("Failed : Exception: ...") and writes nothing.
+// failure comes back as the outcome's message ("Failed: ...", the database's own text told plainly) and writes nothing.
 class InvoiceSaving {
 public:
     static InvoiceActionResult run(const InvoiceDraft& draft, const ConfirmQuestion& confirm);

@@ -258,7 +258,7 @@ std::variant<EditorOutcome, NoteDraft> NoteEditor::snapshot(bool forPosting) {
     try {
         draft.amountPaise = CommonUtil::rupeesToPaise(TextUtil::trim(core_.received));
     } catch (const std::exception& e) {
-        return EditorOutcome::refused(docLabel_ + " save failed Exception: " + e.what());
+        return EditorOutcome::refused(docLabel_ + " save failed: " + e.what());
     }
     const PartyBinding& parties = core_.parties();
     draft.record = buildNote(draft.amountPaise, forPosting);

@@ -1,3 +1,4 @@
+#include "services/documents/FailureText.h"
 #include "services/notes/NotePosting.h"
 
 #include "base/AppLogger.h"
@@ -50,7 +51,7 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
         outcome.done = true;
     } catch (const std::exception& e) {
         AppLogger::e("Save " + draft.docLabel + " failed", kNotePostingCaller, e);
-        outcome.error = draft.docLabel + " save failed Exception: " + e.what();
+        outcome.error = draft.docLabel + " save failed: " + FailureText::of(e);
     }
     return outcome;
 }

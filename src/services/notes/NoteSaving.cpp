@@ -1,3 +1,4 @@
+#include "services/documents/FailureText.h"
 #include "services/notes/NoteSaving.h"
 
 #include "base/AppError.h"
@@ -95,7 +96,7 @@ EditorOutcome NoteSaving::run(const NoteDraft& draft) {
         outcome.done = true;
     } catch (const std::exception& e) {
         AppLogger::e("Save Note failed", kNoteSavingCaller, e);
-        outcome.error = std::string("Note save failed Exception: ") + e.what();
+        outcome.error = std::string("Note save failed: ") + FailureText::of(e);
     }
     return outcome;
 }

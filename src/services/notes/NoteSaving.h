@@ -9,7 +9,7 @@ class Txn;
 // Saves a credit/debit note as a draft: the number check, the open year of its date, the party's
 // account, for a return the quantities still left to return, then the note (and a return's lines)
 // in one transaction. Works offline. Runs on any thread and never throws: a failure comes back as
-// "<label> save failed Exception: ..." ("Note save failed ..." for a draft) and writes nothing.
+// "<label> save failed: ..." ("Note save failed ..." for a draft) and writes nothing.
 class NoteSaving {
 public:
     static constexpr const char* kYearClosed = "Financial year is not open for selected document date";

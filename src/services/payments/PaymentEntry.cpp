@@ -87,7 +87,8 @@ void PaymentEntry::setCategories(std::vector<std::string> names) {
 
 void PaymentEntry::reset(std::int64_t nowMs) {
     mode = PaymentMode::cash;
-    if (!categories.empty()) category = categories.front();
+    category = kStartCategory;
+    setCategories(std::move(categories));
     partyText.clear();
     amountText.clear();
     description.clear();

@@ -28,8 +28,8 @@ struct PaymentRequest {
 };
 
 // The entry of the payments screen's add popup, apart from its widgets. It lives as long as the
-// screen and is shared by the three tabs, so a value typed on one tab shows on the others and a
-// closed popup opens again as it was left; only a successful save resets it.
+// screen and is shared by the three tabs, so a value typed on one tab shows on the others; each
+// opening of the popup starts from reset().
 class PaymentEntry {
 public:
     static constexpr const char* kStartCategory = "Rent";
@@ -63,7 +63,8 @@ public:
     // The company's expense categories, ascending. A category the list does not hold gives way to
     // the first one, so the drop-down never shows a name that cannot be posted.
     void setCategories(std::vector<std::string> names);
-    // Back to the start values after a save; the category is the first of the list.
+    // Back to the start values, as a popup opens; the category is the start one when listed, else
+    // the first of the list.
     void reset(std::int64_t nowMs);
     // A day picked in the date picker: its local midnight.
     void pickDay(int year, int month, int day);

@@ -99,6 +99,7 @@ Json TransactionListState::toRow(const TransactionView& view) {
                 {"transaction_type", view.type},
                 {"description", view.description ? Json(*view.description) : Json(nullptr)},
                 {"transaction_date", view.date},
+                {"payment_mode", view.paymentMode ? Json(*view.paymentMode) : Json(nullptr)},
                 {"lines", std::move(lines)}};
 }
 
@@ -111,6 +112,8 @@ TransactionView TransactionListState::fromRow(const Json& row) {
     if (row.contains("description") && row["description"].is_string())
         view.description = row["description"].get<std::string>();
     view.date = row.value("transaction_date", std::int64_t(0));
+    if (row.contains("payment_mode") && row["payment_mode"].is_string())
+        view.paymentMode = row["payment_mode"].get<std::string>();
     for (const Json& line : row.value("lines", Json::array())) {
         view.lines.push_back(TransactionLineView{line.value("debit", std::int64_t(0)), line.value("credit", std::int64_t(0))});
     }

@@ -57,7 +57,7 @@ WorkbookImport::Outcome workbookImportRead(WorkbookKind kind, Read read, const C
         return workbookImportCancelled(0);
     } catch (const std::exception& error) {
         AppLogger::e("Workbook could not be read", kWorkbookImportCaller, error);
-        return workbookImportFailure(kind, std::string("Exception: ") + error.what(), 0);
+        return workbookImportFailure(kind, std::string(error.what()), 0);
     }
     return WorkbookImport::importRows(kind, rows, company, deviceId, fyId, progress, stopRequested);
 }
@@ -98,10 +98,10 @@ WorkbookImport::Outcome WorkbookImport::importRows(WorkbookKind kind, const Work
             // Row 1 of the sheet is the heading, so record i of the sheet stands on row i + 1.
             const std::size_t sheetRow = first + error.index() + 1;
             return workbookImportFailure(
-                kind, std::string("Exception: ") + error.what() + " (sheet row " + std::to_string(sheetRow) + ")",
+                kind, std::string(error.what()) + " (sheet row " + std::to_string(sheetRow) + ")",
                 stored);
         } catch (const AppError& error) {
-            return workbookImportFailure(kind, std::string("Exception: ") + error.what(), stored);
+            return workbookImportFailure(kind, std::string(error.what()), stored);
         } catch (const std::exception& error) {
             AppLogger::e("Workbook piece failed", kWorkbookImportCaller, error);
             return workbookImportFailure(kind, error.what(), stored);

@@ -148,7 +148,7 @@ TEST_F(InvoiceEditorTest, SaveRefusesAnIncompleteInvoice) {
     badAmount.core().bindBillParty(customer);
     ASSERT_TRUE(enter(badAmount, pens, "1").done);
     badAmount.core().received = "12,50";
-    EXPECT_EQ(badAmount.saveInvoice({}).error, "Failed : Exception: 12,50 is not a valid format");
+    EXPECT_EQ(badAmount.saveInvoice({}).error, "Failed: 12,50 is not a valid format");
     EXPECT_FALSE(badAmount.core().saving);
     EXPECT_EQ(count("invoice"), 0);
 }
@@ -215,6 +215,56 @@ TEST_F(InvoiceEditorTest, LineEntryRefusesWhatTheRowMayNotAdd) {
     // A purchase checks no stock.
     auto purchase = newInvoice("PURCHASE");
     EXPECT_TRUE(enter(purchase, pens, "1000").done);
+}
+
+TEST_F(InvoiceEditorTest, ADiscountAboveTheLineAmountIsRefusedUnderItsCell) {
+    // Two pens at 100.00 are 200.00 gross: a discount may take all of it, never more.
+    struct Case {
+        const char* type;
+        const char* discount;
+        bool taken;
+    };
+    const std::vector<Case> cases{{"AMOUNT", "200.01", false}, {"AMOUNT", "200", true},  {"PERCENT", "500", false},
+                                  {"PERCENT", "100.01", false}, {"PERCENT", "100", true}, {"PERCENT", "12.5", true}};
+    for (const Case& c : cases) {
+        db().execute("UPDATE item SET discount_type = ? WHERE item_id = ?", Json::array({c.type, pens.itemId}));
+        auto state = newInvoice();
+        state.core().bindBillParty(customer);
+        state.core().pickItem(pens);
+        state.core().row.qty = "2";
+        state.core().row.discount = c.discount;
+        const EditorOutcome outcome = state.addOrUpdateItem({});
+        EXPECT_TRUE(outcome.error.empty()) << c.discount;
+        EXPECT_EQ(outcome.done, c.taken) << c.type << " " << c.discount;
+        EXPECT_EQ(state.core().row.discountError.value_or(""),
+                  c.taken ? "" : "Discount cannot be more than the amount")
+            << c.type << " " << c.discount;
+        EXPECT_EQ(state.core().lines.size(), c.taken ? 1u : 0u) << c.type << " " << c.discount;
+        EXPECT_GE(state.core().totals().taxableAmountPaise, 0) << c.type << " " << c.discount;
+    }
+}
+
+TEST_F(InvoiceEditorTest, APostingTheBooksRefuseIsToldInPlainWords) {
+    // A line worth less than nothing, as a draft saved before discounts were checked holds it.
+    auto state = newInvoice();
+    state.core().bindBillParty(customer);
+    ASSERT_TRUE(enter(state, pens, "2").done);
+    LineItem& line = state.core().lines.front();
+    line.discountType = "PERCENT";
+    line.discountValue = 50000;
+    line = DocumentTax::repriceLine(line, false, true);
+    const EditorOutcome saved = state.saveInvoice({});
+    ASSERT_TRUE(saved.done) << saved.error;
+    const auto books = bookCounts();
+
+    auto reopened = reopen(*saved.savedInvoice);
+    const EditorOutcome refused = reopened.markAsPosted("DRAFT", {});
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.error,
+              "Invoice posting failed: An amount of this document cannot be booked. Check its lines, discounts and "
+              "totals");
+    EXPECT_EQ(bookCounts(), books);
+    EXPECT_EQ(statusOf("invoice", saved.savedInvoice->docId), "DRAFT");
 }
 
 TEST_F(InvoiceEditorTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
@@ -306,7 +356,7 @@ TEST_F(InvoiceEditorTest, ACashSaleIsNumberedOnceWhenFirstSaved) {
     ASSERT_TRUE(enter(state, pens, "2").done);
     EXPECT_EQ(state.core().received, CommonUtil::paiseToRupees(state.core().payableAmountPaise()));
     online = false;
-    EXPECT_EQ(state.saveInvoice({}).error, "Failed : Exception: Please connect to the internet to process invoice");
+    EXPECT_EQ(state.saveInvoice({}).error, "Failed: Please connect to the internet to process invoice");
     EXPECT_EQ(count("invoice"), 0);
     online = true;
     const EditorOutcome first = state.saveInvoice({});

@@ -136,7 +136,7 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     // Once posted, 3 of the 5 are back: 3 more cannot come back, 2 can.
     ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT").done);
     EXPECT_EQ(second.saveNote().error,
-              "Note save failed Exception: Cannot return 3 as only  2 item available for returned'");
+              "Note save failed: Cannot return 3 as only  2 item available for returned'");
     // A deleted note gives its quantity back.
     db().execute("UPDATE credit_debit_note SET is_deleted = 1");
     EXPECT_TRUE(second.saveNote().done);
@@ -266,7 +266,7 @@ TEST_F(NoteEditorTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
     const auto books = bookCounts();
     misc.failWith("Server down");
     auto reopened = reopen(draft.docId);
-    EXPECT_EQ(reopened.markAsPosted("DRAFT").error, "Credit Note save failed Exception: Server down");
+    EXPECT_EQ(reopened.markAsPosted("DRAFT").error, "Credit Note save failed: Server down");
     misc.succeed();
     dropAccount("GST_OUTPUT");
     const EditorOutcome refused = reopened.markAsPosted("DRAFT");

@@ -165,7 +165,7 @@ TEST_F(WorkbookImportTest, PiecesReportProgressAndABadRowKeepsEarlierPieces) {
     EXPECT_EQ(reports, (std::vector<double>{0.4, 0.8}));
     EXPECT_EQ(outcome.stored, 8);
     EXPECT_EQ(outcome.message,
-              "Failed to add party: Exception: Party Name cannot be empty (Row 9) (sheet row 10), 8 Row Effected");
+              "Failed to add party: Party Name cannot be empty (Row 9) (sheet row 10), 8 Row Effected");
     EXPECT_EQ(count("party", "c1"), 8);
     EXPECT_EQ(count("account", "c1"), 8 + 3);
 }
@@ -197,10 +197,10 @@ TEST_F(WorkbookImportTest, FailuresBeforeAnythingIsStoredSayWhy) {
     const Case cases[] = {
         {"heading only", WorkbookKind::party, {}, {std::vector<Json>(14, Json("Party Name"))}, "No data to upload"},
         {"bad item row", WorkbookKind::item, {}, badItem,
-         "Failed to add item: Exception: Sale Price must be greater than 0  for Item Free (sheet row 3), "
+         "Failed to add item: Sale Price must be greater than 0  for Item Free (sheet row 3), "
          "0 Row Effected"},
         {"not a workbook", WorkbookKind::item, "Item Name,Item Type\n", {},
-         "Failed to add item: Exception: The file is not an xlsx workbook (Not a zip archive), 0 Row Effected"},
+         "Failed to add item: The file is not an xlsx workbook (Not a zip archive), 0 Row Effected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -213,7 +213,7 @@ TEST_F(WorkbookImportTest, FailuresBeforeAnythingIsStoredSayWhy) {
     misc.failWith("Voucher reservation failed (503): busy");
     const auto refused = WorkbookImport::importRows(WorkbookKind::party, partySheet(2), useCompany("c1"), "dev-1",
                                                     "fy-c1", {}, {});
-    EXPECT_EQ(refused.message, "Failed to add party: Exception: Voucher reservation failed (503): busy, 0 Row Effected");
+    EXPECT_EQ(refused.message, "Failed to add party: Voucher reservation failed (503): busy, 0 Row Effected");
     EXPECT_EQ(count("item", "c1") + count("party", "c1"), 0);
 }
 
