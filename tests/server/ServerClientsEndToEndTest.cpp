@@ -159,7 +159,7 @@ TEST_F(ServerClientsEndToEndTest, CreateCompanyStoresEverythingInOneTransactionO
         HttpMiscApi::instance().createCompany(Json{{"company_name", "Second Co"}});
         FAIL() << "failure not raised";
     } catch (const AppError& error) {
-        EXPECT_STREQ(error.what(), "Create company failed (500): {\"error\":\"down\"}");
+        EXPECT_STREQ(error.what(), "Create company failed (500): down");
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM company"), before);
 
