@@ -3,7 +3,7 @@
 // over the stock movements. The book has `--book=N` sale invoices, or QV_BENCH_REPORTS_BOOK
 // (default 2,000; the 100,000 book of the targets is `--book=100000`); it is made once and kept
 // under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves it).
-#include "books/SyntheticBooks.h"
+#include "common/BenchBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/partybooks/OutstandingRepo.h"
@@ -30,28 +30,7 @@ using qv::Json;
 constexpr std::uint64_t kSeed = 42;
 constexpr int kPage = 50;
 
-int bookSize(int& argc, char** argv) {
-    const char* env = std::getenv("QV_BENCH_REPORTS_BOOK");
-    int size = env && std::atoi(env) > 0 ? std::atoi(env) : 2000;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--book=", 7) == 0 && std::atoi(argv[i] + 7) > 0) {
-            size = std::atoi(argv[i] + 7);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return size;
-}
 
-fs::path bookPath(int invoices) {
-    const fs::path dir = std::getenv("QV_BENCH_BOOKS_DIR")
-                             ? fs::path(std::getenv("QV_BENCH_BOOKS_DIR"))
-                             : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-books";
-    fs::create_directories(dir);
-    return dir / ("reports-" + std::to_string(invoices) + "-seed" + std::to_string(kSeed) + ".db");
-}
 
 // What every benchmark reads: the company, its year, and the keys of pages 90% deep.
 struct Book {
@@ -69,13 +48,7 @@ Book book;
 qv::Database& db() { return qv::AppDatabase::instance().database(); }
 
 void open(int invoices) {
-    const fs::path path = bookPath(invoices);
-    const bool made = fs::exists(path);
-    qv::AppDatabase::instance().setPath(path.string());
-    if (!made) {
-        std::printf("making a book of %d sales at %s ...\n", invoices, path.c_str());
-        qv::SyntheticBooks(kSeed).generate(invoices);
-    }
+    qv::AppDatabase::instance().setPath(qv::bench::BenchBooks::cached("reports", invoices, kSeed).string());
     const Json year = db().query("SELECT c.company_id, f.fy_id, f.start_date, f.end_date FROM company c"
                                  " JOIN financial_year f ON f.company_id = c.company_id LIMIT 1").at(0);
     book.company = year["company_id"].get<std::string>();
@@ -160,7 +133,7 @@ BENCHMARK(stock_aggregate)->Unit(benchmark::kMillisecond);
 BENCHMARK(stock_summary)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    const int invoices = bookSize(argc, argv);
+    const int invoices = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_BENCH_REPORTS_BOOK", 2000);
     benchmark::Initialize(&argc, argv);
     open(invoices);
     qv::bench::RatioReporter reporter;

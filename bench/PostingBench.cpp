@@ -8,6 +8,7 @@
 // <build>/bench-books/ by size and seed (QV_BENCH_BOOKS_DIR moves the cache); every run works on a
 // fresh copy of it.
 #include "books/SyntheticBooks.h"
+#include "common/BenchBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
@@ -63,37 +64,7 @@ BookSizes bookSizes(int& argc, char** argv) {
     return sizes;
 }
 
-fs::path cacheDir() {
-    if (const char* dir = std::getenv("QV_BENCH_BOOKS_DIR")) return dir;
-    // bin/bench_PostingBench -> the build folder
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-books";
-}
-
-fs::path cachedBook(int invoices) {
-    const fs::path dir = cacheDir();
-    fs::create_directories(dir);
-    const fs::path book = dir / ("books-" + std::to_string(invoices) + "-seed" + std::to_string(kSeed) + ".db");
-    if (fs::exists(book)) {
-        // Opened once in place, so a book cached by an older build has its local summaries brought
-        // up to date here rather than on every working copy.
-        qv::AppDatabase::instance().setPath(book.string());
-        qv::AppDatabase::instance().database();
-        qv::AppDatabase::instance().setPath({});
-        return book;
-    }
-    // Made under another name first, so an interrupted run never leaves half a book in the cache.
-    const fs::path partial = fs::path(book).concat(".partial");
-    fs::remove(partial);
-    std::fprintf(stderr, "making a book of %d sales in %s\n", invoices, book.c_str());
-    qv::AppDatabase::instance().setPath(partial.string());
-    qv::SyntheticBooks(kSeed).generate(invoices, [](int done, int total) {
-        std::fprintf(stderr, "  %d/%d sales\n", done, total);
-    });
-    // Closing checkpoints the log into the file, so the file alone is the whole book.
-    qv::AppDatabase::instance().setPath({});
-    fs::rename(partial, book);
-    return book;
-}
+fs::path cachedBook(int invoices) { return qv::bench::BenchBooks::cached("books", invoices, kSeed); }
 
 // The process database switched to a working copy of a cached book, with the tool attached to
 // post more into it. One at a time: the tool owns the process's clock and numbering.

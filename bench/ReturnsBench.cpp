@@ -5,7 +5,7 @@
 //
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache).
-#include "books/SyntheticBooks.h"
+#include "common/BenchBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "domain/Company.h"
@@ -30,40 +30,7 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kSeed = 7;
 constexpr int kYear = 2024;
 
-int bookSize(int& argc, char** argv) {
-    int size = 2'000;
-    if (const char* value = std::getenv("QV_RETURNS_BOOK"); value && std::atoi(value) > 0) size = std::atoi(value);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--book=", 7) == 0 && std::atoi(argv[i] + 7) > 0) {
-            size = std::atoi(argv[i] + 7);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return size;
-}
 
-fs::path cachedBook(int invoices) {
-    const fs::path dir = std::getenv("QV_BENCH_BOOKS_DIR")
-                             ? fs::path(std::getenv("QV_BENCH_BOOKS_DIR"))
-                             : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-books";
-    fs::create_directories(dir);
-    const fs::path book = dir / ("returns-" + std::to_string(invoices) + "-seed" + std::to_string(kSeed) + ".db");
-    if (fs::exists(book)) return book;
-    // Made under another name first, so an interrupted run never leaves half a book in the cache.
-    const fs::path partial = fs::path(book).concat(".partial");
-    fs::remove(partial);
-    std::fprintf(stderr, "making a book of %d sales in %s\n", invoices, book.c_str());
-    qv::AppDatabase::instance().setPath(partial.string());
-    qv::SyntheticBooks(kSeed).generate(invoices, [](int done, int total) {
-        std::fprintf(stderr, "  %d/%d sales\n", done, total);
-    });
-    qv::AppDatabase::instance().setPath({});
-    fs::rename(partial, book);
-    return book;
-}
 
 struct Book {
     qv::Company company;
@@ -167,8 +134,8 @@ BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int size = bookSize(argc, argv);
-    const fs::path book = cachedBook(size);
+    const int size = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_RETURNS_BOOK", 2'000);
+    const fs::path book = qv::bench::BenchBooks::cached("returns", size, kSeed);
     qv::AppDatabase::instance().setPath(book.string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(kSeed), book.c_str());
     benchmark::Initialize(&argc, argv);
