@@ -39,7 +39,7 @@ QDate dateOf(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date()
 std::int64_t msOf(const QDate& date) { return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(); }
 
 // Writes the export of `rows`; returns the file's path. The file appears only when written whole.
-QString writeExport(const ReportSpec& spec, const ReportInputs& inputs, const std::vector<Json>& rows, bool pdf,
+QString writeExport(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows, bool pdf,
                     const QString& folder) {
     const std::string pattern = ReportCells::datePattern();
     const QString path = QDir(folder).filePath(QString::fromStdString(spec.fileStem(inputs)) + (pdf ? ".pdf" : ".xlsx"));
@@ -58,7 +58,7 @@ QString writeExport(const ReportSpec& spec, const ReportInputs& inputs, const st
 
 }  // namespace
 
-ReportPane::ReportPane(ReportSpec spec, const Company& company, QWidget* parent)
+ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* parent)
     : QWidget(parent), state_(std::move(spec)), company_(company) {
     setObjectName(QString::fromStdString(state_.spec().title));
     loader_ = new PagedLoader(state_.pageSize(), this);
@@ -100,7 +100,7 @@ ReportPane::ReportPane(ReportSpec spec, const Company& company, QWidget* parent)
         showMessage(QStringLiteral("Error: ") + error);
         refreshBusy();
     });
-    if (state_.spec().control == ReportSpec::Control::Party) {
+    if (state_.spec().control == ReportDefinition::Control::Party) {
         loadParties();
         showMessage(QString::fromStdString(state_.spec().emptyText));
     } else {
@@ -148,7 +148,7 @@ QWidget* ReportPane::buildControls() {
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
     switch (state_.spec().control) {
-    case ReportSpec::Control::Period: {
+    case ReportDefinition::Control::Period: {
         period_ = new QComboBox(controls);
         period_->addItems({ReportPeriod::kToday, ReportPeriod::kThisMonth, ReportPeriod::kThisYear, ReportPeriod::kCustom});
         period_->setCurrentText(ReportPeriod::kThisMonth);
@@ -175,7 +175,7 @@ QWidget* ReportPane::buildControls() {
         }
         break;
     }
-    case ReportSpec::Control::AsOn: {
+    case ReportDefinition::Control::AsOn: {
         asOn_ = new QDateEdit(controls);
         asOn_->setCalendarPopup(true);
         asOn_->setDisplayFormat(QString::fromStdString(ReportCells::datePattern()));
@@ -187,7 +187,7 @@ QWidget* ReportPane::buildControls() {
         row->addWidget(generate);
         break;
     }
-    case ReportSpec::Control::Party: {
+    case ReportDefinition::Control::Party: {
         party_ = new QComboBox(controls);
         party_->setEditable(true);
         party_->setMinimumWidth(260);
@@ -201,7 +201,7 @@ QWidget* ReportPane::buildControls() {
         row->addWidget(generate);
         break;
     }
-    case ReportSpec::Control::None:
+    case ReportDefinition::Control::None:
         break;
     }
     return controls;

@@ -28,7 +28,7 @@ class PagedLoader;
 class ReportPane : public QWidget {
     Q_OBJECT
 public:
-    ReportPane(ReportSpec spec, const Company& company, QWidget* parent = nullptr);
+    ReportPane(ReportDefinition spec, const Company& company, QWidget* parent = nullptr);
 
     const ReportPaneState& state() const { return state_; }
     QTreeWidget* table() const { return table_; }

@@ -22,7 +22,7 @@ QLabel* centred(const QString& text, const char* name) {
 
 QWidget* ReportScreens::create(const std::string& key, const Company& company) {
     if (ReportHub::isGstReturn(key)) return gstReturn(key, company);
-    if (std::optional<ReportSpec> spec = ReportCatalog::spec(key)) return new ReportPane(std::move(*spec), company);
+    if (std::optional<ReportDefinition> spec = ReportCatalog::spec(key)) return new ReportPane(std::move(*spec), company);
     return centred(QStringLiteral("Report not implemented."), "reportNotImplemented");
 }
 

@@ -6,7 +6,7 @@
 
 namespace qv {
 
-QByteArray ReportPdf::write(const ReportSpec& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
+QByteArray ReportPdf::write(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
                             const std::string& datePattern) {
     ReportTablePdf pdf;
     pdf.heading = QString::fromStdString(spec.title);

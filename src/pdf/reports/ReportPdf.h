@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
-#include "services/reports/ReportSpec.h"
+#include "services/reports/ReportDefinition.h"
 
 #include <QByteArray>
 
@@ -14,7 +14,7 @@ namespace qv {
 // party), and its rows in its columns with the totals over the rows written.
 class ReportPdf {
 public:
-    static QByteArray write(const ReportSpec& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
+    static QByteArray write(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
                             const std::string& datePattern);
 };
 

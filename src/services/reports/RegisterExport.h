@@ -2,7 +2,7 @@
 
 #include "base/Json.h"
 #include "db/registers/RegisterRepo.h"
-#include "services/reports/ReportSpec.h"
+#include "services/reports/ReportDefinition.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -41,11 +41,11 @@ std::vector<std::string> periodLine(const ReportInputs& in, const std::string& p
             ReportCells::date(in.to, pattern) + ")"};
 }
 
-ReportSpec registerSpec(RegisterRepo::Side side) {
+ReportDefinition registerSpec(RegisterRepo::Side side) {
     const bool sales = side == RegisterRepo::Side::Sales;
-    ReportSpec spec;
+    ReportDefinition spec;
     spec.title = sales ? "Sales Register" : "Purchase Register";
-    spec.control = ReportSpec::Control::Period;
+    spec.control = ReportDefinition::Control::Period;
     spec.columns = RegisterExport::columns(side);
     spec.filterFields = {field("docNumber", "Doc Number", "text"), field("docDate", "Doc Date", "date"),
                          field("docType", "Doc Type", "text"),
@@ -81,8 +81,8 @@ ReportSpec registerSpec(RegisterRepo::Side side) {
     return spec;
 }
 
-ReportSpec stockSpec() {
-    ReportSpec spec;
+ReportDefinition stockSpec() {
+    ReportDefinition spec;
     spec.title = "Stock Report";
     spec.columns = {{"Item", "itemName"},
                     {"HSN", "hsn"},
@@ -122,10 +122,10 @@ ReportSpec stockSpec() {
     return spec;
 }
 
-ReportSpec trialBalanceSpec() {
-    ReportSpec spec;
+ReportDefinition trialBalanceSpec() {
+    ReportDefinition spec;
     spec.title = "Trial Balance";
-    spec.control = ReportSpec::Control::AsOn;
+    spec.control = ReportDefinition::Control::AsOn;
     spec.columns = {{"Account Type", "accountType"},
                     {"Account", "accountName"},
                     {"Debit", "debit_paise", Kind::Amount, true},
@@ -159,10 +159,10 @@ void addSection(std::vector<Json>& lines, const std::string& title, std::int64_t
     }
 }
 
-ReportSpec balanceSheetSpec() {
-    ReportSpec spec;
+ReportDefinition balanceSheetSpec() {
+    ReportDefinition spec;
     spec.title = "Balance Sheet";
-    spec.control = ReportSpec::Control::AsOn;
+    spec.control = ReportDefinition::Control::AsOn;
     spec.columns = {{"Account", "name"}, {"Balance", "amount", Kind::Amount}};
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const Json sheet = StatementRepo::getBalanceSheetData(in.asOn, in.companyId, in.fyId);
@@ -190,10 +190,10 @@ ReportSpec balanceSheetSpec() {
     return spec;
 }
 
-ReportSpec profitLossSpec() {
-    ReportSpec spec;
+ReportDefinition profitLossSpec() {
+    ReportDefinition spec;
     spec.title = "Profit & Loss";
-    spec.control = ReportSpec::Control::Period;
+    spec.control = ReportDefinition::Control::Period;
     spec.columns = {{"Account", "name"}, {"Amount", "amount", Kind::Amount}};
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const ProfitLossReport report = StatementRepo::getProfitLossData(in.companyId, in.from, in.fyId, in.to);
@@ -216,10 +216,10 @@ ReportSpec profitLossSpec() {
     return spec;
 }
 
-ReportSpec outstandingSpec(bool receivable) {
-    ReportSpec spec;
+ReportDefinition outstandingSpec(bool receivable) {
+    ReportDefinition spec;
     spec.title = receivable ? "Receivables" : "Payables";
-    spec.control = ReportSpec::Control::AsOn;
+    spec.control = ReportDefinition::Control::AsOn;
     spec.emptyText = receivable ? "No outstanding Receivables" : "No outstanding Payables";
     spec.columns = {{"Party Name", "party_name"},
                     {"Mobile", "party_mobile"},
@@ -261,10 +261,10 @@ std::string fileSafe(const std::string& name) {
     return safe;
 }
 
-ReportSpec ledgerSpec(const std::string& partyType) {
-    ReportSpec spec;
+ReportDefinition ledgerSpec(const std::string& partyType) {
+    ReportDefinition spec;
     spec.title = partyType + " Ledger";
-    spec.control = ReportSpec::Control::Party;
+    spec.control = ReportDefinition::Control::Party;
     spec.partyType = partyType;
     spec.emptyText = "Select account and click Generate";
     spec.columns = {{"Date", "transactionDate", Kind::Date},
@@ -299,8 +299,8 @@ ReportSpec ledgerSpec(const std::string& partyType) {
 
 }  // namespace
 
-std::optional<ReportSpec> ReportCatalog::spec(const std::string& key) {
-    static const std::map<std::string, std::function<ReportSpec()>> kSpecs = {
+std::optional<ReportDefinition> ReportCatalog::spec(const std::string& key) {
+    static const std::map<std::string, std::function<ReportDefinition()>> kSpecs = {
         {"sales", [] { return registerSpec(RegisterRepo::Side::Sales); }},
         {"purchase", [] { return registerSpec(RegisterRepo::Side::Purchase); }},
         {"stock", stockSpec},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/reports/ReportSpec.h"
+#include "services/reports/ReportDefinition.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ namespace qv {
 // described for the report screen. Nothing for any other key.
 class ReportCatalog {
 public:
-    static std::optional<ReportSpec> spec(const std::string& key);
+    static std::optional<ReportDefinition> spec(const std::string& key);
 };
 
 }  // namespace qv

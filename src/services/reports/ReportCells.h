@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
-#include "services/reports/ReportSpec.h"
+#include "services/reports/ReportDefinition.h"
 
 #include <string>
 #include <vector>

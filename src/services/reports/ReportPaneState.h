@@ -2,7 +2,7 @@
 
 #include "base/Json.h"
 #include "services/reports/FilterState.h"
-#include "services/reports/ReportSpec.h"
+#include "services/reports/ReportDefinition.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +18,9 @@ namespace qv {
 // `totalsText()`. While a filter is applied no further page loads.
 class ReportPaneState {
 public:
-    explicit ReportPaneState(ReportSpec spec) : spec_(std::move(spec)) {}
+    explicit ReportPaneState(ReportDefinition spec) : spec_(std::move(spec)) {}
 
-    const ReportSpec& spec() const { return spec_; }
+    const ReportDefinition& spec() const { return spec_; }
     const ReportInputs& inputs() const { return inputs_; }
 
     // Starts a fresh list for `inputs`: rows, summary and filter are dropped.
@@ -46,7 +46,7 @@ public:
     std::string totalsText() const;
 
 private:
-    ReportSpec spec_;
+    ReportDefinition spec_;
     ReportInputs inputs_;
     std::vector<Json> rows_;
     Json summary_;

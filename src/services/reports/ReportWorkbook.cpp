@@ -18,13 +18,13 @@ void ReportWorkbook::write(const std::filesystem::path& path, const std::string&
     writer.finish();
 }
 
-std::vector<std::string> ReportWorkbook::headers(const ReportSpec& spec) {
+std::vector<std::string> ReportWorkbook::headers(const ReportDefinition& spec) {
     std::vector<std::string> titles;
     for (const ReportColumn& column : spec.columns) titles.push_back(column.title);
     return titles;
 }
 
-std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportSpec& spec, const std::vector<Json>& rows,
+std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportDefinition& spec, const std::vector<Json>& rows,
                                                             const std::string& datePattern) {
     std::vector<std::vector<std::string>> lines;
     for (const Json& row : rows) {
@@ -35,7 +35,7 @@ std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportSpec& sp
     return lines;
 }
 
-std::vector<std::vector<std::string>> ReportWorkbook::lines(const ReportSpec& spec, const std::vector<Json>& rows,
+std::vector<std::vector<std::string>> ReportWorkbook::lines(const ReportDefinition& spec, const std::vector<Json>& rows,
                                                             const std::string& datePattern) {
     std::vector<std::vector<std::string>> lines = cells(spec, rows, datePattern);
     std::vector<std::string> totals = ReportCells::exportedTotals(spec.columns, rows);

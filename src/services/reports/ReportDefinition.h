@@ -37,7 +37,7 @@ struct ReportColumn {
 // columns, how rows are read (a page at a time after the last row shown, or all at once), what
 // the line under the table says, which fields the advanced filter offers, and its exports. The
 // functions run on a worker and must own what they capture.
-struct ReportSpec {
+struct ReportDefinition {
     enum class Control { None, Period, AsOn, Party };
 
     std::string title;
