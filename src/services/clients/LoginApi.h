@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/clients/LoginResponse.h"
+#include "services/settings/LoginResponse.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/clients/LoginResponse.h"
+#include "services/settings/LoginResponse.h"
 #include "services/settings/PreferenceStore.h"
 #include "services/settings/SecretProtector.h"
 

@@ -1,4 +1,4 @@
-#include "services/clients/LoginResponse.h"
+#include "services/settings/LoginResponse.h"
 
 #include "base/AppError.h"
 
