@@ -237,7 +237,7 @@ TEST_F(SyncServiceTest, APulledRowThisDatabaseCannotHoldIsKeptAsideAndTheRestApp
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(issues[0].title, "Party \"Ravi Traders\"");
     EXPECT_EQ(issues[0].state, SyncIssues::kNotStored);
-    EXPECT_EQ(issues[0].reason, "UNIQUE constraint failed: party.company_id, party.party_name");
+    EXPECT_EQ(issues[0].reason, "Another party already has this party name");
 
     // Renamed here, the local party makes way, and the next sync stores the kept row.
     machine.db().execute("UPDATE party SET party_name = 'Ravi Traders (Pune)', sync_version = 2 WHERE party_id = 'mine'");

@@ -34,6 +34,26 @@ std::string titleOf(const std::string& table, const std::string& rowId, const Js
     return kindOf(table) + " " + rowId;
 }
 
+// What the database said of a pulled row, in a person's words: the last column a unique key names
+// ("party.company_id, party.party_name" -> "party name"), or a missing reference.
+std::string plainReason(const std::string& reason) {
+    static const std::string unique = "UNIQUE constraint failed: ";
+    if (reason.rfind(unique, 0) == 0) {
+        const std::string columns = reason.substr(unique.size());
+        const std::size_t dot = columns.find('.');
+        const std::size_t lastDot = columns.rfind('.');
+        if (dot != std::string::npos && lastDot != std::string::npos) {
+            std::string kind = kindOf(columns.substr(0, dot));
+            std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::string column = columns.substr(lastDot + 1);
+            std::replace(column.begin(), column.end(), '_', ' ');
+            return "Another " + kind + " already has this " + column;
+        }
+    }
+    if (reason.rfind("FOREIGN KEY constraint failed", 0) == 0) return "It refers to a row this computer does not have";
+    return reason;
+}
+
 Json localRow(Database& db, const std::string& table, const std::string& rowId) {
     const TableMetaEntry* meta = TableMeta::find(table);
     if (!meta) return Json::object();
@@ -52,7 +72,7 @@ std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& company
                           entry.reason});
     }
     for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(db, companyId)) {
-        issues.push_back({titleOf(entry.table, entry.rowId, entry.row), kNotStored, entry.reason});
+        issues.push_back({titleOf(entry.table, entry.rowId, entry.row), kNotStored, plainReason(entry.reason)});
     }
     return issues;
 }
