@@ -108,9 +108,12 @@ protected:
         return true;
     }
 
-    // Waits until every worker started by the screens has delivered its result.
+    // Waits until every worker started by the screens has delivered its result, then lets the
+    // events that result posted run: a widget added to a shown layout becomes visible one event later.
     static bool waitForWorkers(int ms = 10000) {
-        return waitUntil([] { return AsyncTask::pending().load() == 0; }, ms);
+        const bool done = waitUntil([] { return AsyncTask::pending().load() == 0; }, ms);
+        QApplication::processEvents();
+        return done;
     }
 
     // The first button under `root` whose text is `text` (ampersands ignored); nullptr if none.
