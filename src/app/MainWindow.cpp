@@ -126,6 +126,11 @@ void MainWindow::restoreSize() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window leaves the screen shown as any other way out does.
+    if (auto* body = qobject_cast<MenuBarLayout*>(currentPage()); body != nullptr && !body->mayLeaveScreen()) {
+        event->ignore();
+        return;
+    }
     try {
         StorageService::setInt("window_width", width());
         StorageService::setInt("window_height", height());

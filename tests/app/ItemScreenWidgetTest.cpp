@@ -205,6 +205,7 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(form->field(ItemFormField::name)->errorText(), QStringLiteral("Item Name already exists"));
     screenshot(form, QStringLiteral("ItemFormDialog-duplicate"));
+    answerNextDialog(QStringLiteral("Discard"));  // the typed item is thrown away only when asked
     form->reject();
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<ItemFormDialog*>() == nullptr; }));
 

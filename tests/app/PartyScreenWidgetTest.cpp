@@ -253,6 +253,7 @@ TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKee
         clickSave(form);
         ASSERT_TRUE(waitForWorkers());
         duplicateMessage = form->messageOf(F::Mobile);
+        answerNextDialog(QStringLiteral("Discard"));
         form->reject();
     });
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("addPartyButton")), Qt::LeftButton);

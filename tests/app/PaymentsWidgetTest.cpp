@@ -231,6 +231,7 @@ TEST_F(PaymentsWidgetTest, AnExpenseAndAPaymentOutPostAndFailuresStoreNothing) {
     EXPECT_EQ(popup->categoryBox()->currentText(), QStringLiteral("Electricity"));
 
     // Closed without saving, it opens again empty: what is typed is the whole amount.
+    answerNextDialog(QStringLiteral("Discard"));
     popup->reject();
     ASSERT_TRUE(waitUntil([&] { return screen->popup() == nullptr; }));
     QTest::mouseClick(screen->addButton(), Qt::LeftButton);

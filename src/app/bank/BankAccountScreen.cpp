@@ -12,6 +12,8 @@
 #include "services/clients/IfscLookup.h"
 #include "services/settings/ConfigService.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -325,10 +327,18 @@ void BankAccountScreen::setPrimary(const BankAccount& account, QPushButton* butt
 }
 
 void BankAccountScreen::clearForm() {
-    for (LabeledTextField* f : {displayName_, bankName_, ifsc_, branch_, accountNumber_, openingBalance_, upiId_}) {
-        f->setText(QString());
-    }
+    for (LabeledTextField* f : formFields()) f->setText(QString());
     displayName_->setFocus();
+}
+
+std::array<LabeledTextField*, 7> BankAccountScreen::formFields() const {
+    return {displayName_, bankName_, ifsc_, branch_, accountNumber_, openingBalance_, upiId_};
+}
+
+bool BankAccountScreen::hasUnsavedInput() const {
+    const std::array<LabeledTextField*, 7> fields = formFields();
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const LabeledTextField* f) { return !f->text().trimmed().isEmpty(); });
 }
 
 }  // namespace qv

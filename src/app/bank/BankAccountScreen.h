@@ -1,11 +1,13 @@
 #pragma once
 
 #include "domain/BankAccount.h"
+#include "app/navigation/UnsavedInput.h"
 #include "domain/Company.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QLabel;
@@ -19,8 +21,8 @@ class LabeledTextField;
 
 // The company's bank accounts: the total of their opening balances, the form that adds one (an
 // IFSC lookup fills in bank and branch), and one card per account with its primary mark or a
-// "Set Primary" button.
-class BankAccountScreen : public QWidget {
+// "Set Primary" button. Text typed into the form and not saved is unsaved input.
+class BankAccountScreen : public QWidget, public UnsavedInput {
     Q_OBJECT
 public:
     explicit BankAccountScreen(const Company& company, QWidget* parent = nullptr);
@@ -38,6 +40,7 @@ public:
     LabeledTextField* upiIdField() const { return upiId_; }
     QPushButton* saveButton() const;
     QLabel* totalLabel() const { return total_; }
+    bool hasUnsavedInput() const override;
 
 private:
     QWidget* buildTotalCard();
@@ -49,6 +52,7 @@ private:
     void saveAccount();
     void setPrimary(const BankAccount& account, QPushButton* button);
     void clearForm();
+    std::array<LabeledTextField*, 7> formFields() const;
 
     Company company_;
     std::vector<BankAccount> accounts_;

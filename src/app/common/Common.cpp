@@ -21,7 +21,8 @@ void Common::showSnackBar(QWidget* anyWidgetInWindow, const QString& message, co
     SnackBar::show(anyWidgetInWindow, message, colour);
 }
 
-bool Common::showConfirmDialog(QWidget* parent, const QString& title, const QString& message) {
+bool Common::showConfirmDialog(QWidget* parent, const QString& title, const QString& message, const QString& yesText,
+                               const QString& noText) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("ConfirmDialog"));
     dialog.setWindowTitle(title);
@@ -38,8 +39,8 @@ bool Common::showConfirmDialog(QWidget* parent, const QString& title, const QStr
     layout->addWidget(body);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* no = new CustomButton(QStringLiteral("No"), AppColors::grey(), [&dialog] { dialog.reject(); });
-    auto* yes = new CustomButton(QStringLiteral("Yes"), AppColors::redAccent(), [&dialog] { dialog.accept(); });
+    auto* no = new CustomButton(noText, AppColors::grey(), [&dialog] { dialog.reject(); });
+    auto* yes = new CustomButton(yesText, AppColors::redAccent(), [&dialog] { dialog.accept(); });
     row->addWidget(no);
     row->addWidget(yes);
     layout->addLayout(row);

@@ -26,8 +26,10 @@ class Common {
 public:
     static void showSnackBar(QWidget* anyWidgetInWindow, const QString& message, const QColor& colour);
 
-    // "Yes" gives true; "No", Esc and closing the dialog give false.
-    static bool showConfirmDialog(QWidget* parent, const QString& title, const QString& message);
+    // "Yes" (or `yesText`) gives true; "No" (or `noText`), Esc and closing the dialog give false.
+    static bool showConfirmDialog(QWidget* parent, const QString& title, const QString& message,
+                                  const QString& yesText = QStringLiteral("Yes"),
+                                  const QString& noText = QStringLiteral("No"));
 
     // The notice after a financial year was closed; it has no button and goes on a click outside.
     // Not awaited.

@@ -54,7 +54,7 @@ constexpr CompanyField kCompanyFields[] = {
 
 CompanyDialog::CompanyDialog(Mode mode, std::optional<Company> company, std::function<void()> afterSave,
                              QWidget* parent)
-    : QDialog(parent), mode_(mode), company_(std::move(company)), afterSave_(std::move(afterSave)) {
+    : GuardedDialog(parent), mode_(mode), company_(std::move(company)), afterSave_(std::move(afterSave)) {
     setObjectName(QStringLiteral("CompanyDialog"));
     const bool edit = mode_ == Mode::Edit;
     setWindowTitle(edit ? QStringLiteral("Business Profile") : QStringLiteral("Add Business"));

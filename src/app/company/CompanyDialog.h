@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/company/CompanyForm.h"
+#include "app/navigation/GuardedDialog.h"
 #include "domain/Company.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <optional>
@@ -18,7 +17,7 @@ class LabeledTextField;
 
 // Creates a company through the server ("Add Business") or edits the selected one ("Business
 // Profile"), with its logo and signature; in edit mode it also closes the current financial year.
-class CompanyDialog : public QDialog {
+class CompanyDialog : public GuardedDialog {
     Q_OBJECT
 public:
     enum class Mode { Create, Edit };

@@ -40,6 +40,7 @@ class DocumentEditor : public DocumentEditorFrame {
 public:
     State& state() { return state_; }
     bool isLoading() const { return core().loading; }
+    bool hasUnsavedInput() const override { return core().hasUnsavedInput(); }
 
     void pickBillParty() override {
         if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
@@ -146,6 +147,7 @@ protected:
             this, [draft = std::get<Draft>(std::move(begun)), job = std::move(job)] { return job(draft); },
             [this](Result result) {
                 const EditorOutcome outcome = state_.finish(result);
+                if (outcome.done) core().markSaved();
                 refresh();
                 showOutcome(outcome);
             },

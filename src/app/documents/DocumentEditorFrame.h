@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/documents/TotalsPanel.h"
+#include "app/navigation/UnsavedInput.h"
 #include "domain/Company.h"
 #include "domain/ScreenMode.h"
 #include "services/documents/EditorOutcome.h"
@@ -33,8 +34,8 @@ class PartyBlock;
 // title bar with preview and print, a scrolling card of sections ending in the totals, the bottom
 // bar with Save/Update and "Mark as Posted", and the keyboard (F2 party, F3 item, Ctrl+S save,
 // Ctrl+Shift+S post). The sections both editors show are built here; the editor places them and
-// says what its document does.
-class DocumentEditorFrame : public QWidget {
+// says what its document does. Leaving an editor with unsaved input asks first (UnsavedInput).
+class DocumentEditorFrame : public QWidget, public UnsavedInput {
     Q_OBJECT
 public:
     PartyBlock* billing() const { return billing_; }

@@ -78,7 +78,7 @@ QWidget* itemFormLabelled(const QString& caption, QWidget* control, QWidget* par
 
 ItemFormDialog::ItemFormDialog(const Company& company, const QStringList& categories, std::optional<Item> item,
                                QWidget* parent)
-    : QDialog(parent), company_(company), form_(ItemForm::Settings::of(company), company.companyId, std::move(item)) {
+    : GuardedDialog(parent), company_(company), form_(ItemForm::Settings::of(company), company.companyId, std::move(item)) {
     setObjectName(QStringLiteral("ItemFormDialog"));
     setWindowTitle(form_.title());
     setMinimumWidth(680);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/items/ItemForm.h"
+#include "app/navigation/GuardedDialog.h"
 #include "domain/Company.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <map>
@@ -28,7 +28,7 @@ class SearchableChoice;
 // Item"). It checks its fields (ItemForm), offers to restore a deleted item of the same name or
 // code, and stores the item on a worker; creating one needs the server for its opening voucher
 // number. Emits `saved` or `restored` and closes on success; stays open, saying why, otherwise.
-class ItemFormDialog : public QDialog {
+class ItemFormDialog : public GuardedDialog {
     Q_OBJECT
 public:
     ItemFormDialog(const Company& company, const QStringList& categories, std::optional<Item> item = std::nullopt,

@@ -36,7 +36,7 @@ QLabel* adjustmentCaption(const QString& text, QWidget* parent) {
 }  // namespace
 
 StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, QWidget* parent)
-    : QDialog(parent),
+    : GuardedDialog(parent),
       company_(company),
       item_(std::move(item)),
       dateFormat_(QString::fromStdString(ConfigService::instance().formatter())) {

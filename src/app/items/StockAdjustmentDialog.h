@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/items/StockAdjustmentForm.h"
+#include "app/navigation/GuardedDialog.h"
 #include "domain/Company.h"
 #include "domain/Item.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -18,7 +17,7 @@ class LabeledTextField;
 // Raises or lowers one item's stock outside any document: a "STOCK_ADJ" movement and, when it
 // has a value, a voucher numbered "SA" by the server, in the company's open year. The save
 // button is disabled while the adjustment is booked, so a double click books it once.
-class StockAdjustmentDialog : public QDialog {
+class StockAdjustmentDialog : public GuardedDialog {
     Q_OBJECT
 public:
     StockAdjustmentDialog(const Company& company, Item item, QWidget* parent = nullptr);

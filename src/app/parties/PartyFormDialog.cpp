@@ -51,7 +51,7 @@ QLineEdit* partyFormLine(LabeledTextField* field) { return qobject_cast<QLineEdi
 }  // namespace
 
 PartyFormDialog::PartyFormDialog(const Company& company, std::optional<Party> stored, QWidget* parent)
-    : QDialog(parent), company_(company), stored_(std::move(stored)) {
+    : GuardedDialog(parent), company_(company), stored_(std::move(stored)) {
     setObjectName(QStringLiteral("PartyFormDialog"));
     setWindowTitle(isEditing() ? QStringLiteral("Update Party") : QStringLiteral("Add Party"));
     setModal(true);
@@ -466,7 +466,7 @@ void PartyFormDialog::failed(const QString& error) {
 }
 
 void PartyFormDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    GuardedDialog::showEvent(event);
     if (const QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
         resize(window->width() * 8 / 10, window->height() * 85 / 100);
     }

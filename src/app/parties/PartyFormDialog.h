@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/navigation/GuardedDialog.h"
 #include "domain/Company.h"
 #include "domain/Party.h"
 #include "services/parties/PartyForm.h"
-
-#include <QDialog>
 
 #include <map>
 #include <optional>
@@ -25,7 +24,7 @@ class StatePicker;
 // A save checks the form, looks for a party it would duplicate (create mode), offers to bring back
 // a deleted match, and stores the party on a worker. It closes itself after a save or a restore;
 // a refused or failed save keeps it open with the input and says why.
-class PartyFormDialog : public QDialog {
+class PartyFormDialog : public GuardedDialog {
     Q_OBJECT
 public:
     enum class Outcome { None, Created, Updated, Restored };

@@ -55,7 +55,7 @@ QDate addTransactionDay(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch
 }  // namespace
 
 AddTransactionPopup::AddTransactionPopup(const Company& company, PaymentEntry& entry, QWidget* parent)
-    : QDialog(parent), company_(company), entry_(entry) {
+    : GuardedDialog(parent), company_(company), entry_(entry) {
     setObjectName(QStringLiteral("AddTransactionPopup"));
     setWindowTitle(QStringLiteral("Add Transaction"));
     setModal(true);
@@ -425,7 +425,7 @@ void AddTransactionPopup::setSaving(bool saving) {
 void AddTransactionPopup::reject() {
     // Closing while the save runs would lose its outcome; the busy button shows it is running.
     if (entry_.saving) return;
-    QDialog::reject();
+    GuardedDialog::reject();
 }
 
 void AddTransactionPopup::addExpenseCategory() {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/navigation/GuardedDialog.h"
 #include "domain/Company.h"
 #include "services/payments/PaymentEntry.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QDateEdit;
@@ -20,7 +19,7 @@ class LabeledTextField;
 // The add popup of the payments screen: records a payment received, a payment made or an
 // expense. It edits the screen's entry in place; each opening starts from an empty entry, and a
 // successful save closes the popup and tells the screen through `saved`.
-class AddTransactionPopup : public QDialog {
+class AddTransactionPopup : public GuardedDialog {
     Q_OBJECT
 public:
     AddTransactionPopup(const Company& company, PaymentEntry& entry, QWidget* parent);

@@ -7,6 +7,7 @@
 #include "app/common/ProgressDialog.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
+#include "app/navigation/UnsavedInput.h"
 #include "app/settings/GeneralSettingsScreen.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
@@ -331,7 +332,11 @@ void MenuBarLayout::chooseYear(int index) {
 void MenuBarLayout::chooseMenu(const QString& label) {
     // While no company is selected the area keeps its progress indicator.
     if (!selected_) return;
-    changeScreen(ScreenFactory::create(label, *selected_));
+    if (!mayLeaveScreen()) {
+        sidebar_->setSelectedLabel(selectedMenuLabel_);
+        return;
+    }
+    replaceScreen(ScreenFactory::create(label, *selected_));
     setMenuLabel(label);
 }
 
@@ -340,8 +345,19 @@ void MenuBarLayout::setMenuLabel(const QString& label) {
     sidebar_->setSelectedLabel(label);
 }
 
-void MenuBarLayout::changeScreen(QWidget* screen) {
-    if (screen == nullptr || screen == content_) return;
+bool MenuBarLayout::mayLeaveScreen() { return UnsavedInput::mayLeave(content_); }
+
+bool MenuBarLayout::changeScreen(QWidget* screen) {
+    if (screen == nullptr || screen == content_) return false;
+    if (!mayLeaveScreen()) {
+        screen->deleteLater();
+        return false;
+    }
+    replaceScreen(screen);
+    return true;
+}
+
+void MenuBarLayout::replaceScreen(QWidget* screen) {
     if (content_) {
         content_->hide();
         contentLayout_->removeWidget(content_);
@@ -366,6 +382,10 @@ void MenuBarLayout::clearContent() {
 
 void MenuBarLayout::switchCompany(const Company& company) {
     if (selected_ && selected_->companyId == company.companyId) return;
+    if (!mayLeaveScreen()) {
+        refreshHeader();  // the menu's tick goes back to the company kept
+        return;
+    }
     clearContent();
     setMenuLabel(QStringLiteral("Loading\u2026"));
     settled_ = false;
@@ -478,7 +498,7 @@ void MenuBarLayout::handleSettingsAction(const QString& value) {
 
 void MenuBarLayout::openGeneralSettings() {
     MainWindow* window = MainWindow::of(this);
-    if (!selected_ || window == nullptr) return;
+    if (!selected_ || window == nullptr || !mayLeaveScreen()) return;
     // The settings fill the window; leaving them builds the main window anew, so every screen
     // reads the saved settings from the start.
     auto* settings = new GeneralSettingsScreen(*selected_);
@@ -495,6 +515,7 @@ void MenuBarLayout::openCompanyDialog(bool edit) {
 }
 
 void MenuBarLayout::logout() {
+    if (!mayLeaveScreen()) return;
     if (!Common::showConfirmDialog(this, QStringLiteral("Logout"), QStringLiteral("Are you sure you want to Logout ?"))) {
         return;
     }

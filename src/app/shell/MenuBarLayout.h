@@ -39,8 +39,11 @@ public:
 
     // Shows `screen` in the content area in place of the current one, which is deleted once the
     // event that asked for the change is done (a screen may ask to be replaced from its own
-    // handler). The highlighted sidebar entry stays as it is.
-    void changeScreen(QWidget* screen);
+    // handler). The highlighted sidebar entry stays as it is. A current screen with unsaved input
+    // is asked first; when the user keeps it, `screen` is dropped and the answer is false.
+    bool changeScreen(QWidget* screen);
+    // True when the screen shown may be left (see UnsavedInput::mayLeave).
+    bool mayLeaveScreen();
 
     // The screen in the content area; nullptr while the area shows its progress indicator.
     QWidget* contentScreen() const { return content_; }
@@ -113,6 +116,7 @@ private:
     void refreshHeader();
     void refreshColours();
     void setMenuLabel(const QString& label);
+    void replaceScreen(QWidget* screen);
     void clearContent();
     void logout();
     void openCompanyDialog(bool edit);

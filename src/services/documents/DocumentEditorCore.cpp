@@ -33,6 +33,22 @@ bool DocumentEditorCore::isRegisteredCompany() const {
 void DocumentEditorCore::opened() {
     updateAmountReceivedIfFully();
     loading = false;
+    markSaved();
+}
+
+bool DocumentEditorCore::hasUnsavedInput() const { return !loading && !readOnly_ && input() != savedInput_; }
+
+void DocumentEditorCore::markSaved() { savedInput_ = input(); }
+
+DocumentEditorCore::Input DocumentEditorCore::input() const {
+    return {refNo,           notes,
+            received,        paymentMode,
+            docDate,         dueDate,
+            lines,           row.selectedItemId,
+            row.qty,         row.discount,
+            row.rate,        parties_.bill(),
+            parties_.ship(), parties_.shipToDifferentParty(),
+            roundOffEnabled_, fullyPaid_};
 }
 
 DocumentTotals DocumentEditorCore::totals() const {

@@ -96,8 +96,16 @@ public:
         roundOffEnabled_ = doc.roundOffPaise != 0;
         lines = storedLines;
     }
-    // Opening is over: a fully paid document's received text follows its payable; `loading` ends.
+    // Opening is over: a fully paid document's received text follows its payable; `loading` ends,
+    // and what the editor holds now is what leaving it would keep.
     void opened();
+
+    // ---- unsaved input
+    // True while the editor holds input that opening or the last save did not: a changed header
+    // field, party, line, switch or a half-typed item entry. Never while loading or read-only.
+    bool hasUnsavedInput() const;
+    // A save or post went through: what the editor holds is stored.
+    void markSaved();
 
     // ---- totals, worked out from the lines at every read
     DocumentTotals totals() const;
@@ -177,6 +185,18 @@ public:
     }
 
 private:
+    // What the user can change, compared whole to tell unsaved input.
+    struct Input {
+        std::string refNo, notes, received, paymentMode;
+        std::int64_t docDate = 0, dueDate = 0;
+        std::vector<LineItem> lines;
+        std::optional<std::string> rowItemId;
+        std::string rowQty, rowDiscount, rowRate;
+        DocumentParty bill, ship;
+        bool shipToDifferent = false, roundOff = false, fullyPaid = false;
+        bool operator==(const Input&) const = default;
+    };
+
     Company company_;
     bool stored_ = false;
     bool readOnly_ = false;
@@ -187,6 +207,9 @@ private:
     bool roundOffEnabled_ = false;
     bool fullyPaid_ = false;
     std::string newDocId_;  // the id a new document is stored under, the same at every save
+    Input savedInput_;
+
+    Input input() const;
 
     DocumentEditorCore(Company company, bool stored, bool readOnly, ScreenMode mode, const ConfigService& config,
                        Rules rules);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,55 @@ TEST_F(DocumentEditorCoreTest, TheRulesDecideRoundOffTheEntryRowAndWhoseAmountFo
         reopened.setFullyPaid(true);
         EXPECT_EQ(reopened.received, c.storedFollows ? "0.00" : "5.00");
     }
+}
+
+// Leaving an editor asks only while it holds something the user would lose: any change to a
+// header field, party, line, switch or a half-typed entry counts, until a save or post stores it.
+TEST_F(DocumentEditorCoreTest, UnsavedInputIsWhatOpeningOrTheLastSaveDidNotHold) {
+    DocumentEditorCore unopened(company, std::optional<Invoice>{}, false, ScreenMode::create, ConfigService::instance(), {});
+    unopened.lines.push_back(LineItem{});
+    EXPECT_FALSE(unopened.hasUnsavedInput()) << "still loading";
+
+    struct Case {
+        const char* name;
+        std::function<void(DocumentEditorCore&)> change;
+    };
+    const Case cases[] = {
+        {"reference", [](DocumentEditorCore& c) { c.refNo = "PO-7"; }},
+        {"notes", [](DocumentEditorCore& c) { c.notes = "deliver Monday"; }},
+        {"amount received", [](DocumentEditorCore& c) { c.received = "50"; }},
+        {"payment mode", [](DocumentEditorCore& c) { c.paymentMode = "UPI"; }},
+        {"date", [](DocumentEditorCore& c) { c.docDate -= 86'400'000; }},
+        {"billing party", [this](DocumentEditorCore& c) { c.bindBillParty(customer); }},
+        {"typed billing field", [](DocumentEditorCore& c) { c.setBillingField(PartyBinding::Field::Address, "2 Hill Rd"); }},
+        {"ship elsewhere", [](DocumentEditorCore& c) { c.setShipToDifferentParty(true); }},
+        {"round-off", [](DocumentEditorCore& c) { c.setRoundOffEnabled(!c.roundOffEnabled()); }},
+        {"fully paid", [](DocumentEditorCore& c) { c.setFullyPaid(true); }},
+        {"picked item not added", [this](DocumentEditorCore& c) { c.pickItem(pens); }},
+        {"line", [this](DocumentEditorCore& c) { enter(c, pens, "2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = newCore();
+        EXPECT_FALSE(core.hasUnsavedInput());
+        c.change(core);
+        EXPECT_TRUE(core.hasUnsavedInput());
+        core.markSaved();
+        EXPECT_FALSE(core.hasUnsavedInput());
+    }
+
+    // A stored document opens as it was stored; taking its only line out is a change.
+    const Invoice stored = invoice("d1", "INV/1", "SALE", 10000, 1800);
+    auto core = newCore({}, stored);
+    enter(core, pens, "1");
+    core.markSaved();
+    core.removeItem(0);
+    EXPECT_TRUE(core.hasUnsavedInput());
+
+    DocumentEditorCore readOnly(company, std::optional<Invoice>{stored}, true, ScreenMode::view, ConfigService::instance(), {});
+    readOnly.opened();
+    readOnly.notes = "typed into a view";
+    EXPECT_FALSE(readOnly.hasUnsavedInput());
 }
 
 }  // namespace
