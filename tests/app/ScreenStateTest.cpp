@@ -183,7 +183,7 @@ TEST(LedgerStateTest, LedgerDateIsTheVoucherDayOrTodayWhenUnreadable) {
 }
 
 TEST(ManualRunStateTest, OneRunAtATimeAndTheLastTimeReadsInLocalTime) {
-    ManualRunState state({"idle", "busy", "Go", "Going", "Last: ", "It failed"});
+    ManualRunState state({"idle", "busy", "Go", "Going", "Last: ", "It failed", "Ended: "});
     EXPECT_EQ(state.lastLine(), "Last: Never");
     state.setLast(0);
     EXPECT_EQ(state.lastLine(), "Last: Never");
@@ -191,13 +191,47 @@ TEST(ManualRunStateTest, OneRunAtATimeAndTheLastTimeReadsInLocalTime) {
     EXPECT_FALSE(state.tryStart());
     EXPECT_EQ(state.status(), "busy");
     EXPECT_EQ(state.button(), "Going");
-    state.finish();
+    state.succeeded(std::nullopt);
     EXPECT_EQ(state.status(), "idle");
     state.setLast(LocalTime::at(2025, 3, 5, 14, 7));
     EXPECT_EQ(state.lastLine(), "Last: 05 Mar 2025, 02:07 PM");
     EXPECT_EQ(ManualRunState::formatStamp(LocalTime::at(2025, 12, 31, 0, 5)), "31 Dec 2025, 12:05 AM");
     EXPECT_EQ(state.failureMessage("Connection refused"), "It failed: Connection refused");
     EXPECT_EQ(state.failureMessage(""), "It failed");
+}
+
+// A failed run is told, not "up to date", until a run goes through; rows the server refused are
+// told while they are listed; every run says when it ended.
+TEST(ManualRunStateTest, AFailureOrRowsNotSyncedAreToldUntilTheyAreGone) {
+    FixedClock clock(LocalTime::at(2026, 4, 1, 9, 30));
+    Clock::install(&clock);
+    ManualRunState state({"up to date", "busy", "Go", "Going", "Last: ", "It failed", "Ended: "});
+    EXPECT_EQ(state.endedLine(), "") << "no run ended here yet";
+
+    ASSERT_TRUE(state.tryStart());
+    state.failed("Connection refused");
+    EXPECT_EQ(state.status(), "It failed: Connection refused");
+    EXPECT_TRUE(state.statusIsWarning());
+    EXPECT_EQ(state.endedLine(), "Ended: 01 Apr 2026, 09:30 AM");
+    state.setLast(LocalTime::at(2026, 3, 31, 18, 0));  // read again after the failure
+    EXPECT_EQ(state.status(), "It failed: Connection refused");
+
+    clock.advance(60 * 60 * 1000);
+    ASSERT_TRUE(state.tryStart());
+    EXPECT_EQ(state.status(), "busy");
+    EXPECT_FALSE(state.statusIsWarning());
+    state.succeeded(LocalTime::at(2026, 4, 1, 10, 30));
+    EXPECT_EQ(state.status(), "up to date");
+    EXPECT_FALSE(state.statusIsWarning());
+    EXPECT_EQ(state.endedLine(), "Ended: 01 Apr 2026, 10:30 AM");
+
+    for (const auto& [rows, status] : {std::pair<std::size_t, const char*>{1, "1 row not synced"},
+                                       {3, "3 rows not synced"}, {0, "up to date"}}) {
+        state.setRowsNotSynced(rows);
+        EXPECT_EQ(state.status(), status);
+        EXPECT_EQ(state.statusIsWarning(), rows > 0);
+    }
+    Clock::install(nullptr);
 }
 
 ConfigModel settingRow(std::string key, std::string type, std::optional<std::string> value,

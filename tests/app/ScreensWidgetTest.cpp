@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -176,9 +177,12 @@ TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
     auto* backup = showing<BackupScreen>();
     EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
     EXPECT_EQ(backup->statusText(), QStringLiteral("All Data is Up to Date"));
+    EXPECT_EQ(backup->endedText(), QString());
     QTest::mouseClick(backup->runButton(), Qt::LeftButton);
     EXPECT_FALSE(backup->runButton()->isEnabled());
     EXPECT_EQ(backup->runButton()->text(), QStringLiteral("Backup In Progress"));
+    EXPECT_EQ(backup->statusText(), QStringLiteral("Backup in Progress..."));
+    EXPECT_TRUE(backup->busyBar()->isVisible());
     backup->runNow();  // a second press while busy starts nothing
     ASSERT_TRUE(waitForWorkers());
     EXPECT_TRUE(backup->runButton()->isEnabled());
@@ -186,6 +190,8 @@ TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
     EXPECT_EQ(backup->lastText(), QString::fromStdString("Last Backup: " + ManualRunState::formatStamp(
                                                                                SyncState::getLastPushedAt(asha.company.companyId))));
     EXPECT_EQ(SnackBar::current(backup), QString());
+    EXPECT_FALSE(backup->busyBar()->isVisible());
+    EXPECT_TRUE(backup->endedText().startsWith(QStringLiteral("Backup ended: "))) << backup->endedText().toStdString();
     screenshot(window(), QStringLiteral("BackupScreen"));
 
     open(new SyncScreen(asha.company));
@@ -212,14 +218,26 @@ TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     auto* backup = showing<BackupScreen>();
     QTest::mouseClick(backup->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(SnackBar::current(backup), QStringLiteral(R"(Backup failed: Sync failed: {"error":"Injected failure"})"));
+    const QString failure = QStringLiteral(R"(Backup failed: Sync failed: {"error":"Injected failure"})");
+    EXPECT_EQ(SnackBar::current(backup), failure);
     EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
+    // The status line keeps telling the failure once the snack bar is gone, until a run succeeds.
+    ASSERT_TRUE(waitUntil([&] { return SnackBar::current(backup).isEmpty(); }, 8000));
+    EXPECT_EQ(backup->statusText(), failure);
+    EXPECT_TRUE(backup->endedText().startsWith(QStringLiteral("Backup ended: ")));
+    screenshot(window(), QStringLiteral("BackupScreen-failed"));
 
     open(new SyncScreen(asha.company));
     auto* sync = showing<SyncScreen>();
     QTest::mouseClick(sync->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_TRUE(SnackBar::current(sync).startsWith(QStringLiteral("Sync failed: Sync failed: "))) << SnackBar::current(sync).toStdString();
+    EXPECT_TRUE(sync->statusText().startsWith(QStringLiteral("Sync failed: "))) << sync->statusText().toStdString();
+    screenshot(window(), QStringLiteral("SyncScreen-failed"));
+    // Both injected failures are spent: the next run goes through and the line says so.
+    QTest::mouseClick(sync->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(sync->statusText(), QStringLiteral("All data is up to date"));
 }
 
 // Another machine stored a customer of the same name first: the sync goes on, and the screen
@@ -246,6 +264,7 @@ TEST_F(ScreensWidgetTest, ARowTheServerRefusedIsListedOnTheSyncScreenWithItsReas
         "Party \"Ravi Traders\" — Not backed up: Another party already has party name \"Ravi Traders\"")))
         << sync->issueLines().join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(SnackBar::current(sync), QString());
+    EXPECT_EQ(sync->statusText(), QStringLiteral("1 row not synced")) << "never up to date while a row is listed";
     screenshot(window(), QStringLiteral("SyncScreen-refused"));
 }
 

@@ -7,7 +7,8 @@ namespace qv {
 
 const ManualRunState::Texts& BackupScreen::texts() {
     static const ManualRunState::Texts t{"All Data is Up to Date", "Backup in Progress...", "Backup Now",
-                                         "Backup In Progress",     "Last Backup: ",         "Backup failed"};
+                                         "Backup In Progress",     "Last Backup: ",         "Backup failed",
+                                         "Backup ended: "};
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include "base/AppLogger.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@ ManualRunScreen::ManualRunScreen(const Company& company, Setup setup, QWidget* p
     column->setSpacing(12);
     status_ = new QLabel(body);
     status_->setObjectName(QStringLiteral("runStatus"));
+    status_->setWordWrap(true);
     QFont heading = status_->font();
     heading.setPointSizeF(heading.pointSizeF() * 1.25);
     heading.setBold(true);
@@ -33,6 +35,16 @@ ManualRunScreen::ManualRunScreen(const Company& company, Setup setup, QWidget* p
     last_->setObjectName(QStringLiteral("runLast"));
     last_->setStyleSheet(QStringLiteral("color: #616161;"));
     column->addWidget(last_);
+    ended_ = new QLabel(body);
+    ended_->setObjectName(QStringLiteral("runEnded"));
+    ended_->setStyleSheet(QStringLiteral("color: #616161;"));
+    column->addWidget(ended_);
+    busyBar_ = new QProgressBar(body);
+    busyBar_->setObjectName(QStringLiteral("runBusy"));
+    busyBar_->setRange(0, 0);
+    busyBar_->setTextVisible(false);
+    busyBar_->setMaximumHeight(6);
+    column->addWidget(busyBar_);
     button_ = new QPushButton(body);
     button_->setObjectName(QStringLiteral("runButton"));
     button_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -60,6 +72,13 @@ void ManualRunScreen::addSection(QWidget* section) {
 QString ManualRunScreen::statusText() const { return status_->text(); }
 
 QString ManualRunScreen::lastText() const { return last_->text(); }
+
+QString ManualRunScreen::endedText() const { return ended_->text(); }
+
+void ManualRunScreen::setRowsNotSynced(std::size_t rows) {
+    state_.setRowsNotSynced(rows);
+    refresh();
+}
 
 void ManualRunScreen::loadLast() {
     const std::string companyId = companyId_;
@@ -89,14 +108,13 @@ void ManualRunScreen::runNow() {
             return read(companyId);
         },
         [this](std::int64_t last) {
-            state_.setLast(last);
-            state_.finish();
+            state_.succeeded(last);
             refresh();
             lastReloaded();
         },
         [this](const QString& error) {
             AppLogger::e(setup_.failureLog, setup_.caller, error.toStdString());
-            state_.finish();
+            state_.failed(error.toStdString());
             refresh();
             SnackBar::show(this, QString::fromStdString(state_.failureMessage(error.toStdString())), SnackBar::failure(),
                            4000);
@@ -106,7 +124,11 @@ void ManualRunScreen::runNow() {
 
 void ManualRunScreen::refresh() {
     status_->setText(QString::fromStdString(state_.status()));
+    status_->setStyleSheet(state_.statusIsWarning() ? QStringLiteral("color: #c62828;") : QString());
     last_->setText(QString::fromStdString(state_.lastLine()));
+    ended_->setText(QString::fromStdString(state_.endedLine()));
+    ended_->setVisible(!ended_->text().isEmpty());
+    busyBar_->setVisible(state_.busy());
     button_->setText(QString::fromStdString(state_.button()));
     button_->setEnabled(!state_.busy());
 }

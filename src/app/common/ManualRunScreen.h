@@ -6,18 +6,21 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 namespace qv {
 
 // The layout and flow shared by the backup and sync screens: a status line, the time of the last
-// completed run, one button that runs it now on a worker, and a note.
+// completed run, one button that runs it now on a worker (a busy bar while it runs, and when it
+// ended once it has), and a note.
 class ManualRunScreen : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +45,10 @@ public:
     bool busy() const { return state_.busy(); }
     QString statusText() const;
     QString lastText() const;
+    // When the last run started here ended; empty before one has.
+    QString endedText() const;
     QPushButton* runButton() const { return button_; }
+    QProgressBar* busyBar() const { return busyBar_; }
 
 protected:
     // Adds a block under the note, for what one screen shows besides the last run.
@@ -50,6 +56,8 @@ protected:
     // Called on the UI thread whenever the last time was read again: on opening and after a run,
     // also a failed one.
     virtual void lastReloaded() {}
+    // The rows a screen lists as not got across: the status line tells them.
+    void setRowsNotSynced(std::size_t rows);
 
 private:
     void loadLast();
@@ -60,6 +68,8 @@ private:
     ManualRunState state_;
     QLabel* status_ = nullptr;
     QLabel* last_ = nullptr;
+    QLabel* ended_ = nullptr;
+    QProgressBar* busyBar_ = nullptr;
     QPushButton* button_ = nullptr;
     QVBoxLayout* column_ = nullptr;
 };

@@ -13,7 +13,7 @@ namespace qv {
 
 const ManualRunState::Texts& SyncScreen::texts() {
     static const ManualRunState::Texts t{"All data is up to date", "Syncing…", "Sync Now", "Syncing…", "Last sync: ",
-                                         "Sync failed"};
+                                         "Sync failed", "Sync ended: "};
     return t;
 }
 
@@ -70,6 +70,7 @@ void SyncScreen::showIssues(const std::vector<SyncIssues::Issue>& issues) {
     }
     issuesHeading_->setText(QStringLiteral("Not synced (%1)").arg(issues.size()));
     issuesBox_->setVisible(!issues.empty());
+    setRowsNotSynced(issues.size());
 }
 
 }  // namespace qv
