@@ -12,6 +12,7 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
+#include "services/clients/NetworkUtil.h"
 
 #include "AppTestBase.h"
 
@@ -20,7 +21,10 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <atomic>
 
 namespace {
 
@@ -345,11 +349,57 @@ TEST_F(ShellFlowTest, AFailingServerReplyIsShownNotCrashedOn) {
         clickButton(dialog, QStringLiteral("Save Details"));
         waitUntil([&] { return !(snack = qv::SnackBar::current(dialog)).isEmpty(); }, 10000);
         EXPECT_TRUE(dialog->isVisible());
+        answerNextDialog(QStringLiteral("Discard"));  // the typed business goes only when asked
         dialog->reject();
     });
     main->handleSettingsAction(QStringLiteral("addBusiness"));
     EXPECT_TRUE(snack.startsWith(QStringLiteral("Save failed: Create company failed (503)"))) << snack.toStdString();
     EXPECT_EQ(main->companies().size(), 1U);
+}
+
+// Whether the server can be reached is asked on a worker: a slow answer never freezes the window.
+// Offline, each action says so and goes no further.
+TEST_F(ShellFlowTest, ConnectivityChecksRunOnAWorkerAndOfflineIsTold) {
+    std::atomic<int> checks{0};
+    std::atomic<int> onUiThread{0};
+    QThread* const ui = QThread::currentThread();
+    qv::NetworkUtil::install([&] {
+        ++checks;
+        if (QThread::currentThread() == ui) ++onUiThread;
+        return false;
+    });
+    struct RestoreProbe {
+        ~RestoreProbe() { qv::NetworkUtil::install({}); }
+    } restoreProbe;
+    MainWindow window;
+    openWindow(window);
+    auto* login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(clickButton(login, QStringLiteral("Sign Up")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(qv::SnackBar::current(login), QStringLiteral("Please Connect to Internet for signup"));
+    EXPECT_EQ(window.currentPage(), login);
+
+    ASSERT_TRUE(clickButton(login, QStringLiteral("Forgot Password?")));
+    auto* reset = waitForPage<qv::ResetPasswordScreen>(window);
+    ASSERT_NE(reset, nullptr);
+    fill(reset, QStringLiteral("Email"), QStringLiteral("hari@example.com"));
+    fill(reset, QStringLiteral("Enter captcha"), reset->captchaCode());
+    ASSERT_TRUE(clickButton(reset, QStringLiteral("Get OTP")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(qv::SnackBar::current(reset), QStringLiteral("Please connect to the internet to send OTP"));
+
+    const QString password = QStringLiteral("fresh123$");
+    fill(reset, QStringLiteral("New Password"), password);
+    fill(reset, QStringLiteral("Confirm Password"), password);
+    fill(reset, QStringLiteral("OTP"), QString::fromLatin1(kTestOtp));
+    ASSERT_TRUE(clickButton(reset, QStringLiteral("RESET PASSWORD")));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(qv::SnackBar::current(reset), QStringLiteral("Please connect to the internet to reset your password"));
+    EXPECT_EQ(window.currentPage(), reset);
+
+    EXPECT_EQ(checks.load(), 3);
+    EXPECT_EQ(onUiThread.load(), 0);
 }
 
 }  // namespace

@@ -180,11 +180,23 @@ void LoginScreen::failAfterSession(const TaskError& error) {
 }
 
 void LoginScreen::openSignup() {
-    if (!NetworkUtil::hasInternet()) {
-        SnackBar::show(this, QStringLiteral("Please Connect to Internet for signup"), SnackBar::failure());
-        return;
-    }
-    if (MainWindow* window = MainWindow::of(this)) window->pushPage(new SignupScreen);
+    if (checkingSignup_) return;
+    checkingSignup_ = true;
+    // The reachability check may wait for the server's time limit: the window stays live meanwhile.
+    AsyncTask::run(
+        this, [] { return NetworkUtil::hasInternet(); },
+        [this](bool online) {
+            checkingSignup_ = false;
+            if (!online) {
+                SnackBar::show(this, QStringLiteral("Please Connect to Internet for signup"), SnackBar::failure());
+                return;
+            }
+            if (MainWindow* window = MainWindow::of(this)) window->pushPage(new SignupScreen);
+        },
+        [this](const QString& error) {
+            checkingSignup_ = false;
+            SnackBar::show(this, error, SnackBar::failure());
+        });
 }
 
 void LoginScreen::openReset() {

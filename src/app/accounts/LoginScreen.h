@@ -24,6 +24,7 @@ private:
     LabeledTextField* password_ = nullptr;
     QCheckBox* rememberMe_ = nullptr;
     BusyButton* loginButton_ = nullptr;
+    bool checkingSignup_ = false;
 
     void submit();
     void loggedIn(const LoginResponse& reply);

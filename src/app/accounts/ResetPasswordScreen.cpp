@@ -82,23 +82,33 @@ ResetPasswordScreen::ResetPasswordScreen(QWidget* parent)
 }
 
 void ResetPasswordScreen::sendOtp() {
-    if (!NetworkUtil::hasInternet()) {
-        SnackBar::show(this, QStringLiteral("Please connect to the internet to send OTP"), SnackBar::failure());
-        return;
-    }
+    if (sendingOtp_) return;
     const ResetPasswordForm::Refusal refusal =
         ResetPasswordForm::otpRequestRefusal(email_->text(), captcha_->text(), captchaCode_);
     if (!refusal.message.isEmpty()) {
         SnackBar::show(this, refusal.message, refusal.colour);
         return;
     }
+    sendingOtp_ = true;
+    // The reachability check waits on the network as the request does: both run on a worker.
     AsyncTask::run(
-        this, [email = email_->text().trimmed().toStdString()] { AuthApi::instance().forgotPassword(email); },
-        [this] {
+        this,
+        [email = email_->text().trimmed().toStdString()] {
+            if (!NetworkUtil::hasInternet()) return false;
+            AuthApi::instance().forgotPassword(email);
+            return true;
+        },
+        [this](bool online) {
+            sendingOtp_ = false;
+            if (!online) {
+                SnackBar::show(this, QStringLiteral("Please connect to the internet to send OTP"), SnackBar::failure());
+                return;
+            }
             SnackBar::show(this, QStringLiteral("If this email is registered, you will receive an OTP shortly"),
                            SnackBar::success(), 4000);
         },
         [this](const QString& error) {
+            sendingOtp_ = false;
             // A refused request is shown rather than left to the log: the user would otherwise
             // wait for a code that never comes.
             AppLogger::e("Sending the password reset code failed", kResetCaller, error.toStdString());
@@ -111,10 +121,6 @@ void ResetPasswordScreen::submit() {
     bool valid = true;
     for (LabeledTextField* field : {email_, newPassword_, confirmPassword_, captcha_, otp_}) valid = field->validate() && valid;
     if (!valid) return;
-    if (!NetworkUtil::hasInternet()) {
-        SnackBar::show(this, QStringLiteral("Please connect to the internet to reset your password"), SnackBar::failure());
-        return;
-    }
     const QString refusal = ResetPasswordForm::resetRefusal(newPassword_->text(), confirmPassword_->text());
     if (!refusal.isEmpty()) {
         SnackBar::show(this, refusal, SnackBar::failure(), 4000);
@@ -124,9 +130,18 @@ void ResetPasswordScreen::submit() {
     AsyncTask::run(
         this,
         [email = email_->text().trimmed().toStdString(), otp = otp_->text().trimmed().toStdString(),
-         pw = newPassword_->text().toStdString()] { AuthApi::instance().resetPassword(email, otp, pw); },
-        [this] {
+         pw = newPassword_->text().toStdString()] {
+            if (!NetworkUtil::hasInternet()) return false;
+            AuthApi::instance().resetPassword(email, otp, pw);
+            return true;
+        },
+        [this](bool online) {
             resetButton_->setBusy(false);
+            if (!online) {
+                SnackBar::show(this, QStringLiteral("Please connect to the internet to reset your password"),
+                               SnackBar::failure());
+                return;
+            }
             showSuccess();
         },
         [this](const QString& error) {

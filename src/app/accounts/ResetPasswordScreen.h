@@ -24,6 +24,7 @@ private:
     LabeledTextField* captcha_ = nullptr;
     LabeledTextField* otp_ = nullptr;
     BusyButton* resetButton_ = nullptr;
+    bool sendingOtp_ = false;
 
     void sendOtp();
     void submit();
