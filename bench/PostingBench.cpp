@@ -309,7 +309,7 @@ void addLists(int size) {
                                        .at("doc_number")
                                        .get<std::string>();
         for (auto _ : state) {
-            benchmark::DoNotOptimize(qv::InvoiceRepo::getInvoiceByNumber(number, books.companyId));
+            benchmark::DoNotOptimize(qv::InvoiceRepo::getInvoiceByNumber(number, books.fyId, books.companyId));
             benchmark::DoNotOptimize(qv::TransactionRepo::getTransactionByRefId(number, books.companyId));
         }
     });

@@ -73,16 +73,21 @@ TEST_F(CreditDebitNoteRepoTest, ReferenceLookupAndNumberCheck) {
         doc.referenceNo = "INV/9";
         store(doc);
     }
+    CreditDebitNote lastYear = note("old", 50, "POSTED", "CREDIT_NOTE", "fy0");
+    lastYear.referenceNo = "INV/9";  // last year's INV/9, another invoice
+    store(lastYear);
     CreditDebitNote empty = note("e", 100);
     empty.referenceNo = "";
     store(empty);
     CreditDebitNoteRepo::deleteNote("c", "c1");
 
-    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "CREDIT_NOTE", "c1"), true),
+    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "CREDIT_NOTE", "fy1", "c1"), true),
               (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(CreditDebitNoteRepo::getNoteByRefNumber(std::nullopt, "CREDIT_NOTE", "c1").empty());
-    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("", "CREDIT_NOTE", "c1")), std::vector<std::string>{"e"});
-    EXPECT_TRUE(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "DEBIT_NOTE", "c1").empty());
+    EXPECT_TRUE(CreditDebitNoteRepo::getNoteByRefNumber(std::nullopt, "CREDIT_NOTE", "fy1", "c1").empty());
+    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("", "CREDIT_NOTE", "fy1", "c1")), std::vector<std::string>{"e"});
+    EXPECT_TRUE(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "DEBIT_NOTE", "fy1", "c1").empty());
+    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "CREDIT_NOTE", "fy0", "c1")),
+              std::vector<std::string>{"old"});
 
     // A deleted note's number stays taken.
     EXPECT_TRUE(CreditDebitNoteRepo::checkOrderExists("CREDIT_NOTE", "CN/c", "c1"));

@@ -122,10 +122,19 @@ TEST_F(InvoiceRepoTest, LookupsSkipDeletedInvoices) {
     store(deleted);
     InvoiceRepo::deleteInvoice("b", "c1");
 
-    ASSERT_TRUE(InvoiceRepo::getInvoiceByNumber("INV/a", "c1"));
-    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "c1")->partyName, "Party a");
-    EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/b", "c1"));
-    EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/a", "c2"));
+    ASSERT_TRUE(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c1"));
+    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c1")->partyName, "Party a");
+    EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/b", "fy1", "c1"));
+    EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c2"));
+    // Numbers restart each year: last year's INV/a is found in its own year only, and by its id.
+    Invoice lastYear = invoice("old", 50, "POSTED", "SALE", "fy0");
+    lastYear.docNumber = "INV/a";
+    store(lastYear);
+    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c1")->docId, "a");
+    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy0", "c1")->docId, "old");
+    EXPECT_EQ(InvoiceRepo::getInvoiceById("old", "c1")->fyId, "fy0");
+    EXPECT_FALSE(InvoiceRepo::getInvoiceById("b", "c1")) << "deleted";
+    EXPECT_FALSE(InvoiceRepo::getInvoiceById("old", "c2"));
     EXPECT_EQ(InvoiceRepo::getInvoiceByRefNumber("SO/1", "SALE", "c1")->docId, "a");
     EXPECT_FALSE(InvoiceRepo::getInvoiceByRefNumber("SO/1", "PURCHASE", "c1"));
     EXPECT_FALSE(InvoiceRepo::getInvoiceByRefNumber("SO/2", "SALE", "c1"));
@@ -157,7 +166,7 @@ TEST_F(InvoiceRepoTest, DraftSaveRewritesEditableColumnsOnly) {
     clock.set(2'000'000);
     db().inTransaction([&](Txn& txn) { InvoiceRepo::updateInvoice(txn, edited, "c1"); });
 
-    Invoice stored = *InvoiceRepo::getInvoiceByNumber("INV/a", "c1");
+    Invoice stored = *InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c1");
     EXPECT_EQ(stored.shipPartyName, "Warehouse");
     EXPECT_EQ(stored.shipPartyState, "Kerala");
     EXPECT_EQ(stored.partyState, "Goa");

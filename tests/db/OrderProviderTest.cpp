@@ -131,7 +131,9 @@ TEST_F(OrderProviderTest, CancellingRefundsTheWholeAdvance) {
     book(sale);
     clock.advance(86400000);
     reverse(sale.copyWith("CANCELLED"));
-    reverse(order("PO-1", "PURCHASE_ORDER", 50000, std::nullopt, "CANCELLED"));
+    const Order purchase = order("PO-1", "PURCHASE_ORDER", 50000, std::nullopt);
+    book(purchase);
+    reverse(purchase.copyWith("CANCELLED"));
 
     EXPECT_THAT(
         legsOf("ADV-RV/0001"),
@@ -144,6 +146,42 @@ TEST_F(OrderProviderTest, CancellingRefundsTheWholeAdvance) {
         legsOf("ADV-RV/0002"),
         ElementsAre(leg("acc-BANK", 50000, 0, nullptr, "Refund from supplier"),
                     leg("acc-SUP_ADVANCE", 0, 50000, "acc-sup", "Reverse supplier advance")));
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "acc-cust"), 0);
+    expectSoundBooks();
+}
+
+// Part of an advance already applied to an invoice is gone from the advance account: cancelling
+// the order refunds what is left, and an account that holds nothing refunds nothing.
+TEST_F(OrderProviderTest, CancellingRefundsNoMoreThanTheAdvanceAccountHolds) {
+    struct Case {
+        Order order;
+        std::string invoiceType;
+        std::int64_t applied;
+        std::vector<Json> refund;
+    };
+    const Case cases[] = {
+        {order("SO-1", "SALE_ORDER", 200000, "Cash"), "SALE", 150000,
+         {leg("acc-CUST_ADVANCE", 50000, 0, "acc-cust", "Reverse customer advance"),
+          leg("acc-CASH", 0, 50000, nullptr, "Refund advance")}},
+        {order("PO-1", "PURCHASE_ORDER", 50000, std::nullopt), "PURCHASE", 20000,
+         {leg("acc-BANK", 30000, 0, nullptr, "Refund from supplier"),
+          leg("acc-SUP_ADVANCE", 0, 30000, "acc-sup", "Reverse supplier advance")}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order.orderNum);
+        book(c.order);
+        adjust(c.applied, c.invoiceType, c.applied);
+        reverse(c.order.copyWith("CANCELLED"));
+        EXPECT_EQ(legsOf("ADV-RV/000" + std::to_string(++n)), c.refund);
+    }
+    EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "acc-cust"), 0);
+    EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "acc-sup"), 0);
+
+    // Nothing left to refund: no voucher, and the account stays at nothing rather than below it.
+    const std::int64_t vouchers = count("transactions");
+    reverse(order("SO-1", "SALE_ORDER", 200000, "Cash", "CANCELLED"));
+    EXPECT_EQ(count("transactions"), vouchers);
     EXPECT_EQ(TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", "acc-cust"), 0);
     expectSoundBooks();
 }

@@ -56,8 +56,8 @@ void InvoiceScreen::openEditor(const std::optional<Invoice>& invoice, ScreenMode
 }
 
 void InvoiceScreen::openReturn(const Invoice& invoice) {
-    ScreenRoutes::openNote(this, company_, std::nullopt, state_.noteType(), ScreenMode::create,
-                                    invoice.docNumber.value_or(""));
+    // By id: numbers restart each year, so the number could name another year's invoice.
+    ScreenRoutes::openNote(this, company_, std::nullopt, state_.noteType(), ScreenMode::create, invoice.docId);
 }
 
 void InvoiceScreen::confirmDelete(const Invoice& invoice) {

@@ -29,8 +29,8 @@ void ScreenRoutes::openInvoice(QWidget* from, const Company& company, const std:
 }
 
 void ScreenRoutes::openNote(QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
-                            const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo) {
-    if (routesTable().openNote) routesTable().openNote(from, company, note, docType, mode, refInvoiceNo);
+                            const std::string& docType, ScreenMode mode, const std::string& refInvoiceId) {
+    if (routesTable().openNote) routesTable().openNote(from, company, note, docType, mode, refInvoiceId);
 }
 
 void ScreenRoutes::openInvoiceList(QWidget* from, const Company& company, const std::string& docType) {

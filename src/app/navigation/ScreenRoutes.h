@@ -25,9 +25,9 @@ public:
         std::function<void(QWidget* from, const Company&, const std::optional<Invoice>&, const std::string& docType,
                            ScreenMode)>
             openInvoice;
-        // `refInvoiceNo`: the posted invoice a new return is made against (empty for none).
+        // `refInvoiceId`: the id of the posted invoice a new return is made against (empty for none).
         std::function<void(QWidget* from, const Company&, const std::optional<CreditDebitNote>&,
-                           const std::string& docType, ScreenMode, const std::string& refInvoiceNo)>
+                           const std::string& docType, ScreenMode, const std::string& refInvoiceId)>
             openNote;
         std::function<void(QWidget* from, const Company&, const std::string& docType)> openInvoiceList;
         std::function<void(QWidget* from, const Company&, const std::string& docType)> openNoteList;
@@ -42,7 +42,7 @@ public:
     static void openInvoice(QWidget* from, const Company& company, const std::optional<Invoice>& invoice,
                             const std::string& docType, ScreenMode mode);
     static void openNote(QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
-                         const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo = {});
+                         const std::string& docType, ScreenMode mode, const std::string& refInvoiceId = {});
     static void openInvoiceList(QWidget* from, const Company& company, const std::string& docType);
     static void openNoteList(QWidget* from, const Company& company, const std::string& docType);
     static void openDashboard(QWidget* from, const Company& company);

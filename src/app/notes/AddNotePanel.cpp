@@ -30,9 +30,9 @@ constexpr const char* kAddNoteScreenCaller = "AddNotePanel";
 }  // namespace
 
 AddNotePanel::AddNotePanel(const Company& company, const std::optional<CreditDebitNote>& note, const QString& docType,
-                           bool readOnly, ScreenMode mode, const std::string& refInvoiceNo, QWidget* parent)
+                           bool readOnly, ScreenMode mode, const std::string& refInvoiceId, QWidget* parent)
     : DocumentEditor(company, parent, company, note, docType.toStdString(), readOnly, mode,
-                     refInvoiceNo.empty() ? std::nullopt : std::optional<std::string>(refInvoiceNo)) {
+                     refInvoiceId.empty() ? std::nullopt : std::optional<std::string>(refInvoiceId)) {
     setObjectName(QStringLiteral("AddNotePanel"));
     buildEditor(state_.docLabel(), note,
                 [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
@@ -151,9 +151,10 @@ QWidget* AddNotePanel::buildPaymentSection(QWidget* parent) {
 
 void AddNotePanel::opened() {
     // A note started from an invoice looks its invoice up at once.
-    if (!state_.refInvoiceNo().empty() && !state_.note()) {
-        EditorCells::setText(reference_, QString::fromStdString(state_.refInvoiceNo()));
-        lookUpInvoice(reference_->text());
+    if (!state_.refInvoiceId().empty() && !state_.note()) {
+        lookUpReference([id = state_.refInvoiceId(), company = company_] { return NoteEditor::readInvoiceById(id, company); },
+                        [this](const NoteEditor::RefLookup& lookup) { state_.applyInvoiceById(lookup); },
+                        kAddNoteScreenCaller);
     }
     if (!core().readOnly()) (state_.isReturn() ? static_cast<QWidget*>(reference_) : billing_->partyButton())->setFocus();
 }
@@ -216,7 +217,9 @@ void AddNotePanel::lookUpInvoice(const QString& text) {
     core().refNo = text.toStdString();
     if (!state_.isReturn()) return;
     lookUpReference(
-        [text = text.toStdString(), company = company_] { return NoteEditor::readInvoiceByRef(text, company); },
+        [text = text.toStdString(), company = company_, date = core().docDate] {
+            return NoteEditor::readInvoiceByRef(text, company, date);
+        },
         [this](const NoteEditor::RefLookup& lookup) { state_.applyInvoiceByRef(lookup); }, kAddNoteScreenCaller);
 }
 

@@ -26,7 +26,7 @@ class AddNotePanel : public DocumentEditor<NoteEditor> {
     Q_OBJECT
 public:
     AddNotePanel(const Company& company, const std::optional<CreditDebitNote>& note, const QString& docType,
-                 bool readOnly, ScreenMode mode, const std::string& refInvoiceNo = {}, QWidget* parent = nullptr);
+                 bool readOnly, ScreenMode mode, const std::string& refInvoiceId = {}, QWidget* parent = nullptr);
 
     bool isBusy() const { return busy(); }
     QRadioButton* returnMode() const { return returnMode_; }

@@ -36,9 +36,9 @@ void ScreenLauncher::install() {
                                                mode == ScreenMode::view, mode));
     };
     table.openNote = [](QWidget* from, const Company& company, const std::optional<CreditDebitNote>& note,
-                        const std::string& docType, ScreenMode mode, const std::string& refInvoiceNo) {
+                        const std::string& docType, ScreenMode mode, const std::string& refInvoiceId) {
         launcherShow(from, new AddNotePanel(company, note, QString::fromStdString(docType), mode == ScreenMode::view,
-                                            mode, refInvoiceNo));
+                                            mode, refInvoiceId));
     };
     table.openInvoiceList = [](QWidget* from, const Company& company, const std::string& docType) {
         launcherShow(from, new InvoiceScreen(company, QString::fromStdString(docType)));

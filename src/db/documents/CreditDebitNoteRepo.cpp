@@ -38,12 +38,13 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::strin
 }
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::optional<std::string>& referenceNo,
-                                                                     const std::string& docType,
+                                                                     const std::string& docType, const std::string& fyId,
                                                                      const std::string& companyId) {
     if (!referenceNo) return {};
     return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
-        "SELECT * FROM credit_debit_note WHERE reference_no = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0",
-        {*referenceNo, docType, companyId}));
+        "SELECT * FROM credit_debit_note WHERE reference_no = ? AND doc_type = ? AND fy_id = ? AND company_id = ? "
+        "AND is_deleted = 0",
+        {*referenceNo, docType, fyId, companyId}));
 }
 
 bool CreditDebitNoteRepo::checkOrderExists(const std::string& docType, const std::string& docNumber,

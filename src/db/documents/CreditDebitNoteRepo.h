@@ -27,9 +27,11 @@ public:
     // Live notes of the type and year whose number or party name contains the text.
     static std::vector<CreditDebitNote> searchReturns(const std::string& text, const std::string& docType,
                                                       const std::string& fyId, const std::string& companyId);
-    // Every live note (draft or posted) written against that reference; empty without one.
+    // Every live note (draft or posted) of the year `fyId` written against that reference (an
+    // invoice number names one invoice only within its year); empty without one.
     static std::vector<CreditDebitNote> getNoteByRefNumber(const std::optional<std::string>& referenceNo,
-                                                           const std::string& docType, const std::string& companyId);
+                                                           const std::string& docType, const std::string& fyId,
+                                                           const std::string& companyId);
     // Whether a note of the type carries the number, deleted notes included.
     static bool checkOrderExists(const std::string& docType, const std::string& docNumber,
                                  const std::string& companyId);

@@ -44,10 +44,16 @@ std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const 
         {docType, fyId, companyId}));
 }
 
-std::optional<Invoice> InvoiceRepo::getInvoiceByNumber(const std::string& docNumber, const std::string& companyId) {
+std::optional<Invoice> InvoiceRepo::getInvoiceByNumber(const std::string& docNumber, const std::string& fyId,
+                                                       const std::string& companyId) {
     return DocumentTable::record<Invoice>(AppDatabase::shared().queryOne(
-        "SELECT * FROM invoice WHERE doc_number = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
-        {docNumber, companyId}));
+        "SELECT * FROM invoice WHERE doc_number = ? AND fy_id = ? AND company_id = ? AND is_deleted = 0 LIMIT 1",
+        {docNumber, fyId, companyId}));
+}
+
+std::optional<Invoice> InvoiceRepo::getInvoiceById(const std::string& docId, const std::string& companyId) {
+    return DocumentTable::record<Invoice>(AppDatabase::shared().queryOne(
+        "SELECT * FROM invoice WHERE doc_id = ? AND company_id = ? AND is_deleted = 0", {docId, companyId}));
 }
 
 std::optional<Invoice> InvoiceRepo::getInvoiceByRefNumber(const std::string& referenceNo, const std::string& docType,

@@ -28,7 +28,10 @@ public:
     static std::vector<Invoice> searchInvoices(const std::string& text, const std::string& docType,
                                                const std::string& fyId, const std::string& companyId);
     // A live invoice of any type with that number.
-    static std::optional<Invoice> getInvoiceByNumber(const std::string& docNumber, const std::string& companyId);
+    // Numbers restart each financial year: a number names an invoice only within its year.
+    static std::optional<Invoice> getInvoiceByNumber(const std::string& docNumber, const std::string& fyId,
+                                                     const std::string& companyId);
+    static std::optional<Invoice> getInvoiceById(const std::string& docId, const std::string& companyId);
     static std::optional<Invoice> getInvoiceByRefNumber(const std::string& referenceNo, const std::string& docType,
                                                         const std::string& companyId);
     // Whether a live invoice of the type already carries the number.

@@ -63,9 +63,10 @@ std::vector<Json> pendingInvoices(DbSession& txn, bool sale, const std::string& 
 // What the party's legs on the advance account with `advanceCode` hold in the year, read from
 // the running totals: credits that notes or payments leave on the party's own account are not
 // an advance and cannot be spent as one.
-std::int64_t advanceHeld(const std::string& plusSide, const std::string& minusSide, std::string_view advanceCode,
-                         const std::string& companyId, const std::string& fyId, const std::string& partyAccountId) {
-    return singleInt(AppDatabase::shared(),
+std::int64_t advanceHeld(DbSession& session, const std::string& plusSide, const std::string& minusSide,
+                         std::string_view advanceCode, const std::string& companyId, const std::string& fyId,
+                         const std::string& partyAccountId) {
+    return singleInt(session,
                      "SELECT COALESCE(SUM(lb." + plusSide + "), 0) - COALESCE(SUM(lb." + minusSide +
                          "), 0) AS balance FROM ledger_balance lb"
                          " JOIN account a ON a.account_id = lb.account_id AND a.account_code = ?"
@@ -251,12 +252,20 @@ std::vector<TransactionView> TransactionRepo::getAllWithLines(const std::string&
 
 std::int64_t TransactionRepo::getCustomerAdvanceBalance(const std::string& companyId, const std::string& fyId,
                                                         const std::string& partyAccountId) {
-    return advanceHeld("credit_paise", "debit_paise", AccountCode::customerAdvance, companyId, fyId, partyAccountId);
+    return getAdvanceBalance(AppDatabase::shared(), true, companyId, fyId, partyAccountId);
 }
 
 std::int64_t TransactionRepo::getSupplierAdvanceBalance(const std::string& companyId, const std::string& fyId,
                                                         const std::string& partyAccountId) {
-    return advanceHeld("debit_paise", "credit_paise", AccountCode::supplierAdvance, companyId, fyId, partyAccountId);
+    return getAdvanceBalance(AppDatabase::shared(), false, companyId, fyId, partyAccountId);
+}
+
+std::int64_t TransactionRepo::getAdvanceBalance(DbSession& session, bool customer, const std::string& companyId,
+                                                const std::string& fyId, const std::string& partyAccountId) {
+    return customer ? advanceHeld(session, "credit_paise", "debit_paise", AccountCode::customerAdvance, companyId,
+                                  fyId, partyAccountId)
+                    : advanceHeld(session, "debit_paise", "credit_paise", AccountCode::supplierAdvance, companyId,
+                                  fyId, partyAccountId);
 }
 
 std::vector<Json> TransactionRepo::getPendingSaleInvoice(DbSession& txn, const std::string& partyAccountId,

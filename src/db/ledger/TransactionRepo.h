@@ -59,6 +59,10 @@ public:
                                                   const std::string& partyAccountId);
     static std::int64_t getSupplierAdvanceBalance(const std::string& companyId, const std::string& fyId,
                                                   const std::string& partyAccountId);
+    // The same, of a customer (`customer`) or a supplier, read on the caller's session (its
+    // transaction).
+    static std::int64_t getAdvanceBalance(DbSession& session, bool customer, const std::string& companyId,
+                                          const std::string& fyId, const std::string& partyAccountId);
 
     // The party's invoices with something still to pay, oldest first, read on the caller's
     // session (its transaction, or the shared connection to count ahead of one): doc_number, payable_amount_paise, totalPaid, totalCredit (sale) or totalDebit

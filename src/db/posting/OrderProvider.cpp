@@ -6,6 +6,7 @@
 #include "db/numbering/VoucherNumbers.h"
 #include "db/posting/PostingLegs.h"
 #include "db/Txn.h"
+#include "db/ledger/TransactionRepo.h"
 #include "db/ledger/VoucherBuilder.h"
 
 #include <algorithm>
@@ -138,11 +139,14 @@ void OrderProvider::reverseOrderAdvance(const std::string& partyAccountId,
     refuseReversalOfInvoiced(order);
     const bool sale = isSaleOrder(order);
     const auto [cashOrBank, advance] = advanceAccounts(companyId, order);
+    // A refund spends the advance account only: refunding more would leave it below nothing.
+    const std::int64_t amount = std::min(
+        order.advancePaise, TransactionRepo::getAdvanceBalance(txn, sale, companyId, fyId, partyAccountId));
+    if (amount < 1) return;
 
     Transactions fields = PostingLegs::numberedHeader(fyId, TT::advanceReversed, Clock::now(), numbers);
     fields.invoiceRefNo = order.orderNum;
     VoucherBuilder voucher(std::move(fields));
-    const std::int64_t amount = order.advancePaise;
     if (sale) {
         voucher.debit(
             advance, amount,

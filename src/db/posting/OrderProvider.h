@@ -34,8 +34,10 @@ public:
     static void reserveAdjustmentNumber(VoucherNumbers& numbers, std::int64_t availableAdvancePaise,
                                         const std::string& invoiceType, const Invoice& invoice);
 
-    // Refunds the order's whole advance; refused with "Cannot reverse advance for invoiced/billed
-    // order" once the order is invoiced or billed.
+    // Refunds the order's advance, but never more than the party's advance account still holds in
+    // the year (what was applied to invoices is gone from it): nothing once it holds nothing.
+    // Refused with "Cannot reverse advance for invoiced/billed order" once the order is invoiced
+    // or billed.
     void reverseOrderAdvance(const std::string& partyAccountId, const std::string& companyId,
                              const std::string& fyId, const Order& order, VoucherNumbers& numbers, Txn& txn);
     static void reserveReversalNumber(VoucherNumbers& numbers, const Order& order);

@@ -64,6 +64,16 @@ std::string ReportRepo::validateOpenFinancialYear(DbSession& session, const std:
         {companyId, day, day}));
 }
 
+std::optional<std::string> ReportRepo::financialYearOf(const std::string& companyId, std::int64_t dateMs) {
+    const std::int64_t day = localDayStart(dateMs);
+    const std::optional<Json> row = AppDatabase::shared().queryOne(
+        "SELECT fy_id FROM financial_year WHERE company_id = ? AND start_date <= ? AND end_date > ? AND is_deleted = 0 "
+        "LIMIT 1",
+        {companyId, day, day});
+    if (!row) return std::nullopt;
+    return row->at("fy_id").get<std::string>();
+}
+
 std::string ReportRepo::getOpenFinancialYear(const std::string& companyId) {
     return getOpenFinancialYear(AppDatabase::instance().database(), companyId);
 }

@@ -26,6 +26,8 @@ public:
     static std::string validateOpenFinancialYear(const std::string& companyId, std::int64_t dateMs);
     static std::string validateOpenFinancialYear(DbSession& session, const std::string& companyId,
                                                  std::int64_t dateMs);
+    // The year, open or closed, whose days hold `dateMs`; nothing when none does.
+    static std::optional<std::string> financialYearOf(const std::string& companyId, std::int64_t dateMs);
 
     // The fy_id of an open year of the company, whatever the date; same failure.
     static std::string getOpenFinancialYear(const std::string& companyId);

@@ -93,7 +93,7 @@ std::string InvoiceListState::verifyReturn(const Invoice& invoice, const std::st
         std::int64_t returned = 0;
         // A draft note has returned nothing yet.
         for (const CreditDebitNote& note :
-             CreditDebitNoteRepo::getNoteByRefNumber(invoice.docNumber, state.noteType(), companyId))
+             CreditDebitNoteRepo::getNoteByRefNumber(invoice.docNumber, state.noteType(), invoice.fyId, companyId))
             if (note.status == "POSTED") returned += note.payableAmountPaise;
         return returnStatus(returned, invoice.payableAmountPaise);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/reports/ReportRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
@@ -35,22 +36,20 @@ Decimal noteAmountOf(const std::string& text) {
 }  // namespace
 
 NoteEditor::NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
-                       ScreenMode mode, std::optional<std::string> refInvoiceNo)
-    : NoteEditor(std::move(company), std::move(note), std::move(docType), readOnly, mode, std::move(refInvoiceNo),
+                       ScreenMode mode, std::optional<std::string> refInvoiceId)
+    : NoteEditor(std::move(company), std::move(note), std::move(docType), readOnly, mode, std::move(refInvoiceId),
                  ConfigService::instance()) {}
 
 // A note rounds off unless it was stored without, and only a new note's amount follows its total
 // while fully returned.
 NoteEditor::NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
-                       ScreenMode mode, std::optional<std::string> refInvoiceNo, const ConfigService& config)
+                       ScreenMode mode, std::optional<std::string> refInvoiceId, const ConfigService& config)
     : note_(std::move(note)),
       docType_(std::move(docType)),
-      refInvoiceNo_(noteTrimmed(refInvoiceNo.value_or(""))),
+      refInvoiceId_(refInvoiceId.value_or("")),
       docLabel_(resolveLabel(docType_)),
       core_(std::move(company), note_, readOnly, mode, config,
-            {.roundOffByDefault = true, .entryDiscount = false, .storedFollowsPayable = false}) {
-    if (!refInvoiceNo_.empty()) core_.refNo = refInvoiceNo_;
-}
+            {.roundOffByDefault = true, .entryDiscount = false, .storedFollowsPayable = false}) {}
 
 std::string NoteEditor::resolveLabel(const std::string& docType) {
     return docType == TransactionType::debitNote ? "Debit Note" : "Credit Note";
@@ -63,7 +62,7 @@ NoteEditor::Loaded NoteEditor::read(const Company& company, const std::optional<
     if (!note) return loaded;
     try {
         if (note->referenceNo && !note->referenceNo->empty()) {
-            loaded.reference = readInvoiceByRef(*note->referenceNo, company);
+            loaded.reference = readInvoiceByRef(*note->referenceNo, company, note->docDate);
         }
         loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
     } catch (const std::exception& e) {
@@ -100,7 +99,7 @@ void NoteEditor::apply(const Loaded& loaded) {
 
 void NoteEditor::load() {
     apply(read(core_.company(), note_));
-    if (!refInvoiceNo_.empty()) loadInvoiceByRef(core_.refNo);
+    if (!refInvoiceId_.empty() && !note_) applyInvoiceById(readInvoiceById(refInvoiceId_, core_.company()));
 }
 
 void NoteEditor::setReturnMode(bool isReturn) {
@@ -122,22 +121,42 @@ std::int64_t NoteEditor::totalAmountPaise() const {
     }
 }
 
-NoteEditor::RefLookup NoteEditor::readInvoiceByRef(const std::string& text, const Company& company) {
+NoteEditor::RefLookup NoteEditor::readInvoiceByRef(const std::string& text, const Company& company,
+                                                   std::int64_t noteDate) {
     RefLookup lookup;
     lookup.text = noteTrimmed(text);
     if (lookup.text.empty()) return lookup;
     try {
-        auto invoice = InvoiceRepo::getInvoiceByNumber(lookup.text, company.companyId);
-        // A note corrects what was booked: a draft is not a reference.
-        if (!invoice || invoice->status != "POSTED") return lookup;
-        lookup.party = PartyRepo::getCustomerByIdWithoutParty(invoice->partyId.value_or(""), company.companyId);
-        lookup.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
-        lookup.invoice = std::move(invoice);
+        const std::optional<std::string> year = ReportRepo::financialYearOf(company.companyId, noteDate);
+        if (!year) return lookup;
+        completeLookup(lookup, InvoiceRepo::getInvoiceByNumber(lookup.text, *year, company.companyId), company);
     } catch (const std::exception& e) {
         AppLogger::e("Load Invoice Error:", kNoteEditorCaller, e);
         return RefLookup{lookup.text, std::nullopt, std::nullopt, {}};
     }
     return lookup;
+}
+
+NoteEditor::RefLookup NoteEditor::readInvoiceById(const std::string& docId, const Company& company) {
+    RefLookup lookup;
+    try {
+        std::optional<Invoice> invoice = InvoiceRepo::getInvoiceById(docId, company.companyId);
+        if (!invoice) return lookup;
+        lookup.text = noteTrimmed(invoice->docNumber.value_or(""));
+        completeLookup(lookup, std::move(invoice), company);
+    } catch (const std::exception& e) {
+        AppLogger::e("Load Invoice Error:", kNoteEditorCaller, e);
+        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}};
+    }
+    return lookup;
+}
+
+void NoteEditor::completeLookup(RefLookup& lookup, std::optional<Invoice> invoice, const Company& company) {
+    // A note corrects what was booked: a draft is not a reference.
+    if (!invoice || invoice->status != "POSTED") return;
+    lookup.party = PartyRepo::getCustomerByIdWithoutParty(invoice->partyId.value_or(""), company.companyId);
+    lookup.lines = DocumentLines::getLineItems(invoice->docId, invoice->docType, company.companyId);
+    lookup.invoice = std::move(invoice);
 }
 
 void NoteEditor::applyInvoiceByRef(const RefLookup& lookup) {
@@ -176,7 +195,12 @@ void NoteEditor::forgetRefInvoice() {
 }
 
 void NoteEditor::loadInvoiceByRef(const std::string& text) {
-    applyInvoiceByRef(readInvoiceByRef(text, core_.company()));
+    applyInvoiceByRef(readInvoiceByRef(text, core_.company(), core_.docDate));
+}
+
+void NoteEditor::applyInvoiceById(const RefLookup& lookup) {
+    core_.refNo = lookup.text;
+    applyInvoiceByRef(lookup);
 }
 
 EditorOutcome NoteEditor::addOrUpdateItem() {

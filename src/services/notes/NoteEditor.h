@@ -51,10 +51,11 @@ public:
         RefLookup reference{};  // the stored note's invoice
     };
 
+    // `refInvoiceId`: the invoice a new note is started from (a list card's "Convert to Return").
     NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
-               ScreenMode mode, std::optional<std::string> refInvoiceNo = std::nullopt);
+               ScreenMode mode, std::optional<std::string> refInvoiceId = std::nullopt);
     NoteEditor(Company company, std::optional<CreditDebitNote> note, std::string docType, bool readOnly,
-               ScreenMode mode, std::optional<std::string> refInvoiceNo, const ConfigService& config);
+               ScreenMode mode, std::optional<std::string> refInvoiceId, const ConfigService& config);
 
     DocumentEditorCore& core() { return core_; }
     const DocumentEditorCore& core() const { return core_; }
@@ -71,8 +72,8 @@ public:
     const std::string& docType() const { return docType_; }
     const std::string& docLabel() const { return docLabel_; }
     bool isPosted() const;
-    // The reference the editor was started with (from the invoice list), trimmed; empty when none.
-    const std::string& refInvoiceNo() const { return refInvoiceNo_; }
+    // The id of the invoice the editor was started from (the invoice list); empty when none.
+    const std::string& refInvoiceId() const { return refInvoiceId_; }
 
     // ---- the note's own fields (the amount field is the core's `received`: the returned amount,
     // or the adjusted amount of an adjustment)
@@ -95,13 +96,18 @@ public:
     std::string refError{};
     // "SALE" for a credit note, "PURCHASE" for a debit note: the invoices a note may refer to.
     static std::string referredDocType(const std::string& noteType);
-    // Only a posted invoice of the company counts; a draft is not found.
-    static RefLookup readInvoiceByRef(const std::string& text, const Company& company);
+    // Only a posted invoice of the company counts; a draft is not found. Numbers restart each
+    // financial year, so the number is looked up in the year holding the note's date `noteDate`.
+    static RefLookup readInvoiceByRef(const std::string& text, const Company& company, std::int64_t noteDate);
+    // The invoice itself, whatever invoice of another year carries its number.
+    static RefLookup readInvoiceById(const std::string& docId, const Company& company);
     // Applied only while the reference field still holds the text looked up: the invoice's
     // parties, amount, tax side, round-off and lines, or (no posted invoice of that number, or one
     // of the other side, which sets `refError`) no parties and no lines.
     void applyInvoiceByRef(const RefLookup& lookup);
     void loadInvoiceByRef(const std::string& text);
+    // Fills the reference from the invoice looked up by id, then takes it as a typed one.
+    void applyInvoiceById(const RefLookup& lookup);
 
     // ---- line entry (return mode; the row is the core's)
     // A line for the picked item of the reference invoice, priced for the quantity returned;
@@ -119,7 +125,7 @@ public:
 private:
     std::optional<CreditDebitNote> note_;
     std::string docType_;
-    std::string refInvoiceNo_;
+    std::string refInvoiceId_;
     std::string docLabel_;
     DocumentEditorCore core_;
     bool isReturn_ = true;
@@ -127,6 +133,8 @@ private:
     std::vector<LineItem> refInvoiceLines_;
     std::int64_t refInvoiceCancelled_ = 0;
 
+    // The party and lines of a posted `invoice` into `lookup`; nothing for none or a draft.
+    static void completeLookup(RefLookup& lookup, std::optional<Invoice> invoice, const Company& company);
     // No reference invoice, and so none of its lines.
     void forgetRefInvoice();
     std::variant<EditorOutcome, NoteDraft> snapshot(bool forPosting);

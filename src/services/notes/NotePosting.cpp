@@ -36,7 +36,7 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
         record.status = "POSTED";
         const std::string accountId = draft.billPartyAccountId.value_or("");
         if (accountId.empty()) return EditorOutcome::refused("Please select party from list");
-        if (draft.isReturn) NoteSaving::validateExistingItems(draft);
+        if (draft.isReturn) NoteSaving::validateExistingItems(draft, record.fyId);
         DbWrite::run(draft.companyId, [&] {
             AppDatabase::shared().inTransaction([&](Txn& txn) {
                 NoteSaving::writeNote(txn, draft, record);

@@ -33,8 +33,9 @@ std::optional<std::string> NoteSaving::duplicateNumber(const NoteDraft& draft) {
     return std::nullopt;
 }
 
-void NoteSaving::validateExistingItems(const NoteDraft& draft) {
-    const auto others = CreditDebitNoteRepo::getNoteByRefNumber(draft.referenceNo, draft.docType, draft.companyId);
+void NoteSaving::validateExistingItems(const NoteDraft& draft, const std::string& fyId) {
+    // The reference names an invoice of the note's own year: numbers restart each year.
+    const auto others = CreditDebitNoteRepo::getNoteByRefNumber(draft.referenceNo, draft.docType, fyId, draft.companyId);
     std::map<std::string, Decimal> returned;
     for (const CreditDebitNote& other : others) {
         // Only what posted notes took back is gone; a draft may never be posted.
@@ -47,7 +48,7 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft) {
         AppLogger::i("Item Quanity for " + other.docId + " Item " + tally, kNoteSavingCaller);
     }
     if (returned.empty()) return;
-    const auto invoice = InvoiceRepo::getInvoiceByNumber(draft.referenceNo, draft.companyId);
+    const auto invoice = InvoiceRepo::getInvoiceByNumber(draft.referenceNo, fyId, draft.companyId);
     const std::vector<LineItem> invoiced =
         invoice ? DocumentLines::getLineItems(invoice->docId, invoice->docType, draft.companyId) : std::vector<LineItem>{};
     for (const auto& [itemId, quantity] : returned) {
@@ -87,7 +88,7 @@ EditorOutcome NoteSaving::run(const NoteDraft& draft) {
             return EditorOutcome::refused(kYearClosed);
         }
         if (draft.billPartyAccountId.value_or("").empty()) return EditorOutcome::refused("Account Id not found for Party");
-        if (draft.isReturn) validateExistingItems(draft);
+        if (draft.isReturn) validateExistingItems(draft, record.fyId);
         DbWrite::run(draft.companyId, [&] {
             AppDatabase::shared().inTransaction([&](Txn& txn) { writeNote(txn, draft, record); });
         });

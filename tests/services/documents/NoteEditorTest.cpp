@@ -1,6 +1,8 @@
 #include "services/notes/NoteEditor.h"
 
 #include "EditorFixture.h"
+#include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/InvoiceRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "db/stock/StockLedger.h"
 #include "services/invoices/InvoiceEditor.h"
@@ -47,8 +49,9 @@ protected:
         return Invoice::fromJson(*db().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({saved.savedInvoice->docId})));
     }
 
-    NoteEditor fromInvoice(const std::string& number, const std::string& docType = "CREDIT_NOTE") {
-        NoteEditor note(company, std::nullopt, docType, false, ScreenMode::create, number);
+    // A note started from `invoice`'s card, as "Convert to Return" starts one.
+    NoteEditor fromInvoice(const Invoice& invoice, const std::string& docType = "CREDIT_NOTE") {
+        NoteEditor note(company, std::nullopt, docType, false, ScreenMode::create, invoice.docId);
         note.core().docDate = kDocDate;
         note.load();
         return note;
@@ -75,7 +78,7 @@ protected:
 };
 
 TEST_F(NoteEditorTest, APartialReturnRefundsOnlyWhatComesBack) {
-    auto note = fromInvoice(*sale.docNumber);
+    auto note = fromInvoice(sale);
     EXPECT_EQ(note.core().refNo, *sale.docNumber);
     EXPECT_EQ(note.core().parties().bill().partyId, customer.partyId);
     ASSERT_EQ(note.core().lines.size(), 1u);
@@ -116,7 +119,7 @@ TEST_F(NoteEditorTest, APartialReturnRefundsOnlyWhatComesBack) {
 }
 
 TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
-    auto note = fromInvoice(*sale.docNumber);
+    auto note = fromInvoice(sale);
     EXPECT_EQ(returnPens(note, pens, "6").error,
               "Selected Quantity should not be more than Original Quantity");
     ASSERT_TRUE(returnPens(note, pens, "3").done);
@@ -130,7 +133,7 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     const std::string firstId = storedNote().docId;
 
     // A draft returns nothing yet: its 3 pens can still go on another note.
-    auto second = fromInvoice(*sale.docNumber);
+    auto second = fromInvoice(sale);
     ASSERT_TRUE(returnPens(second, pens, "3").done);
     ASSERT_TRUE(second.saveNote().done);
     // Once posted, 3 of the 5 are back: 3 more cannot come back, 2 can.
@@ -142,13 +145,51 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     EXPECT_TRUE(second.saveNote().done);
 }
 
+// Invoice numbers restart each financial year: last year's invoice of the same number is not this
+// year's. A typed number is looked up in the year of the note's date, a note started from a card
+// takes that very invoice, and last year's returns count nothing against this year's invoice.
+TEST_F(NoteEditorTest, AnInvoiceNumberNamesOneInvoiceOnlyWithinItsYear) {
+    Invoice lastYear = sale;
+    lastYear.docId = "last-year";
+    lastYear.fyId = "fy0";
+    lastYear.docDate = kFy1Start - 10LL * 24 * 60 * 60 * 1000;
+    lastYear.payableAmountPaise = 12345;
+    db().inTransaction([&](Txn& txn) { InvoiceRepo::addInvoice(txn, lastYear); });
+    const std::string number = *sale.docNumber;
+
+    EXPECT_EQ(NoteEditor::readInvoiceByRef(number, company, kDocDate).invoice->docId, sale.docId);
+    EXPECT_EQ(NoteEditor::readInvoiceByRef(number, company, lastYear.docDate).invoice->docId, "last-year");
+    auto fromLastYear = fromInvoice(lastYear);
+    ASSERT_TRUE(fromLastYear.refInvoice());
+    EXPECT_EQ(fromLastYear.refInvoice()->docId, "last-year");
+    EXPECT_EQ(fromLastYear.core().refNo, number);
+    EXPECT_EQ(fromInvoice(sale).refInvoice()->docId, sale.docId);
+
+    CreditDebitNote lastYearsReturn;
+    lastYearsReturn.docId = "last-years-return";
+    lastYearsReturn.companyId = company.companyId;
+    lastYearsReturn.fyId = "fy0";
+    lastYearsReturn.docNumber = "CN/1";
+    lastYearsReturn.docType = "CREDIT_NOTE";
+    lastYearsReturn.baseDocType = "SALE";
+    lastYearsReturn.docDate = lastYear.docDate;
+    lastYearsReturn.status = "POSTED";
+    lastYearsReturn.isReturn = 1;
+    lastYearsReturn.referenceNo = number;
+    lastYearsReturn.payableAmountPaise = sale.payableAmountPaise;
+    lastYearsReturn.deviceId = "maker";
+    db().inTransaction([&](Txn& txn) { CreditDebitNoteRepo::addReturn(txn, CreditDebitNote::create(lastYearsReturn)); });
+    EXPECT_EQ(InvoiceListState::verifyReturn(sale, "SALE", company.companyId), "No Return");
+    EXPECT_EQ(InvoiceListState::verifyReturn(lastYear, "SALE", company.companyId), "Fully Returned");
+}
+
 // A full return credits exactly what the invoice charged, and only a posted note returns it.
 TEST_F(NoteEditorTest, AFullReturnTakesTheInvoicesRoundOffAndCountsOncePosted) {
     for (const bool rounded : {false, true}) {
         SCOPED_TRACE(rounded ? "rounded invoice" : "unrounded invoice");
         const Invoice invoice = postedSale("5", rounded);
         ASSERT_EQ(invoice.roundOffPaise != 0, rounded);
-        auto note = fromInvoice(*invoice.docNumber);
+        auto note = fromInvoice(invoice);
         EXPECT_EQ(note.core().roundOffEnabled(), rounded);
         EXPECT_EQ(note.core().payableAmountPaise(), invoice.payableAmountPaise);
         ASSERT_TRUE(note.saveNote().done);
@@ -165,12 +206,12 @@ TEST_F(NoteEditorTest, ANoteRefersOnlyToAnInvoiceOfItsOwnSide) {
     const Invoice purchase = postedInvoice("PURCHASE", supplier, "2", false);
     struct Case {
         std::string noteType;
-        std::string reference;
+        Invoice reference;
         std::string refusal;
     };
     const Case cases[] = {
-        {"CREDIT_NOTE", *purchase.docNumber, "A credit note refers to a sale invoice"},
-        {"DEBIT_NOTE", *sale.docNumber, "A debit note refers to a purchase invoice"},
+        {"CREDIT_NOTE", purchase, "A credit note refers to a sale invoice"},
+        {"DEBIT_NOTE", sale, "A debit note refers to a purchase invoice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.noteType);
@@ -184,7 +225,7 @@ TEST_F(NoteEditorTest, ANoteRefersOnlyToAnInvoiceOfItsOwnSide) {
     }
     EXPECT_EQ(count("credit_debit_note"), 0);
     // The own side is taken, and the refusal goes with the text that caused it.
-    auto note = fromInvoice(*purchase.docNumber, "DEBIT_NOTE");
+    auto note = fromInvoice(purchase, "DEBIT_NOTE");
     EXPECT_TRUE(note.refError.empty());
     EXPECT_TRUE(note.refInvoice());
     note.core().refNo = *sale.docNumber;
@@ -207,7 +248,7 @@ TEST_F(NoteEditorTest, OnlyAPostedInvoiceIsAReference) {
     const EditorOutcome saved = cash.saveInvoice({});
     ASSERT_TRUE(saved.done) << saved.error;
 
-    auto note = fromInvoice(*sale.docNumber);
+    auto note = fromInvoice(sale);
     ASSERT_FALSE(note.core().lines.empty());
     note.core().refNo = *saved.savedInvoice->docNumber;
     note.loadInvoiceByRef(note.core().refNo);
@@ -217,14 +258,14 @@ TEST_F(NoteEditorTest, OnlyAPostedInvoiceIsAReference) {
     EXPECT_EQ(note.saveNote().error, "Please select billing party");
 
     // An answer for a number the field no longer holds is dropped.
-    const auto lookup = NoteEditor::readInvoiceByRef(*sale.docNumber, company);
+    const auto lookup = NoteEditor::readInvoiceByRef(*sale.docNumber, company, kDocDate);
     note.core().refNo = "INV/9";
     note.applyInvoiceByRef(lookup);
     EXPECT_FALSE(note.refInvoice());
 }
 
 TEST_F(NoteEditorTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
-    auto note = fromInvoice(*sale.docNumber);
+    auto note = fromInvoice(sale);
     note.setReturnMode(false);
     EXPECT_TRUE(note.core().lines.empty());
     EXPECT_TRUE(note.core().refNo.empty());
@@ -259,7 +300,7 @@ TEST_F(NoteEditorTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
 }
 
 TEST_F(NoteEditorTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
-    auto note = fromInvoice(*sale.docNumber);
+    auto note = fromInvoice(sale);
     ASSERT_TRUE(returnPens(note, pens, "1").done);
     ASSERT_TRUE(note.saveNote().done);
     const CreditDebitNote draft = storedNote();
