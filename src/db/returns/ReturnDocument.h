@@ -30,7 +30,26 @@ struct ReturnDocument {
     std::int64_t igstAmount = 0;
     std::int64_t cessAmount = 0;
     int sign = 1;
+    // What the returns need to know of the lines as a whole: how many there are, how many are
+    // taxed at a rate above 0, and the GST category all of them share (none when they differ).
+    std::int64_t lineCount = 0;
+    std::int64_t taxedLineCount = 0;
+    std::optional<std::string> sharedCategory;
+    // Every line, when the document was read with its lines; otherwise only the lines of a
+    // document whose lines name a rate or unit the tables do not know, so they can be named.
     std::vector<ReturnLine> lines;
+
+    // Counts a line into the figures above (a document read with its lines).
+    void addLine(ReturnLine line) {
+        if (lineCount == 0) {
+            sharedCategory = line.gstCategory;
+        } else if (sharedCategory != line.gstCategory) {
+            sharedCategory.reset();
+        }
+        ++lineCount;
+        if (line.gstRate != 0) ++taxedLineCount;
+        lines.push_back(std::move(line));
+    }
 
     bool registered() const { return partyGstin && !partyGstin->empty(); }
     std::string placeOfSupplyText() const { return placeOfSupply.value_or(""); }

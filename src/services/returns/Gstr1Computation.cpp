@@ -15,18 +15,14 @@ enum Bucket { intraB2b, intraB2c, interB2b, interB2c };
 
 // The one category of a document whose lines all share a nil, exempt or non-GST category.
 std::optional<std::string> nilCategory(const ReturnDocument& doc) {
-    if (doc.lines.empty() || !doc.lines.front().gstCategory) return std::nullopt;
-    const std::string& first = *doc.lines.front().gstCategory;
-    if (first != "NIL" && first != "EXEMPT" && first != "NON_GST") return std::nullopt;
-    for (const ReturnLine& line : doc.lines) {
-        if (line.gstCategory != first) return std::nullopt;
-    }
-    return first;
+    const std::optional<std::string>& shared = doc.sharedCategory;
+    if (!shared || (*shared != "NIL" && *shared != "EXEMPT" && *shared != "NON_GST")) return std::nullopt;
+    return shared;
 }
 
 class Classifier {
 public:
-    explicit Classifier(Gstr1Result& result) : result_(result) {}
+    Classifier(Gstr1Result& result, bool withHsn) : result_(result), withHsn_(withHsn) {}
 
     void take(ReturnDocument doc) {
         if (doc.isCancelled) {
@@ -34,7 +30,7 @@ public:
             return;
         }
         ReturnChecks::check(doc, result_.problems);
-        hsn_.add(doc);
+        if (withHsn_) hsn_.add(doc);
         result_.summary.totalAmount += doc.invoiceValue();
         result_.summary.totalTax += doc.tax();
         result_.summary.totalTaxable += doc.taxable();
@@ -45,6 +41,7 @@ public:
 
 private:
     Gstr1Result& result_;
+    bool withHsn_;
     HsnSummary hsn_;
 
     bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
@@ -109,13 +106,24 @@ Gstr1Result Gstr1Computation::compute(const Company& company, const ReturnPeriod
 }
 
 Gstr1Result Gstr1Computation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    std::vector<ReturnDocument> docs = ReturnDocumentQuery::sales(session, period);
+    return classify(ReturnDocumentQuery::withLines(session, period, ReturnDocumentQuery::Side::Sales), company,
+                    period, true);
+}
+
+Gstr1Result Gstr1Computation::computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period) {
+    return classify(
+        ReturnDocumentQuery::summed(session, period, ReturnDocumentQuery::Side::Sales, ReturnChecks::known()),
+        company, period, false);
+}
+
+Gstr1Result Gstr1Computation::classify(std::vector<ReturnDocument> docs, const Company& company,
+                                       const ReturnPeriod& period, bool withHsn) {
     Gstr1Result result;
     result.period = period;
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
     result.summary.totalDocuments = static_cast<std::int64_t>(docs.size());
-    Classifier classifier(result);
+    Classifier classifier(result, withHsn);
     for (ReturnDocument& doc : docs) classifier.take(std::move(doc));
     classifier.finish();
     return result;

@@ -5,6 +5,7 @@
 #include "services/returns/Gstr1Result.h"
 
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -17,9 +18,17 @@ class Gstr1Computation {
 public:
     static Gstr1Result compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr1Result compute(const Company& company, const ReturnPeriod& period);
+    // The same return with the lines added up by the database: every figure and table as above,
+    // but no HSN summary and documents without their lines (nothing to make the portal's items
+    // of). What GSTR-3B is made from.
+    static Gstr1Result computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period);
 
     // The first two characters of the company's GSTIN; empty without one.
     static std::string stateCodeOf(const Company& company);
+
+private:
+    static Gstr1Result classify(std::vector<ReturnDocument> docs, const Company& company, const ReturnPeriod& period,
+                                bool withHsn);
 };
 
 }  // namespace qv

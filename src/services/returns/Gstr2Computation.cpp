@@ -20,13 +20,22 @@ Gstr2Result Gstr2Computation::compute(const ReturnPeriod& period) {
 }
 
 Gstr2Result Gstr2Computation::compute(DbSession& session, const ReturnPeriod& period) {
-    std::vector<ReturnDocument> docs = ReturnDocumentQuery::purchases(session, period);
+    return add(ReturnDocumentQuery::withLines(session, period, ReturnDocumentQuery::Side::Purchases), period, true);
+}
+
+Gstr2Result Gstr2Computation::computeTotals(DbSession& session, const ReturnPeriod& period) {
+    return add(ReturnDocumentQuery::summed(session, period, ReturnDocumentQuery::Side::Purchases,
+                                           ReturnChecks::known()),
+               period, false);
+}
+
+Gstr2Result Gstr2Computation::add(std::vector<ReturnDocument> docs, const ReturnPeriod& period, bool withHsn) {
     Gstr2Result result;
     result.period = period;
     HsnSummary hsn;
     for (ReturnDocument& doc : docs) {
         ReturnChecks::check(doc, result.problems);
-        hsn.add(doc);
+        if (withHsn) hsn.add(doc);
         result.summary.purchaseValue += doc.invoiceValue();
         result.summary.figures.add(doc);
         (doc.sign < 0 ? result.reversedItc : result.gainedItc) += unsignedFigures(doc);

@@ -4,6 +4,8 @@
 #include "db/returns/ReturnPeriod.h"
 #include "services/returns/Gstr2Result.h"
 
+#include <vector>
+
 namespace qv {
 
 // A period's posted purchases and purchase notes: the input tax credit per head, the credit
@@ -13,6 +15,11 @@ class Gstr2Computation {
 public:
     static Gstr2Result compute(DbSession& session, const ReturnPeriod& period);
     static Gstr2Result compute(const ReturnPeriod& period);
+    // The same with the lines added up by the database: no HSN summary, documents without lines.
+    static Gstr2Result computeTotals(DbSession& session, const ReturnPeriod& period);
+
+private:
+    static Gstr2Result add(std::vector<ReturnDocument> docs, const ReturnPeriod& period, bool withHsn);
 };
 
 }  // namespace qv

@@ -27,9 +27,7 @@ std::vector<InterStateSupply> interStateUnregistered(const std::vector<ReturnDoc
     return supplies;
 }
 
-bool taxedAtZero(const ReturnDocument& doc) {
-    return std::all_of(doc.lines.begin(), doc.lines.end(), [](const ReturnLine& line) { return line.gstRate == 0; });
-}
+bool taxedAtZero(const ReturnDocument& doc) { return doc.taxedLineCount == 0; }
 
 }  // namespace
 
@@ -72,8 +70,8 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
 }
 
 Gstr3BResult Gstr3BComputation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    const Gstr1Result outward = Gstr1Computation::compute(session, company, period);
-    return from(outward, Gstr2Computation::compute(session, period));
+    const Gstr1Result outward = Gstr1Computation::computeTotals(session, company, period);
+    return from(outward, Gstr2Computation::computeTotals(session, period));
 }
 
 Gstr3BResult Gstr3BComputation::compute(const Company& company, const ReturnPeriod& period) {

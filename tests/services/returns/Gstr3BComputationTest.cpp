@@ -1,5 +1,6 @@
 #include "services/returns/Gstr3BComputation.h"
 
+#include "base/AppError.h"
 #include "services/returns/Gstr2Computation.h"
 #include "services/returns/ReturnBook.h"
 #include "services/returns/ReturnPeriods.h"
@@ -95,6 +96,38 @@ TEST(Gstr3BComputationTest, NilRatedInwardCountsOnlyRegisteredPurchasesWhollyAtZ
     book.add(ReturnBook::purchase({Book::line(7000, 0)}, std::nullopt));
     const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
     EXPECT_EQ(result.nilRatedInward, 8000);
+}
+
+// GSTR-3B leaves the lines in the database, yet names what the line-by-line returns name and
+// refuses text where an amount belongs, as they do.
+TEST(Gstr3BComputationTest, NamesOddLinesAndRefusesTextAmountsAsTheReturnsReadLineByLine) {
+    ReturnBook book;
+    ReturnBook::Line odd = Book::line(10000);
+    odd.gstRate = 750;
+    odd.unit = "Thingamajig";
+    ReturnBook::Doc sale = ReturnBook::sale({Book::line(500), odd}, Book::kRegistered, "99");
+    sale.number = "INV/7";
+    book.add(sale);
+    book.add(ReturnBook::sale({Book::line(800)}, Book::kRegistered));
+    ReturnBook::Line box = Book::line(2000);
+    box.unit = "Crate";
+    ReturnBook::Doc bought = ReturnBook::purchase({box});
+    bought.number = "PUR/2";
+    book.add(bought);
+    const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
+    EXPECT_THAT(result.problems, ::testing::ElementsAre("Document INV/7: unknown place of supply \"99\"",
+                                                        "Document INV/7: unknown GST rate 7.50%",
+                                                        "Document INV/7: unknown unit \"Thingamajig\"",
+                                                        "Document PUR/2: unknown unit \"Crate\""));
+    EXPECT_EQ(result.taxableOutward.taxable, 11300);
+
+    book.files.db().execute("UPDATE line_item SET sgst_paise = 'lots' WHERE unit = 'Crate'");
+    try {
+        Gstr3BComputation::compute(book.company, mayOf2024());
+        FAIL() << "a return was made";
+    } catch (const AppError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("\"lots\""));
+    }
 }
 
 }  // namespace

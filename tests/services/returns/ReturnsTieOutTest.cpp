@@ -101,6 +101,15 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(hsn.igst, tables.igst);
         EXPECT_EQ(hsn.cess, tables.cess);
 
+        // GSTR-3B made from the database's per-document sums is the one made from the lines.
+        const Gstr3BResult summed = Gstr3BComputation::compute(books.company, month);
+        EXPECT_EQ(summed.taxableOutward, summary.taxableOutward);
+        EXPECT_EQ(summed.nilExemptNonGst, summary.nilExemptNonGst);
+        EXPECT_EQ(summed.netItc, summary.netItc);
+        EXPECT_EQ(summed.nilRatedInward, summary.nilRatedInward);
+        EXPECT_EQ(summed.cashPayable, summary.cashPayable);
+        EXPECT_EQ(summed.interStateUnregistered.size(), summary.interStateUnregistered.size());
+
         EXPECT_EQ(summary.taxableOutward.tax(), books.movement("GST_OUTPUT", month));
         EXPECT_EQ(summary.netItc.total(), -books.movement("GST_INPUT", month));
         EXPECT_EQ(summary.netItc.total(), inward.summary.totalItc());
