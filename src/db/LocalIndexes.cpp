@@ -15,6 +15,12 @@ const char* const kLocalIndexes[] = {
     // The note list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_note_page"
     " ON credit_debit_note(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
+    // The order, challan and quotation lists, newest first, paged by date and id.
+    "CREATE INDEX IF NOT EXISTS idx_local_order_page"
+    " ON order_entry(company_id, order_type, is_deleted, order_date, order_entry_id)",
+    "CREATE INDEX IF NOT EXISTS idx_local_challan_page ON challan(company_id, is_deleted, doc_date, doc_id)",
+    "CREATE INDEX IF NOT EXISTS idx_local_quotation_page"
+    " ON quo_proforma(company_id, doc_type, is_deleted, doc_date, quo_proforma_id)",
     // The voucher list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_txn_page ON transactions(company_id, fy_id, transaction_date, transaction_id)",
     // The cash book: a company's vouchers by date, across years.

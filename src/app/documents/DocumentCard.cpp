@@ -56,7 +56,9 @@ DocumentCard::DocumentCard(const Content& content, QWidget* parent) : QFrame(par
     auto* date = new QLabel(content.date, this);
     date->setObjectName(QStringLiteral("cardDate"));
     chips->addWidget(date);
-    chips->addWidget(documentCardChip(content.status, QStringLiteral("statusChip"), this));
+    // A document without a status (a challan) shows none.
+    if (!content.status.text.isEmpty())
+        chips->addWidget(documentCardChip(content.status, QStringLiteral("statusChip"), this));
     if (content.payment) chips->addWidget(documentCardChip(*content.payment, QStringLiteral("paymentChip"), this));
     chips->addStretch(1);
     left->addLayout(chips);

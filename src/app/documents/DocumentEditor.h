@@ -7,12 +7,14 @@
 #include "app/documents/ItemEntryRow.h"
 #include "app/documents/LineCards.h"
 #include "app/documents/PartyBlock.h"
+#include "app/documents/UiConfirm.h"
 #include "app/documents/TotalsRows.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
 #include "domain/ScreenMode.h"
 #include "services/documents/DocumentEditorCore.h"
+#include "services/documents/ItemEntryFlow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,11 +78,13 @@ protected:
     DocumentEditorCore& core() { return state_.core(); }
     const DocumentEditorCore& core() const { return state_.core(); }
 
-    virtual bool busy() const { return core().saving; }
+    virtual bool busy() const { return core().saving || itemBusy_; }
     // The kind of party the party sheet offers; nothing offers every party.
     virtual std::optional<std::string> partyFilter() const { return std::nullopt; }
     virtual QWidget* focusAfterParty() const { return itemRow_->itemButton(); }
     virtual bool takesItems() const { return true; }
+    // A stored draft may be posted from the editor; a document that never posts says no.
+    virtual bool posts() const { return true; }
     // The document is shown after opening (what takes the focus, what is looked up at once).
     virtual void opened() = 0;
     // What an action ended with: its messages, and where the editor goes next.
@@ -95,9 +99,10 @@ protected:
     // `fillCard` fills; what the user changes in its shared sections goes into the core.
     template <class Doc>
     void buildEditor(const std::string& docLabel, const std::optional<Doc>& stored,
-                     std::function<void(QWidget* card, QVBoxLayout* column)> fillCard) {
+                     std::function<void(QWidget* card, QVBoxLayout* column)> fillCard,
+                     std::function<void(QWidget* bar)> fillBottomBar = {}) {
         buildFrame({titleFor(core().mode(), docLabel), !core().readOnly(), stored.has_value(),
-                    stored && stored->status == "DRAFT", std::move(fillCard)});
+                    posts() && stored && stored->status == "DRAFT", std::move(fillCard), std::move(fillBottomBar)});
         connectCore();
     }
 
@@ -159,13 +164,45 @@ protected:
             });
     }
 
+    // The entry row into the lines under the document's stock rules: checked here, the item read
+    // on a worker, the lines changed back here (a question asked over the editor on the way).
+    void enterItem(const ItemEntryFlow::StockRules& rules, const char* caller) {
+        if (core().readOnly() || busy()) return;
+        auto begun = ItemEntryFlow::begin(core(), rules, caller);
+        if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
+            refresh();
+            showOutcome(*refusal);
+            return;
+        }
+        const ItemEntryFlow::Request request = std::get<ItemEntryFlow::Request>(begun);
+        itemBusy_ = true;
+        itemRow_->addButton()->setEnabled(false);
+        AsyncTask::run(
+            this, [request] { return ItemEntryFlow::read(request); },
+            [this, request, rules, caller](ItemEntryFlow::Facts facts) {
+                itemBusy_ = false;
+                const EditorOutcome outcome =
+                    ItemEntryFlow::finish(core(), request, facts, rules, UiConfirm::over(this), caller);
+                refresh();
+                showOutcome(outcome);
+                if (outcome.done) itemRow_->itemButton()->setFocus();
+            },
+            [this](const QString& error) {
+                itemBusy_ = false;
+                refresh();
+                SnackBar::show(this, error, SnackBar::failure(), 4000);
+            });
+    }
+
     // The shared sections as the core has them.
     void refreshShared() {
         const bool readOnly = core().readOnly();
         const bool viewing = core().mode() == ScreenMode::view;
         showDates(core().docDate, core().dueDate, !readOnly);
-        EditorCells::setText(reference_, QString::fromStdString(core().refNo));
-        reference_->setEnabled(!readOnly);
+        if (reference_ != nullptr) {
+            EditorCells::setText(reference_, QString::fromStdString(core().refNo));
+            reference_->setEnabled(!readOnly);
+        }
         const PartyBinding& parties = core().parties();
         billing_->show(parties.bill(), !viewing, parties.bill().isCash && !viewing, parties.bill().isCash);
         shipBox_->setChecked(parties.shipToDifferentParty());
@@ -182,20 +219,24 @@ protected:
     State state_;
 
 private:
+    bool itemBusy_ = false;
+
+    // A section the document does not show (a challan has no billing party, notes or payment) is
+    // absent and left unconnected.
     void connectCore() {
-        connect(docDate_, &QDateEdit::dateChanged, this,
+        if (docDate_) connect(docDate_, &QDateEdit::dateChanged, this,
                 [this] { core().docDate = EditorCells::dateOf(docDate_, core().docDate); });
-        connect(dueDate_, &QDateEdit::dateChanged, this,
+        if (dueDate_) connect(dueDate_, &QDateEdit::dateChanged, this,
                 [this] { core().dueDate = EditorCells::dateOf(dueDate_, core().dueDate); });
-        connect(billing_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
+        if (billing_) connect(billing_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
             core().setBillingField(field, text.toStdString());
             refresh();
         });
-        connect(shipBox_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (shipBox_) connect(shipBox_, &QCheckBox::clicked, this, [this](bool checked) {
             core().setShipToDifferentParty(checked);
             refresh();
         });
-        connect(shipping_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
+        if (shipping_) connect(shipping_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {
             core().setShippingField(field, text.toStdString());
             refresh();
         });
@@ -214,10 +255,10 @@ private:
             core().removeItem(std::size_t(index));
             refresh();
         });
-        connect(paymentMode_, &QComboBox::activated, this, [this] {
+        if (paymentMode_) connect(paymentMode_, &QComboBox::activated, this, [this] {
             if (!paymentMode_->currentText().isEmpty()) core().paymentMode = paymentMode_->currentText().toStdString();
         });
-        connect(notes_, &QPlainTextEdit::textChanged, this,
+        if (notes_) connect(notes_, &QPlainTextEdit::textChanged, this,
                 [this] { core().notes = notes_->toPlainText().toStdString(); });
     }
 };

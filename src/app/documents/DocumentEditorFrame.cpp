@@ -91,6 +91,7 @@ QWidget* DocumentEditorFrame::buildBody(const Frame& frame) {
 
 QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {
     auto* bar = EditorSections::bottomBar(this);
+    if (frame.fillBottomBar) frame.fillBottomBar(bar);
     if (!frame.editable) return bar;
     save_ = new CustomButton(frame.stored ? QStringLiteral("Update") : QStringLiteral("Save"), AppColors::ui(),
                              [this] { save(); }, style()->standardIcon(QStyle::SP_DialogSaveButton), bar);
@@ -118,7 +119,7 @@ void DocumentEditorFrame::addShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &DocumentEditorFrame::post);
 }
 
-QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabel) {
+QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabel, const QString& secondDateLabel) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -134,11 +135,12 @@ QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabe
     layout->addWidget(numberLabel_, 1);
     docDate_ = EditorCells::dateBox(row);
     docDate_->setObjectName(QStringLiteral("docDate"));
+    layout->addWidget(EditorSections::labelled(dateLabel, docDate_, row));
+    if (secondDateLabel.isEmpty()) return row;
     dueDate_ = EditorCells::dateBox(row);
     dueDate_->setObjectName(QStringLiteral("dueDate"));
-    layout->addWidget(EditorSections::labelled(dateLabel, docDate_, row));
     layout->addSpacing(12);
-    layout->addWidget(EditorSections::labelled(QStringLiteral("Due Date"), dueDate_, row));
+    layout->addWidget(EditorSections::labelled(secondDateLabel, dueDate_, row));
     return row;
 }
 
@@ -219,8 +221,9 @@ void DocumentEditorFrame::showNumber(const std::string& label, const std::string
 
 void DocumentEditorFrame::showDates(std::int64_t docDate, std::int64_t dueDate, bool enabled) {
     EditorCells::setDate(docDate_, docDate);
-    EditorCells::setDate(dueDate_, dueDate);
     docDate_->setEnabled(enabled);
+    if (dueDate_ == nullptr) return;
+    EditorCells::setDate(dueDate_, dueDate);
     dueDate_->setEnabled(enabled);
 }
 
@@ -231,6 +234,7 @@ void DocumentEditorFrame::showNotes(const std::string& notes, bool enabled) {
 }
 
 void DocumentEditorFrame::showPaymentMode(const std::string& mode, bool enabled) {
+    if (paymentMode_ == nullptr) return;  // a document that takes no payment
     paymentMode_->setCurrentText(QString::fromStdString(mode));
     paymentMode_->setEnabled(enabled);
 }

@@ -66,6 +66,8 @@ protected:
         bool draft = false;     // a stored draft also offers "Mark as Posted"
         // Fills the scrolling card top to bottom; the totals box follows.
         std::function<void(QWidget* card, QVBoxLayout* column)> fillCard;
+        // Adds what the document shows in its bottom bar beside (or, read-only, in place of) saving.
+        std::function<void(QWidget* bar)> fillBottomBar{};
     };
 
     DocumentEditorFrame(const Company& company, QWidget* parent);
@@ -77,8 +79,10 @@ protected:
     virtual void goBackToList() = 0;
     virtual void toggleRoundOff() = 0;
 
-    // The document's number in large type, its date (under `dateLabel`) and due date.
-    QWidget* headerRow(QWidget* parent, const QString& dateLabel);
+    // The document's number in large type, its date (under `dateLabel`) and its second date (under
+    // `secondDateLabel`; none when that is empty).
+    QWidget* headerRow(QWidget* parent, const QString& dateLabel,
+                       const QString& secondDateLabel = QStringLiteral("Due Date"));
     // The reference field under its label; the editor connects what typing in it looks up.
     QWidget* referenceRow(QWidget* parent, const QString& label);
     // Billing details, "Ship to different party?" and the shipping details.

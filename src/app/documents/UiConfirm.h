@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/invoices/InvoiceDraft.h"
+#include "services/documents/ConfirmQuestion.h"
 
 class QWidget;
 

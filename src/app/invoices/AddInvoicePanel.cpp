@@ -8,6 +8,7 @@
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
+#include "app/share/WhatsAppLauncherButton.h"
 #include "base/AppLogger.h"
 #include "domain/TransactionType.h"
 #include "services/invoices/InvoicePosting.h"
@@ -34,6 +35,7 @@ AddInvoicePanel::AddInvoicePanel(const Company& company, const std::optional<Inv
                 [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
     // Preview and print draw the document as the editor holds it.
     new PdfEditorButtons(this, [this] { return DocumentPdfSources::invoiceEditor(state_); }, ConfigService::instance().uiColor());
+    if (invoice && state_.docType() == TransactionType::sale) WhatsAppLauncherButton::addTo(this, invoice->partyMobile);
     openDocument([company = company_, invoice = state_.invoice()] { return InvoiceEditor::read(company, invoice); },
                  kAddInvoiceScreenCaller);
 }
@@ -109,32 +111,7 @@ void AddInvoicePanel::refreshTotals() {
     totals_->show(totalsOf(core(), state_.invoice() ? state_.invoice()->roundOffPaise : 0));
 }
 
-void AddInvoicePanel::addItem() {
-    if (core().readOnly() || busy()) return;
-    auto begun = state_.beginItemEntry();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
-        refresh();
-        showOutcome(*refusal);
-        return;
-    }
-    const InvoiceEditor::ItemEntryRequest request = std::get<InvoiceEditor::ItemEntryRequest>(begun);
-    itemBusy_ = true;
-    itemRow_->addButton()->setEnabled(false);
-    AsyncTask::run(
-        this, [request] { return InvoiceEditor::readItemFacts(request); },
-        [this, request](InvoiceEditor::ItemFacts facts) {
-            itemBusy_ = false;
-            const EditorOutcome outcome = state_.finishItemEntry(request, facts, UiConfirm::over(this));
-            refresh();
-            showOutcome(outcome);
-            if (outcome.done) itemRow_->itemButton()->setFocus();
-        },
-        [this](const QString& error) {
-            itemBusy_ = false;
-            refresh();
-            SnackBar::show(this, error, SnackBar::failure(), 4000);
-        });
-}
+void AddInvoicePanel::addItem() { enterItem(state_.stockRules(), kAddInvoiceScreenCaller); }
 
 void AddInvoicePanel::lookUpOrder(const QString& text) {
     core().refNo = text.toStdString();
@@ -147,7 +124,7 @@ void AddInvoicePanel::lookUpOrder(const QString& text) {
 }
 
 void AddInvoicePanel::runAction(bool posting) {
-    if (core().readOnly() || itemBusy_) return;
+    if (core().readOnly() || busy()) return;
     if (posting && !post_) return;
     const ConfirmQuestion confirm = UiConfirm::over(this);
     if (posting) {

@@ -34,7 +34,6 @@ public:
 
 protected:
     void refresh() override;
-    bool busy() const override { return core().saving || itemBusy_; }
     std::optional<std::string> partyFilter() const override { return state_.partyType(); }
     void goBackToList() override;
     void opened() override;
@@ -47,7 +46,6 @@ private:
     void lookUpOrder(const QString& text);
     void runAction(bool posting);
 
-    bool itemBusy_ = false;
     QCheckBox* fullyPaid_ = nullptr;
     QLineEdit* received_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
+#include "app/share/WhatsAppLauncherButton.h"
 #include "base/AppLogger.h"
 #include "domain/Constant.h"
 #include "domain/TransactionType.h"
@@ -38,6 +39,7 @@ AddNotePanel::AddNotePanel(const Company& company, const std::optional<CreditDeb
                 [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
     // Preview and print draw the document as the editor holds it.
     new PdfEditorButtons(this, [this] { return DocumentPdfSources::noteEditor(state_); }, ConfigService::instance().uiColor());
+    if (note && note->status == "POSTED") WhatsAppLauncherButton::addTo(this, note->partyMobile);
     openDocument([company = company_, note = state_.note()] { return NoteEditor::read(company, note); },
                  kAddNoteScreenCaller);
 }

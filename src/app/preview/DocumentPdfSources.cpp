@@ -78,12 +78,7 @@ PdfDocumentSource DocumentPdfSources::noteEditor(const NoteEditor& state) {
 
 PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const Invoice& invoice) {
     const QString title = invoice.docType == TransactionType::purchase ? "Purchase Invoice" : "Sale Invoice";
-    PdfDocumentSource source;
-    source.docLabel = title;
-    source.saveDialogTitle = "Save Invoice As...";
-    source.proposedFileName = PdfFileNames::list(title, documentPdfText(invoice.docNumber.value_or("")));
-    source.savedMessage = [](const QString& path) { return "✅ Invoice saved to: " + path; };
-    source.printFailurePrefix = "❌ Print failed: ";
+    PdfDocumentSource source = listTexts(title, invoice.docNumber.value_or(""));
     // The list prints in the configured colour, whatever colour it is offered.
     source.makeJob = [company, invoice](std::uint32_t) -> PdfDocumentSource::Job {
         const std::uint32_t color = ConfigService::instance().uiColor();
@@ -98,6 +93,16 @@ PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const 
             return InvoicePdf::generateClassic1PdfBytes(input);
         };
     };
+    return source;
+}
+
+PdfDocumentSource DocumentPdfSources::listTexts(const QString& title, const std::string& number) {
+    PdfDocumentSource source;
+    source.docLabel = title;
+    source.saveDialogTitle = "Save Invoice As...";
+    source.proposedFileName = PdfFileNames::list(title, documentPdfText(number));
+    source.savedMessage = [](const QString& path) { return "✅ Invoice saved to: " + path; };
+    source.printFailurePrefix = "❌ Print failed: ";
     return source;
 }
 

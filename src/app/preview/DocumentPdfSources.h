@@ -20,6 +20,10 @@ public:
     // A stored invoice or note: its lines are read by the job, its colour is the configured one.
     static PdfDocumentSource invoiceList(const Company& company, const Invoice& invoice);
     static PdfDocumentSource noteList(const Company& company, const CreditDebitNote& note);
+    // What a stored invoice, quotation or proforma of a list is saved and printed under: its
+    // title, "Save Invoice As...", "<title>_<number or DRAFT>.pdf" and the list's messages; the
+    // caller adds the job.
+    static PdfDocumentSource listTexts(const QString& title, const std::string& number);
 };
 
 }  // namespace qv

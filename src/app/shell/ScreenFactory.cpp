@@ -3,12 +3,14 @@
 #include "app/backup/BackupScreen.h"
 #include "app/bank/BankAccountScreen.h"
 #include "app/cash/CashInHandPage.h"
+#include "app/challans/ChallanScreen.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/items/ItemScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/parties/PartyScreen.h"
 #include "app/payments/TransactionScreen.h"
+#include "app/quotations/QuotationScreen.h"
 #include "app/reports/ReportScreen.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/sync/SyncScreen.h"
@@ -26,6 +28,9 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
         return new CreditDebitNoteScreen(company, QStringLiteral("CREDIT_NOTE"));
     if (menuLabel == QStringLiteral("Purchase Return\n(Debit Note)"))
         return new CreditDebitNoteScreen(company, QStringLiteral("DEBIT_NOTE"));
+    if (menuLabel == QStringLiteral("Delivery Challan")) return new ChallanScreen(company);
+    if (menuLabel == QStringLiteral("Proforma Invoice")) return new QuotationScreen(company, QStringLiteral("PROFORMA_INVOICE"));
+    if (menuLabel == QStringLiteral("Quotation/Estimate")) return new QuotationScreen(company, QStringLiteral("QUOTATION"));
     if (menuLabel == QStringLiteral("Party")) return new PartyScreen(company);
     if (menuLabel == QStringLiteral("Transaction")) return new TransactionScreen(company);
     if (menuLabel == QStringLiteral("Cash In Hand")) return new CashInHandPage(company);

@@ -142,4 +142,9 @@ void ChallanRepo::updateEWBTransport(const std::string& companyId, const Json& r
                     {DocumentTable::valueOrNull(reply, "ewaybill_no"), companyId});
 }
 
+std::vector<Challan> ChallanRepo::getPageAfter(const std::string& companyId, const std::optional<PageKey>& after) {
+    return DocumentTable::records<Challan>(
+        DocumentTable::pageAfter({"challan", "doc_date", "doc_id"}, "company_id = ?", {companyId}, after));
+}
+
 }  // namespace qv

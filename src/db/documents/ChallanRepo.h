@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "db/PageKey.h"
 #include "db/Txn.h"
 #include "domain/Challan.h"
 
@@ -19,6 +20,9 @@ class ChallanRepo {
 public:
     // One page (5 rows, page 0 first) of the company's live challans, all years, newest first.
     static std::vector<Challan> getAllByOffset(const std::string& companyId, std::int64_t page);
+    // The same list paged by key: the 5 live challans after `after` (the first 5 when none), newest
+    // `doc_date` first, then by id.
+    static std::vector<Challan> getPageAfter(const std::string& companyId, const std::optional<PageKey>& after);
     // Live challans whose number or party name contains the text.
     static std::vector<Challan> searchChallans(const std::string& text, const std::string& companyId);
     // Whether the challan row exists, deleted or not.

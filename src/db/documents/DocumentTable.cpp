@@ -99,6 +99,20 @@ std::vector<Json> DocumentTable::search(const std::string& table, std::initializ
     return AppDatabase::shared().query(sql + ") ORDER BY d.doc_date DESC", params);
 }
 
+std::vector<Json> DocumentTable::pageAfter(const PageOrder& order, const std::string& scope, Json scopeParams,
+                                           const std::optional<PageKey>& after) {
+    const std::string date = order.dateColumn;
+    const std::string id = order.idColumn;
+    std::string sql = std::string("SELECT * FROM ") + order.table + " WHERE " + scope + " AND is_deleted = 0";
+    if (after) {
+        // Written as a range on the date, so the list's index starts right at the key.
+        sql += " AND " + date + " <= ? AND (" + date + " < ? OR " + id + " < ?)";
+        scopeParams.insert(scopeParams.end(), {after->date, after->date, after->id});
+    }
+    scopeParams.push_back(kPageSize);
+    return AppDatabase::shared().query(sql + " ORDER BY " + date + " DESC, " + id + " DESC LIMIT ?", scopeParams);
+}
+
 std::int64_t DocumentTable::lastInsertRowId(DbSession& session) {
     return session.queryOne("SELECT last_insert_rowid() AS row_id")->at("row_id").get<std::int64_t>();
 }

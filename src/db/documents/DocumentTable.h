@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "db/DbSession.h"
+#include "db/PageKey.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -61,6 +62,18 @@ public:
     // the documents that hold it rather than every document of the scope.
     static std::vector<Json> search(const std::string& table, std::initializer_list<const char*> columns,
                                     const std::string& text, const std::string& scope, Json scopeParams);
+
+    // Where a newest-first page of `table` is cut: by `dateColumn`, then by `idColumn`.
+    struct PageOrder {
+        const char* table;
+        const char* dateColumn;
+        const char* idColumn;
+    };
+    // One page (kPageSize rows) of the live rows of the table that meet `scope` (its "?" filled
+    // by `scopeParams`), newest first, after the row of `after` when given, on the shared
+    // connection. Found by key, a page deep in the list reads as few rows as the first one.
+    static std::vector<Json> pageAfter(const PageOrder& order, const std::string& scope, Json scopeParams,
+                                       const std::optional<PageKey>& after);
 
     // The row number SQLite gave the last row inserted on this connection.
     static std::int64_t lastInsertRowId(DbSession& session);

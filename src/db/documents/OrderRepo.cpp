@@ -76,4 +76,11 @@ std::int64_t OrderRepo::deleteOrder(const std::string& orderEntryId, const std::
     return DocumentTable::softDelete("order_entry", "order_entry_id", orderEntryId, companyId);
 }
 
+std::vector<Order> OrderRepo::getPageAfter(const std::string& orderType, const std::string& companyId,
+                                           const std::optional<PageKey>& after) {
+    return DocumentTable::records<Order>(DocumentTable::pageAfter(
+        {"order_entry", "order_date", "order_entry_id"}, "company_id = ? AND order_type = ?", {companyId, orderType},
+        after));
+}
+
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/PageKey.h"
 #include "db/Txn.h"
 #include "domain/Order.h"
 
@@ -20,6 +21,10 @@ public:
                                              std::int64_t page);
     // Live orders of the type whose number, status or party's current master name contains the
     // text; each carries the party's current name.
+    // The same list paged by key: the 5 live orders of the type after `after` (the first 5 when
+    // none), newest `order_date` first, then by id.
+    static std::vector<Order> getPageAfter(const std::string& orderType, const std::string& companyId,
+                                           const std::optional<PageKey>& after);
     static std::vector<Order> searchOrders(const std::string& text, const std::string& orderType,
                                            const std::string& companyId);
     // A live order whose number equals the given one, ignoring case.

@@ -46,4 +46,10 @@ std::int64_t QuoProformaRepo::deleteQuoProforma(const std::string& quoProformaId
     return DocumentTable::softDelete("quo_proforma", "quo_proforma_id", quoProformaId, companyId);
 }
 
+std::vector<QuoProforma> QuoProformaRepo::getPageAfter(const std::string& docType, const std::string& companyId,
+                                                       const std::optional<PageKey>& after) {
+    return DocumentTable::records<QuoProforma>(DocumentTable::pageAfter(
+        {"quo_proforma", "doc_date", "quo_proforma_id"}, "company_id = ? AND doc_type = ?", {companyId, docType}, after));
+}
+
 }  // namespace qv

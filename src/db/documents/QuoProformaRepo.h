@@ -1,9 +1,11 @@
 #pragma once
 
+#include "db/PageKey.h"
 #include "db/Txn.h"
 #include "domain/QuoProforma.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ public:
     // One page (5 rows, page 0 first) of the live documents of the type, all years, newest first.
     static std::vector<QuoProforma> getAllByOffset(const std::string& docType, const std::string& companyId,
                                                    std::int64_t page);
+    // The same list paged by key: the 5 live documents of the type after `after` (the first 5
+    // when none), newest `doc_date` first, then by id.
+    static std::vector<QuoProforma> getPageAfter(const std::string& docType, const std::string& companyId,
+                                                 const std::optional<PageKey>& after);
     // Live documents of the type whose number, party name or status contains the text.
     static std::vector<QuoProforma> searchQuoProforma(const std::string& text, const std::string& docType,
                                                       const std::string& companyId);

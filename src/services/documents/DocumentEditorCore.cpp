@@ -26,6 +26,16 @@ DocumentEditorCore::DocumentEditorCore(Company company, bool stored, bool readOn
     dueDate = DocumentDates::dueDate(docDate, config_);
 }
 
+void DocumentEditorCore::storeAmountsInto(DocumentAmounts& record, const DocumentTotals& t) {
+    record.subtotalPaise = t.subtotalPaise;
+    record.discountPaise = t.totalDiscountPaise;
+    record.taxableAmountPaise = t.taxableAmountPaise;
+    record.cgstPaise = t.cgstPaise;
+    record.sgstPaise = t.sgstPaise;
+    record.igstPaise = t.igstPaise;
+    record.cessPaise = t.cessAmountPaise;
+}
+
 bool DocumentEditorCore::isRegisteredCompany() const {
     return Validation::isValidGSTFormat(company_.gstin.value_or(""));
 }

@@ -4,6 +4,7 @@
 #include "base/DeviceContext.h"
 #include "domain/BankAccount.h"
 #include "domain/Company.h"
+#include "domain/DocumentAmounts.h"
 #include "domain/Item.h"
 #include "domain/LineItem.h"
 #include "domain/Party.h"
@@ -54,7 +55,10 @@ public:
     DocumentEditorCore(Company company, const std::optional<Doc>& stored, bool readOnly, ScreenMode mode,
                        const ConfigService& config, Rules rules)
         : DocumentEditorCore(std::move(company), stored.has_value(), readOnly, mode, config, rules) {
-        if (stored && stored->partyId != stored->shipPartyId) parties_.setShipToDifferentParty(true);
+        // A document with one party (a challan's consignee) has no second one to ship to.
+        if constexpr (requires { stored->shipPartyId; }) {
+            if (stored && stored->partyId != stored->shipPartyId) parties_.setShipToDifferentParty(true);
+        }
     }
 
     // ---- how the editor was opened
@@ -65,6 +69,9 @@ public:
     // A company with a valid GSTIN: only its documents show GST rates, the inter-state switch and
     // the tax rows.
     bool isRegisteredCompany() const;
+
+    // The id a new document is stored under, the same at every save.
+    const std::string& newDocId() const { return newDocId_; }
 
     // ---- header fields, as the screen's fields hold them (money as rupee text)
     std::string refNo{};
@@ -168,13 +175,7 @@ public:
         record.referenceNo = std::string(TextUtil::trim(refNo));
         record.docDate = docDate;
         record.dueDate = dueDate;
-        record.subtotalPaise = t.subtotalPaise;
-        record.discountPaise = t.totalDiscountPaise;
-        record.taxableAmountPaise = t.taxableAmountPaise;
-        record.cgstPaise = t.cgstPaise;
-        record.sgstPaise = t.sgstPaise;
-        record.igstPaise = t.igstPaise;
-        record.cessPaise = t.cessAmountPaise;
+        storeAmountsInto(record, t);
         record.roundOffPaise = t.roundOffPaise;
         record.grandTotalPaise = t.grandTotalPaise;
         record.payableAmountPaise = t.payableAmountPaise;
@@ -183,6 +184,10 @@ public:
         record.createdAt = stored ? stored->createdAt : Clock::now();
         record.deviceId = DeviceContext::deviceId();
     }
+
+    // The figures every document stores alike (subtotal, discount, taxable amount and taxes) from
+    // the totals `t` worked out for it.
+    static void storeAmountsInto(DocumentAmounts& record, const DocumentTotals& t);
 
 private:
     // What the user can change, compared whole to tell unsaved input.

@@ -2,6 +2,7 @@
 
 #include "domain/Invoice.h"
 #include "domain/LineItem.h"
+#include "services/documents/ConfirmQuestion.h"
 #include "services/documents/EditorOutcome.h"
 
 #include <cstdint>
@@ -36,8 +37,5 @@ struct InvoiceActionResult {
     std::optional<std::string> issuedNumber{};
 };
 
-// A yes/no question put to the user (title, message); true for yes. Called on the thread that runs
-// the action.
-using ConfirmQuestion = std::function<bool(const std::string& title, const std::string& message)>;
 
 }  // namespace qv

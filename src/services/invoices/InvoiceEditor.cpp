@@ -15,6 +15,7 @@
 #include "services/documents/DocumentPrefix.h"
 #include "services/documents/EditorSteps.h"
 #include "services/documents/FailureText.h"
+#include "services/documents/OrderReference.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr const char* kInvoiceEditorCaller = "InvoiceEditor";
 
 std::string invoiceTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
-
-// A line entry that failed on the way (a price that is no amount, a read that threw).
-EditorOutcome invoiceItemEntryFailed(const std::exception& e) {
-    AppLogger::e("Add/Update item failed: ", kInvoiceEditorCaller, e);
-    return EditorOutcome::refused("Failed Due to : " + FailureText::of(e));
-}
 
 std::optional<std::string> invoiceTextOrNone(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
@@ -90,108 +85,27 @@ void InvoiceEditor::apply(const Loaded& loaded) {
 
 void InvoiceEditor::load() { apply(read(core_.company(), invoice_)); }
 
-bool InvoiceEditor::cessApplicable() const { return core_.config().getBool("tax_cess_isApplicable"); }
-
-std::variant<EditorOutcome, InvoiceEditor::ItemEntryRequest> InvoiceEditor::beginItemEntry() {
-    ItemRow& row = core_.row;
-    // The field messages stand next to their fields; nothing else is said.
-    if (!row.validateFields()) return EditorOutcome::silent();
-    if (!row.selectedItemId || row.selectedItemId->empty()) return EditorOutcome::refused(kSelectItem);
-    const std::string& companyId = core_.company().companyId;
-    if (companyId.empty()) return EditorOutcome::refused(kCompanyNotLoaded);
-    const auto quantity = Decimal::parse(TextUtil::trim(row.qty));
-    if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
-    const std::string unit = invoiceTrimmed(row.unit);
-    if (unit.empty()) return EditorOutcome::refused(kSelectUnit);
-    ItemEntryRequest request{*row.selectedItemId, companyId, {}};
-    request.entry.quantity = *quantity;
-    request.entry.unit = unit;
-    request.entry.editingLineId = row.editingLineId;
-    try {
-        request.entry.discountValue = CommonUtil::rupeesToPaise(TextUtil::trim(row.discount));
-        request.entry.ratePaise = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
-    } catch (const std::exception& e) {
-        return invoiceItemEntryFailed(e);
-    }
-    return request;
-}
-
-InvoiceEditor::ItemFacts InvoiceEditor::readItemFacts(const ItemEntryRequest& request) {
-    ItemFacts facts;
-    facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
-    if (facts.item) facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
-    return facts;
-}
-
-EditorOutcome InvoiceEditor::finishItemEntry(const ItemEntryRequest& request, const ItemFacts& facts,
-                                             const ConfirmQuestion& confirm) {
-    try {
-        if (!facts.item) return EditorOutcome::silent();
-        const Item& item = *facts.item;
-        const std::int64_t gross = DocumentTax::gross(request.entry.ratePaise, request.entry.quantity);
-        if (!core_.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
-        const Decimal onDocument = LineEntry::quantityAfterEntry(core_.lines, item, request.entry);
-        if (docType_ == TransactionType::sale && !core_.config().getBool("item_allow_negative_stock") &&
-            onDocument > facts.availableStock) {
-            return EditorOutcome::refused(kInsufficientStock);
-        }
-        if (docType_ != TransactionType::purchase && item.minStock > facts.availableStock - onDocument) {
-            const std::string message = "Only " + facts.availableStock.toString() +
-                                        " available; this will reduce below min threshold of " +
-                                        item.minStock.toString() + " after sale";
-            if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
-        }
-        LineEntry::apply(core_.lines, item, request.entry, request.companyId, core_.isInterState(), cessApplicable());
-        return core_.lineEntered();
-    } catch (const std::exception& e) {
-        return invoiceItemEntryFailed(e);
-    }
+ItemEntryFlow::StockRules InvoiceEditor::stockRules() const {
+    const bool sale = docType_ == TransactionType::sale;
+    return {sale, docType_ != TransactionType::purchase, "after sale"};
 }
 
 EditorOutcome InvoiceEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
-    auto begun = beginItemEntry();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
-    const auto& request = std::get<ItemEntryRequest>(begun);
-    try {
-        return finishItemEntry(request, readItemFacts(request), confirm);
-    } catch (const std::exception& e) {
-        return invoiceItemEntryFailed(e);
-    }
+    return ItemEntryFlow::run(core_, stockRules(), confirm, kInvoiceEditorCaller);
 }
 
 InvoiceEditor::OrderLookup InvoiceEditor::readOrder(const std::string& text, const Company& company,
                                                     const std::string& docType) {
-    OrderLookup lookup;
-    lookup.text = invoiceTrimmed(text);
-    if (lookup.text.empty()) return lookup;
-    try {
-        auto order = OrderRepo::getOrderByNumber(lookup.text, company.companyId);
-        if (!order) return lookup;
-        const std::string type = docType == TransactionType::purchase ? "Supplier" : "Customer";
-        lookup.party = PartyRepo::getCustomerById(order->partyId.value_or(""), type, company.companyId);
-        lookup.lines = DocumentLines::getLineItems(order->orderEntryId, order->orderType, company.companyId);
-        lookup.order = std::move(order);
-    } catch (const std::exception& e) {
-        AppLogger::i(std::string("Ref lookup failed: ") + e.what(), kInvoiceEditorCaller);
-        return OrderLookup{lookup.text, std::nullopt, std::nullopt, {}};
-    }
-    return lookup;
+    const std::string type = docType == TransactionType::purchase ? "Supplier" : "Customer";
+    return OrderReference::read(text, company, type, kInvoiceEditorCaller);
 }
 
 void InvoiceEditor::applyOrderLookup(const OrderLookup& lookup) {
-    // An answer to a text the field no longer holds is stale; a number of no order changes nothing.
-    if (lookup.text.empty() || invoiceTrimmed(core_.refNo) != lookup.text || !lookup.order) return;
-    const Order& order = *lookup.order;
-    // An out-of-state order stays out of state: the invoice is taxed where the order was.
-    core_.copyParties(DocumentParty::billingOf(order), DocumentParty::shippingOf(order), lookup.party,
-                      order.placeOfSupply, order.igstPaise > 0);
+    if (!OrderReference::apply(core_, lookup)) return;
     // The order's advance reaches the invoice through the advance adjustment at posting, not as
     // an amount received with it, or it would count twice.
     core_.received.clear();
     core_.setFullyPaid(false);
-    core_.lines.clear();
-    for (const LineItem& line : lookup.lines) core_.lines.push_back(DocumentTax::retaxLine(line, core_.isInterState()));
-    core_.updateAmountReceivedIfFully();
 }
 
 Invoice InvoiceEditor::buildInvoice(std::int64_t receivedPaise, const std::string& fyId,

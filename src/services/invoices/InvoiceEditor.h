@@ -13,6 +13,8 @@
 #include "services/documents/DocumentEditorCore.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/EditorOutcome.h"
+#include "services/documents/ItemEntryFlow.h"
+#include "services/documents/OrderReference.h"
 #include "services/invoices/InvoiceDraft.h"
 
 #include <cstdint>
@@ -37,32 +39,12 @@ class ConfigService;
 // the three steps on the calling thread.
 class InvoiceEditor {
 public:
-    static constexpr const char* kSelectItem = "Select item from dropdown";
-    static constexpr const char* kCompanyNotLoaded = "Company not loaded";
-    static constexpr const char* kInvalidQuantity = "Invalid quantity";
-    static constexpr const char* kSelectUnit = "Select unit";
-    static constexpr const char* kInsufficientStock = "Insufficient stock";
-    static constexpr const char* kMinStockTitle = "Warning! Stock reaches minimum threshold";
-
     // What opening reads: the bank and, for a stored invoice, its party and lines.
     using Loaded = DocumentOpening::Read;
-    // An item entry that passed the row's checks, with the texts read.
-    struct ItemEntryRequest {
-        std::string itemId{};
-        std::string companyId{};
-        LineEntry::Entry entry{};
-    };
-    struct ItemFacts {
-        std::optional<Item> item{};
-        Decimal availableStock{};  // base units
-    };
+    using ItemEntryRequest = ItemEntryFlow::Request;
+    using ItemFacts = ItemEntryFlow::Facts;
     // What an order number typed into the reference field found.
-    struct OrderLookup {
-        std::string text{};  // the reference looked up
-        std::optional<Order> order{};
-        std::optional<Party> party{};
-        std::vector<LineItem> lines{};
-    };
+    using OrderLookup = OrderReference::Lookup;
 
     InvoiceEditor(Company company, std::optional<Invoice> invoice, std::string docType, bool readOnly,
                   ScreenMode mode);
@@ -93,14 +75,10 @@ public:
     // The number field's text.
     std::string docNumber{};
 
-    // ---- line entry (the row is the core's)
-    // The row's checks (field messages, then item, company, quantity, unit); a refusal changes
-    // nothing else.
-    std::variant<EditorOutcome, ItemEntryRequest> beginItemEntry();
-    static ItemFacts readItemFacts(const ItemEntryRequest& request);
-    // Stock check and the minimum-stock question, then the lines go in and the row clears.
-    EditorOutcome finishItemEntry(const ItemEntryRequest& request, const ItemFacts& facts,
-                                  const ConfirmQuestion& confirm);
+    // ---- line entry (the row is the core's; see ItemEntryFlow)
+    // A sale refuses more than the stock on hand and asks before going below the minimum; a
+    // purchase looks at no stock.
+    ItemEntryFlow::StockRules stockRules() const;
     EditorOutcome addOrUpdateItem(const ConfirmQuestion& confirm);
 
     // ---- order reference
@@ -127,7 +105,6 @@ private:
     std::string docLabel_;
     DocumentEditorCore core_;
 
-    bool cessApplicable() const;
     std::variant<EditorOutcome, InvoiceDraft> snapshot(const char* failurePrefix);
 };
 

@@ -1,0 +1,151 @@
+#include "app/challans/AddChallanPanel.h"
+
+#include "app/challans/ChallanScreen.h"
+#include "app/challans/ChallanTransportBox.h"
+#include "app/documents/EditorSections.h"
+#include "app/documents/TotalsPanel.h"
+#include "app/navigation/ScreenRoutes.h"
+#include "app/preview/ChallanPdfSources.h"
+#include "app/preview/PdfEditorButtons.h"
+#include "app/share/WhatsAppLauncherButton.h"
+#include "services/challans/ChallanSaving.h"
+#include "services/settings/ConfigService.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kAddChallanScreenCaller = "AddChallanPanel";
+
+QComboBox* challanChoice(QWidget* parent, const char* name,
+                         std::initializer_list<std::pair<const char*, const char*>> labelsAndCodes) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const auto& [label, code] : labelsAndCodes) box->addItem(QString::fromLatin1(label), QString::fromLatin1(code));
+    return box;
+}
+
+void showChoice(QComboBox* box, const std::string& code, bool enabled) {
+    box->setCurrentIndex(std::max(0, box->findData(QString::fromStdString(code))));
+    box->setEnabled(enabled);
+}
+
+}  // namespace
+
+AddChallanPanel::AddChallanPanel(const Company& company, const std::optional<Challan>& challan, bool readOnly,
+                                 ScreenMode mode, QWidget* parent)
+    : DocumentEditor(company, parent, company, challan, readOnly, mode) {
+    setObjectName(QStringLiteral("AddChallanPanel"));
+    buildEditor(
+        ChallanEditor::kDocLabel, challan, [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); },
+        [this](QWidget* bar) { fillBottomBar(bar); });
+    new PdfEditorButtons(this, [this] { return ChallanPdfSources::editor(state_); },
+                         ConfigService::instance().uiColor());
+    if (challan) WhatsAppLauncherButton::addTo(this, challan->partyMobile);
+    openDocument([company = company_, challan] { return ChallanEditor::read(company, challan); },
+                 kAddChallanScreenCaller);
+}
+
+void AddChallanPanel::fillCard(QWidget* card, QVBoxLayout* column) {
+    column->addWidget(headerRow(card, QStringLiteral("Challan Date"), QString()));
+    column->addSpacing(16);
+    column->addWidget(buildKindRow(card));
+    column->addSpacing(16);
+    shipping_ = new PartyBlock(QStringLiteral("Consignee Details "), true, card);
+    shipping_->setObjectName(QStringLiteral("consigneeBlock"));
+    connect(shipping_, &PartyBlock::pickRequested, this, [this] { pickShipParty(); });
+    column->addWidget(shipping_);
+    column->addSpacing(12);
+    transport_ = new ChallanTransportBox(state_.transport, card);
+    column->addWidget(EditorSections::box(transport_, card));
+    column->addSpacing(12);
+    column->addWidget(itemSection(card, false));
+}
+
+QWidget* AddChallanPanel::buildKindRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    supplyType_ = challanChoice(row, "supplyType", {{"OUTWARD", "OUTWARD"}, {"INWARD", "INWARD"}});
+    purpose_ = challanChoice(row, "purpose",
+                             {{"Job Work", "JOB_WORK"}, {"Stock Transfer", "TRANSFER"}, {"Return", "RETURN"},
+                              {"Approval", "APPROVAL"}});
+    connect(supplyType_, &QComboBox::activated, this,
+            [this] { state_.supplyType = supplyType_->currentData().toString().toStdString(); });
+    connect(purpose_, &QComboBox::activated, this,
+            [this] { state_.purpose = purpose_->currentData().toString().toStdString(); });
+    layout->addWidget(EditorSections::labelled(QStringLiteral("Supply Type"), supplyType_, row), 1);
+    layout->addSpacing(12);
+    layout->addWidget(EditorSections::labelled(QStringLiteral("Purpose"), purpose_, row), 1);
+    return row;
+}
+
+void AddChallanPanel::fillBottomBar(QWidget* bar) {
+    if (!core().readOnly()) return;
+    // E-way bills are made by the e-document service; until a challan can reach it, the area
+    // only shows where its action will be.
+    ewayBill_ = new QPushButton(bar);
+    ewayBill_->setObjectName(QStringLiteral("ewayBillButton"));
+    ewayBill_->setEnabled(false);
+    ewayBill_->setToolTip(QStringLiteral("E-way bills are not available yet"));
+    EditorSections::addBarButton(bar, ewayBill_);
+}
+
+void AddChallanPanel::opened() {
+    if (core().readOnly()) return;
+    (core().parties().ship().name.empty() ? shipping_->partyButton() : itemRow_->itemButton())->setFocus();
+}
+
+void AddChallanPanel::refresh() {
+    const bool readOnly = core().readOnly();
+    const bool stored = state_.challan().has_value();
+    numberLabel_->setText(QStringLiteral("Challan No: #") +
+                          (stored ? QString::fromStdString(state_.docNumber).trimmed() : QString()));
+    showDates(core().docDate, core().dueDate, !readOnly);
+    showChoice(supplyType_, state_.supplyType, !readOnly);
+    showChoice(purpose_, state_.purpose, !readOnly);
+    const bool viewing = core().mode() == ScreenMode::view;
+    shipping_->show(core().parties().ship(), !viewing, false, false);
+    transport_->show(!readOnly);
+    itemRow_->show(core().row, readOnly);
+    lines_->show(core().lines, {false, TotalsRows::registered(company_), readOnly});
+    refreshTotals();
+    if (ewayBill_ != nullptr) {
+        const QString offer = QString::fromStdString(state_.ewayBillOffer());
+        ewayBill_->setText(offer);
+        ewayBill_->setVisible(!offer.isEmpty());
+    }
+    showActions(stored, core().saving);
+}
+
+void AddChallanPanel::refreshTotals() {
+    // A challan bills nothing: no round-off, the total is what the goods are worth with tax.
+    TotalsPanel::Content content = totalsOf(core(), 0);
+    content.roundOffLink = false;
+    content.roundOffRow = false;
+    content.totalPaise = state_.buildChallan().payableAmountPaise;
+    content.words = content.totalPaise > 0;
+    totals_->show(content);
+}
+
+void AddChallanPanel::addItem() { enterItem(state_.stockRules(), kAddChallanScreenCaller); }
+
+void AddChallanPanel::save() {
+    if (core().readOnly() || busy()) return;
+    runSaveOrPost(state_.beginSave(), [](const ChallanDraft& draft) { return ChallanSaving::run(draft); });
+}
+
+void AddChallanPanel::showOutcome(const EditorOutcome& outcome) {
+    showMessages(outcome, kAddChallanScreenCaller);
+    if (outcome.next == EditorOutcome::Next::BackToList) goBackToList();
+}
+
+void AddChallanPanel::goBackToList() { ScreenRoutes::show(this, new ChallanScreen(company_)); }
+
+}  // namespace qv

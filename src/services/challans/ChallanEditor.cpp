@@ -1,0 +1,146 @@
+#include "services/challans/ChallanEditor.h"
+
+#include "base/AppLogger.h"
+#include "db/documents/ChallanRepo.h"
+#include "db/documents/DocumentLines.h"
+#include "domain/TextUtil.h"
+#include "services/challans/ChallanSaving.h"
+#include "services/documents/DocumentParty.h"
+#include "services/documents/EditorSteps.h"
+#include "services/settings/ConfigService.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kChallanEditorCaller = "ChallanEditor";
+
+std::string challanTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
+
+std::optional<std::string> challanTextOrNone(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// The consignee as the challan stores it: no party id, the shipping address, pincode and state.
+DocumentParty consigneeOf(const Challan& c) {
+    return {std::nullopt, c.partyName, c.partyMobile, c.partyGstin.value_or(""), c.shipPartyAddress.value_or(""),
+            c.shipPartyPincode.value_or(""), c.partyState, false};
+}
+
+}  // namespace
+
+ChallanEditor::ChallanEditor(Company company, std::optional<Challan> challan, bool readOnly, ScreenMode mode)
+    : ChallanEditor(std::move(company), std::move(challan), readOnly, mode, ConfigService::instance()) {}
+
+ChallanEditor::ChallanEditor(Company company, std::optional<Challan> challan, bool readOnly, ScreenMode mode,
+                             const ConfigService& config)
+    : challan_(std::move(challan)),
+      core_(std::move(company), challan_, readOnly, mode, config,
+            {.roundOffByDefault = false, .entryDiscount = true, .storedFollowsPayable = false}) {}
+
+ChallanEditor::Loaded ChallanEditor::read(const Company& company, const std::optional<Challan>& challan) {
+    Loaded loaded;
+    if (!challan || company.companyId.empty()) return loaded;
+    try {
+        loaded.ewayBill = ChallanRepo::loadEwaybill(challan->docId, company.companyId);
+    } catch (const std::exception& e) {
+        AppLogger::e("E-way bill load failed: ", kChallanEditorCaller, e);
+    }
+    try {
+        loaded.lines = DocumentLines::getLineItems(challan->docId, ChallanSaving::kDocType, company.companyId);
+    } catch (const std::exception& e) {
+        AppLogger::e("Item load failed: ", kChallanEditorCaller, e);
+    }
+    return loaded;
+}
+
+void ChallanEditor::apply(const Loaded& loaded) {
+    ewayBill = loaded.ewayBill;
+    if (challan_) {
+        const Challan& c = *challan_;
+        docNumber = c.docNumber;
+        supplyType = c.supplyType;
+        purpose = c.purpose;
+        transport = ChallanTransport::of(c);
+        core_.docDate = c.docDate;
+        // The tax side a stored challan was made on is the one its stored IGST shows.
+        core_.copyParties(DocumentParty{}, consigneeOf(c), std::nullopt, c.placeOfSupply, c.igstPaise > 0);
+        core_.lines = loaded.lines;
+    }
+    core_.opened();
+}
+
+void ChallanEditor::load() { apply(read(core_.company(), challan_)); }
+
+std::string ChallanEditor::ewayBillOffer() const {
+    if (!ewayBill) return "Generate E-Way Bill";
+    const std::string status = ewayBill->value("status", "");
+    if (status == "GENERATED" || status == "EXPIRED") return "E-Way Bill Actions";
+    if (status == "CANCELLED") return "Generate Fresh E-Way Bill";
+    return "";
+}
+
+ItemEntryFlow::StockRules ChallanEditor::stockRules() const {
+    return {isOutward(), isOutward(), "after movement"};
+}
+
+EditorOutcome ChallanEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
+    return ItemEntryFlow::run(core_, stockRules(), confirm, kChallanEditorCaller);
+}
+
+Challan ChallanEditor::buildChallan() const {
+    const DocumentTotals t = core_.totals();
+    const DocumentParty consignee = core_.parties().ship().trimmed();
+    Challan c;
+    c.docId = challan_ ? challan_->docId : core_.newDocId();
+    c.companyId = core_.company().companyId;
+    c.supplyType = supplyType;
+    c.docNumber = challanTrimmed(docNumber);
+    c.docDate = core_.docDate;
+    c.partyName = consignee.name;
+    c.partyGstin = challanTextOrNone(consignee.gstin);
+    c.partyMobile = consignee.mobile;
+    c.shipPartyAddress = consignee.address;
+    c.shipPartyPincode = consignee.pincode;
+    c.partyState = consignee.state;
+    c.placeOfSupply = core_.placeOfSupply();
+    DocumentEditorCore::storeAmountsInto(c, t);
+    // A challan bills nothing: no round-off, never below nothing.
+    c.payableAmountPaise = std::max<std::int64_t>(0, t.taxableAmountPaise + t.totalTaxPaise);
+    transport.storeInto(c);
+    c.purpose = purpose;
+    c.createdAt = challan_ ? challan_->createdAt : Clock::now();
+    c.updatedAt = Clock::now();
+    c.deviceId = DeviceContext::deviceId();
+    return Challan::create(c);
+}
+
+std::variant<EditorOutcome, ChallanDraft> ChallanEditor::beginSave() {
+    if (core_.saving || core_.readOnly()) return EditorOutcome::silent();
+    if (core_.lines.empty()) return EditorOutcome::refused(kAddItem);
+    if (core_.company().companyId.empty()) return EditorOutcome::refused(kNoCompany);
+    ChallanDraft draft;
+    draft.record = buildChallan();
+    draft.lines = core_.lines;
+    draft.stored = challan_.has_value();
+    const std::string prefix = core_.config().getValue("dc_prefix", "");
+    draft.prefix = prefix.empty() ? "DC" : prefix;
+    core_.saving = true;
+    return draft;
+}
+
+EditorOutcome ChallanEditor::finish(const SaveResult& result) {
+    if (result.issuedNumber) docNumber = *result.issuedNumber;
+    core_.saving = false;
+    return result.outcome;
+}
+
+EditorOutcome ChallanEditor::saveChallan() {
+    return EditorSteps::runHere(beginSave(), [](const ChallanDraft& draft) { return ChallanSaving::run(draft); },
+                                [this](const SaveResult& result) { return finish(result); });
+}
+
+}  // namespace qv

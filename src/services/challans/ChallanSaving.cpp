@@ -1,0 +1,66 @@
+#include "services/challans/ChallanSaving.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/ChallanRepo.h"
+#include "db/documents/DocumentLines.h"
+#include "db/numbering/MiscApi.h"
+#include "db/reports/ReportRepo.h"
+#include "db/stock/StockPosting.h"
+#include "services/clients/NetworkUtil.h"
+#include "services/documents/FailureText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kChallanSavingCaller = "ChallanSaving";
+
+// Header, lines and stock in one transaction, so a failure anywhere leaves no movement without
+// its challan and no challan without its movements.
+void persistChallan(const ChallanDraft& draft, const Challan& record) {
+    const std::string& companyId = record.companyId;
+    DbWrite::run(companyId, [&] {
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
+            if (draft.stored) {
+                // Takes the stock of the earlier save back before the lines move it again.
+                if (ChallanRepo::update(txn, record, companyId) == 0) throw AppError("Challan not found");
+                DocumentLines::deleteLineItems(txn, record.docId, ChallanSaving::kDocType, companyId);
+            } else {
+                ChallanRepo::insert(txn, record);
+            }
+            DocumentLines::insertLineItems(txn, record.docId, ChallanSaving::kDocType, draft.lines);
+            StockPosting::updateStockTransaction(txn, draft.lines, record.supplyType, companyId, record.docNumber);
+        });
+    });
+}
+
+}  // namespace
+
+SaveResult ChallanSaving::run(const ChallanDraft& draft) {
+    SaveResult result;
+    Challan record = draft.record;
+    try {
+        if (!draft.stored) {
+            if (ChallanRepo::checkChallanExists(record.docId, record.companyId))
+                throw AppError("Challan #" + record.docNumber + " already exists");
+            if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet for process  DC");
+            result.issuedNumber =
+                MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType);
+            record.docNumber = *result.issuedNumber;
+        }
+        ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
+        persistChallan(draft, record);
+        result.outcome.success = "challan successfully saved";
+        result.outcome.next = EditorOutcome::Next::BackToList;
+        result.outcome.done = true;
+    } catch (const std::exception& e) {
+        AppLogger::e("Save challan failed: ", kChallanSavingCaller, e);
+        result.outcome.error = "challan save failed: " + FailureText::of(e);
+    }
+    return result;
+}
+
+}  // namespace qv

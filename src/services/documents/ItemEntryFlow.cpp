@@ -1,0 +1,97 @@
+#include "services/documents/ItemEntryFlow.h"
+
+#include "base/AppLogger.h"
+#include "db/masters/ItemRepo.h"
+#include "db/stock/StockLedger.h"
+#include "domain/CommonUtil.h"
+#include "domain/TextUtil.h"
+#include "domain/documents/DocumentTax.h"
+#include "services/documents/DocumentEditorCore.h"
+#include "services/documents/FailureText.h"
+#include "services/settings/ConfigService.h"
+
+namespace qv {
+
+namespace {
+
+// A line entry that failed on the way (a price that is no amount, a read that threw).
+EditorOutcome itemEntryFailed(const std::exception& e, const char* caller) {
+    AppLogger::e("Add/Update item failed: ", caller, e);
+    return EditorOutcome::refused("Failed Due to : " + FailureText::of(e));
+}
+
+}  // namespace
+
+std::variant<EditorOutcome, ItemEntryFlow::Request> ItemEntryFlow::begin(DocumentEditorCore& core,
+                                                                          const StockRules& rules,
+                                                                          const char* caller) {
+    ItemRow& row = core.row;
+    // The field messages stand next to their fields; nothing else is said.
+    if (!row.validateFields()) return EditorOutcome::silent();
+    if (!row.selectedItemId || row.selectedItemId->empty()) return EditorOutcome::refused(kSelectItem);
+    const std::string& companyId = core.company().companyId;
+    if (companyId.empty()) return EditorOutcome::refused(kCompanyNotLoaded);
+    const auto quantity = Decimal::parse(TextUtil::trim(row.qty));
+    if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
+    const std::string unit(TextUtil::trim(row.unit));
+    if (unit.empty()) return EditorOutcome::refused(kSelectUnit);
+    Request request{*row.selectedItemId, companyId, {}, rules.readsStock()};
+    request.entry.quantity = *quantity;
+    request.entry.unit = unit;
+    request.entry.editingLineId = row.editingLineId;
+    try {
+        request.entry.discountValue = CommonUtil::rupeesToPaise(TextUtil::trim(row.discount));
+        request.entry.ratePaise = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
+    } catch (const std::exception& e) {
+        return itemEntryFailed(e, caller);
+    }
+    return request;
+}
+
+ItemEntryFlow::Facts ItemEntryFlow::read(const Request& request) {
+    Facts facts;
+    facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
+    if (facts.item && request.readsStock)
+        facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
+    return facts;
+}
+
+EditorOutcome ItemEntryFlow::finish(DocumentEditorCore& core, const Request& request, const Facts& facts,
+                                    const StockRules& rules, const ConfirmQuestion& confirm, const char* caller) {
+    try {
+        if (!facts.item) return EditorOutcome::silent();
+        const Item& item = *facts.item;
+        const std::int64_t gross = DocumentTax::gross(request.entry.ratePaise, request.entry.quantity);
+        if (!core.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
+        const Decimal onDocument = LineEntry::quantityAfterEntry(core.lines, item, request.entry);
+        if (rules.refuseShortage && !core.config().getBool("item_allow_negative_stock") &&
+            onDocument > facts.availableStock) {
+            return EditorOutcome::refused(kInsufficientStock);
+        }
+        if (rules.askBelowMinimum && item.minStock > facts.availableStock - onDocument) {
+            const std::string message = "Only " + facts.availableStock.toString() +
+                                        " available; this will reduce below min threshold of " +
+                                        item.minStock.toString() + " " + rules.afterWhat;
+            if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
+        }
+        LineEntry::apply(core.lines, item, request.entry, request.companyId, core.isInterState(),
+                         core.config().getBool("tax_cess_isApplicable"));
+        return core.lineEntered();
+    } catch (const std::exception& e) {
+        return itemEntryFailed(e, caller);
+    }
+}
+
+EditorOutcome ItemEntryFlow::run(DocumentEditorCore& core, const StockRules& rules, const ConfirmQuestion& confirm,
+                                 const char* caller) {
+    auto begun = begin(core, rules, caller);
+    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
+    const auto& request = std::get<Request>(begun);
+    try {
+        return finish(core, request, read(request), rules, confirm, caller);
+    } catch (const std::exception& e) {
+        return itemEntryFailed(e, caller);
+    }
+}
+
+}  // namespace qv

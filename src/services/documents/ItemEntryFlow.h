@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/Decimal.h"
+#include "domain/Item.h"
+#include "domain/documents/LineEntry.h"
+#include "services/documents/ConfirmQuestion.h"
+#include "services/documents/EditorOutcome.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace qv {
+
+class DocumentEditorCore;
+
+// Taking the entry row of a document editor into its lines, in the three steps every editor runs:
+// the row's own checks on the UI thread, reading the item (and its stock) on a worker, and the
+// stock rules and the lines' update back on the UI thread. Documents differ only in their stock
+// rules.
+class ItemEntryFlow {
+public:
+    static constexpr const char* kSelectItem = "Select item from dropdown";
+    static constexpr const char* kCompanyNotLoaded = "Company not loaded";
+    static constexpr const char* kInvalidQuantity = "Invalid quantity";
+    static constexpr const char* kSelectUnit = "Select unit";
+    static constexpr const char* kInsufficientStock = "Insufficient stock";
+    static constexpr const char* kMinStockTitle = "Warning! Stock reaches minimum threshold";
+
+    // An entry that passed the row's checks, with the texts read.
+    struct Request {
+        std::string itemId{};
+        std::string companyId{};
+        LineEntry::Entry entry{};
+        bool readsStock = false;
+    };
+    struct Facts {
+        std::optional<Item> item{};
+        Decimal availableStock{};  // base units
+    };
+    // How the document treats stock at entry.
+    struct StockRules {
+        // More than the stock on hand is refused ("Insufficient stock").
+        bool refuseShortage = false;
+        // Falling below the item's minimum stock asks first.
+        bool askBelowMinimum = false;
+        // How the question ends: "after sale", "after movement".
+        std::string afterWhat{};
+        bool readsStock() const { return refuseShortage || askBelowMinimum; }
+    };
+
+    // The row's checks (field messages, then item, company, quantity, unit); a refusal changes
+    // nothing else. `caller` names the editor in the log.
+    static std::variant<EditorOutcome, Request> begin(DocumentEditorCore& core, const StockRules& rules,
+                                                      const char* caller);
+    // On a worker: the item, and its stock when the rules look at it.
+    static Facts read(const Request& request);
+    // The discount and stock rules, then the lines take the entry and the row clears.
+    static EditorOutcome finish(DocumentEditorCore& core, const Request& request, const Facts& facts,
+                                const StockRules& rules, const ConfirmQuestion& confirm, const char* caller);
+    // The three steps on the calling thread.
+    static EditorOutcome run(DocumentEditorCore& core, const StockRules& rules, const ConfirmQuestion& confirm,
+                             const char* caller);
+};
+
+}  // namespace qv

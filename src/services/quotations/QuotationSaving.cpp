@@ -1,0 +1,66 @@
+#include "services/quotations/QuotationSaving.h"
+
+#include "base/AppError.h"
+#include "base/AppLogger.h"
+#include "db/AppDatabase.h"
+#include "db/DbWrite.h"
+#include "db/documents/DocumentLines.h"
+#include "db/documents/QuoProformaRepo.h"
+#include "db/numbering/MiscApi.h"
+#include "services/clients/NetworkUtil.h"
+#include "services/documents/FailureText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kQuotationSavingCaller = "QuotationSaving";
+
+void persistQuotation(const QuotationDraft& draft, const QuoProforma& record) {
+    DbWrite::run(record.companyId, [&] {
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
+            if (draft.stored) {
+                // The stored row decides, not the editor's copy: a document posted meanwhile is
+                // never touched.
+                const auto row = txn.queryOne("SELECT status FROM quo_proforma WHERE quo_proforma_id = ? AND company_id = ?",
+                                              Json::array({record.quoProformaId, record.companyId}));
+                if (!row) throw AppError("Document Not found");
+                if (row->value("status", "") == "POSTED") throw AppError("Posted invoice cannot be modified");
+                QuoProformaRepo::updateQuoProforma(txn, record, record.companyId);
+                DocumentLines::deleteLineItems(txn, record.quoProformaId, record.docType, record.companyId);
+            } else {
+                QuoProformaRepo::addQuoProforma(txn, record);
+            }
+            DocumentLines::insertLineItems(txn, record.quoProformaId, record.docType, draft.lines);
+        });
+    });
+}
+
+}  // namespace
+
+SaveResult QuotationSaving::run(const QuotationDraft& draft) {
+    SaveResult result;
+    QuoProforma record = draft.record;
+    try {
+        if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to proceed");
+        const std::string number =
+            MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, record.docType);
+        if (number.empty()) throw AppError("Document Not found");
+        // A stored document keeps the number it was first stored under; the list, its PDF and
+        // the other machines know it by that one.
+        if (!draft.stored) {
+            result.issuedNumber = number;
+            record.docNumber = number;
+        }
+        persistQuotation(draft, record);
+        result.outcome.success = draft.docLabel + " successfully saved";
+        result.outcome.next = EditorOutcome::Next::BackToList;
+        result.outcome.done = true;
+    } catch (const std::exception& e) {
+        AppLogger::e("Save " + draft.docLabel + " failed: ", kQuotationSavingCaller, e);
+        result.outcome.error = draft.docLabel + " save failed: " + FailureText::of(e);
+    }
+    return result;
+}
+
+}  // namespace qv
