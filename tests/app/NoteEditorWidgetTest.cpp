@@ -91,7 +91,7 @@ protected:
     CreditDebitNote storedNote(const std::optional<Invoice>& sale, const Party& party, const std::string& quantity,
                                const std::string& amount, bool post) {
         NoteEditor note(c_.company, std::nullopt, "CREDIT_NOTE", false, ScreenMode::create,
-                               sale ? sale->docNumber : std::nullopt);
+                        sale ? std::optional<std::string>(sale->docId) : std::nullopt);
         note.load();
         if (sale) {
             note.core().editItem(0);

@@ -83,7 +83,9 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
     showWholeYear();
     screenshot(&hub, QStringLiteral("ReportScreen"));
 
-    // Without the shell's routes a GST return says it is not available; with them it opens.
+    // Without the shell's routes a GST return says it is not available; with them it opens. A
+    // main window of an earlier test installed them: start without.
+    ScreenRoutes::install({});
     for (const char* key : {"gstr1", "gstr2", "gstr3b", "gstr9"}) {
         hub.select(key);
         auto* pending = hub.currentReport()->findChild<QLabel*>(QStringLiteral("gstReturnPending"));

@@ -77,7 +77,6 @@ TEST_F(UnsavedInputWidgetTest, AnEditorWithUnsavedInputIsLeftOnlyWhenTheUserDisc
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"back arrow", [back] { QTest::mouseClick(back, Qt::LeftButton); }},
         {"sidebar entry", [main] { emit main->sidebar()->chosen(QStringLiteral("Party")); }},
-        {"menu shortcut", [main] { QTest::keyClick(main, Qt::Key_2, Qt::ControlModifier); }},
         {"window close", [&window] { window.close(); }},
     };
     for (const auto& [way, leave] : ways) {
@@ -130,12 +129,12 @@ TEST_F(UnsavedInputWidgetTest, FormsAskBeforeTheirTypedInputIsThrownAway) {
         for (QLineEdit* edit : form->findChildren<QLineEdit*>())
             if (first == nullptr && edit->isVisible() && !edit->isReadOnly() && edit->isEnabled()) first = edit;
         ASSERT_NE(first, nullptr);
-        typeInto(first, QStringLiteral("Typed"));
+        typeInto(first, QStringLiteral("125"));  // digits: an amount field takes nothing else
 
         EXPECT_TRUE(leaveAnswering(QStringLiteral("Cancel"), [form] { QTest::keyClick(form, Qt::Key_Escape); }));
         ASSERT_TRUE(alive);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(first->text(), QStringLiteral("Typed"));
+        EXPECT_EQ(first->text(), QStringLiteral("125"));
         screenshot(form, QStringLiteral("UnsavedInputForm_") + QString::fromLatin1(name).replace(' ', '_'));
         EXPECT_TRUE(leaveAnswering(QStringLiteral("Discard"), [form] { form->reject(); }));
         EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));

@@ -73,9 +73,9 @@ TEST_F(CreditDebitNoteRepoTest, ReferenceLookupAndNumberCheck) {
         doc.referenceNo = "INV/9";
         store(doc);
     }
-    CreditDebitNote lastYear = note("old", 50, "POSTED", "CREDIT_NOTE", "fy0");
-    lastYear.referenceNo = "INV/9";  // last year's INV/9, another invoice
-    store(lastYear);
+    CreditDebitNote otherYear = note("old", 50, "POSTED", "CREDIT_NOTE", "fy2");
+    otherYear.referenceNo = "INV/9";  // the other year's INV/9, another invoice
+    store(otherYear);
     CreditDebitNote empty = note("e", 100);
     empty.referenceNo = "";
     store(empty);
@@ -86,7 +86,7 @@ TEST_F(CreditDebitNoteRepoTest, ReferenceLookupAndNumberCheck) {
     EXPECT_TRUE(CreditDebitNoteRepo::getNoteByRefNumber(std::nullopt, "CREDIT_NOTE", "fy1", "c1").empty());
     EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("", "CREDIT_NOTE", "fy1", "c1")), std::vector<std::string>{"e"});
     EXPECT_TRUE(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "DEBIT_NOTE", "fy1", "c1").empty());
-    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "CREDIT_NOTE", "fy0", "c1")),
+    EXPECT_EQ(ids(CreditDebitNoteRepo::getNoteByRefNumber("INV/9", "CREDIT_NOTE", "fy2", "c1")),
               std::vector<std::string>{"old"});
 
     // A deleted note's number stays taken.

@@ -126,13 +126,13 @@ TEST_F(InvoiceRepoTest, LookupsSkipDeletedInvoices) {
     EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c1")->partyName, "Party a");
     EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/b", "fy1", "c1"));
     EXPECT_FALSE(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c2"));
-    // Numbers restart each year: last year's INV/a is found in its own year only, and by its id.
-    Invoice lastYear = invoice("old", 50, "POSTED", "SALE", "fy0");
-    lastYear.docNumber = "INV/a";
-    store(lastYear);
+    // Numbers restart each year: the other year's INV/a is found in its own year only, and by its id.
+    Invoice otherYear = invoice("old", 50, "POSTED", "SALE", "fy2");
+    otherYear.docNumber = "INV/a";
+    store(otherYear);
     EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy1", "c1")->docId, "a");
-    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy0", "c1")->docId, "old");
-    EXPECT_EQ(InvoiceRepo::getInvoiceById("old", "c1")->fyId, "fy0");
+    EXPECT_EQ(InvoiceRepo::getInvoiceByNumber("INV/a", "fy2", "c1")->docId, "old");
+    EXPECT_EQ(InvoiceRepo::getInvoiceById("old", "c1")->fyId, "fy2");
     EXPECT_FALSE(InvoiceRepo::getInvoiceById("b", "c1")) << "deleted";
     EXPECT_FALSE(InvoiceRepo::getInvoiceById("old", "c2"));
     EXPECT_EQ(InvoiceRepo::getInvoiceByRefNumber("SO/1", "SALE", "c1")->docId, "a");

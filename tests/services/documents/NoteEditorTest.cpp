@@ -166,6 +166,7 @@ TEST_F(NoteEditorTest, AnInvoiceNumberNamesOneInvoiceOnlyWithinItsYear) {
     EXPECT_EQ(fromInvoice(sale).refInvoice()->docId, sale.docId);
 
     CreditDebitNote lastYearsReturn;
+    static_cast<DocumentParties&>(lastYearsReturn) = lastYear;  // the same customer
     lastYearsReturn.docId = "last-years-return";
     lastYearsReturn.companyId = company.companyId;
     lastYearsReturn.fyId = "fy0";
