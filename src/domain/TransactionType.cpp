@@ -79,6 +79,13 @@ TransactionType TransactionType::fromTypeCode(std::string_view text) {
         .value_or(journal);
 }
 
+std::string TransactionType::words(std::string_view code) {
+    for (const TransactionTypeRow& row : kTransactionTypeRows) {
+        if (row.code == code) return std::string(row.label);
+    }
+    return std::string(code);
+}
+
 std::ostream& operator<<(std::ostream& out, TransactionType value) { return out << value.toString(); }
 
 }  // namespace qv

@@ -34,6 +34,9 @@ public:
     static const std::vector<TransactionType>& values();
     // The type whose code equals the trimmed text exactly (case-sensitive); journal otherwise.
     static TransactionType fromTypeCode(std::string_view text);
+    // What a person reads for a stored code ("Payment Received" for "PAYMENT_RECEIVED"); a code of
+    // no known type as it stands, so nothing stored is ever hidden.
+    static std::string words(std::string_view code);
 
 private:
     Value value_;

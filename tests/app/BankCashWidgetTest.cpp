@@ -6,6 +6,7 @@
 #include "app/bank/BankAccountScreen.h"
 #include "app/cash/CashDatePicker.h"
 #include "app/cash/CashInHandPage.h"
+#include "app/common/AppColors.h"
 #include "app/common/DownloadsFolder.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/ReceiptSaver.h"
@@ -228,6 +229,26 @@ TEST_F(BankCashWidgetTest, CashAdjustmentsBookBalancedJournalsAndTheBalanceFollo
     EXPECT_EQ(count(journals, Json::array({companyId})), 2);
     EXPECT_EQ(TransactionRepo::getTotalCashBalance(companyId), 150);
     screenshot(window(), QStringLiteral("CashInHandPage-failed"));
+}
+
+TEST_F(BankCashWidgetTest, ABalanceBelowZeroIsShownRedAndOneAboveGreen) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    auto* page = open(new CashInHandPage(asha.company));
+    const auto colourOf = [&] { return page->balanceLabel()->styleSheet(); };
+    page->cashOutButton()->click();
+    type(page->amountField(), QStringLiteral("0.25"));
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(page->balance(), -25);
+    EXPECT_EQ(page->balanceLabel()->text(), QStringLiteral("-₹0.25"));
+    EXPECT_TRUE(colourOf().contains(AppColors::redAccent().name())) << colourOf().toStdString();
+    screenshot(window(), QStringLiteral("CashInHandPage-negative"));
+
+    type(page->amountField(), QStringLiteral("1"));
+    QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(page->balance(), 75);
+    EXPECT_TRUE(colourOf().contains(AppColors::green().name())) << colourOf().toStdString();
 }
 
 TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {

@@ -124,6 +124,15 @@ TEST_F(DocumentListWidgetTest, InvoiceListPagesByKeyThroughSharedDatesAndSearche
     ASSERT_EQ(all.size(), 13);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 13) << "no invoice repeats or goes missing across pages";
     EXPECT_TRUE(pane->findChild<QLabel*>(QStringLiteral("listEnd"))->isVisible());
+    EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("listEnd"))->text(), QStringLiteral("No more Sale Invoices"));
+    // In a small laptop's window the list scrolls; no card is pressed until its lines overlap.
+    for (QWidget* card : pane->cards()) {
+        const auto line = [card](const char* name) { return card->findChild<QLabel*>(QString::fromLatin1(name))->geometry(); };
+        EXPECT_GE(card->height(), card->sizeHint().height());
+        EXPECT_LE(line("cardTitle").bottom(), line("cardDate").top());
+        EXPECT_LE(line("cardDate").bottom(), line("cardTotal").top());
+    }
+    screenshot(window(), QStringLiteral("InvoiceScreen-end"));
 
     // A posted invoice offers its PDF buttons and returns; a draft offers edit and delete.
     QWidget* draft = pane->cards().front();
@@ -220,7 +229,7 @@ TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheLists
         std::function<QString(const QString&)> saved;
         std::string number, party, title;
     };
-    const auto invoiceSaved = [](const QString& path) { return "✅ Invoice saved to: " + path; };
+    const auto invoiceSaved = [](const QString& path) { return "Invoice saved to: " + path; };
     const std::vector<Case> cases = {
         {[this] { return new InvoiceScreen(c_.company, QStringLiteral("SALE")); }, "Sale_Invoice_INV_25-26_7.pdf",
          invoiceSaved, "INV/25-26/7", "Asha Stores", "Sale Invoice"},

@@ -18,6 +18,7 @@
 #include "db/documents/InvoiceRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
+#include "domain/TransactionType.h"
 
 #include <QFile>
 #include <QImage>
@@ -126,7 +127,7 @@ protected:
         const CreditDebitNote note = postedCreditNote();
         show(new AddNotePanel(company, note, "CREDIT_NOTE", true, ScreenMode::view));
         return {"Credit Note", "CREDIT_NOTE",
-                PdfFileNames::noteEditor("CREDIT_NOTE", QString::fromStdString(*note.docNumber)), "Save CREDIT_NOTE",
+                PdfFileNames::noteEditor("CREDIT_NOTE", QString::fromStdString(*note.docNumber)), "Save Credit Note",
                 *note.docNumber, note.partyName, note.docId};
     }
 
@@ -299,7 +300,10 @@ TEST_F(DocumentPdfActionsTest, DownloadFromEachEditorsPreviewSavesUnderTheDocume
             hooks_.pickerAnswer.reset();
             QTest::mouseClick(download, Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && download->isEnabled(); }));
-            EXPECT_EQ(SnackBar::current(dialog), doc.docType + " Saved In " + path + " Path");
+            // The kind in words: "Credit Note Saved In ...", never the stored code.
+            const QString words = QString::fromStdString(TransactionType::words(doc.docType.toStdString()));
+            EXPECT_EQ(SnackBar::current(dialog), words + " Saved In " + path + " Path");
+            EXPECT_FALSE(SnackBar::current(dialog).contains(QStringLiteral("_NOTE")));
             EXPECT_EQ(hooks_.opened.value(0), path);  // opened with the desktop's PDF viewer
             hooks_.opened.clear();
         });

@@ -15,6 +15,7 @@
 #include "app/invoices/InvoiceScreen.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
+#include "app/search/SearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
 #include "db/documents/DocumentLines.h"
 #include "db/documents/OrderRepo.h"
@@ -367,7 +368,7 @@ TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
     ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
     EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Credit Limit Exceeded")));
     editor = shownEditor();
-    EXPECT_EQ(SnackBar::current(editor).toStdString(), "SALE successfully saved");
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "Sale successfully saved");
     ASSERT_NE(editor->postButton(), nullptr);
     EXPECT_EQ(editor->saveButton()->text().toStdString(), "Update");
     const std::string docId = editor->state().invoice()->docId;
@@ -413,6 +414,53 @@ TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
     EXPECT_EQ(amount(editor, "Total Amount"), money(27900));
 }
 
+
+// At the counter the hands stay on the keys: a letter typed on the party or item cell opens its
+// sheet already searching for it, Enter opens it too, and the line goes in with Enter.
+TEST_F(InvoiceEditorWidgetTest, PartyAndItemCellsTakeTypingAndEnterWithoutTheMouse) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), editor->billing()->partyButton());
+    const auto typeAheadPick = [&](const QString& first, const QString& rest) {
+        QString seeded;
+        whenModalShows([&](QDialog* dialog) {
+            auto* sheet = dialog->findChild<SearchSheet*>();
+            ASSERT_NE(sheet, nullptr);
+            seeded = sheet->searchField()->text();
+            QTest::keyClicks(sheet->searchField(), rest);
+            EXPECT_EQ(sheet->searchField()->text(), first + rest) << "typing goes on after the first letter";
+            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() > 0; }));
+            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+        });
+        typeHere(first);
+        EXPECT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }, 2000));
+        return seeded;
+    };
+    EXPECT_EQ(typeAheadPick(QStringLiteral("a"), QStringLiteral("sha")), QStringLiteral("a"));
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Asha Traders"));
+    ASSERT_EQ(QApplication::focusWidget(), editor->itemRow()->itemButton()) << "the item is next after the party";
+
+    EXPECT_EQ(typeAheadPick(QStringLiteral("N"), QStringLiteral("ote")), QStringLiteral("N"));
+    ASSERT_EQ(QApplication::focusWidget(), editor->itemRow()->qty());
+    typeHere(QStringLiteral("2"));
+    pressHere(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_NE(cardOf(editor, QStringLiteral("Notebook"), QStringLiteral("Piece")), nullptr);
+
+    // Enter on the item cell opens the sheet with an empty search.
+    ASSERT_EQ(QApplication::focusWidget(), editor->itemRow()->itemButton());
+    QString seeded = QStringLiteral("unset");
+    whenModalShows([&](QDialog* dialog) {
+        auto* sheet = dialog->findChild<SearchSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        seeded = sheet->searchField()->text();
+        dialog->reject();
+    });
+    pressHere(Qt::Key_Return);
+    EXPECT_EQ(seeded, QString());
+    screenshot(window(), QStringLiteral("InvoiceEditor-typed"));
+}
 
 TEST_F(InvoiceEditorWidgetTest, PostingBooksTheVoucherStockAndOutstandingAndTheListFindsIt) {
     // 12 pens to Gujarat: a box at 20.00 and two pens at 2.00, 18 % IGST: 2400 + 432.
@@ -823,7 +871,7 @@ TEST_F(InvoiceEditorWidgetTest, PurchaseFromASupplierChecksNoStockAndAddsToIt) {
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
     editor = shownEditor();
-    EXPECT_EQ(SnackBar::current(editor).toStdString(), "PURCHASE successfully saved");
+    EXPECT_EQ(SnackBar::current(editor).toStdString(), "Purchase successfully saved");
     QTest::mouseClick(editor->postButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
     EXPECT_EQ(StockLedger::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("600"));

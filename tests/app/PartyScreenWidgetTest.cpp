@@ -1,5 +1,6 @@
 // The party master screen and the party form driven as a person would, against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "ReadableText.h"
 #include "ScreenWindowTest.h"
 
 #include "app/common/LabeledTextField.h"
@@ -129,11 +130,23 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
     whenModalShows([&](QDialog* dialog) {
         auto* form = qobject_cast<PartyFormDialog*>(dialog);
         ASSERT_NE(form, nullptr);
+        const QPoint offCentre = form->frameGeometry().center() - screen->window()->frameGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 4) << "the form opens over the middle of the window";
+        auto* extra = form->findChild<QToolButton*>(QStringLiteral("additionalFieldsToggle"));
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra->text(), QStringLiteral("+ Add Additional Fields"));
+        EXPECT_EQ(undrawable(extra->text(), extra->font()), QString());
         type(form, F::Name, QStringLiteral("Ravi Traders"));
         type(form, F::Mobile, QStringLiteral("98ab11122233"));
         EXPECT_EQ(form->field(F::Mobile)->text(), QStringLiteral("9811122233")) << "letters never reach the mobile";
         type(form, F::Gstin, QStringLiteral("07ABCDE1234"));
         type(form, F::BillingAddress, QStringLiteral("12 MG Road, Karol Bagh"));
+        // Tab goes down the billing column (pincode, state) before it crosses to the shipping one.
+        form->field(F::BillingAddress)->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->field(F::BillingPincode)->editor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->billingState()->combo());
         type(form, F::BillingPincode, QStringLiteral("110005"));
         type(form, F::OpeningBalance, QStringLiteral("1500.505"));
         EXPECT_EQ(form->field(F::OpeningBalance)->text(), QStringLiteral("1500.50"));
@@ -151,7 +164,8 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("addPartyButton")), Qt::LeftButton);
     settle(screen);
     EXPECT_TRUE(refusedFirst);
-    EXPECT_EQ(SnackBar::current(screen), QStringLiteral("✅ Party Successfully Added"));
+    EXPECT_EQ(SnackBar::current(screen), QStringLiteral("Party Successfully Added"));
+    EXPECT_EQ(undrawable(SnackBar::current(screen), screen->font()), QString());
     int row = rowOf(screen, QStringLiteral("Ravi Traders"));
     ASSERT_GE(row, 0);
     EXPECT_EQ(screen->table()->item(row, 2)->text(), QStringLiteral("07ABCDE1234F1Z5"));
@@ -187,7 +201,7 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
     });
     QTest::mouseClick(actionOf(screen, row, "editParty"), Qt::LeftButton);
     settle(screen);
-    EXPECT_EQ(SnackBar::current(screen), QStringLiteral("✅ Party Successfully Updated"));
+    EXPECT_EQ(SnackBar::current(screen), QStringLiteral("Party Successfully Updated"));
     EXPECT_GE(rowOf(screen, QStringLiteral("Ravi Traders & Sons")), 0);
     EXPECT_EQ(AppDatabase::shared().queryOne("SELECT account_name FROM account WHERE account_id = ?", {accountId})
                   ->at("account_name"),
@@ -279,7 +293,7 @@ TEST_F(PartyScreenWidgetTest, ListPagesByEightSearchesAfterAPauseAndShowsBalance
     const int supplierRow = rowOf(screen, QStringLiteral("Party B"));
     ASSERT_GE(supplierRow, 0);
     EXPECT_TRUE(outstandingText(screen, supplierRow).contains(QStringLiteral("To Pay")));
-    EXPECT_TRUE(outstandingText(screen, rowOf(screen, QStringLiteral("Party C"))).contains(QStringLiteral("₹ 0.00")));
+    EXPECT_TRUE(outstandingText(screen, rowOf(screen, QStringLiteral("Party C"))).contains(QStringLiteral("₹0.00")));
 
     QStringList seen = names(screen);
     for (int page = 2; page <= 3; ++page) {

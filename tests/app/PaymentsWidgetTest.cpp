@@ -112,6 +112,25 @@ protected:
         QTest::mouseClick(popup->partyField(), Qt::LeftButton);
     }
 
+    // Types `first` on the party field, which opens the pick list already searching for it; the
+    // rest is typed there and the one party found is picked with Enter.
+    void typeParty(AddTransactionPopup* popup, const QString& first, const QString& rest) {
+        QString seeded;
+        whenModalShows([&](QDialog* dialog) {
+            auto* sheet = dialog->findChild<PartySearchSheet*>();
+            ASSERT_NE(sheet, nullptr);
+            seeded = sheet->searchField()->text();
+            QTest::keyClicks(sheet->searchField(), rest);
+            ASSERT_TRUE(waitUntil([&] {
+                return waitForWorkers() && sheet->results().size() == 1 && sheet->list()->topLevelItemCount() == 1;
+            }));
+            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+        });
+        popup->partyField()->setFocus();
+        QTest::keyClicks(popup->partyField(), first);
+        EXPECT_EQ(seeded, first) << "the list opens searching for what was typed";
+    }
+
     // Saves the popup's entry and answers the confirmation with `answer`.
     void save(AddTransactionPopup* popup, const QString& answer = QStringLiteral("Yes")) {
         answerNextDialog(answer);
@@ -145,6 +164,8 @@ TEST_F(PaymentsWidgetTest, AReceiptSettlesTheOpenInvoicesOldestFirstAndKeepsTheR
     AddTransactionPopup* popup = screen->popup();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+    const QPoint offCentre = popup->frameGeometry().center() - screen->window()->frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "the popup opens over the middle of the window";
     screenshot(popup, QStringLiteral("AddTransactionPopup"));
     EXPECT_EQ(popup->focusWidget(), popup->partyField()) << "typing starts at the party";
 
@@ -158,7 +179,7 @@ TEST_F(PaymentsWidgetTest, AReceiptSettlesTheOpenInvoicesOldestFirstAndKeepsTheR
     screenshot(popup, QStringLiteral("AddTransactionPopup-refused"));
     EXPECT_TRUE(vouchers("PAYMENT_RECEIVED").empty());
 
-    chooseParty(popup, QStringLiteral("Ravi"));
+    typeParty(popup, QStringLiteral("R"), QStringLiteral("avi"));
     EXPECT_EQ(popup->partyField()->text(), QStringLiteral("Ravi Traders"));
     EXPECT_EQ(popup->partyError(), QString());
     setAmount(popup, QStringLiteral("1000"));
@@ -192,7 +213,7 @@ TEST_F(PaymentsWidgetTest, AReceiptSettlesTheOpenInvoicesOldestFirstAndKeepsTheR
     ASSERT_TRUE(waitUntil([&] { return waitForWorkers() && screen->tiles().size() == 5; }));
     EXPECT_EQ(screen->totals().received, 100000);
     EXPECT_TRUE(titles(screen).contains(QString::fromStdString(receipts[2]["voucher_no"].get<std::string>()) +
-                                        QStringLiteral(" (PAYMENT_RECEIVED)")));
+                                        QStringLiteral(" (Payment Received)")));
     screenshot(window_, QStringLiteral("TransactionScreen"));
 
     // The entry starts afresh.

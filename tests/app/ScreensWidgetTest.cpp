@@ -8,6 +8,7 @@
 #include "app/common/AppColors.h"
 #include "app/common/SnackBar.h"
 #include "app/dashboard/DashboardScreen.h"
+#include "app/reports/ReportScreen.h"
 #include "app/ledger/LedgerScreen.h"
 #include "app/settings/GeneralSettingsScreen.h"
 #include "app/shell/MenuBarLayout.h"
@@ -20,6 +21,9 @@
 #include "services/sync/TableMeta.h"
 #include "services/update/AppUpdateService.h"
 
+#include <algorithm>
+
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -303,7 +307,7 @@ TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {
     settings.selectTab(9);
     ASSERT_TRUE(clickButton(&settings, QStringLiteral("Save Changes")));
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(SnackBar::current(&settings), QStringLiteral("✅ Settings Saved Successfully"));
+    EXPECT_EQ(SnackBar::current(&settings), QStringLiteral("Settings Saved Successfully"));
     EXPECT_EQ(ConfigService::instance().getValue("ui_currency_symbol_position"), "After");
     EXPECT_EQ(AppColors::ui(), QColor(0x21, 0x96, 0xF3));
     EXPECT_TRUE(ConfigService::instance().addCurrency(150000).ends_with("₹"));
@@ -447,6 +451,17 @@ TEST_F(ScreensInMainWindowTest, SidebarOpensTheScreensAndASavedSettingShowsAfter
     ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
     EXPECT_EQ(dashboard->figures().receivables, 150000);
     screenshot(&window, QStringLiteral("MainWindow-DashboardScreen"));
+    const QList<QLabel*> labels = dashboard->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QStringLiteral("Dashboard"); }))
+        << "the title is spelt right";
+
+    // The three quick actions; "View Reports" opens the reports in place of the dashboard.
+    auto* viewReports = dashboard->findChild<QToolButton*>(QStringLiteral("viewReportsAction"));
+    ASSERT_NE(viewReports, nullptr);
+    EXPECT_EQ(viewReports->text(), QStringLiteral("View Reports"));
+    QTest::mouseClick(viewReports, Qt::LeftButton);
+    EXPECT_NE(qobject_cast<ReportScreen*>(main->contentScreen()), nullptr);
+    ASSERT_TRUE(waitForWorkers());
 
     main->chooseMenu(QStringLiteral("Backup"));
     ASSERT_NE(qobject_cast<BackupScreen*>(main->contentScreen()), nullptr);

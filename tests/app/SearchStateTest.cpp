@@ -47,10 +47,10 @@ TEST(PickListStateTest, KeyboardRowStaysWithinTheRows) {
     EXPECT_EQ(state.current(), -1) << "nothing to pick in an empty list";
 }
 
-TEST(PartyOutstandingTest, SignDecidesCaptionAndColourAndZeroIsFixedText) {
+TEST(PartyOutstandingTest, SignDecidesCaptionAndColourAndZeroIsWrittenLikeAnyAmount) {
     const ConfigService& config = ConfigService::instance();
     const auto zero = PartyOutstanding::look(0, config);
-    EXPECT_EQ(zero.amount, QStringLiteral("₹ 0.00"));
+    EXPECT_EQ(zero.amount.toStdString(), config.addCurrency(0)) << "written as every other amount";
     EXPECT_TRUE(zero.caption.isEmpty());
 
     const auto toPay = PartyOutstanding::look(-150000, config);

@@ -19,9 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QThread>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -130,6 +132,55 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     // changeScreen leaves the highlight alone.
     main->chooseMenu(QStringLiteral("Sale Invoice"));
     EXPECT_NE(qobject_cast<qv::InvoiceScreen*>(main->contentScreen()), nullptr);
+    // The entry shown is highlighted where it can be seen: its closed group opens for it.
+    auto* sidebar = main->findChild<qv::Sidebar*>();
+    ASSERT_NE(sidebar, nullptr);
+    QTreeWidgetItem* current = sidebar->menu()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("Sale Invoice"));
+    EXPECT_TRUE(current->isSelected());
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_TRUE(current->parent()->isExpanded());
+    // Collapsed, the header keeps only the logo and the arrow; expanded, the company again.
+    auto* header = main->findChild<QToolButton*>(QStringLiteral("companyHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->text().startsWith(QString::fromStdString(main->selectedCompany()->companyName)));
+    QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(sidebar->isCollapsed());
+    EXPECT_EQ(header->text(), QString());
+    screenshot(main, QStringLiteral("MenuBarLayout-collapsed"));
+    QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(header->text().startsWith(QString::fromStdString(main->selectedCompany()->companyName)));
+
+    // Dark mode reaches the dialogs opened from the window: dark fields, and hints that can be read.
+    main->handleSettingsAction(QStringLiteral("mode"));
+    ASSERT_TRUE(main->isDarkMode());
+    EXPECT_LT(main->contentScreen()->palette().color(QPalette::Window).lightness(), 80) << "the screen shown turns too";
+    bool looked = false;
+    whenModalShows([&](QDialog* dialog) {
+        EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 80);
+        auto* name = qobject_cast<qv::CompanyDialog*>(dialog)->field(QStringLiteral("Business Name"));
+        auto* line = qobject_cast<QLineEdit*>(name->editor());
+        ASSERT_NE(line, nullptr);
+        const QPalette colours = line->palette();
+        EXPECT_LT(colours.color(QPalette::Base).lightness(), 80);
+        EXPECT_GT(colours.color(QPalette::PlaceholderText).lightness() - colours.color(QPalette::Base).lightness(), 100)
+            << "a hint on a dark field is light enough to read";
+        dialog->resize(1000, 700);
+        QApplication::processEvents();
+        const QImage field = line->grab().toImage();
+        EXPECT_LT(QColor(field.pixel(field.width() - 8, field.height() / 2)).lightness(), 80) << "drawn dark too";
+        screenshot(dialog, QStringLiteral("CompanyDialog-dark"));
+        looked = true;
+        dialog->reject();
+    });
+    main->handleSettingsAction(QStringLiteral("profile"));
+    EXPECT_TRUE(looked);
+    screenshot(main, QStringLiteral("MenuBarLayout-dark"));
+    main->handleSettingsAction(QStringLiteral("mode"));
+    EXPECT_GT(QApplication::palette().color(QPalette::Base).lightness(), 200) << "light again";
+    main->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main->window()));
     main->changeScreen(new QLabel(QStringLiteral("editor")));
     EXPECT_EQ(main->selectedMenuLabel(), QStringLiteral("Sale Invoice"));
     QTest::keyClick(main, Qt::Key_1, Qt::ControlModifier);
@@ -156,6 +207,19 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
     whenModalShows([this](QDialog* dialog) {
         auto* companyDialog = qobject_cast<qv::CompanyDialog*>(dialog);
         ASSERT_NE(companyDialog, nullptr);
+        // A click on the logo or signature card opens the picker, as its button does.
+        QStringList asked;
+        qv::CompanyDialog::setImagePicker([&asked](QWidget*, const QString& title) {
+            asked << title;
+            return QString();
+        });
+        for (const char* card : {"logoCard", "signatureCard"}) {
+            auto* shown = dialog->findChild<QLabel*>(QString::fromLatin1(card));
+            ASSERT_NE(shown, nullptr) << card;
+            QTest::mouseClick(shown, Qt::LeftButton);
+        }
+        qv::CompanyDialog::setImagePicker({});
+        EXPECT_EQ(asked, (QStringList{QStringLiteral("Logo"), QStringLiteral("Signature")}));
         // Nothing filled: the mandatory fields say so and nothing is sent.
         clickButton(dialog, QStringLiteral("Save Details"));
         EXPECT_EQ(companyDialog->field(QStringLiteral("Business Name"))->errorText(), QStringLiteral("Field cannot be empty"));
@@ -314,7 +378,7 @@ TEST_F(ShellFlowTest, ClosesTheFinancialYearFromTheBusinessProfile) {
     });
     main->handleSettingsAction(QStringLiteral("profile"));
     EXPECT_TRUE(closedNotice);
-    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Are you sure you want to Clsoe current Financial year For")));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Are you sure you want to Close current Financial year For")));
 }
 
 TEST_F(ShellFlowTest, AFailingServerReplyIsShownNotCrashedOn) {

@@ -146,6 +146,15 @@ TEST(TransactionTypeTest, FromTypeCodeTrimsButMatchesCase) {
     EXPECT_EQ(TransactionType(TransactionType::advanceReversed).prefix(), "ADV-RV");
 }
 
+TEST(TransactionTypeTest, WordsReadAStoredCodeAndKeepAnUnknownOneAsItStands) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PAYMENT_RECEIVED", "Payment Received"}, {"SALE", "Sale"},           {"CREDIT_NOTE", "Credit Note"},
+        {"STOCK_ADJ", "Stock Adjustment"},        {"GRN", "Goods Receipt Note"}, {"CUSTOM_KIND", "CUSTOM_KIND"},
+        {"sale", "sale"},                         {"", ""},
+    };
+    for (const auto& [code, words] : cases) EXPECT_EQ(TransactionType::words(code), words) << code;
+}
+
 TEST(TransactionTypeTest, FromTypeCodeLogsTheCodeAndEachCandidateUpToTheMatch) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv-types-" + Uuid::v4());
     AppLogger::init(dir);

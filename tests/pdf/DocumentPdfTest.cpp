@@ -10,6 +10,8 @@
 #include "db/documents/QuoProformaRepo.h"
 #include "domain/CommonUtil.h"
 #include "pdf/documents/ChallanPdf.h"
+#include "pdf/documents/ClassicPage.h"
+#include "pdf/documents/DocPdfSupport.h"
 #include "pdf/documents/InvoicePdf.h"
 #include "pdf/documents/OrderPdf.h"
 #include "pdf/documents/PdfCells.h"
@@ -278,6 +280,53 @@ TEST_F(DocumentPdfTest, InvoiceQrCodesDecodeToTheStoredSignedCodeAndTheUpiString
     expectPhrases(pdf, {"E-Invoice Details", "Ack No: 112010036",
                         "Ack Date: 2025-01-05", "Bank Details", "A/C No: 50100012345678", "IFSC: SBIN0000300",
                         "UPI ID: traders@upi"});
+}
+
+// What the document does not have is left out, not drawn as an empty label, box or strip.
+TEST_F(DocumentPdfTest, InvoiceLeavesOutAnEmptyAddressAnUnregisteredEinvoiceAndAnEmptyTermsStrip) {
+    QV_REQUIRE_TOOL("pdftotext");
+    Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).back();
+    sale.partyAddress = "";
+    sale.partyPincode = "400001";
+    sale.shipPartyAddress.reset();
+    sale.shipPartyPincode.reset();
+    const std::string einvoiceId = Uuid::randomV4();
+    InvoiceRepo::saveEinvoice({{"einvoice_id", einvoiceId}, {"doc_id", sale.docId},
+                               {"company_id", company.companyId}, {"irn", ""}, {"status", "FAILED"},
+                               {"created_at", 1}, {"updated_at", 1}, {"device_id", "DESKTOP-TEST"}});
+    setConfig("invoice_terms", "");
+    setConfig("invoice_signature", "false");
+    InvoicePdfInput input;
+    input.company = &company;
+    input.invoice = sale;
+    input.lines = DocumentLines::getLineItems(sale.docId, "SALE", company.companyId);
+    const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
+    db().execute("DELETE FROM einvoice WHERE einvoice_id = ?", Json::array({einvoiceId}));
+    screenshotFirstPage(pdf, "invoice_without_address_einvoice_terms");
+    expectPhrases(pdf, {"Billing To", "Address: 400001", "Total Amount:"},
+                  {"Address: -", "E-Invoice Details", "IRN:", "Terms & Conditions:", "Authorised Signature"});
+    EXPECT_EQ(countOf(PdfProbe(pdf).readingText(), "Address:"), 1);
+
+    const ClassicPage page(ConfigService::instance().uiColor(), &company, ConfigService::instance());
+    EXPECT_EQ(page.termsStrip("", false), nullptr);
+    EXPECT_NE(page.termsStrip("", true), nullptr);
+    EXPECT_NE(page.termsStrip("Goods once sold", false), nullptr);
+    EXPECT_EQ(page.eInvoiceBox(Json{{"irn", ""}, {"status", "FAILED"}}), nullptr);
+    EXPECT_NE(page.eInvoiceBox(Json{{"irn", std::string(64, 'a')}}), nullptr);
+}
+
+TEST(DocPdfSupportTest, AddressLineLeavesOutBlankPartsAndTheirSeparator) {
+    const std::optional<std::string> none;
+    struct Case { std::optional<std::string> address, pincode; const char* separator; QString expected; };
+    const std::vector<Case> cases = {
+        {"12 MG Road", "400001", " - ", "Address: 12 MG Road - 400001"},
+        {"", "400001", " - ", "Address: 400001"},
+        {none, "400001", " ", "Address: 400001"},
+        {"12 MG Road", "  ", " - ", "Address: 12 MG Road"},
+        {none, none, " - ", ""},
+        {" ", "", " ", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DocPdfSupport::addressLine(c.address, c.pincode, c.separator), c.expected);
 }
 
 TEST_F(DocumentPdfTest, PurchaseInvoiceIsTitledAsSuchAndNeverShowsBankDetails) {

@@ -1,5 +1,6 @@
 #include "base/LocalTime.h"
 #include "services/invoices/InvoiceListState.h"
+#include "services/notes/NoteListState.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,14 @@ TEST(InvoiceListStateTest, AnInvoiceIsOverdueOnlyAfterItsDueDaysLocalEnd) {
                           Case{LocalTime::at(2026, 3, 30, 23, 59), false, "the day before"}}) {
         EXPECT_EQ(InvoiceListState::isOverdue(c.now, dueNoon), c.overdue) << c.what;
     }
+}
+
+// The lists speak of their documents in words, never in the stored kind codes.
+TEST(InvoiceListStateTest, ListTextsNameTheKindInWords) {
+    EXPECT_EQ(InvoiceListState("SALE", "c1").endText(), "No more Sale Invoices");
+    EXPECT_EQ(InvoiceListState("PURCHASE", "c1").endText(), "No more Purchase Invoices");
+    EXPECT_EQ(NoteListState("CREDIT_NOTE", "c1").endText(), "No more Credit Notes");
+    EXPECT_EQ(NoteListState("DEBIT_NOTE", "c1").endText(), "No more Debit Notes");
 }
 
 }  // namespace

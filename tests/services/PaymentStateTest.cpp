@@ -132,7 +132,7 @@ TEST(TransactionListStateTest, TotalsCountTheCreditsOfTheThreeKindsOnly) {
     EXPECT_EQ(TransactionListState::voucherAmount(voucher("JOURNAL", {})), 0);
     EXPECT_EQ(TransactionListState::fromRow(rows[0]), voucher("PAYMENT_RECEIVED", {{30000, 0}, {0, 30000}}, "Ravi"));
     EXPECT_EQ(TransactionListState::toneOf("SALE"), TransactionListState::Tone::other);
-    EXPECT_EQ(TransactionListState::title(TransactionListState::fromRow(rows[2])), QStringLiteral("RV/0001 (PAYMENT_OUT)"));
+    EXPECT_EQ(TransactionListState::title(TransactionListState::fromRow(rows[2])), QStringLiteral("RV/0001 (Payment Out)"));
 }
 
 TEST(TransactionListStateTest, FiltersCoverWholeLocalDaysFromTheFirstOfTheMonth) {

@@ -60,7 +60,7 @@ AccountPage::AccountPage(const QString& barTitle, QWidget* parent) : QWidget(par
     auto* cardFrame = new QFrame(middle);
     cardFrame->setObjectName(QStringLiteral("accountCard"));
     cardFrame->setFixedWidth(450);
-    cardFrame->setStyleSheet(QStringLiteral("QFrame#accountCard { background: white; border-radius: 8px; }"));
+    cardFrame->setStyleSheet(QStringLiteral("QFrame#accountCard { background: palette(base); border-radius: 8px; }"));
     card_ = new QVBoxLayout(cardFrame);
     card_->setContentsMargins(28, 24, 28, 24);
     card_->setSpacing(10);

@@ -37,7 +37,7 @@ QString bankMoney(std::int64_t paise) { return QString::fromStdString(ConfigServ
 QFrame* bankCard(QWidget* parent) {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("bankCard"));
-    card->setStyleSheet(QStringLiteral("#bankCard { background: white; border: 1px solid #ddd; border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("#bankCard { background: palette(base); border: 1px solid #ddd; border-radius: 8px; }"));
     return card;
 }
 
@@ -231,7 +231,7 @@ QWidget* BankAccountScreen::accountCard(const BankAccount& account) {
                                 QStringLiteral("IFSC: ") + QString::fromStdString(account.ifsc),
                                 QStringLiteral("Branch: ") + QString::fromStdString(account.branch)}) {
         auto* label = new QLabel(line, card);
-        label->setStyleSheet(QStringLiteral("color: #555;"));
+        label->setForegroundRole(QPalette::PlaceholderText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->addWidget(label);
     }

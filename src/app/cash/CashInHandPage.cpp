@@ -45,7 +45,7 @@ QString cashMoney(std::int64_t paise) { return QString::fromStdString(ConfigServ
 QFrame* cashCard(QWidget* parent) {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("cashCard"));
-    card->setStyleSheet(QStringLiteral("#cashCard { background: white; border: 1px solid #ddd; border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("#cashCard { background: palette(base); border: 1px solid #ddd; border-radius: 8px; }"));
     return card;
 }
 
@@ -128,7 +128,7 @@ QWidget* CashInHandPage::buildBalanceCard() {
     row->addWidget(cashHeading(QStringLiteral("Total Cash in Hand"), card, 1.1), 1);
     balanceLabel_ = cashHeading(cashMoney(0), card, 1.4);
     balanceLabel_->setObjectName(QStringLiteral("cashBalance"));
-    balanceLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::green().name()));
+    showBalanceColour(0);
     row->addWidget(balanceLabel_);
     return card;
 }
@@ -140,7 +140,7 @@ QWidget* CashInHandPage::buildWindowCard() {
     auto dateColumn = [&](const QString& caption, QPushButton*& button, const char* name, bool start) {
         auto* column = new QVBoxLayout;
         auto* label = new QLabel(caption, card);
-        label->setStyleSheet(QStringLiteral("color: #555;"));
+        label->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(label);
         button = new QPushButton(card);
         button->setObjectName(QString::fromLatin1(name));
@@ -298,6 +298,12 @@ QWidget* CashInHandPage::lineCard(const CashItem& item) {
     return card;
 }
 
+// Cash paid out beyond what came in is a shortfall the owner must notice: red, never green.
+void CashInHandPage::showBalanceColour(std::int64_t balance) {
+    const QColor colour = balance < 0 ? AppColors::redAccent() : AppColors::green();
+    balanceLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+}
+
 void CashInHandPage::loadBalance(bool thenLines) {
     const std::string companyId = company_.companyId;
     AsyncTask::run(
@@ -305,6 +311,7 @@ void CashInHandPage::loadBalance(bool thenLines) {
         [this, thenLines](std::int64_t balance) {
             balance_ = balance;
             balanceLabel_->setText(cashMoney(balance));
+            showBalanceColour(balance);
             if (thenLines) resetTransactions();
         },
         [this, thenLines](const QString& error) {

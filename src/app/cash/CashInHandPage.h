@@ -59,6 +59,7 @@ private:
     QWidget* lineCard(const CashItem& item);
 
     void loadBalance(bool thenLines);
+    void showBalanceColour(std::int64_t balance);
     void resetTransactions();
     void onLinesChanged();
     void showLoadError(const QString& error);

@@ -2,6 +2,7 @@
 
 #include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
+#include "app/common/FieldMessage.h"
 #include "app/common/CategoryList.h"
 #include "app/common/SnackBar.h"
 #include "db/masters/CategoryRepo.h"
@@ -51,8 +52,7 @@ CategoryDialog::CategoryDialog(QStringList& names, QString categoryType, std::st
     name_ = new QLineEdit(this);
     name_->setPlaceholderText(kind + QStringLiteral(" name"));
     nameColumn->addWidget(name_);
-    nameError_ = new QLabel(this);
-    nameError_->setStyleSheet(QStringLiteral("color: #d50000;"));
+    nameError_ = new FieldMessage(this);
     nameError_->hide();
     nameColumn->addWidget(nameError_);
     createRow->addLayout(nameColumn, 1);

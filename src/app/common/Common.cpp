@@ -113,7 +113,7 @@ std::optional<QString> Common::showCompanyPicker(QWidget* parent, const std::vec
         entry->setObjectName(QStringLiteral("companyEntry"));
         entry->setAccessibleName(company.companyName);
         entry->setMinimumHeight(46);
-        entry->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #ddd; border-radius: 6px; background: white; }"
+        entry->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #ddd; border-radius: 6px; background: palette(base); }"
                                             " QPushButton:hover, QPushButton:focus { background: #e3f2fd; }"));
         auto* row = new QHBoxLayout(entry);
         row->setContentsMargins(10, 4, 10, 4);

@@ -1,5 +1,7 @@
 #include "app/common/LabeledTextField.h"
 
+#include "app/common/FieldMessage.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +17,7 @@ LabeledTextField::LabeledTextField(const QIcon& icon, const QString& label, Opti
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto* caption = new QLabel(label_, this);
-    caption->setStyleSheet(QStringLiteral("color: #555;"));
+    caption->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(caption);
     if (options_.maxLines > 1) {
         box_ = new QPlainTextEdit(this);
@@ -39,8 +41,7 @@ LabeledTextField::LabeledTextField(const QIcon& icon, const QString& label, Opti
         caption->setBuddy(line_);
         layout->addWidget(line_);
     }
-    error_ = new QLabel(this);
-    error_->setStyleSheet(QStringLiteral("color: #d50000;"));
+    error_ = new FieldMessage(this);
     error_->hide();
     layout->addWidget(error_);
     setFocusProxy(editor());

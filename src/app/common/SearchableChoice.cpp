@@ -42,7 +42,7 @@ void SearchableChoice::showCurrent() {
     setText((none ? placeholder_ : current_) + QStringLiteral("  \u25BE"));
     setToolTip(placeholder_);
     setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border: 1px solid #bdbdbd;"
-                                 " border-radius: 4px; background: white; color: %1; }"
+                                 " border-radius: 4px; background: palette(base); color: %1; }"
                                  " QPushButton:focus { border: 2px solid #1976d2; }")
                       .arg(none ? QStringLiteral("#9e9e9e") : QStringLiteral("#212121")));
 }

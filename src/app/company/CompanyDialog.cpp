@@ -8,6 +8,7 @@
 #include "app/common/Common.h"
 #include "app/common/CustomButton.h"
 #include "app/common/ProgressDialog.h"
+#include "app/company/ImageCard.h"
 #include "app/common/SnackBar.h"
 #include "base/AppError.h"
 #include "base/AppLogger.h"
@@ -148,18 +149,23 @@ QWidget* CompanyDialog::imageBlock(const QString& title, const QString& buttonTe
     auto* column = new QVBoxLayout(block);
     const Qt::Alignment side = alignRight ? Qt::AlignRight : Qt::AlignLeft;
     column->addWidget(new QLabel(title), 0, side);
-    card = new QLabel;
+    auto* imageCard = new ImageCard;
+    imageCard->setObjectName(alignRight ? QStringLiteral("signatureCard") : QStringLiteral("logoCard"));
+    imageCard->setToolTip(buttonText);
+    card = imageCard;
     card->setFixedSize(140, 90);
     card->setAlignment(Qt::AlignCenter);
     card->setStyleSheet(QStringLiteral("border: 1px dashed #9e9e9e; border-radius: 6px; color: #757575;"));
-    const QString placeholder = alignRight ? QStringLiteral("\u270E") : QStringLiteral("+ \U0001F4F7");
+    const QString placeholder = alignRight ? QStringLiteral("\u270E") : QStringLiteral("+ Logo");
     showImage(card, file, placeholder);
     column->addWidget(card, 0, side);
     auto* button = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), buttonText);
     button->setAutoDefault(false);
     QLabel* cardRef = card;
     QString* fileRef = &file;
-    connect(button, &QPushButton::clicked, this, [this, title, cardRef, fileRef] { pickImage(title, cardRef, *fileRef); });
+    const auto pick = [this, title, cardRef, fileRef] { pickImage(title, cardRef, *fileRef); };
+    connect(button, &QPushButton::clicked, this, pick);
+    connect(imageCard, &ImageCard::clicked, this, pick);
     column->addWidget(button, 0, side);
     return block;
 }
@@ -189,7 +195,7 @@ QWidget* CompanyDialog::buildStatePicker() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto* caption = new QLabel(QStringLiteral("State"));
-    caption->setStyleSheet(QStringLiteral("color: #555;"));
+    caption->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(caption);
     stateEdit_ = new QLineEdit(chosenState_);
     stateEdit_->setObjectName(QStringLiteral("stateField"));
@@ -269,7 +275,7 @@ void CompanyDialog::save() {
 void CompanyDialog::closeFinancialYear() {
     const QString name = company_ ? QString::fromStdString(company_->companyName) : QString();
     if (!Common::showConfirmDialog(this, QStringLiteral("Close Financial Year"),
-                                   QStringLiteral("Are you sure you want to Clsoe current Financial year For ") + name +
+                                   QStringLiteral("Are you sure you want to Close current Financial year For ") + name +
                                        QStringLiteral(" ?"))) {
         return;
     }

@@ -95,7 +95,7 @@ QWidget* DashboardScreen::buildErrorPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new TitleBar(QStringLiteral("Dashbaord"), false, page));
+    layout->addWidget(new TitleBar(QStringLiteral("Dashboard"), false, page));
     layout->addStretch(1);
     errorLabel_ = new QLabel(page);
     errorLabel_->setObjectName(QStringLiteral("dashboardError"));
@@ -114,7 +114,7 @@ QWidget* DashboardScreen::buildContentPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new TitleBar(QStringLiteral("Dashbaord"), false, page));
+    layout->addWidget(new TitleBar(QStringLiteral("Dashboard"), false, page));
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -234,6 +234,10 @@ QWidget* DashboardScreen::buildQuickActions() {
         ScreenRoutes::openInvoice(this, company_, std::nullopt, "SALE", ScreenMode::create);
     });
     row->addWidget(invoice);
+    auto* reports = quickAction(QStringLiteral("viewReportsAction"), QStringLiteral("View Reports"),
+                                QStyle::SP_FileDialogContentsView);
+    connect(reports, &QToolButton::clicked, this, [this] { ScreenRoutes::openReports(this, company_); });
+    row->addWidget(reports);
     auto* backup = quickAction(QStringLiteral("backupAction"), QStringLiteral("Backup Data"), QStyle::SP_DriveNetIcon);
     connect(backup, &QToolButton::clicked, this, [this] { open(new BackupScreen(company_)); });
     row->addWidget(backup);

@@ -16,7 +16,7 @@ class DashboardState {
 public:
     static constexpr const char* kLoadFailed = "Failed to load dashboard data. Please try again.";
     static constexpr const char* kTrendFailed = "Unable to load revenue trend.";
-    static constexpr const char* kNoYear = "Finnancial Year Id not found";
+    static constexpr const char* kNoYear = "Financial Year Id not found";
 
     struct Period {
         const char* label;

@@ -36,6 +36,8 @@ QToolButton* documentCardIcon(QStyle::StandardPixmap icon, const QString& tip, c
 DocumentCard::DocumentCard(const Content& content, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("documentCard"));
     setFocusPolicy(Qt::StrongFocus);
+    // As tall as its lines need, however many cards share the list: the list scrolls instead.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(content.title);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 8, 10);
@@ -141,7 +143,7 @@ void DocumentCard::focusOutEvent(QFocusEvent* event) {
 }
 
 void DocumentCard::restyle(bool focused) {
-    setStyleSheet(QStringLiteral("QFrame#documentCard { background: white; border-radius: 8px; border: %1; }")
+    setStyleSheet(QStringLiteral("QFrame#documentCard { background: palette(base); border-radius: 8px; border: %1; }")
                       .arg(focused ? QStringLiteral("2px solid #1976D2") : QStringLiteral("1px solid #e0e0e0")));
 }
 

@@ -46,7 +46,8 @@ public:
 
     void pickBillParty() override {
         if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
-        const std::optional<Party> party = PartySearchSheet::pick(this, company_, partyFilter());
+        const std::optional<Party> party =
+            PartySearchSheet::pick(this, company_, partyFilter(), billing_->partyButton()->takeTyped());
         if (!party) return;
         core().bindBillParty(*party);
         refresh();
@@ -55,7 +56,8 @@ public:
 
     void pickShipParty() override {
         if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
-        const std::optional<Party> party = PartySearchSheet::pick(this, company_, partyFilter());
+        const std::optional<Party> party =
+            PartySearchSheet::pick(this, company_, partyFilter(), shipping_->partyButton()->takeTyped());
         if (!party) return;
         core().bindShipParty(*party);
         refresh();
@@ -63,7 +65,7 @@ public:
 
     void pickItem() override {
         if (core().readOnly() || !takesItems() || busy()) return;
-        const std::optional<Item> item = ItemSearchSheet::pick(this, company_);
+        const std::optional<Item> item = ItemSearchSheet::pick(this, company_, itemRow_->itemButton()->takeTyped());
         if (!item) return;
         core().pickItem(*item);
         refresh();

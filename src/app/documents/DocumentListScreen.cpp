@@ -19,7 +19,7 @@ namespace qv {
 DocumentListScreen::DocumentListScreen(const Company& company, QWidget* parent) : QWidget(parent), company_(company) {}
 
 void DocumentListScreen::build(const Setup& setup) {
-    setStyleSheet(QStringLiteral("qv--DocumentListScreen { background: white; }"));
+    setStyleSheet(QStringLiteral("qv--DocumentListScreen { background: palette(base); }"));
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

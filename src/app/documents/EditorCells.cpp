@@ -1,6 +1,8 @@
 #include "app/documents/EditorCells.h"
 
+#include "app/common/FieldMessage.h"
 #include "app/documents/EditorTextCell.h"
+#include "app/documents/PickBox.h"
 
 #include "services/settings/ConfigService.h"
 
@@ -16,23 +18,23 @@ namespace qv {
 QLineEdit* EditorCells::textCell(QWidget* parent) {
     auto* edit = new EditorTextCell(parent);
     edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid #d0d0d0; border-radius: 4px; padding: 5px 8px; background: white; }"
-        " QLineEdit:read-only { background: #f5f5f5; color: #424242; }"
-        " QLineEdit:disabled { background: #f5f5f5; color: #757575; }"
+        "QLineEdit { border: 1px solid #d0d0d0; border-radius: 4px; padding: 5px 8px; background: palette(base); }"
+        " QLineEdit:read-only { background: palette(alternate-base); color: palette(text); }"
+        " QLineEdit:disabled { background: palette(alternate-base); color: #8a8a8a; }"
         " QLineEdit:focus { border: 2px solid #1976D2; }"));
     return edit;
 }
 
-QPushButton* EditorCells::pickBox(const QString& placeholder, QWidget* parent) {
-    auto* box = new QPushButton(placeholder, parent);
+PickBox* EditorCells::pickBox(const QString& placeholder, QWidget* parent) {
+    auto* box = new PickBox(placeholder, parent);
     box->setCursor(Qt::PointingHandCursor);
     box->setAutoDefault(false);
     box->setStyleSheet(QStringLiteral(
         "QPushButton { text-align: left; border: 1px solid #d0d0d0; border-radius: 4px; padding: 6px 8px;"
-        " background: white; color: #757575; }"
-        " QPushButton[picked=\"true\"] { color: black; font-weight: 600; }"
+        " background: palette(base); color: #757575; }"
+        " QPushButton[picked=\"true\"] { color: palette(text); font-weight: 600; }"
         " QPushButton:focus { border: 2px solid #1976D2; }"
-        " QPushButton:disabled { background: #f5f5f5; }"));
+        " QPushButton:disabled { background: palette(alternate-base); }"));
     return box;
 }
 
@@ -53,7 +55,7 @@ void EditorCells::setText(QLineEdit* edit, const QString& text) {
 }
 
 QLabel* EditorCells::errorText(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new FieldMessage(parent);
     label->setStyleSheet(QStringLiteral("color: #E53935; font-size: 11pt;"));
     return label;
 }

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace qv {
 
+class PickBox;
+
 // The small building blocks of the document editors: bordered text cells, the tappable pick boxes
 // of the party and item cells, red field messages, the date boxes and the aligned amount rows of
 // the totals.
@@ -19,8 +21,9 @@ class EditorCells {
 public:
     // A bordered cell; one showing a zero amount selects it on focus so typing replaces it.
     static QLineEdit* textCell(QWidget* parent);
-    // A box that shows a picked name, or `placeholder` in grey; Enter, Space or a click picks.
-    static QPushButton* pickBox(const QString& placeholder, QWidget* parent);
+    // A box that shows a picked name, or `placeholder` in grey; Enter, Space, a typed letter or a
+    // click picks.
+    static PickBox* pickBox(const QString& placeholder, QWidget* parent);
     static void setPickText(QPushButton* box, const QString& text, const QString& placeholder);
     // Replaces the text only when it differs, so the cursor of a field being typed in stays put.
     static void setText(QLineEdit* edit, const QString& text);

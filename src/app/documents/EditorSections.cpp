@@ -12,7 +12,7 @@ QWidget* EditorSections::card(QWidget* parent) {
     auto* card = new QWidget(parent);
     card->setObjectName(QStringLiteral("editorCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#editorCard { background: #fafafa; }"));
+    card->setStyleSheet(QStringLiteral("#editorCard { background: palette(window); }"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(0);
@@ -22,7 +22,7 @@ QWidget* EditorSections::card(QWidget* parent) {
 QWidget* EditorSections::box(QWidget* content, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("editorBox"));
-    frame->setStyleSheet(QStringLiteral("QFrame#editorBox { background: white; border: 1px solid #e0e0e0; border-radius: 8px; }"));
+    frame->setStyleSheet(QStringLiteral("QFrame#editorBox { background: palette(base); border: 1px solid #e0e0e0; border-radius: 8px; }"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addWidget(content);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/documents/PickBox.h"
 #include "services/documents/ItemRow.h"
 
 class QLabel;
@@ -23,7 +24,7 @@ public:
     ItemEntryRow(bool withDiscount, QWidget* parent = nullptr);
 
     void show(const ItemRow& row, bool readOnly);
-    QPushButton* itemButton() const { return item_; }
+    PickBox* itemButton() const { return item_; }
     QLineEdit* qty() const { return qty_; }
     QLineEdit* unit() const { return unit_; }
     QLineEdit* discount() const { return discount_; }
@@ -38,7 +39,7 @@ signals:
 private:
     QLineEdit* typedCell(Field field, const QString& name);
 
-    QPushButton* item_ = nullptr;
+    PickBox* item_ = nullptr;
     QLineEdit* qty_ = nullptr;
     QLineEdit* unit_ = nullptr;
     QLineEdit* discount_ = nullptr;

@@ -53,7 +53,7 @@ void LineCards::show(const std::vector<LineItem>& lines, const Look& look) {
 QWidget* LineCards::makeCard(const LineItem& line, int index, const Look& look) {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("lineCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#lineCard { background: #f3f4f6; border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#lineCard { background: palette(alternate-base); border-radius: 8px; }"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 8, 8);
     auto* name = new QLabel(QString::fromStdString(line.itemName), card);

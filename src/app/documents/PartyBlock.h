@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/documents/PickBox.h"
 #include "services/documents/DocumentParty.h"
 #include "services/documents/PartyBinding.h"
 
@@ -25,7 +26,7 @@ public:
 
     // Shows the party; `pickable`: the party cell reacts; `nameTyped`: the cash party's name is typed.
     void show(const DocumentParty& party, bool pickable, bool nameTyped, bool cellsEditable);
-    QPushButton* partyButton() const { return partyButton_; }
+    PickBox* partyButton() const { return partyButton_; }
     QLineEdit* cell(PartyBinding::Field field) const { return cells_[std::size_t(field)]; }
 
 signals:
@@ -33,7 +34,7 @@ signals:
     void fieldEdited(qv::PartyBinding::Field field, const QString& text);
 
 private:
-    QPushButton* partyButton_ = nullptr;
+    PickBox* partyButton_ = nullptr;
     std::array<QLineEdit*, 6> cells_{};
 };
 

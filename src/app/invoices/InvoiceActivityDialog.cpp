@@ -2,6 +2,7 @@
 
 #include "app/common/AppColors.h"
 #include "services/settings/ConfigService.h"
+#include "domain/TransactionType.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ InvoiceActivityDialog::InvoiceActivityDialog(const std::vector<Json>& vouchers, 
             QDateTime::fromMSecsSinceEpoch(activityNumber(row, "transactionDate")).toString(pattern),
             activityText(row, "transactionRefNo"),
             activityText(row, "partyName"),
-            activityText(row, "transactionType"),
+            QString::fromStdString(TransactionType::words(activityText(row, "transactionType").toStdString())),
             activityText(row, "paymentMode"),
             QString::fromStdString(config.addCurrency(activityNumber(row, "transactionAmountPaise")))};
         for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));

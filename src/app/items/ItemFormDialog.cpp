@@ -52,13 +52,13 @@ QString itemFormToggleStyle(bool selected) {
     return selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
                                      " border-radius: 4px; padding: 5px 16px; font-weight: bold; }")
                           .arg(AppColors::ui().name())
-                    : QStringLiteral("QPushButton { background: white; color: #424242; border: 1px solid #bdbdbd;"
+                    : QStringLiteral("QPushButton { background: palette(base); color: palette(text); border: 1px solid #bdbdbd;"
                                      " border-radius: 4px; padding: 5px 16px; }");
 }
 
 QLabel* itemFormCaption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #555;"));
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 

@@ -50,7 +50,7 @@ QPushButton* titleBarButton(const QString& text, const QString& objectName, QWid
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #212121; border: none;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: palette(base); color: palette(text); border: none;"
                                          " border-radius: 4px; padding: 6px 12px; }"
                                          " QPushButton:hover { background: #eeeeee; }"
                                          " QPushButton:focus { border: 2px solid rgba(0,0,0,90); }"));
@@ -64,7 +64,7 @@ QToolButton* rowActionButton(const QString& text, const QString& tip, const QCol
     button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 4px;"
-                                         " padding: 1px 5px; background: white; }"
+                                         " padding: 1px 5px; background: palette(base); }"
                                          " QToolButton:hover { background: %2; }")
                               .arg(colour.name(), colour.lighter(190).name()));
     return button;

@@ -2,6 +2,7 @@
 
 #include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
+#include "app/common/FieldMessage.h"
 #include "app/common/BusyButton.h"
 #include "app/common/DatePicker.h"
 #include "app/common/LabeledTextField.h"
@@ -29,7 +30,7 @@ constexpr const char* kStockAdjustmentCaller = "StockAdjustmentDialog";
 
 QLabel* adjustmentCaption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #555;"));
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
@@ -66,7 +67,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, 
                                     QStringLiteral("\nCode: ") + QString::fromStdString(item_.itemCode),
                                 this);
     itemText->setObjectName(QStringLiteral("adjustedItem"));
-    itemText->setStyleSheet(QStringLiteral("background: #f5f5f5; border-radius: 4px; padding: 8px;"));
+    itemText->setStyleSheet(QStringLiteral("background: palette(alternate-base); border-radius: 4px; padding: 8px;"));
     layout->addWidget(itemText);
 
     layout->addWidget(adjustmentCaption(QStringLiteral("Adjustment Type"), this));
@@ -97,9 +98,8 @@ StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, 
     reason_->addItems(StockAdjustmentForm::reasons());
     reason_->setCurrentIndex(-1);
     layout->addWidget(reason_);
-    reasonError_ = new QLabel(this);
+    reasonError_ = new FieldMessage(this);
     reasonError_->setObjectName(QStringLiteral("reasonError"));
-    reasonError_->setStyleSheet(QStringLiteral("color: #d50000;"));
     reasonError_->hide();
     layout->addWidget(reasonError_);
     connect(reason_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -112,7 +112,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, 
     date_->setObjectName(QStringLiteral("adjustmentDateButton"));
     date_->setAutoDefault(false);
     date_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border: 1px solid #bdbdbd;"
-                                        " border-radius: 4px; background: white; }"
+                                        " border-radius: 4px; background: palette(base); }"
                                         " QPushButton:focus { border: 2px solid #1976d2; }"));
     connect(date_, &QPushButton::clicked, this, &StockAdjustmentDialog::pickDate);
     layout->addWidget(date_);

@@ -45,6 +45,10 @@ void ScreenRoutes::openDashboard(QWidget* from, const Company& company) {
     if (routesTable().openDashboard) routesTable().openDashboard(from, company);
 }
 
+void ScreenRoutes::openReports(QWidget* from, const Company& company) {
+    if (routesTable().openReports) routesTable().openReports(from, company);
+}
+
 QWidget* ScreenRoutes::makeReturnScreen(const std::string& key, const Company& company) {
     return routesTable().returnScreen ? routesTable().returnScreen(key, company) : nullptr;
 }

@@ -32,6 +32,7 @@ public:
         std::function<void(QWidget* from, const Company&, const std::string& docType)> openInvoiceList;
         std::function<void(QWidget* from, const Company&, const std::string& docType)> openNoteList;
         std::function<void(QWidget* from, const Company&)> openDashboard;
+        std::function<void(QWidget* from, const Company&)> openReports;
         // The GST return screen of a reports hub key ("gstr1", "gstr2", "gstr3b", "gstr9").
         std::function<QWidget*(const std::string& key, const Company&)> returnScreen;
     };
@@ -46,6 +47,7 @@ public:
     static void openInvoiceList(QWidget* from, const Company& company, const std::string& docType);
     static void openNoteList(QWidget* from, const Company& company, const std::string& docType);
     static void openDashboard(QWidget* from, const Company& company);
+    static void openReports(QWidget* from, const Company& company);
     // A new GST return screen for the key; nullptr when there is none (or no routes yet).
     static QWidget* makeReturnScreen(const std::string& key, const Company& company);
 };

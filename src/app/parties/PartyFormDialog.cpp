@@ -6,6 +6,7 @@
 #include "app/common/BusyButton.h"
 #include "app/common/Common.h"
 #include "app/common/CustomButton.h"
+#include "app/common/DialogPlacement.h"
 #include "app/common/LabeledTextField.h"
 #include "app/parties/StatePicker.h"
 #include "base/AppLogger.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace qv {
 
@@ -72,6 +75,7 @@ PartyFormDialog::PartyFormDialog(const Company& company, std::optional<Party> st
     body->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
+    orderAddressTabs();
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -183,6 +187,16 @@ QWidget* PartyFormDialog::buildAddressSection() {
     return box;
 }
 
+// Tab finishes the billing column before the shipping one: the grid pairs them side by side, and
+// by creation order Tab would leave the billing address for the shipping address. Set once the
+// fields sit in their final parents, since moving a widget moves its place in the Tab order.
+void PartyFormDialog::orderAddressTabs() {
+    const std::vector<QWidget*> order{fields_[F::BillingAddress]->editor(), fields_[F::BillingPincode]->editor(),
+                                      billingState_->combo(), sameAsBilling_, fields_[F::ShippingAddress]->editor(),
+                                      fields_[F::ShippingPincode]->editor(), shippingState_->combo()};
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 QWidget* PartyFormDialog::buildFinancialSection() {
     QWidget* box = section(QStringLiteral("Financial Info"));
     auto* layout = static_cast<QVBoxLayout*>(box->layout());
@@ -210,7 +224,8 @@ QWidget* PartyFormDialog::buildAdditionalFields() {
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     extraToggle_ = new QToolButton(holder);
-    extraToggle_->setText(QStringLiteral("➕ Add Additional Fields"));
+    extraToggle_->setObjectName(QStringLiteral("additionalFieldsToggle"));
+    extraToggle_->setText(QStringLiteral("+ Add Additional Fields"));
     extraToggle_->setCheckable(true);
     extraToggle_->setAutoRaise(true);
     layout->addWidget(extraToggle_);
@@ -307,7 +322,7 @@ void PartyFormDialog::showAdditionalFields() {
     for (std::size_t i = 0; i < additional_.size(); ++i) {
         auto* card = new QFrame(extraPanel_);
         card->setObjectName(QStringLiteral("additionalFieldCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#additionalFieldCard { background: #f5f5f5; border-radius: 4px; }"));
+        card->setStyleSheet(QStringLiteral("QFrame#additionalFieldCard { background: palette(alternate-base); border-radius: 4px; }"));
         auto* row = new QHBoxLayout(card);
         row->addWidget(new QLabel(QStringLiteral("Field Name: %1 , Field Value: %2")
                                       .arg(partyFormQ(additional_[i].first), partyFormQ(additional_[i].second)),
@@ -469,6 +484,7 @@ void PartyFormDialog::showEvent(QShowEvent* event) {
     GuardedDialog::showEvent(event);
     if (const QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
         resize(window->width() * 8 / 10, window->height() * 85 / 100);
+        DialogPlacement::centreOnWindow(this);
     }
 }
 

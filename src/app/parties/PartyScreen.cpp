@@ -170,7 +170,7 @@ QWidget* PartyScreen::buildTable() {
     const QColor accent = AppColors::ui();
     table_->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: bold;"
                                          " padding: 6px; border: none; border-right: 1px solid %2; }"
-                                         " QTableWidget { background: white; color: black; gridline-color: #e0e0e0; }")
+                                         " QTableWidget { background: palette(base); color: palette(text); gridline-color: #e0e0e0; }")
                               .arg(accent.name(), accent.lighter(120).name()));
     QHeaderView* header = table_->horizontalHeader();
     header->setMinimumSectionSize(70);
@@ -331,11 +331,11 @@ void PartyScreen::openPartyForm(const std::optional<Party>& party) {
     form.exec();
     switch (form.outcome()) {
         case PartyFormDialog::Outcome::Created:
-            SnackBar::show(this, QStringLiteral("✅ Party Successfully Added"), SnackBar::success());
+            SnackBar::show(this, QStringLiteral("Party Successfully Added"), SnackBar::success());
             reload();
             break;
         case PartyFormDialog::Outcome::Updated:
-            SnackBar::show(this, QStringLiteral("✅ Party Successfully Updated"), SnackBar::success());
+            SnackBar::show(this, QStringLiteral("Party Successfully Updated"), SnackBar::success());
             load(state_.refresh());
             break;
         case PartyFormDialog::Outcome::Restored:

@@ -1,5 +1,6 @@
 #include "app/parties/StatePicker.h"
 
+#include "app/common/FieldMessage.h"
 #include "domain/StateCode.h"
 
 #include <QComboBox>
@@ -15,7 +16,7 @@ StatePicker::StatePicker(const QString& label, QWidget* parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto* caption = new QLabel(label, this);
-    caption->setStyleSheet(QStringLiteral("color: #555;"));
+    caption->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(caption);
     combo_ = new QComboBox(this);
     combo_->setEditable(true);
@@ -29,8 +30,7 @@ StatePicker::StatePicker(const QString& label, QWidget* parent) : QWidget(parent
     combo_->setCurrentIndex(-1);
     caption->setBuddy(combo_);
     layout->addWidget(combo_);
-    error_ = new QLabel(this);
-    error_->setStyleSheet(QStringLiteral("color: #d50000;"));
+    error_ = new FieldMessage(this);
     error_->hide();
     layout->addWidget(error_);
     setFocusProxy(combo_);

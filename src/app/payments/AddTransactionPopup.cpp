@@ -6,6 +6,7 @@
 #include "app/common/Common.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
+#include "app/common/TypeAhead.h"
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
 #include "base/Clock.h"
@@ -44,7 +45,7 @@ QLabel* addTransactionErrorLabel(QWidget* parent) {
 
 QLabel* addTransactionCaption(const QString& text, QWidget* parent) {
     auto* caption = new QLabel(text, parent);
-    caption->setStyleSheet(QStringLiteral("color: #555;"));
+    caption->setForegroundRole(QPalette::PlaceholderText);
     return caption;
 }
 
@@ -236,7 +237,7 @@ QWidget* AddTransactionPopup::buildPartyRow(QWidget* parent) {
     choose->setObjectName(QStringLiteral("choosePartyButton"));
     choose->setAutoDefault(false);
     choose->setFocusPolicy(Qt::NoFocus);
-    connect(choose, &QPushButton::clicked, this, &AddTransactionPopup::chooseParty);
+    connect(choose, &QPushButton::clicked, this, [this] { chooseParty(); });
     row->addWidget(choose);
     column->addLayout(row);
     partyError_ = addTransactionErrorLabel(partyRow_);
@@ -269,16 +270,22 @@ QWidget* AddTransactionPopup::buildCategoryRow(QWidget* parent) {
 }
 
 bool AddTransactionPopup::eventFilter(QObject* watched, QEvent* event) {
-    // The party field opens the pick list on a click, Enter, Space or Down, as a drop-down would.
+    // The party field opens the pick list on a click, Enter, Space or Down, as a drop-down would;
+    // a typed character opens it searching for that character.
     if (watched == party_) {
         if (event->type() == QEvent::MouseButtonRelease) {
             chooseParty();
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Down) {
                 chooseParty();
+                return true;
+            }
+            if (const QString typed = TypeAhead::typedText(press); !typed.isEmpty()) {
+                chooseParty(typed);
                 return true;
             }
         }
@@ -345,9 +352,9 @@ void AddTransactionPopup::showCategories() {
     category_->setCurrentIndex(category_->findText(addTransactionText(entry_.category)));
 }
 
-void AddTransactionPopup::chooseParty() {
+void AddTransactionPopup::chooseParty(const QString& typed) {
     if (entry_.saving) return;
-    const std::optional<Party> picked = PartySearchSheet::pick(this, company_, std::nullopt);
+    const std::optional<Party> picked = PartySearchSheet::pick(this, company_, std::nullopt, typed);
     if (!picked) return;
     entry_.chooseParty(*picked);
     party_->setText(addTransactionText(entry_.partyText));

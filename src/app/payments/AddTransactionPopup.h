@@ -42,8 +42,9 @@ public:
     QString categoryError() const;
     QString dateError() const;
 
-    // Opens the party pick list; the picked party fills the field.
-    void chooseParty();
+    // Opens the party pick list, searching for `typed` when it was opened by typing; the picked
+    // party fills the field.
+    void chooseParty(const QString& typed = {});
     // Asks for confirmation and, on "Yes", books the entry of the tab shown.
     void saveTransaction();
     // The category list changed (loaded or a category added).

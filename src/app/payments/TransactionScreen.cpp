@@ -48,7 +48,7 @@ QString transactionScreenMoney(std::int64_t paise) {
 
 QLabel* transactionScreenCaption(const QString& text, QWidget* parent) {
     auto* caption = new QLabel(text, parent);
-    caption->setStyleSheet(QStringLiteral("color: #555;"));
+    caption->setForegroundRole(QPalette::PlaceholderText);
     return caption;
 }
 
@@ -69,7 +69,7 @@ TransactionScreen::TransactionScreen(const Company& company, QWidget* parent)
     add_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     add_->setToolTip(QStringLiteral("Add a payment or an expense (Ctrl+N)"));
     // White on the accent bar, in the accent colour, so it reads as the screen's action.
-    add_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 4px;"
+    add_->setStyleSheet(QStringLiteral("QPushButton { background: palette(base); color: %1; border: none; border-radius: 4px;"
                                        " padding: 6px 14px; font-weight: bold; }"
                                        " QPushButton:focus { border: 2px solid rgba(0,0,0,90); }")
                             .arg(AppColors::ui().name()));
@@ -92,7 +92,7 @@ TransactionScreen::TransactionScreen(const Company& company, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setSpacing(3);
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: #f5f5f5; }"));
+    list_->setStyleSheet(QStringLiteral("QListWidget { background: palette(alternate-base); }"));
     area_->addWidget(list_);
     empty_ = new QLabel(QStringLiteral("No transactions found"), area_);
     empty_->setObjectName(QStringLiteral("noTransactions"));
@@ -173,7 +173,7 @@ QWidget* TransactionScreen::summaryCard(const QString& title, const QColor& colo
 QWidget* TransactionScreen::buildFilterRow() {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("filterCard"));
-    card->setStyleSheet(QStringLiteral("#filterCard { background: white; border: 1px solid #e0e0e0; border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("#filterCard { background: palette(base); border: 1px solid #e0e0e0; border-radius: 8px; }"));
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(12, 8, 12, 10);
     layout->setSpacing(12);

@@ -49,7 +49,7 @@ QColor VoucherTile::toneColour(const std::string& typeCode) {
 VoucherTile::VoucherTile(const TransactionView& view, QWidget* parent) : QFrame(parent), view_(view) {
     setObjectName(QStringLiteral("voucherTile"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#voucherTile { background: white; border: 1px solid #e0e0e0; border-radius: 6px; }"));
+    setStyleSheet(QStringLiteral("#voucherTile { background: palette(base); border: 1px solid #e0e0e0; border-radius: 6px; }"));
     const QColor tone = toneColour(view.type);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
@@ -76,7 +76,7 @@ VoucherTile::VoucherTile(const TransactionView& view, QWidget* parent) : QFrame(
     if (const QString desc = TransactionListState::descriptionLine(view); !desc.isEmpty()) {
         auto* line = new VoucherTileElidedLabel(desc, this);
         line->setObjectName(QStringLiteral("voucherDescription"));
-        line->setStyleSheet(QStringLiteral("color: #616161;"));
+        line->setForegroundRole(QPalette::PlaceholderText);
         text->addWidget(line);
     }
     row->addLayout(text, 1);

@@ -45,7 +45,7 @@ PdfDocumentSource ChallanPdfSources::editor(const ChallanEditor& state) {
 
 PdfDocumentSource ChallanPdfSources::list(const Company& company, const Challan& challan) {
     PdfDocumentSource source = challanSource(challan.docNumber);
-    source.printFailurePrefix = QStringLiteral("❌ Print failed: ");
+    source.printFailurePrefix = QStringLiteral("Print failed: ");
     source.makeJob = [company, challan](std::uint32_t) -> PdfDocumentSource::Job {
         const std::uint32_t color = ConfigService::instance().uiColor();
         return [company, challan, color] {

@@ -22,6 +22,15 @@ std::int64_t documentPdfAmount(const std::string& rupees) {
 
 QString documentPdfText(const std::string& text) { return QString::fromStdString(text); }
 
+// The kind as a person reads it ("Credit Note"); file names keep the stored code.
+QString documentPdfWords(const QString& docType) {
+    return QString::fromStdString(TransactionType::words(docType.toStdString()));
+}
+
+std::function<QString(const QString&)> documentPdfSavedMessage(const QString& docType) {
+    return [words = documentPdfWords(docType)](const QString& path) { return words + " Saved In " + path + " Path"; };
+}
+
 }  // namespace
 
 PdfDocumentSource DocumentPdfSources::invoiceEditor(const InvoiceEditor& state) {
@@ -30,7 +39,7 @@ PdfDocumentSource DocumentPdfSources::invoiceEditor(const InvoiceEditor& state) 
     source.docLabel = documentPdfText(state.docLabel());
     source.saveDialogTitle = "Save Invoice";
     source.proposedFileName = PdfFileNames::invoiceEditor(docType, documentPdfText(state.docNumber));
-    source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
+    source.savedMessage = documentPdfSavedMessage(docType);
     source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
         auto company = std::make_shared<const Company>(state.core().company());
         InvoicePdfInput input;
@@ -52,9 +61,9 @@ PdfDocumentSource DocumentPdfSources::noteEditor(const NoteEditor& state) {
     const QString docType = documentPdfText(state.docType());
     PdfDocumentSource source;
     source.docLabel = documentPdfText(state.docLabel());
-    source.saveDialogTitle = "Save " + docType;
+    source.saveDialogTitle = "Save " + documentPdfWords(docType);
     source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(state.docNumber));
-    source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
+    source.savedMessage = documentPdfSavedMessage(docType);
     source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
         auto company = std::make_shared<const Company>(state.core().company());
         ReturnPdfInput input;
@@ -101,8 +110,8 @@ PdfDocumentSource DocumentPdfSources::listTexts(const QString& title, const std:
     source.docLabel = title;
     source.saveDialogTitle = "Save Invoice As...";
     source.proposedFileName = PdfFileNames::list(title, documentPdfText(number));
-    source.savedMessage = [](const QString& path) { return "✅ Invoice saved to: " + path; };
-    source.printFailurePrefix = "❌ Print failed: ";
+    source.savedMessage = [](const QString& path) { return "Invoice saved to: " + path; };
+    source.printFailurePrefix = "Print failed: ";
     return source;
 }
 
@@ -110,10 +119,10 @@ PdfDocumentSource DocumentPdfSources::noteList(const Company& company, const Cre
     const QString docType = documentPdfText(note.docType);
     PdfDocumentSource source;
     source.docLabel = note.docType == TransactionType::debitNote ? "Debit Note" : "Credit Note";
-    source.saveDialogTitle = "Save " + docType;
+    source.saveDialogTitle = "Save " + documentPdfWords(docType);
     source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(note.docNumber.value_or("")));
-    source.savedMessage = [docType](const QString& path) { return docType + " Saved In " + path + " Path"; };
-    source.printFailurePrefix = "❌ Print failed: ";
+    source.savedMessage = documentPdfSavedMessage(docType);
+    source.printFailurePrefix = "Print failed: ";
     source.makeJob = [company, note](std::uint32_t) -> PdfDocumentSource::Job {
         const std::uint32_t color = ConfigService::instance().uiColor();
         return [company, note, color] {

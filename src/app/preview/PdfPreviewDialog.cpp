@@ -41,7 +41,7 @@ PdfPreviewDialog::PdfPreviewDialog(PdfPreviewState& state, PdfDocumentSource sou
     setObjectName("pdfPreviewDialog");
     setModal(true);
     setWindowTitle(source_.docLabel + " Preview");
-    setStyleSheet("QDialog#pdfPreviewDialog { background: white; }");
+    setStyleSheet("QDialog#pdfPreviewDialog { background: palette(base); }");
     if (QWidget* window = parent ? parent->window() : nullptr) {
         resize(std::min(int(window->width() * 0.95), 1100), std::min(int(window->height() * 0.92), 1100));
     } else {

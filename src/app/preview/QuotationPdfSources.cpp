@@ -39,7 +39,7 @@ PdfDocumentSource QuotationPdfSources::editor(const QuotationEditor& state) {
 PdfDocumentSource QuotationPdfSources::list(const Company& company, const QuoProforma& document) {
     PdfDocumentSource source = DocumentPdfSources::listTexts(
         QString::fromStdString(QuotationEditor::resolveLabel(document.docType)), document.docNumber.value_or(""));
-    source.failurePrefix = QStringLiteral("❌ Download failed: ");
+    source.failurePrefix = QStringLiteral("Download failed: ");
     source.makeJob = [company, document](std::uint32_t) -> PdfDocumentSource::Job {
         const std::uint32_t color = ConfigService::instance().uiColor();
         return [company, document, color] {

@@ -78,7 +78,7 @@ ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* p
     QStringList titles;
     for (const ReportColumn& column : state_.spec().columns) titles << QString::fromStdString(column.title);
     table_->setHeaderLabels(titles);
-    table_->header()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; background: #eeeeee; }"));
+    table_->header()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; background: palette(alternate-base); }"));
     message_ = new QLabel(body_);
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);

@@ -15,14 +15,14 @@ ReportScreen::ReportScreen(const Company& company, QWidget* parent) : QWidget(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("Reports Dashboard"), this);
-    title->setStyleSheet(QStringLiteral("background: white; font-weight: bold; font-size: 16pt; padding: 10px;"));
+    title->setStyleSheet(QStringLiteral("background: palette(base); font-weight: bold; font-size: 16pt; padding: 10px;"));
     layout->addWidget(title);
     auto* row = new QHBoxLayout();
     layout->addLayout(row, 1);
 
     auto* sidebar = new QWidget(this);
     sidebar->setFixedWidth(260);
-    sidebar->setStyleSheet(QStringLiteral("background: #fafafa;"));
+    sidebar->setStyleSheet(QStringLiteral("background: palette(window);"));
     auto* side = new QVBoxLayout(sidebar);
     auto* heading = new QLabel(QStringLiteral("Report Menu"), sidebar);
     heading->setStyleSheet(QStringLiteral("color: teal; font-size: 18px; font-weight: bold;"));

@@ -15,13 +15,15 @@ ItemSearchSheet::ItemSearchSheet(const Company& company, OnSelected onSelected, 
     start();
 }
 
-std::optional<Item> ItemSearchSheet::pick(QWidget* parent, const Company& company) {
+std::optional<Item> ItemSearchSheet::pick(QWidget* parent, const Company& company, const QString& typed) {
     BottomSheet sheet(parent);
     std::optional<Item> picked;
-    sheet.setContent(new ItemSearchSheet(company, [&](const Item& item) {
+    auto* content = new ItemSearchSheet(company, [&](const Item& item) {
         picked = item;
         sheet.accept();
-    }));
+    });
+    content->seed(typed);
+    sheet.setContent(content);
     sheet.exec();
     return picked;
 }

@@ -19,9 +19,9 @@ public:
 
     ItemSearchSheet(const Company& company, OnSelected onSelected, QWidget* parent = nullptr);
 
-    // Shows the sheet modally at the foot of `parent`'s window; the picked item, or nothing when
-    // the user dismissed it.
-    static std::optional<Item> pick(QWidget* parent, const Company& company);
+    // Shows the sheet modally at the foot of `parent`'s window, searching for `typed`; the picked
+    // item, or nothing when the user dismissed it.
+    static std::optional<Item> pick(QWidget* parent, const Company& company, const QString& typed = {});
 
     // The texts of an item's row: name and code.
     static QStringList cellsOf(const Item& item);

@@ -11,8 +11,7 @@
 namespace qv {
 
 PartyOutstanding::Look PartyOutstanding::look(std::int64_t balancePaise, const ConfigService& config) {
-    // The zero form is fixed text: it does not follow the configured currency.
-    if (balancePaise == 0) return {QStringLiteral("₹ 0.00"), QString(), AppColors::grey()};
+    if (balancePaise == 0) return {QString::fromStdString(config.addCurrency(0)), QString(), AppColors::grey()};
     const bool toPay = balancePaise < 0;
     // The amount without its sign, taken from its text: the most negative amount has no
     // positive counterpart to negate into.

@@ -19,13 +19,15 @@ PartySearchSheet::PartySearchSheet(const Company& company, std::optional<std::st
 }
 
 std::optional<Party> PartySearchSheet::pick(QWidget* parent, const Company& company,
-                                            const std::optional<std::string>& partyType) {
+                                            const std::optional<std::string>& partyType, const QString& typed) {
     BottomSheet sheet(parent);
     std::optional<Party> picked;
-    sheet.setContent(new PartySearchSheet(company, partyType, [&](const Party& party) {
+    auto* content = new PartySearchSheet(company, partyType, [&](const Party& party) {
         picked = party;
         sheet.accept();
-    }));
+    });
+    content->seed(typed);
+    sheet.setContent(content);
     sheet.exec();
     return picked;
 }

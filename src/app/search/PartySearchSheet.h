@@ -22,10 +22,10 @@ public:
     PartySearchSheet(const Company& company, std::optional<std::string> partyType, OnSelected onSelected,
                      QWidget* parent = nullptr);
 
-    // Shows the sheet modally at the foot of `parent`'s window; the picked party, or nothing when
-    // the user dismissed it.
+    // Shows the sheet modally at the foot of `parent`'s window, searching for `typed`; the picked
+    // party, or nothing when the user dismissed it.
     static std::optional<Party> pick(QWidget* parent, const Company& company,
-                                     const std::optional<std::string>& partyType);
+                                     const std::optional<std::string>& partyType, const QString& typed = {});
 
     // The texts of a party's row: name, mobile and GSTIN ("-" without one).
     static QStringList cellsOf(const Party& party);

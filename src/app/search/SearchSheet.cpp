@@ -87,6 +87,12 @@ QString SearchSheet::errorText() const { return area_->currentWidget() == error_
 
 void SearchSheet::start() { search(state_.search(search_->text().toStdString())); }
 
+void SearchSheet::seed(const QString& typed) {
+    if (typed.isEmpty()) return;
+    search_->setText(typed);
+    keepSeedUnselected_ = true;
+}
+
 void SearchSheet::onTextEdited(const QString& text) { search(state_.search(text.toStdString())); }
 
 void SearchSheet::pickCurrent() {
@@ -125,6 +131,14 @@ void SearchSheet::showCurrent() {
 
 bool SearchSheet::eventFilter(QObject* watched, QEvent* event) {
     if (list_ != nullptr && watched == list_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    if (watched == search_ && event->type() == QEvent::FocusIn && keepSeedUnselected_) {
+        // The field takes its focus as usual, then the cursor goes behind the seeded text.
+        keepSeedUnselected_ = false;
+        search_->event(event);
+        search_->deselect();
+        search_->end(false);
+        return true;
+    }
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         const int pageRows = 10;
         switch (static_cast<QKeyEvent*>(event)->key()) {

@@ -32,6 +32,8 @@ public:
     const PickListState& state() const { return state_; }
     // The error of a failed query, empty otherwise.
     QString errorText() const;
+    // Starts the search with what was typed before the sheet opened; the cursor follows it.
+    void seed(const QString& typed);
 
 protected:
     struct Look {
@@ -89,6 +91,8 @@ private:
     QProgressBar* busy_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QLabel* error_ = nullptr;
+    // The sheet's first focus may select the whole field; the seeded letter must not be typed over.
+    bool keepSeedUnselected_ = false;
 };
 
 }  // namespace qv

@@ -218,7 +218,7 @@ QWidget* GeneralSettingsScreen::fieldFor(const std::string& category, const Conf
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(label, box);
-    caption->setStyleSheet(QStringLiteral("color: #616161;"));
+    caption->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(caption);
     if (kind == Kind::Text) {
         auto* edit = new QPlainTextEdit(QString::fromStdString(row.value.value_or("")), box);

@@ -9,6 +9,7 @@
 #include "app/company/CompanyDialog.h"
 #include "app/navigation/UnsavedInput.h"
 #include "app/settings/GeneralSettingsScreen.h"
+#include "app/shell/AppTheme.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
 #include "app/shell/ScreenLauncher.h"
@@ -90,6 +91,12 @@ constexpr std::pair<const char*, const char*> kMenuShortcuts[] = {
 
 MenuBarLayout::MenuBarLayout(QWidget* parent) : QWidget(parent) { buildFrame(); }
 
+// Dark mode lasts as long as the window: a new one (after the settings page or a new login)
+// starts light.
+MenuBarLayout::~MenuBarLayout() {
+    if (dark_) AppTheme::apply(false);
+}
+
 MenuBarLayout::MenuBarLayout(std::string tenantId, std::string companyId, QWidget* parent)
     : QWidget(parent), tenantId_(std::move(tenantId)), receivedCompanyId_(std::move(companyId)) {
     buildFrame();
@@ -116,6 +123,8 @@ void MenuBarLayout::buildFrame() {
     row->setSpacing(0);
     sidebar_ = new Sidebar(this);
     connect(sidebar_, &Sidebar::chosen, this, &MenuBarLayout::chooseMenu);
+    // A collapsed sidebar leaves the header only the logo and the arrow.
+    connect(sidebar_, &Sidebar::collapsedChanged, this, &MenuBarLayout::refreshHeader);
     row->addWidget(sidebar_);
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("contentArea"));
@@ -461,17 +470,7 @@ void MenuBarLayout::refreshColours() {
 
 void MenuBarLayout::toggleDarkMode() {
     dark_ = !dark_;
-    QPalette palette = QApplication::palette();
-    if (dark_) {
-        palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
-        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-        palette.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
-        palette.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
-        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-        palette.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
-        palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    }
-    setPalette(palette);
+    AppTheme::apply(dark_);
     buildSettingsMenu();
 }
 

@@ -33,6 +33,7 @@ public:
     // Loads the tenant's companies, selects `companyId` (or the stored current company), its
     // caches and years, and shows its dashboard.
     MenuBarLayout(std::string tenantId, std::string companyId, QWidget* parent = nullptr);
+    ~MenuBarLayout() override;
 
     // The main window enclosing `w`; nullptr when `w` is not shown inside one.
     static MenuBarLayout* of(QWidget* w);

@@ -6,6 +6,7 @@
 #include "app/navigation/ScreenRoutes.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/reports/ReportScreen.h"
 #include "app/returns/Gstr1ReportScreen.h"
 #include "app/returns/Gstr2ReportScreen.h"
 #include "app/returns/Gstr3BReportScreen.h"
@@ -49,6 +50,7 @@ void ScreenLauncher::install() {
     table.openDashboard = [](QWidget* from, const Company& company) {
         launcherShow(from, new DashboardScreen(company));
     };
+    table.openReports = [](QWidget* from, const Company& company) { launcherShow(from, new ReportScreen(company)); };
     table.returnScreen = [](const std::string& key, const Company& company) -> QWidget* {
         if (key == "gstr1") return new Gstr1ReportScreen(company);
         if (key == "gstr2") return new Gstr2ReportScreen(company);

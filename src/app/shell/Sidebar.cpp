@@ -98,6 +98,7 @@ void Sidebar::setCollapsed(bool collapsed) {
     toggle_->setToolTip(collapsed_ ? QStringLiteral("Expand menu (Ctrl+B)") : QStringLiteral("Collapse menu (Ctrl+B)"));
     rebuild();
     applyWidth();
+    emit collapsedChanged(collapsed_);
 }
 
 void Sidebar::setNarrow(bool narrow) {
@@ -144,8 +145,13 @@ void Sidebar::rebuild() {
     for (const MenuNode& node : SidebarMenu::filtered(search)) {
         QTreeWidgetItem* item = makeItem(node);
         tree_->addTopLevelItem(item);
-        for (const MenuNode& child : node.children) item->addChild(makeItem(child));
-        if (node.isGroup()) item->setExpanded(expanded_.value(node.label, false));
+        bool holdsSelected = false;
+        for (const MenuNode& child : node.children) {
+            item->addChild(makeItem(child));
+            holdsSelected = holdsSelected || child.label == selected_;
+        }
+        // The group of the entry shown is open, or the highlight would be hidden inside it.
+        if (node.isGroup()) item->setExpanded(holdsSelected || expanded_.value(node.label, false));
     }
     if (current != nullptr) {
         tree_->setCurrentItem(current);

@@ -29,6 +29,7 @@ public:
 
 signals:
     void chosen(const QString& label);
+    void collapsedChanged(bool collapsed);
 
 private:
     QLineEdit* search_ = nullptr;

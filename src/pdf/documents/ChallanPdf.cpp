@@ -29,8 +29,8 @@ PartyColumnText challanPdfParty(const ChallanPdfInput& input, bool billing, cons
         const std::string gstin = challanPdfFallback(challan.partyGstin, input.party, "gstin");
         if (!gstin.empty()) column.lines.push_back("GSTIN: " + QString::fromStdString(gstin));
     }
-    column.lines.push_back(DocPdfSupport::addressLine(challanPdfFallback(challan.shipPartyAddress, input.party, "address"),
-                                                      challan.shipPartyPincode, " "));
+    column.addIfAny(DocPdfSupport::addressLine(challanPdfFallback(challan.shipPartyAddress, input.party, "address"),
+                                               challan.shipPartyPincode, " "));
     if (!billing) {
         if (auto place = page.placeOfSupplyLine(challan.placeOfSupply, challan.partyState)) column.lines.push_back(*place);
     }

@@ -123,6 +123,8 @@ PdfBlockPtr ClassicPage::headerBlock(bool showLogo, const std::vector<PdfTable::
 }
 
 PdfBlockPtr ClassicPage::eInvoiceBox(const Json& einvoice) const {
+    // A row without an IRN was never registered: a box of empty rows and a blank QR says nothing.
+    if (classicPageJsonText(einvoice, "irn").empty()) return nullptr;
     PdfColumn details;
     // In the configured colour, but black when that is white: a white heading on the white page
     // would not be seen.
@@ -167,6 +169,7 @@ PdfBlockPtr ClassicPage::partyBlocks(const PartyColumnText& billing, const Party
 }
 
 PdfBlockPtr ClassicPage::termsStrip(const QString& terms, bool showSignature) const {
+    if (terms.isEmpty() && !showSignature) return nullptr;
     PdfRow row;
     if (!terms.isEmpty()) {
         PdfColumn termsColumn;
@@ -205,7 +208,7 @@ QByteArray ClassicPage::write(const ClassicSections& sections, const QString& na
         blocks.push_back(block);
     }
     blocks.push_back(PdfGap::vertical(8));
-    blocks.push_back(sections.terms);
+    if (sections.terms) blocks.push_back(sections.terms);
     blocks.push_back(sections.footer);
     return PdfDocumentWriter(name).write(blocks);
 }

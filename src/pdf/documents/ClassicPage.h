@@ -22,6 +22,11 @@ struct Company;
 struct PartyColumnText {
     QString name{};
     std::vector<QString> lines{};
+
+    // Adds a line that has something to say; an empty one would leave a blank gap in the column.
+    void addIfAny(const QString& line) {
+        if (!line.isEmpty()) lines.push_back(line);
+    }
 };
 
 // The page blocks of one document, top to bottom; an absent block is left out with its gap.
@@ -59,9 +64,11 @@ public:
     // Company block and meta rows side by side, their widths in the ratio given.
     PdfBlockPtr headerBlock(bool showLogo, const std::vector<PdfTable::Row>& metaRows, qreal companyWeight,
                             qreal metaWeight) const;
-    // The stored e-invoice: IRN, acknowledgement and its QR code, with a 10 pt margin above.
+    // The stored e-invoice: IRN, acknowledgement and its QR code, with a 10 pt margin above; none
+    // for a row without an IRN.
     PdfBlockPtr eInvoiceBox(const Json& einvoice) const;
     PdfBlockPtr partyBlocks(const PartyColumnText& billing, const PartyColumnText& shipping) const;
+    // None when there are neither terms nor a signature to show.
     PdfBlockPtr termsStrip(const QString& terms, bool showSignature) const;
     // A 4 pt gap, then the text centred in footer grey.
     PdfBlockPtr footerLine(const QString& text) const;

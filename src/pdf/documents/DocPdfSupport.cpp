@@ -2,6 +2,8 @@
 
 #include "services/settings/ConfigService.h"
 
+#include <QStringList>
+
 #include <cstdio>
 
 namespace qv {
@@ -16,7 +18,13 @@ QString DocPdfSupport::text(const std::optional<std::string>& value) {
 
 QString DocPdfSupport::addressLine(const std::optional<std::string>& address, const std::optional<std::string>& pincode,
                                    const char* separator) {
-    return "Address: " + text(address) + separator + text(pincode);
+    QStringList parts;
+    for (const auto* part : {&address, &pincode}) {
+        const QString value = text(*part).trimmed();
+        if (!value.isEmpty()) parts.push_back(value);
+    }
+    if (parts.isEmpty()) return {};
+    return "Address: " + parts.join(QString::fromLatin1(separator));
 }
 
 std::string DocPdfSupport::colorName(std::uint32_t argb) {

@@ -15,7 +15,8 @@ public:
     static const ConfigService& configOr(const ConfigService* given);
     static QString text(const std::optional<std::string>& value);
     static QString text(const std::string& value) { return QString::fromStdString(value); }
-    // "Address: <address> - <pincode>" (absent parts empty), as the party columns print it.
+    // "Address: <address> - <pincode>" as the party columns print it; a blank part is left out with
+    // its separator, and with neither the result is empty (no line is printed).
     static QString addressLine(const std::optional<std::string>& address, const std::optional<std::string>& pincode,
                                const char* separator = " - ");
     // "#AARRGGBB", for the log line that names the colour a document was drawn in.

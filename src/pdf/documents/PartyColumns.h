@@ -14,7 +14,7 @@ public:
         PartyColumnText column{DocPdfSupport::text(doc.partyName), {}};
         column.lines.push_back("Phone: " + DocPdfSupport::text(doc.partyMobile));
         if (doc.partyGstin && !doc.partyGstin->empty()) column.lines.push_back("GSTIN: " + DocPdfSupport::text(doc.partyGstin));
-        column.lines.push_back(DocPdfSupport::addressLine(doc.partyAddress, doc.partyPincode));
+        column.addIfAny(DocPdfSupport::addressLine(doc.partyAddress, doc.partyPincode));
         return column;
     }
 
@@ -26,7 +26,7 @@ public:
         if (withGstin && doc.shipPartyGstin && !doc.shipPartyGstin->empty()) {
             column.lines.push_back("GSTIN: " + DocPdfSupport::text(doc.shipPartyGstin));
         }
-        column.lines.push_back(DocPdfSupport::addressLine(doc.shipPartyAddress, doc.shipPartyPincode));
+        column.addIfAny(DocPdfSupport::addressLine(doc.shipPartyAddress, doc.shipPartyPincode));
         if (auto place = page.placeOfSupplyLine(placeOfSupply, doc.shipPartyState)) column.lines.push_back(*place);
         return column;
     }

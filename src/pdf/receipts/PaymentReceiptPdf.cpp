@@ -40,11 +40,7 @@ PdfBlockPtr receiptSpread(const QString& left, const QString& right, const QStri
 
 PdfBlockPtr receiptDivider() { return PdfRule::horizontal(0.8, 9, QColor(0x75, 0x75, 0x75)); }
 
-// The voucher's type in words ("Payment Received"); a code of no known type as it stands.
-QString receiptTypeWords(const std::string& code) {
-    const TransactionType type = TransactionType::fromTypeCode(code);
-    return QString::fromStdString(std::string(type.code() == code ? type.label() : code));
-}
+QString receiptTypeWords(const std::string& code) { return QString::fromStdString(TransactionType::words(code)); }
 
 }  // namespace
 

@@ -13,9 +13,9 @@ bool CreditLimitCheck::passes(const InvoiceDraft& draft, const ConfirmQuestion& 
     const std::int64_t limit = party.creditLimit.value_or(0);
     if (limit >= draft.record.payableAmountPaise + balance - draft.receivedPaise) return true;
     const std::string message =
-        "Customer Credit Limit has been Exausted, Limit Amount " + CommonUtil::paiseToRupees(limit) +
+        "Customer Credit Limit has been Exhausted, Limit Amount " + CommonUtil::paiseToRupees(limit) +
         " Outstanding Amount " + CommonUtil::paiseToRupees(balance) +
-        "\nAre u still want to proceed with the transaction? Click Yes to proceed, No to Decline";
+        "\nDo you still want to proceed with the transaction? Click Yes to proceed, No to Decline";
     return confirm && confirm(kTitle, message);
 }
 

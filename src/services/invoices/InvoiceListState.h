@@ -38,7 +38,7 @@ public:
     std::string searchHint() const { return "Search " + title(); }
     std::string addLabel() const { return "+ ADD " + docType_; }
     std::string emptyText() const { return "No " + title() + " Found"; }
-    std::string endText() const { return "No more " + docType_; }
+    std::string endText() const { return "No more " + title() + "s"; }
     // The note that returns this list's invoices, and the kind of party they are made out to.
     std::string noteType() const { return docType_ == TransactionType::purchase ? "DEBIT_NOTE" : "CREDIT_NOTE"; }
     std::string partyType() const { return docType_ == TransactionType::purchase ? "Supplier" : "Customer"; }

@@ -66,7 +66,7 @@ InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQ
             record.docNumber = result.issuedNumber;
         }
         persistInvoiceDraft(draft, record);
-        result.outcome.success = draft.docType + " successfully saved";
+        result.outcome.success = TransactionType::words(draft.docType) + " successfully saved";
         result.outcome.next = EditorOutcome::Next::OpenSaved;
         result.outcome.savedInvoice = record;
         result.outcome.done = true;

@@ -27,7 +27,7 @@ public:
     std::string searchHint() const { return "Search " + label() + "..."; }
     std::string addLabel() const { return "+ Add " + label(); }
     std::string emptyText() const { return "No " + label() + " found"; }
-    std::string endText() const { return "No more " + docType_; }
+    std::string endText() const { return "No more " + label() + "s"; }
 
     PageFetch pages() const;
     // Searched as typed (a lone blank is a search); nothing for an empty field.

@@ -2,6 +2,7 @@
 #include "services/notes/NoteSaving.h"
 
 #include "base/AppError.h"
+#include "domain/TransactionType.h"
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
@@ -28,7 +29,7 @@ const LineItem* firstNoteLineOfItem(const std::vector<LineItem>& lines, const st
 
 std::optional<std::string> NoteSaving::duplicateNumber(const NoteDraft& draft) {
     if (!draft.stored && CreditDebitNoteRepo::checkOrderExists(draft.docType, draft.docNumber, draft.companyId)) {
-        return draft.docType + " #" + draft.docNumber + " already exists";
+        return TransactionType::words(draft.docType) + " #" + draft.docNumber + " already exists";
     }
     return std::nullopt;
 }

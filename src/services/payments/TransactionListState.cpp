@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/LocalTime.h"
+#include "domain/TransactionType.h"
 #include "db/PageKey.h"
 #include "db/ledger/TransactionRepo.h"
 #include "domain/TextUtil.h"
@@ -154,7 +155,7 @@ TransactionListState::Tone TransactionListState::toneOf(const std::string& typeC
 }
 
 QString TransactionListState::title(const TransactionView& view) {
-    return QString::fromStdString(view.voucherNo) + QStringLiteral(" (") + QString::fromStdString(view.type) +
+    return QString::fromStdString(view.voucherNo) + QStringLiteral(" (") + QString::fromStdString(TransactionType::words(view.type)) +
            QLatin1Char(')');
 }
 

@@ -181,8 +181,8 @@ ReportDefinition balanceSheetSpec() {
         const std::string figures = "Assets: " + money(intAt(sum, "totalAssets")) + "      Liabilities: " +
                                     money(intAt(sum, "totalLiabilities")) + "      Equity: " +
                                     money(intAt(sum, "totalEquity")) + "      ";
-        if (sum.is_object() && sum.value("balanced", false)) return figures + "Balanced ✅";
-        return figures + "Mismatch ❌   Unclosed P&L: " + money(intAt(sum, "difference"));
+        if (sum.is_object() && sum.value("balanced", false)) return figures + "Balanced";
+        return figures + "Mismatch   Unclosed P&L: " + money(intAt(sum, "difference"));
     };
     spec.sheetName = "Balance Sheet";
     spec.fileStem = [](const ReportInputs& in) { return asOnStem("Balance_Sheet_", in); };

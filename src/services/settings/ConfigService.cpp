@@ -172,7 +172,10 @@ std::string ConfigService::formatCurrencyStr(const std::string& rupees) const {
     std::string position = getValue("ui_currency_symbol_position", "Before");
     std::string number = formatIndianNumber(rupees);
     if (name == "None") return number;
-    return position == "After" ? number + symbol : symbol + number;
+    if (position == "After") return number + symbol;
+    // The sign leads the whole amount ("-₹0.25"), as a reader writes it.
+    const bool negative = number.starts_with('-');
+    return (negative ? "-" : "") + symbol + number.substr(negative ? 1 : 0);
 }
 
 }  // namespace qv

@@ -13,7 +13,7 @@ namespace qv {
 // how each row is edited. Nothing is stored until a tab is saved.
 class GeneralSettingsState {
 public:
-    static constexpr const char* kSaved = "✅ Settings Saved Successfully";
+    static constexpr const char* kSaved = "Settings Saved Successfully";
     static constexpr const char* kThemeKey = "ui_theme_color";
 
     struct Tab {

@@ -93,7 +93,7 @@ TEST_F(InvoiceEditorTest, SavedDraftReopensWithItsRoundOffAndSavesToTheSameRow) 
     ASSERT_EQ(state.core().roundOffPaise(), 4);
     const EditorOutcome saved = state.saveInvoice({});
     ASSERT_TRUE(saved.done) << saved.error;
-    EXPECT_EQ(saved.success, "SALE successfully saved");
+    EXPECT_EQ(saved.success, "Sale successfully saved");
     EXPECT_EQ(saved.next, EditorOutcome::Next::OpenSaved);
     EXPECT_EQ(statusOf("invoice", saved.savedInvoice->docId), "DRAFT");
 

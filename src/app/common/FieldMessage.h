@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+namespace qv {
+
+// The red message under a field. It holds one line of space whether or not it shows anything, so
+// a message that comes or goes never moves the fields below it while the user is clicking them.
+class FieldMessage : public QLabel {
+    Q_OBJECT
+public:
+    explicit FieldMessage(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize oneLineAtLeast(QSize size) const;
+};
+
+}  // namespace qv
