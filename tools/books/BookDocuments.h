@@ -2,6 +2,7 @@
 
 #include "domain/Item.h"
 #include "domain/LineItem.h"
+#include "domain/documents/DocumentTotals.h"
 
 #include <cstdint>
 #include <string>
@@ -9,38 +10,38 @@
 
 namespace qv {
 
-// Header amounts of a document, summed from its lines and rounded to whole rupees.
-struct DocTotals {
-    std::int64_t subtotal = 0;
-    std::int64_t discount = 0;
-    std::int64_t taxable = 0;
-    std::int64_t cgst = 0;
-    std::int64_t sgst = 0;
-    std::int64_t igst = 0;
-    std::int64_t cess = 0;
-    std::int64_t grandTotal = 0;
-    std::int64_t roundOff = 0;
-    std::int64_t payable = 0;
-};
-
-// Lines and totals as the document editors compute them: GST on the taxable amount, split into
-// CGST and SGST within the state and IGST across it, cess beside it, the total rounded to rupees.
+// What the tool types into the document editors, worked out by the editors' own engine: lines
+// made by line entry (packs and loose, merged by item and unit), return lines made from the
+// invoice line they give back, and totals read from the lines, rounded to whole rupees as with
+// the round-off switch on. The company's cess switch is on in the tool's books.
 class BookDocuments {
 public:
-    // `quantity` counted in `unit` at `unitPricePaise` each; `discountHundredths` is a percent
-    // discount in hundredths (0 for none).
-    static LineItem line(const Item& item, std::int64_t quantity, const std::string& unit,
-                         std::int64_t unitPricePaise, std::int64_t discountHundredths, bool interState);
-    // The same line for another quantity, its amounts recomputed.
-    static LineItem withQuantity(const LineItem& line, std::int64_t quantity, bool interState);
-    static DocTotals totals(const std::vector<LineItem>& lines);
-    // A value-only adjustment: `taxable` with GST at `gstRate` (hundredths of a percent).
-    static DocTotals adjustment(std::int64_t taxable, std::int64_t gstRate, bool interState);
+    // An entry of `quantity` in `unit` at `ratePaise` taken into `lines` as the item row takes it;
+    // `discountValue` as the row holds it (hundredths of a percent for a percentage item).
+    static void enter(std::vector<LineItem>& lines, const Item& item, std::int64_t quantity, const std::string& unit,
+                      std::int64_t ratePaise, std::int64_t discountValue, bool interState,
+                      const std::string& companyId);
+    // `quantity` of `invoiceLine` given back at its own price.
+    static LineItem returned(const LineItem& invoiceLine, std::int64_t quantity, bool interState,
+                             const std::string& companyId);
+    static DocumentTotals totals(const std::vector<LineItem>& lines, bool interState);
+    // A note that only adjusts a value: no lines, its one amount standing for every total.
+    static DocumentTotals adjustment(std::int64_t amountPaise);
 
-private:
-    static void computeAmounts(LineItem& line, bool interState);
-    static std::int64_t percentOf(std::int64_t amount, std::int64_t hundredths);
-    static void roundToRupees(DocTotals& totals);
+    // The header figures of a document stored from `totals`.
+    template <typename Doc>
+    static void storeTotals(Doc& fields, const DocumentTotals& totals) {
+        fields.subtotalPaise = totals.subtotalPaise;
+        fields.discountPaise = totals.totalDiscountPaise;
+        fields.taxableAmountPaise = totals.taxableAmountPaise;
+        fields.cgstPaise = totals.cgstPaise;
+        fields.sgstPaise = totals.sgstPaise;
+        fields.igstPaise = totals.igstPaise;
+        fields.cessPaise = totals.cessAmountPaise;
+        fields.roundOffPaise = totals.roundOffPaise;
+        fields.grandTotalPaise = totals.grandTotalPaise;
+        fields.payableAmountPaise = totals.payableAmountPaise;
+    }
 };
 
 }  // namespace qv

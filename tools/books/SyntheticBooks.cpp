@@ -9,6 +9,7 @@
 #include "support/FixedClock.h"
 #include "base/Uuid.h"
 #include "books/BookDocuments.h"
+#include "books/GstinCheck.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/AppDatabase.h"
 #include "db/posting/CreditDebitNoteProvider.h"
@@ -52,8 +53,11 @@ namespace {
 constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kDay = 24 * 60 * kMinute;
 constexpr int kBooksYear = 2024;
-constexpr const char* kCompanyGstin = "27AAACQ0001B1Z5";
+constexpr const char* kCompanyGstin = "27AAACQ0001B1ZF";
 constexpr std::size_t kRecentDocs = 64;
+// Between two actions the clock moves on by at most this, and at most a 32nd of a round's slot.
+constexpr std::int64_t kLongestStep = 5 * kMinute;
+constexpr std::int64_t kStepsPerSlot = 32;
 
 struct StateChoice {
     const char* label;
@@ -130,7 +134,7 @@ struct PostedDoc {
     std::vector<LineItem> lines;
     std::vector<std::int64_t> returnable;  // base units still returnable per line
     std::vector<std::int64_t> baseQty;     // base units per unit of each line
-    DocTotals totals;
+    DocumentTotals totals;
 };
 
 struct OpenOrder {
@@ -158,21 +162,15 @@ void billTo(Doc& fields, const BookParty& party) {
     fields.placeOfSupply = party.stateCode;
 }
 
-template <typename Doc>
-void withTotals(Doc& fields, const DocTotals& totals) {
-    fields.subtotalPaise = totals.subtotal;
-    fields.discountPaise = totals.discount;
-    fields.taxableAmountPaise = totals.taxable;
-    fields.cgstPaise = totals.cgst;
-    fields.sgstPaise = totals.sgst;
-    fields.igstPaise = totals.igst;
-    fields.cessPaise = totals.cess;
-    fields.roundOffPaise = totals.roundOff;
-    fields.grandTotalPaise = totals.grandTotal;
-    fields.payableAmountPaise = totals.payable;
-}
-
 Database& database() { return AppDatabase::instance().database(); }
+
+// The books' items carry cess, so the company has the cess switch on, as its owner would set it.
+Json withCessApplicable(Json configs) {
+    for (Json& row : configs) {
+        if (row.at("config_key") == "tax_cess_isApplicable") row["value"] = "true";
+    }
+    return configs;
+}
 
 }  // namespace
 
@@ -214,9 +212,15 @@ public:
         makeExportCustomer();
         makeItems(std::clamp(20 + invoices / 500, 20, 200));
 
+        // Each round of business opens somewhere in its own slot of the year and the clock only
+        // moves on, so every series is dated in the order it is numbered and a note never comes
+        // before its invoice. Steps are small enough for a round to fit its slot.
         const std::int64_t span = year.endMs - yearStart_ - 2 * kDay;
+        const std::int64_t slot = span / std::max(invoices, 1);
+        stepMax_ = std::clamp<std::int64_t>(slot / kStepsPerSlot, 1, kLongestStep);
         for (int i = 0; i < invoices; ++i) {
-            clock_.set(yearStart_ + kDay + span * i / std::max(invoices, 1) + chance(0, 4 * 60) * kMinute);
+            const std::int64_t opens = yearStart_ + kDay + span * i / invoices + chance(0, slot / 2);
+            clock_.set(std::max(now(), opens));
             tick();
             if (progress && (i + 1) % std::max(invoices / 10, 1) == 0) progress(i + 1, invoices);
         }
@@ -270,6 +274,7 @@ private:
     std::string companyId_;
     std::string fyId_;
     std::int64_t yearStart_ = 0;
+    std::int64_t stepMax_ = kLongestStep;
     std::size_t cashParty_ = 0;
     std::vector<BookParty> parties_;
     std::vector<std::size_t> customers_;
@@ -298,7 +303,7 @@ private:
         return PaymentMode::cheque;
     }
     std::int64_t now() const { return clock_.nowMs(); }
-    void step() { clock_.advance(chance(1, 5) * kMinute); }
+    void step() { clock_.advance(chance(1, stepMax_)); }
 
     std::string number(const std::string& prefix, const std::string& type) {
         return MiscApi::instance().generateDocument(companyId_, now(), prefix, type);
@@ -333,7 +338,7 @@ private:
                       {"user", {{"user_id", Uuid::v4()}, {"tenant_id", tenantId}}},
                       {"companies", Json::array({seed.company})},
                       {"accounts", seed.accounts},
-                      {"configs", seed.configs},
+                      {"configs", withCessApplicable(seed.configs)},
                       {"categories", seed.categories},
                       {"finanacialYears", seed.financialYears},
                       {"cashParty", seed.cashParty}};
@@ -378,10 +383,10 @@ private:
             std::snprintf(mobile, sizeof mobile, "%d%09d", supplier ? 8 : 9, index);
             made.mobile = mobile;
             if (supplier || odds(0.6)) {
-                char gstin[16];
-                std::snprintf(gstin, sizeof gstin, "%sAAB%c%c%04dA1Z%d", state.code, supplier ? 'S' : 'C',
-                              static_cast<char>('A' + index % 26), index % 10000, index % 10);
-                made.gstin = gstin;
+                char body[16];
+                std::snprintf(body, sizeof body, "%sAAB%c%c%04dA1Z", state.code, supplier ? 'S' : 'C',
+                              static_cast<char>('A' + index % 26), index % 10000);
+                made.gstin = GstinCheck::complete(body);
             }
             storeParty(made, odds(0.3) ? chance(1000, 50000) * 100 : 0);
         }
@@ -446,6 +451,8 @@ private:
             fields.purchasePrice = chance(5, 2500) * 100;
             fields.salePrice = fields.purchasePrice * chance(110, 160) / 100;
             fields.gstCategory = std::string(rate.code());
+            // The row then reads a typed discount as a percentage.
+            fields.discountType = std::string("PERCENT");
             fields.gstRate = rate.rate();
             if (rate == GstRate::gst28 && odds(0.5)) fields.cessRate = 1200;
             if (rate == GstRate::gst18 && odds(0.2)) fields.cessRate = 100;
@@ -483,10 +490,11 @@ private:
         return chosen;
     }
 
-    LineItem saleLine(std::size_t itemIndex, std::int64_t quantity, bool interState) {
+    // The item picked into the row at its sale price; a fifth of the entries get a discount typed.
+    void enterSale(std::vector<LineItem>& lines, std::size_t itemIndex, std::int64_t quantity, bool interState) {
         const Item& item = items_[itemIndex].item;
-        return BookDocuments::line(item, quantity, item.baseUnit.value_or("Piece"), item.salePrice,
-                                   odds(0.2) ? 500 : 0, interState);
+        BookDocuments::enter(lines, item, quantity, item.baseUnit.value_or("Piece"), item.salePrice,
+                             odds(0.2) ? 500 : 0, interState, companyId_);
     }
 
     // Lines the stock can serve; restocks with a purchase when it cannot serve any.
@@ -495,7 +503,7 @@ private:
         for (int attempt = 0; attempt < 2 && lines.empty(); ++attempt) {
             for (std::size_t index : wanted) {
                 const std::int64_t quantity = std::min(chance(1, 8), items_[index].onHand);
-                if (quantity > 0) lines.push_back(saleLine(index, quantity, party.interState));
+                if (quantity > 0) enterSale(lines, index, quantity, party.interState);
             }
             if (lines.empty()) purchaseInvoice(std::nullopt, wanted);
         }
@@ -515,7 +523,7 @@ private:
     }
 
     Invoice invoiceFor(const BookParty& party, const std::string& docType, const std::string& docNumber,
-                       const DocTotals& totals) const {
+                       const DocumentTotals& totals) const {
         Invoice fields;
         fields.docId = Uuid::v4();
         fields.companyId = companyId_;
@@ -525,7 +533,7 @@ private:
         fields.docType = docType;
         fields.docDate = now();
         fields.dueDate = now() + 30 * kDay;
-        withTotals(fields, totals);
+        BookDocuments::storeTotals(fields, totals);
         fields.status = "POSTED";
         return Invoice::create(fields);
     }
@@ -557,12 +565,12 @@ private:
         }
         const std::vector<LineItem> lines = saleLines(party, wanted);
         if (lines.empty()) return;
-        const DocTotals totals = BookDocuments::totals(lines);
+        const DocumentTotals totals = BookDocuments::totals(lines, party.interState);
         const std::int64_t available = TransactionRepo::getCustomerAdvanceBalance(companyId_, fyId_, party.accountId);
-        const std::int64_t applied = available > 0 ? std::min(available, totals.payable) : 0;
+        const std::int64_t applied = available > 0 ? std::min(available, totals.payableAmountPaise) : 0;
         const std::string docNumber = number("INV", "SALE");
         Invoice invoice = invoiceFor(party, "SALE", docNumber, totals);
-        invoice.paymentPaise = paidWithInvoice(cash, totals.payable, applied);
+        invoice.paymentPaise = paidWithInvoice(cash, totals.payableAmountPaise, applied);
         if (invoice.paymentPaise > 0) invoice.paymentMode = std::string(cash ? "Cash" : pickMode().label());
         if (fromOrder) invoice.referenceNo = fromOrder->order.orderNum;
 
@@ -579,13 +587,13 @@ private:
             if (fromOrder) OrderRepo::updateOrderStatus(txn, fromOrder->order.orderEntryId, "INVOICED", companyId_);
         });
         ++summary_.sales;
-        parties_[partyIndex].owed += totals.payable - invoice.paymentPaise - applied;
+        parties_[partyIndex].owed += totals.payableAmountPaise - invoice.paymentPaise - applied;
         remember(recentSales_, docNumber, partyIndex, lines, totals, -1);
         step();
     }
 
     void remember(std::deque<PostedDoc>& recent, const std::string& docNumber, std::size_t party,
-                  const std::vector<LineItem>& lines, const DocTotals& totals, int stockSign) {
+                  const std::vector<LineItem>& lines, const DocumentTotals& totals, int stockSign) {
         PostedDoc doc{docNumber, party, lines, {}, {}, totals};
         for (const LineItem& line : lines) {
             const std::int64_t base = baseQuantity(line);
@@ -611,11 +619,11 @@ private:
         for (std::size_t index : wanted) {
             const Item& item = items_[index].item;
             if (item.packSize > 1 && odds(0.25)) {
-                lines.push_back(BookDocuments::line(item, chance(1, 5), item.packUnit.value_or("Box"),
-                                                    item.purchasePrice * item.packSize, 0, party.interState));
+                BookDocuments::enter(lines, item, chance(1, 5), item.packUnit.value_or("Box"),
+                                     item.purchasePrice * item.packSize, 0, party.interState, companyId_);
             } else {
-                lines.push_back(BookDocuments::line(item, chance(20, 80), item.baseUnit.value_or("Piece"),
-                                                    item.purchasePrice, 0, party.interState));
+                BookDocuments::enter(lines, item, chance(20, 80), item.baseUnit.value_or("Piece"), item.purchasePrice,
+                                     0, party.interState, companyId_);
             }
         }
         return lines;
@@ -625,12 +633,12 @@ private:
         const std::size_t partyIndex = fromOrder ? fromOrder->party : pick(suppliers_);
         const BookParty& party = parties_[partyIndex];
         const std::vector<LineItem> lines = fromOrder ? fromOrder->lines : purchaseLines(party, wanted);
-        const DocTotals totals = BookDocuments::totals(lines);
+        const DocumentTotals totals = BookDocuments::totals(lines, party.interState);
         const std::int64_t available = TransactionRepo::getSupplierAdvanceBalance(companyId_, fyId_, party.accountId);
-        const std::int64_t applied = available > 0 ? std::min(available, totals.payable) : 0;
+        const std::int64_t applied = available > 0 ? std::min(available, totals.payableAmountPaise) : 0;
         const std::string docNumber = number("BILL", "PURCHASE");
         Invoice invoice = invoiceFor(party, "PURCHASE", docNumber, totals);
-        invoice.paymentPaise = paidWithInvoice(false, totals.payable, applied);
+        invoice.paymentPaise = paidWithInvoice(false, totals.payableAmountPaise, applied);
         if (invoice.paymentPaise > 0) invoice.paymentMode = std::string(pickMode().label());
         if (fromOrder) invoice.referenceNo = fromOrder->order.orderNum;
 
@@ -647,7 +655,7 @@ private:
             if (fromOrder) OrderRepo::updateOrderStatus(txn, fromOrder->order.orderEntryId, "BILLED", companyId_);
         });
         ++summary_.purchases;
-        parties_[partyIndex].owed += totals.payable - invoice.paymentPaise - applied;
+        parties_[partyIndex].owed += totals.payableAmountPaise - invoice.paymentPaise - applied;
         remember(recentPurchases_, docNumber, partyIndex, lines, totals, +1);
         step();
     }
@@ -655,7 +663,7 @@ private:
     // ---- orders ----
 
     Order orderFor(const BookParty& party, const std::string& orderType, const std::string& orderNum,
-                   const DocTotals& totals) {
+                   const DocumentTotals& totals) {
         Order fields;
         fields.orderEntryId = Uuid::v4();
         fields.companyId = companyId_;
@@ -664,8 +672,8 @@ private:
         fields.orderType = orderType;
         fields.orderDate = now();
         fields.dueDate = now() + 7 * kDay;
-        withTotals(fields, totals);
-        fields.advancePaise = std::max<std::int64_t>(100, totals.payable * chance(10, 50) / 100 / 100 * 100);
+        BookDocuments::storeTotals(fields, totals);
+        fields.advancePaise = std::max<std::int64_t>(100, totals.payableAmountPaise * chance(10, 50) / 100 / 100 * 100);
         fields.paymentMode = std::string(pickMode().label());
         fields.status = "CONFIRMED";
         return Order::create(fields);
@@ -674,7 +682,7 @@ private:
     void placeOrder(std::size_t partyIndex, const std::string& orderType, const std::string& prefix,
                     std::vector<LineItem> lines) {
         const BookParty& party = parties_[partyIndex];
-        const DocTotals totals = BookDocuments::totals(lines);
+        const DocumentTotals totals = BookDocuments::totals(lines, party.interState);
         const Order order = orderFor(party, orderType, number(prefix, orderType), totals);
         VoucherNumbers numbers(companyId_);
         OrderProvider::reserveAdvanceNumber(numbers, order);
@@ -693,7 +701,7 @@ private:
         const std::size_t partyIndex = pick(customers_);
         std::vector<LineItem> lines;
         for (std::size_t index : pickItems(chance(1, 3))) {
-            lines.push_back(saleLine(index, chance(1, 6), parties_[partyIndex].interState));
+            enterSale(lines, index, chance(1, 6), parties_[partyIndex].interState);
         }
         placeOrder(partyIndex, "SALE_ORDER", "SO", std::move(lines));
     }
@@ -796,7 +804,7 @@ private:
     // ---- notes ----
 
     CreditDebitNote noteFor(const PostedDoc& doc, const std::string& docType, const std::string& baseDocType,
-                            const std::string& docNumber, const DocTotals& totals, bool isReturn) const {
+                            const std::string& docNumber, const DocumentTotals& totals, bool isReturn) const {
         const BookParty& party = parties_[doc.party];
         CreditDebitNote fields;
         fields.docId = Uuid::v4();
@@ -808,7 +816,7 @@ private:
         fields.baseDocType = baseDocType;
         fields.docDate = now();
         fields.dueDate = now();
-        withTotals(fields, totals);
+        BookDocuments::storeTotals(fields, totals);
         fields.returnReason = isReturn ? "Damaged goods" : "Rate difference";
         fields.referenceNo = doc.number;
         fields.status = "POSTED";
@@ -816,27 +824,39 @@ private:
         return CreditDebitNote::create(fields);
     }
 
-    // Part of one line goes back (a return), or a part of the value is allowed (an adjustment).
-    // Returned goods leave the document's returnable quantity; purchase returns only what is on
-    // the shelf.
+    // The note editor gives back an item against the first invoice line of that item, so only
+    // such lines are ever returned.
+    std::size_t returnableLine(const PostedDoc& doc) {
+        const auto picked = static_cast<std::size_t>(chance(0, static_cast<std::int64_t>(doc.lines.size()) - 1));
+        for (std::size_t i = 0; i < picked; ++i) {
+            if (doc.lines[i].itemId == doc.lines[picked].itemId) return i;
+        }
+        return picked;
+    }
+
+    // Part of one line goes back (a return), or an amount is allowed without goods (an
+    // adjustment, which the editor books without lines or tax). Returned goods leave the
+    // document's returnable quantity; purchase returns only what is on the shelf.
     void note(std::deque<PostedDoc>& recent, bool credit) {
         if (recent.empty()) return;
         PostedDoc& doc = recent[static_cast<std::size_t>(chance(0, static_cast<std::int64_t>(recent.size()) - 1))];
         const BookParty& party = parties_[doc.party];
         std::vector<LineItem> lines;
-        DocTotals totals;
-        const std::size_t lineIndex = static_cast<std::size_t>(chance(0, static_cast<std::int64_t>(doc.lines.size()) - 1));
+        DocumentTotals totals;
+        const std::size_t lineIndex = returnableLine(doc);
         const std::size_t itemIndex = itemIndexOf(doc.lines[lineIndex]);
         std::int64_t returnable = doc.returnable[lineIndex] / doc.baseQty[lineIndex];
         if (!credit) returnable = std::min(returnable, items_[itemIndex].onHand / doc.baseQty[lineIndex]);
         const bool isReturn = returnable > 0 && odds(0.7);
         if (isReturn) {
             const std::int64_t quantity = chance(1, returnable);
-            lines.push_back(BookDocuments::withQuantity(doc.lines[lineIndex], quantity, party.interState));
-            totals = BookDocuments::totals(lines);
+            // The editor reads the tax side off the invoice it corrects.
+            const bool interState = doc.totals.igstPaise > 0;
+            lines.push_back(BookDocuments::returned(doc.lines[lineIndex], quantity, interState, companyId_));
+            totals = BookDocuments::totals(lines, interState);
         } else {
-            const std::int64_t taxable = std::max<std::int64_t>(100, doc.totals.taxable * chance(2, 10) / 100);
-            totals = BookDocuments::adjustment(taxable, doc.lines[lineIndex].gstRate, party.interState);
+            totals = BookDocuments::adjustment(
+                std::max<std::int64_t>(100, doc.totals.payableAmountPaise * chance(2, 10) / 100 / 100 * 100));
         }
         const std::string docType = credit ? "CREDIT_NOTE" : "DEBIT_NOTE";
         const std::string docNumber = number(credit ? "CN" : "DN", docType);
@@ -852,7 +872,7 @@ private:
             doc.returnable[lineIndex] -= base;
             items_[itemIndex].onHand += credit ? base : -base;
         }
-        parties_[doc.party].owed -= totals.payable;
+        parties_[doc.party].owed -= totals.payableAmountPaise;
         ++(credit ? summary_.creditNotes : summary_.debitNotes);
         step();
     }
