@@ -74,6 +74,7 @@ protected:
     }
     // Shows each report at the size of a small laptop screen too.
     void screenshots(const QString& name) {
+        QTest::qWait(300);  // the report's fade-in has ended
         screenshot(hub_.get(), name);
         const QSize size = hub_->size();
         hub_->resize(1366, 768);

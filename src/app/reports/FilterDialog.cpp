@@ -124,7 +124,6 @@ FilterDialog::FilterDialog(std::vector<Json> fields, const FilterState& state, O
     area->setWidget(holder);
     layout->addWidget(area, 1);
     auto* add = new QPushButton(QStringLiteral("Add Condition"), this);
-    add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     connect(add, &QPushButton::clicked, this, [this] {
         if (!fields_.empty()) addRow({textAt(fields_.front(), "field"), typeOf(textAt(fields_.front(), "field")), "Equals", nullptr});
     });
@@ -214,7 +213,12 @@ void FilterDialog::fieldChosen(Row& row) {
 }
 
 void FilterDialog::buildValueInput(Row& row) {
-    if (row.input) row.input->deleteLater();
+    if (row.input) {
+        // The old input may be running the click that replaces it: hide it now, delete it later.
+        row.line->removeWidget(row.input);
+        row.input->hide();
+        row.input->deleteLater();
+    }
     row.input = new QWidget(row.widget);
     auto* line = new QHBoxLayout(row.input);
     line->setContentsMargins(0, 0, 0, 0);

@@ -52,10 +52,7 @@ void ReportControls::buildPeriod() {
     period_->setMinimumWidth(170);
     fromButton_ = new QPushButton(QStringLiteral("From"), this);
     toButton_ = new QPushButton(QStringLiteral("To"), this);
-    for (QPushButton* button : {fromButton_, toButton_}) {
-        button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-        button->setVisible(false);
-    }
+    for (QPushButton* button : {fromButton_, toButton_}) button->setVisible(false);
     row_->addWidget(new QLabel(QStringLiteral("Period"), this));
     row_->addWidget(period_);
     row_->addWidget(fromButton_);
@@ -68,7 +65,6 @@ void ReportControls::buildPeriod() {
 void ReportControls::buildAsOn() {
     asOn_ = new QPushButton(QStringLiteral("As on: "), this);
     asOn_->setObjectName(QStringLiteral("asOnButton"));
-    asOn_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     asOn_->setMinimumWidth(180);
     row_->addWidget(asOn_);
     connect(asOn_, &QPushButton::clicked, this, &ReportControls::pickAsOn);
@@ -81,7 +77,6 @@ void ReportControls::buildParty() {
     party_->setMaxLength(50);
     party_->setMinimumWidth(280);
     party_->setPlaceholderText(QString::fromStdString("Search " + spec_.partyType + " By Name/Mobile..."));
-    party_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QLineEdit::LeadingPosition);
     completer_ = new PartyCompleter(party_);
     party_->setCompleter(completer_);
     row_->addWidget(new QLabel(QString::fromStdString(spec_.partyType), this));

@@ -5,6 +5,7 @@
 #include "app/common/PagedLoader.h"
 #include "app/common/SnackBar.h"
 #include "app/reports/FilterDialog.h"
+#include "app/reports/GlyphFallback.h"
 #include "app/reports/ReportControls.h"
 #include "base/Clock.h"
 #include "db/masters/PartyRepo.h"
@@ -158,6 +159,13 @@ QWidget* ReportPane::buildTable() {
     QStringList titles;
     for (const ReportColumn& column : state_.spec().columns) titles << QString::fromStdString(column.title);
     table_->setHeaderLabels(titles);
+    for (int c = 0; c < int(state_.spec().columns.size()); ++c) {
+        if (state_.spec().columns[std::size_t(c)].kind != ReportColumn::Kind::Text) {
+            table_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    // Opening a folded section shows names that were not measured while it was closed.
+    connect(table_, &QTreeWidget::itemExpanded, this, [this] { table_->resizeColumnToContents(0); });
     table_->header()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; background: #eeeeee; }"));
     table_->setStyleSheet(QStringLiteral("QTreeWidget::item { border-right: 1px solid #e0e0e0; padding: 2px 4px; }"));
     message_ = new QLabel(body_);
@@ -313,7 +321,7 @@ void ReportPane::showFigures() {
         const ReportFigure& figure = figures[i];
         const QString colour = toneColour(figure.tone).name();
         QString html = QStringLiteral("<b style='color:%1'>%2</b>")
-                           .arg(colour, QString::fromStdString(figure.text).toHtmlEscaped());
+                           .arg(colour, GlyphFallback::drawable(QString::fromStdString(figure.text)).toHtmlEscaped());
         if (!figure.note.empty()) {
             html += QStringLiteral("<br><span style='color:%1; font-size:small'>%2</span>")
                         .arg(colour, QString::fromStdString(figure.note).toHtmlEscaped());

@@ -3,6 +3,8 @@
 #include "app/reports/ReportScreens.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -102,6 +104,20 @@ void ReportScreen::showSelected() {
     current_->setParent(this);
     pane_->addWidget(current_);
     current_->show();
+    fadeIn(current_);
+}
+
+void ReportScreen::fadeIn(QWidget* report) {
+    auto* effect = new QGraphicsOpacityEffect(report);
+    effect->setOpacity(0.0);
+    report->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", report);
+    fade->setDuration(250);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // Tables draw faster without the effect once the report is fully shown.
+    connect(fade, &QPropertyAnimation::finished, report, [report] { report->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace qv
