@@ -3,6 +3,9 @@
 // load says so instead of showing an empty report.
 #include "AppTestBase.h"
 #include "app/navigation/ScreenRoutes.h"
+#include "app/common/SnackBar.h"
+#include "app/reports/FilterDialog.h"
+#include "app/reports/ReportControls.h"
 #include "app/reports/ReportPane.h"
 #include "app/reports/ReportScreen.h"
 #include "app/returns/ReturnScreen.h"
@@ -10,8 +13,13 @@
 #include "app/shell/ScreenLauncher.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
+#include "db/statements/DayBounds.h"
+#include "services/reports/ReportCatalog.h"
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QToolButton>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -60,6 +68,19 @@ protected:
     static bool settle(ReportPane* pane) {
         return waitUntil([pane] { return !pane->isLoading(); }, 20000) && waitForWorkers(20000);
     }
+    static QDate yearDay(const char* column) {
+        const Json year = files->db().query("SELECT * FROM financial_year WHERE fy_id = ?", Json::array({summary.fyId})).at(0);
+        return QDateTime::fromMSecsSinceEpoch(year.at(column).get<std::int64_t>()).date();
+    }
+    // Shows each report at the size of a small laptop screen too.
+    void screenshots(const QString& name) {
+        QTest::qWait(300);  // the report's fade-in has ended
+        screenshot(hub_.get(), name);
+        const QSize size = hub_->size();
+        hub_->resize(1366, 768);
+        screenshot(hub_.get(), name + QStringLiteral("_1366x768"));
+        hub_->resize(size);
+    }
     void showWholeYear() {
         pane()->setPeriod(QStringLiteral("This Financial Year"));
         ASSERT_TRUE(settle(pane()));
@@ -81,7 +102,7 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
     EXPECT_EQ(pane()->objectName(), "Sales Register");
     ASSERT_TRUE(settle(pane()));
     showWholeYear();
-    screenshot(&hub, QStringLiteral("ReportScreen"));
+    screenshots(QStringLiteral("ReportScreen"));
 
     // Without the shell's routes a GST return says it is not available; with them it opens. A
     // main window of an earlier test installed them: start without.
@@ -128,7 +149,8 @@ TEST_F(ReportsWidgetTest, EveryBookReportShowsFiguresWithTheirTotals) {
         const std::string key = c.key;
         if (key == "sales" || key == "purchase" || key == "pnl") showWholeYear();
         if (key == "trialBalance" || key == "balanceSheet" || key == "receivable" || key == "payable") {
-            pane()->setAsOn(QDate(2100, 1, 1));  // refused past the year: the picker keeps its last day
+            // A day past the year is refused; the report stays on its date inside the year.
+            EXPECT_FALSE(pane()->setAsOn(QDate(2100, 1, 1)));
             ASSERT_TRUE(settle(pane()));
         }
         if (key.find("Ledger") != std::string::npos) {
@@ -144,8 +166,9 @@ TEST_F(ReportsWidgetTest, EveryBookReportShowsFiguresWithTheirTotals) {
         }
         EXPECT_FALSE(pane()->messageLabel()->isVisible()) << pane()->messageLabel()->text().toStdString();
         EXPECT_GT(pane()->table()->topLevelItemCount(), 0);
-        EXPECT_TRUE(pane()->totalsLabel()->text().startsWith(c.totalsStart)) << pane()->totalsLabel()->text().toStdString();
-        screenshot(&hub, QStringLiteral("Report_") + c.key);
+        EXPECT_TRUE(pane()->totalsText().startsWith(c.totalsStart)) << pane()->totalsText().toStdString();
+        if (key == "balanceSheet") pane()->table()->expandAll();
+        screenshots(QStringLiteral("Report_") + c.key);
     }
 }
 
@@ -180,6 +203,95 @@ TEST_F(ReportsWidgetTest, TheSalesRegisterPagesFiltersAndExportsEveryRowOrTheFil
 
     pane()->clearFilter();
     EXPECT_EQ(pane()->table()->topLevelItemCount(), loaded);
+}
+
+TEST_F(ReportsWidgetTest, DatesArePickedInsideTheYearAndACustomRangeMustNotRunBackwards) {
+    openHub();
+    ASSERT_TRUE(settle(pane()));
+    const QDate first = yearDay("start_date");
+    const QDate last = yearDay("end_date");
+    ReportControls* controls = pane()->controls();
+    EXPECT_FALSE(controls->setCustomDay(true, first.addDays(-1)));
+    ASSERT_TRUE(controls->setCustomDay(true, first));
+    ASSERT_TRUE(settle(pane()));
+    ASSERT_TRUE(controls->setCustomDay(false, first.addDays(10)));
+    ASSERT_TRUE(settle(pane()));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(pane()->state().inputs().to).date(), first.addDays(10));
+    const std::int64_t from = pane()->state().inputs().from;
+    EXPECT_FALSE(controls->setCustomDay(true, first.addDays(20)));
+    EXPECT_EQ(SnackBar::current(pane()), "Start date cannot be after end date");
+    EXPECT_EQ(pane()->state().inputs().from, from) << "nothing is reloaded";
+
+    // The statements take an as-on day of the year only; a day outside it is refused.
+    hub_->select("balanceSheet");
+    ASSERT_TRUE(settle(pane()));
+    EXPECT_FALSE(pane()->setAsOn(last.addDays(1)));
+    ASSERT_TRUE(pane()->setAsOn(last));
+    ASSERT_TRUE(settle(pane()));
+    controls = pane()->controls();
+    EXPECT_TRUE(controls->asOnButton()->text().endsWith(last.toString(Qt::ISODate)));
+    // Assets, liabilities and equity fold their accounts until opened; the card says whether
+    // the sheet balances and what profit is not yet closed.
+    ASSERT_EQ(pane()->table()->topLevelItemCount(), 3);
+    EXPECT_EQ(pane()->table()->topLevelItem(0)->text(0), "Assets");
+    EXPECT_GT(pane()->table()->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(pane()->table()->topLevelItem(0)->isExpanded());
+    const QString figures = pane()->totalsText();
+    EXPECT_TRUE(figures.contains("Balanced ✅") || figures.contains("Mismatch ❌      Unclosed P&L: ")) << figures.toStdString();
+
+    // A ledger offers its export only once it shows lines.
+    hub_->select("supplierLedger");
+    ASSERT_TRUE(settle(pane()));
+    ASSERT_NE(pane()->exportButton(), nullptr);
+    EXPECT_FALSE(pane()->exportButton()->isVisible());
+    EXPECT_FALSE(pane()->figuresCard()->isVisible());
+}
+
+TEST_F(ReportsWidgetTest, TheFilterDialogPicksARangeOfDaysThatRunsToTheEndOfItsLastDay) {
+    openHub();
+    ASSERT_TRUE(settle(pane()));
+    showWholeYear();
+    const std::vector<Json> all = ReportCatalog::spec("sales")->allRows(pane()->state().inputs());
+    ASSERT_FALSE(all.empty());
+    // The day of a document dated after midnight, so the end of the day matters.
+    std::int64_t stamp = all.front()["docDate"].get<std::int64_t>();
+    for (const Json& row : all) {
+        if (row["docDate"].get<std::int64_t>() != DayBounds::startOf(row["docDate"].get<std::int64_t>())) {
+            stamp = row["docDate"].get<std::int64_t>();
+            break;
+        }
+    }
+    const std::int64_t dayStart = DayBounds::startOf(stamp);
+    std::size_t expected = 0;
+    for (const Json& row : all) {
+        const std::int64_t date = row["docDate"].get<std::int64_t>();
+        expected += date >= dayStart && date <= DayBounds::endOf(dayStart) ? 1 : 0;
+    }
+
+    bool offeredStatus = true;
+    whenModalShows([&](QDialog* shown) {
+        auto* dialog = qobject_cast<FilterDialog*>(shown);
+        if (dialog == nullptr) return shown->reject();
+        // Register rows carry no status or payment type, so none is offered.
+        offeredStatus = findButton(dialog, "Select Status") != nullptr;
+        clickButton(dialog, "Add Condition");
+        auto combos = dialog->findChildren<QComboBox*>();
+        if (combos.size() != 2) return dialog->reject();
+        combos[0]->setCurrentIndex(combos[0]->findData(QStringLiteral("docDate")));
+        combos[1]->setCurrentText(QStringLiteral("Range"));
+        EXPECT_NE(findButton(dialog, "Select Range"), nullptr);
+        dialog->setValue(0, {{"start", dayStart}, {"end", dayStart}});
+        const QString day = QDateTime::fromMSecsSinceEpoch(dayStart).date().toString(Qt::ISODate);
+        EXPECT_NE(findButton(dialog, day + " - " + day), nullptr);
+        screenshot(dialog, QStringLiteral("FilterDialog"));
+        clickButton(dialog, "Apply");
+    }, 30000);
+    ASSERT_TRUE(clickButton(pane(), "Filter"));
+    ASSERT_TRUE(settle(pane()));
+    EXPECT_FALSE(offeredStatus);
+    EXPECT_EQ(pane()->state().shown().size(), expected);
+    EXPECT_NE(findButton(pane(), "Filtered (1)"), nullptr);
+    screenshots(QStringLiteral("Report_sales_filtered"));
 }
 
 TEST_F(ReportsWidgetTest, AFailedLoadShowsTheErrorInsteadOfAnEmptyReport) {

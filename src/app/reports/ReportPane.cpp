@@ -1,21 +1,19 @@
 #include "app/reports/ReportPane.h"
 
+#include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
 #include "app/common/PagedLoader.h"
 #include "app/common/SnackBar.h"
 #include "app/reports/FilterDialog.h"
+#include "app/reports/GlyphFallback.h"
+#include "app/reports/ReportControls.h"
 #include "base/Clock.h"
 #include "db/masters/PartyRepo.h"
 #include "pdf/reports/ReportPdf.h"
 #include "services/reports/ReportCells.h"
-#include "services/reports/ReportPeriod.h"
 #include "services/reports/ReportWorkbook.h"
 #include "services/reports/ReportYear.h"
 
-#include <QComboBox>
-#include <QCompleter>
-#include <QDateEdit>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -27,6 +25,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,9 +33,6 @@
 namespace qv {
 
 namespace {
-
-QDate dateOf(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
-std::int64_t msOf(const QDate& date) { return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(); }
 
 // Writes the export of `rows`; returns the file's path. The file appears only when written whole.
 QString writeExport(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows, bool pdf,
@@ -56,6 +52,22 @@ QString writeExport(const ReportDefinition& spec, const ReportInputs& inputs, co
     return path;
 }
 
+QColor toneColour(const std::string& tone) {
+    if (tone == "accent") return AppColors::blue();
+    if (tone == "good") return AppColors::green();
+    if (tone == "bad") return AppColors::redAccent();
+    return {};
+}
+
+QColor toneColour(ReportFigure::Tone tone) {
+    switch (tone) {
+    case ReportFigure::Tone::Good: return AppColors::green();
+    case ReportFigure::Tone::Bad: return AppColors::redAccent();
+    case ReportFigure::Tone::Plain: break;
+    }
+    return QColor(QStringLiteral("#00695c"));
+}
+
 }  // namespace
 
 ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* parent)
@@ -70,25 +82,8 @@ ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* p
     busy_->setMaximumHeight(6);
     busy_->setTextVisible(false);
     layout->addWidget(busy_);
-    body_ = new QStackedWidget(this);
-    table_ = new QTreeWidget(body_);
-    table_->setRootIsDecorated(false);
-    table_->setAlternatingRowColors(true);
-    table_->setUniformRowHeights(true);
-    QStringList titles;
-    for (const ReportColumn& column : state_.spec().columns) titles << QString::fromStdString(column.title);
-    table_->setHeaderLabels(titles);
-    table_->header()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; background: palette(alternate-base); }"));
-    message_ = new QLabel(body_);
-    message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
-    body_->addWidget(table_);
-    body_->addWidget(message_);
-    layout->addWidget(body_, 1);
-    totals_ = new QLabel(this);
-    totals_->setObjectName(QStringLiteral("reportTotals"));
-    totals_->setStyleSheet(QStringLiteral("background: rgba(0,128,128,25); color: #00695c; font-weight: bold; padding: 8px;"));
-    layout->addWidget(totals_);
+    layout->addWidget(buildTable(), 1);
+    layout->addWidget(buildCard());
 
     loader_->attach(table_->verticalScrollBar());
     connect(loader_, &PagedLoader::changed, this, [this] {
@@ -100,9 +95,13 @@ ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* p
         showMessage(QStringLiteral("Error: ") + error);
         refreshBusy();
     });
+    connect(controls_, &ReportControls::loadWanted, this, &ReportPane::load);
+    connect(controls_, &ReportControls::refused, this,
+            [this](const QString& message) { SnackBar::show(this, message, SnackBar::failure(), 4000); });
     if (state_.spec().control == ReportDefinition::Control::Party) {
         loadParties();
         showMessage(QString::fromStdString(state_.spec().emptyText));
+        showFigures();
     } else {
         load();
     }
@@ -111,100 +110,82 @@ ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* p
 QWidget* ReportPane::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 4);
     auto* title = new QLabel(QString::fromStdString(state_.spec().title), header);
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.5);
     title->setFont(font);
     row->addWidget(title);
-    row->addWidget(buildControls());
-    row->addStretch();
+    controls_ = new ReportControls(state_.spec(), company_, header);
+    row->addWidget(controls_, state_.spec().control == ReportDefinition::Control::Party ? 1 : 0);
+    if (state_.spec().control != ReportDefinition::Control::Party) row->addStretch();
     if (!state_.spec().filterFields.empty()) {
         filterButton_ = new QPushButton(QStringLiteral("Filter"), header);
+        filterButton_->setObjectName(QStringLiteral("reportFilter"));
         connect(filterButton_, &QPushButton::clicked, this, &ReportPane::openFilter);
         row->addWidget(filterButton_);
         clearButton_ = new QPushButton(QStringLiteral("Clear Filters"), header);
+        clearButton_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
         clearButton_->setVisible(false);
         connect(clearButton_, &QPushButton::clicked, this, &ReportPane::clearFilter);
         row->addWidget(clearButton_);
     }
     if (state_.spec().fileStem) {
-        auto* exportButton = new QToolButton(header);
-        exportButton->setText(QStringLiteral("Export"));
-        exportButton->setToolTip(QStringLiteral("Export Options"));
-        exportButton->setPopupMode(QToolButton::InstantPopup);
-        exportButton->setStyleSheet(QStringLiteral("QToolButton { background: #2e7d32; color: white; padding: 4px 10px; }"));
-        auto* menu = new QMenu(exportButton);
+        export_ = new QToolButton(header);
+        export_->setText(QStringLiteral("Export"));
+        export_->setToolTip(QStringLiteral("Export Options"));
+        export_->setPopupMode(QToolButton::InstantPopup);
+        export_->setStyleSheet(QStringLiteral("QToolButton { background: #2e7d32; color: white; padding: 4px 10px; }"));
+        auto* menu = new QMenu(export_);
         menu->addAction(QStringLiteral("Export as Excel"), this, [this] { exportTo(false); });
         menu->addAction(QStringLiteral("Export as PDF"), this, [this] { exportTo(true); });
-        exportButton->setMenu(menu);
-        row->addWidget(exportButton);
+        export_->setMenu(menu);
+        export_->setVisible(!state_.spec().exportWithRowsOnly);
+        row->addWidget(export_);
     }
     return header;
 }
 
-QWidget* ReportPane::buildControls() {
-    auto* controls = new QWidget(this);
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    switch (state_.spec().control) {
-    case ReportDefinition::Control::Period: {
-        period_ = new QComboBox(controls);
-        period_->addItems({ReportPeriod::kToday, ReportPeriod::kThisMonth, ReportPeriod::kThisYear, ReportPeriod::kCustom});
-        period_->setCurrentText(ReportPeriod::kThisMonth);
-        from_ = new QDateEdit(controls);
-        to_ = new QDateEdit(controls);
-        for (QDateEdit* edit : {from_, to_}) {
-            edit->setCalendarPopup(true);
-            edit->setDisplayFormat(QString::fromStdString(ReportCells::datePattern()));
-            edit->setVisible(false);
+QWidget* ReportPane::buildTable() {
+    body_ = new QStackedWidget(this);
+    table_ = new QTreeWidget(body_);
+    table_->setObjectName(QStringLiteral("reportTable"));
+    table_->setRootIsDecorated(state_.spec().collapsibleSections);
+    table_->setAlternatingRowColors(true);
+    table_->setUniformRowHeights(true);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QStringList titles;
+    for (const ReportColumn& column : state_.spec().columns) titles << QString::fromStdString(column.title);
+    table_->setHeaderLabels(titles);
+    for (int c = 0; c < int(state_.spec().columns.size()); ++c) {
+        if (state_.spec().columns[std::size_t(c)].kind != ReportColumn::Kind::Text) {
+            table_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
-        row->addWidget(new QLabel(QStringLiteral("Period"), controls));
-        row->addWidget(period_);
-        row->addWidget(from_);
-        row->addWidget(to_);
-        connect(period_, &QComboBox::currentTextChanged, this, [this] { load(); });
-        for (QDateEdit* edit : {from_, to_}) {
-            connect(edit, &QDateEdit::editingFinished, this, [this] {
-                if (from_->date() > to_->date()) {
-                    SnackBar::show(this, QStringLiteral("Start date cannot be after end date"), SnackBar::failure());
-                    return;
-                }
-                load();
-            });
-        }
-        break;
     }
-    case ReportDefinition::Control::AsOn: {
-        asOn_ = new QDateEdit(controls);
-        asOn_->setCalendarPopup(true);
-        asOn_->setDisplayFormat(QString::fromStdString(ReportCells::datePattern()));
-        asOn_->setDate(QDate::currentDate());
-        row->addWidget(new QLabel(QStringLiteral("As on:"), controls));
-        row->addWidget(asOn_);
-        auto* generate = new QPushButton(QStringLiteral("Generate"), controls);
-        connect(generate, &QPushButton::clicked, this, [this] { load(); });
-        row->addWidget(generate);
-        break;
-    }
-    case ReportDefinition::Control::Party: {
-        party_ = new QComboBox(controls);
-        party_->setEditable(true);
-        party_->setMinimumWidth(260);
-        party_->lineEdit()->setPlaceholderText(
-            QString::fromStdString("Search " + state_.spec().partyType + " By Name/Mobile..."));
-        party_->completer()->setFilterMode(Qt::MatchContains);
-        party_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-        row->addWidget(party_);
-        auto* generate = new QPushButton(QStringLiteral("Generate"), controls);
-        connect(generate, &QPushButton::clicked, this, [this] { load(); });
-        row->addWidget(generate);
-        break;
-    }
-    case ReportDefinition::Control::None:
-        break;
-    }
-    return controls;
+    // Opening a folded section shows names that were not measured while it was closed.
+    connect(table_, &QTreeWidget::itemExpanded, this, [this] { table_->resizeColumnToContents(0); });
+    table_->header()->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: bold; background: palette(alternate-base); }"));
+    table_->setStyleSheet(QStringLiteral("QTreeWidget::item { border-right: 1px solid #e0e0e0; padding: 2px 4px; }"));
+    message_ = new QLabel(body_);
+    message_->setObjectName(QStringLiteral("reportMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    body_->addWidget(table_);
+    body_->addWidget(message_);
+    return body_;
+}
+
+QWidget* ReportPane::buildCard() {
+    card_ = new QWidget(this);
+    card_->setObjectName(QStringLiteral("reportFigures"));
+    card_->setAttribute(Qt::WA_StyledBackground);
+    card_->setStyleSheet(QStringLiteral("#reportFigures { background: rgba(0,128,128,25); border-radius: 4px; }"));
+    cardRow_ = new QHBoxLayout(card_);
+    cardRow_->setContentsMargins(12, 8, 12, 8);
+    card_->setVisible(false);
+    return card_;
 }
 
 void ReportPane::loadParties() {
@@ -216,13 +197,7 @@ void ReportPane::loadParties() {
         },
         [this](const std::vector<Party>& parties) {
             --pendingTasks_;
-            parties_.clear();
-            for (const Party& party : parties) {
-                if (!party.accountId || party.accountId->empty()) continue;
-                parties_.emplace_back(party.partyName, *party.accountId);
-                party_->addItem(QString::fromStdString(party.partyName));
-            }
-            party_->setCurrentIndex(-1);
+            controls_->setParties(parties);
             refreshBusy();
         },
         [this](const QString& error) {
@@ -232,64 +207,18 @@ void ReportPane::loadParties() {
         });
 }
 
-bool ReportPane::choosePartyByName(const QString& name) {
-    if (!party_) return false;
-    const int index = party_->findText(name);
-    party_->setCurrentIndex(index);
-    return index >= 0;
-}
+bool ReportPane::choosePartyByName(const QString& name) { return controls_->choosePartyByName(name); }
 
-void ReportPane::setPeriod(const QString& choice) {
-    if (period_) period_->setCurrentText(choice);
-}
+void ReportPane::setPeriod(const QString& choice) { controls_->setPeriod(choice); }
 
-void ReportPane::setAsOn(const QDate& date) {
-    if (!asOn_) return;
-    asOn_->setDate(date);
-    load();
-}
+bool ReportPane::setAsOn(const QDate& date) { return controls_->setAsOn(date); }
 
 std::optional<ReportInputs> ReportPane::currentInputs() {
-    const std::int64_t now = Clock::now();
-    const ReportYear year = ReportYear::selected(now);
-    yearStart_ = year.start;
-    yearEnd_ = year.end;
-    ReportInputs inputs{company_.companyId, year.fyId};
-    inputs.asOn = now;
-    if (period_) {
-        const std::string choice = period_->currentText().toStdString();
-        const bool custom = choice == ReportPeriod::kCustom;
-        const ReportPeriod period =
-            ReportPeriod::of(choice, now, year.start, year.end, custom ? std::optional(msOf(from_->date())) : std::nullopt,
-                             custom ? std::optional(msOf(to_->date())) : std::nullopt);
-        inputs.from = period.from;
-        inputs.to = period.to;
-        inputs.periodName = choice;
-        for (QDateEdit* edit : {from_, to_}) {
-            const QSignalBlocker block(edit);
-            edit->setDateRange(dateOf(year.start), dateOf(year.end));
-            edit->setVisible(custom);
-        }
-        const QSignalBlocker blockFrom(from_);
-        const QSignalBlocker blockTo(to_);
-        from_->setDate(dateOf(period.from));
-        to_->setDate(dateOf(period.to));
-    }
-    if (asOn_) {
-        // The picker offers only days of the selected year.
-        const QSignalBlocker block(asOn_);
-        asOn_->setDateRange(dateOf(year.start), dateOf(year.end));
-        inputs.asOn = msOf(asOn_->date());
-    }
-    if (party_) {
-        const int index = party_->currentIndex();
-        if (index < 0 || index >= int(parties_.size()) || party_->currentText() != party_->itemText(index)) {
-            SnackBar::show(this, QStringLiteral("Please select an account"), SnackBar::failure());
-            return std::nullopt;
-        }
-        inputs.partyName = parties_[std::size_t(index)].first;
-        inputs.partyAccountId = parties_[std::size_t(index)].second;
-    }
+    const ReportYear year = ReportYear::selected(Clock::now());
+    ReportInputs inputs;
+    inputs.companyId = company_.companyId;
+    inputs.fyId = year.fyId;
+    if (!controls_->fill(inputs, year.start, year.end)) return std::nullopt;
     return inputs;
 }
 
@@ -306,8 +235,7 @@ void ReportPane::load() {
     state_.reset(*inputs);
     allRows_.clear();
     allRowsLoaded_ = false;
-    if (clearButton_) clearButton_->setVisible(false);
-    if (filterButton_) filterButton_->setText(QStringLiteral("Filter"));
+    refreshFilterButtons();
     loader_->setFetch(state_.pageFetch());
     loader_->reload();
     if (state_.spec().summary) {
@@ -316,11 +244,12 @@ void ReportPane::load() {
             this, [summary = state_.spec().summary, in = *inputs] { return summary(in); },
             [this, in = *inputs](const Json& summary) {
                 --pendingTasks_;
-                if (state_.inputs().fyId == in.fyId && state_.inputs().from == in.from && state_.inputs().to == in.to &&
-                    state_.inputs().asOn == in.asOn) {
+                // A summary of inputs that are no longer shown is dropped.
+                const ReportInputs& now = state_.inputs();
+                if (now.fyId == in.fyId && now.from == in.from && now.to == in.to && now.asOn == in.asOn) {
                     state_.setSummary(summary);
                 }
-                showRows();
+                showFigures();
                 refreshBusy();
             },
             [this](const QString& error) {
@@ -332,37 +261,81 @@ void ReportPane::load() {
     refreshBusy();
 }
 
+QTreeWidgetItem* ReportPane::itemFor(const Json& row, const std::string& pattern) const {
+    const std::vector<ReportColumn>& columns = state_.spec().columns;
+    QStringList cells;
+    for (const ReportColumn& column : columns) cells << QString::fromStdString(ReportCells::shown(column, row, pattern));
+    auto* item = new QTreeWidgetItem(cells);
+    const bool heading = row.is_object() && row.value("section", false);
+    const QColor colour = toneColour(row.is_object() ? row.value("tone", std::string()) : std::string());
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (columns[std::size_t(c)].kind != ReportColumn::Kind::Text) {
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (heading) {
+            QFont font = item->font(c);
+            font.setBold(true);
+            item->setFont(c, font);
+        }
+        if (colour.isValid()) item->setForeground(c, colour);
+    }
+    return item;
+}
+
 void ReportPane::showRows() {
     const std::string pattern = ReportCells::datePattern();
     const std::vector<Json>& rows = state_.shown();
+    const bool grouped = state_.spec().collapsibleSections;
     table_->clear();
     QList<QTreeWidgetItem*> items;
+    QTreeWidgetItem* group = nullptr;
     for (const Json& row : rows) {
-        QStringList cells;
-        for (const ReportColumn& column : state_.spec().columns) {
-            cells << QString::fromStdString(ReportCells::shown(column, row, pattern));
+        QTreeWidgetItem* item = itemFor(row, pattern);
+        const bool heading = row.is_object() && row.value("section", false);
+        if (grouped && !heading && group) {
+            group->addChild(item);
+            continue;
         }
-        auto* item = new QTreeWidgetItem(cells);
-        for (int c = 0; c < int(state_.spec().columns.size()); ++c) {
-            if (state_.spec().columns[std::size_t(c)].kind != ReportColumn::Kind::Text) {
-                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            }
-        }
-        if (row.is_object() && row.value("section", false)) {
-            QFont font = item->font(0);
-            font.setBold(true);
-            for (int c = 0; c < item->columnCount(); ++c) item->setFont(c, font);
-        }
+        if (heading) group = item;
         items << item;
     }
     table_->addTopLevelItems(items);
     for (int c = 0; c < table_->columnCount(); ++c) table_->resizeColumnToContents(c);
-    totals_->setText(QString::fromStdString(state_.totalsText()));
+    showFigures();
+    if (export_ && state_.spec().exportWithRowsOnly) export_->setVisible(!rows.empty());
     if (rows.empty() && !loader_->loadingFirst()) {
         showMessage(QString::fromStdString(state_.spec().emptyText));
     } else {
         body_->setCurrentWidget(table_);
     }
+}
+
+void ReportPane::showFigures() {
+    while (QLayoutItem* old = cardRow_->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    const std::vector<ReportFigure> figures = state_.figures();
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (i > 0) cardRow_->addStretch(1);
+        const ReportFigure& figure = figures[i];
+        const QString colour = toneColour(figure.tone).name();
+        QString html = QStringLiteral("<b style='color:%1'>%2</b>")
+                           .arg(colour, GlyphFallback::drawable(QString::fromStdString(figure.text)).toHtmlEscaped());
+        if (!figure.note.empty()) {
+            html += QStringLiteral("<br><span style='color:%1; font-size:small'>%2</span>")
+                        .arg(colour, QString::fromStdString(figure.note).toHtmlEscaped());
+        }
+        auto* label = new QLabel(html, card_);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (i + 1 == figures.size() && i > 0) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cardRow_->addWidget(label);
+    }
+    card_->setVisible(!figures.empty());
+}
+
+QString ReportPane::totalsText() const {
+    return card_->isVisibleTo(this) ? QString::fromStdString(state_.totalsText()) : QString();
 }
 
 void ReportPane::showMessage(const QString& text) {
@@ -378,29 +351,38 @@ void ReportPane::refreshBusy() {
     if (!isLoading()) emit settled();
 }
 
+void ReportPane::refreshFilterButtons() {
+    if (!filterButton_) return;
+    const int count = state_.filtered() ? state_.filter().count() : 0;
+    filterButton_->setText(state_.filtered() ? QStringLiteral("Filtered (%1)").arg(count) : QStringLiteral("Filter"));
+    clearButton_->setVisible(state_.filtered());
+}
+
+void ReportPane::showFilterDialog() {
+    const ReportPaneState::Choices choices = state_.choices(allRows_);
+    FilterDialog dialog(state_.spec().filterFields, state_.filter(), choices.status, choices.payment, this);
+    if (dialog.exec() == QDialog::Accepted) applyFilter(dialog.result());
+}
+
 void ReportPane::openFilter() {
-    auto showDialog = [this] {
-        FilterDialog dialog(state_.spec().filterFields, state_.filter(), this);
-        if (dialog.exec() == QDialog::Accepted) applyFilter(dialog.result());
-    };
     if (allRowsLoaded_) {
-        showDialog();
+        showFilterDialog();
         return;
     }
     ++pendingTasks_;
     refreshBusy();
     AsyncTask::run(
         this, [all = state_.spec().allRows, in = state_.inputs()] { return all(in); },
-        [this, showDialog](std::vector<Json> rows) {
+        [this](std::vector<Json> rows) {
             --pendingTasks_;
             allRows_ = std::move(rows);
             allRowsLoaded_ = true;
             refreshBusy();
-            showDialog();
+            showFilterDialog();
         },
         [this](const QString& error) {
             --pendingTasks_;
-            SnackBar::show(this, QStringLiteral("Filter failed: ") + error, SnackBar::failure());
+            SnackBar::show(this, QStringLiteral("Filter failed: ") + error, SnackBar::failure(), 4000);
             refreshBusy();
         });
 }
@@ -411,28 +393,27 @@ void ReportPane::applyFilter(const FilterState& filter) {
             allRows_ = state_.spec().allRows(state_.inputs());
             allRowsLoaded_ = true;
         } catch (const std::exception& error) {
-            SnackBar::show(this, QStringLiteral("Filter failed: ") + QString::fromUtf8(error.what()), SnackBar::failure());
+            SnackBar::show(this, QStringLiteral("Filter failed: ") + QString::fromUtf8(error.what()), SnackBar::failure(),
+                           4000);
             return;
         }
     }
     state_.applyFilter(allRows_, filter);
-    if (filterButton_) filterButton_->setText(QStringLiteral("Filtered (%1)").arg(filter.count()));
-    if (clearButton_) clearButton_->setVisible(true);
+    refreshFilterButtons();
     showRows();
 }
 
 void ReportPane::clearFilter() {
     state_.clearFilter();
     state_.setRows(loader_->rows());
-    if (filterButton_) filterButton_->setText(QStringLiteral("Filter"));
-    if (clearButton_) clearButton_->setVisible(false);
+    refreshFilterButtons();
     showRows();
 }
 
 void ReportPane::exportTo(bool pdf, QString folder) {
     if (state_.inputs().fyId.empty()) return;
     if (state_.filtered() && state_.filteredRows().empty()) {
-        SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure());
+        SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure(), 4000);
         return;
     }
     if (folder.isEmpty()) {
@@ -453,15 +434,15 @@ void ReportPane::exportTo(bool pdf, QString folder) {
         [this](const QString& path) {
             --pendingTasks_;
             if (path.isEmpty()) {
-                SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure());
+                SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure(), 4000);
             } else {
-                SnackBar::show(this, QStringLiteral("Saved to ") + path, SnackBar::success());
+                SnackBar::show(this, QStringLiteral("Saved to ") + path, SnackBar::success(), 4000);
             }
             refreshBusy();
         },
         [this](const QString& error) {
             --pendingTasks_;
-            SnackBar::show(this, QStringLiteral("Export failed: ") + error, SnackBar::failure());
+            SnackBar::show(this, QStringLiteral("Export failed: ") + error, SnackBar::failure(), 4000);
             refreshBusy();
         });
 }

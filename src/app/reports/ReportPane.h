@@ -9,20 +9,22 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
-class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qv {
 
 class PagedLoader;
+class ReportControls;
 
 // One book report of the hub: its controls (a period, an as-on date or a party), the table paged
-// from the core on a worker, the line of totals under it, the advanced filter and the exports.
+// from the core on a worker, the card of figures under it, the advanced filter and the exports.
 // What it shows and computes comes from its GUI-free state; a failed load shows "Error: ..." in
 // place of the table, never an empty report.
 class ReportPane : public QWidget {
@@ -32,16 +34,21 @@ public:
 
     const ReportPaneState& state() const { return state_; }
     QTreeWidget* table() const { return table_; }
-    QLabel* totalsLabel() const { return totals_; }
     QLabel* messageLabel() const { return message_; }
+    QWidget* figuresCard() const { return card_; }
+    QToolButton* exportButton() const { return export_; }
+    ReportControls* controls() const { return controls_; }
+    // The card's figures as one line (empty while the card is hidden).
+    QString totalsText() const;
     bool isLoading() const;
 
     // Loads the report afresh with the current controls.
     void load();
-    // Selects a party of the ledger's list by name (the ledger's search field does the same).
+    // Selects a party of the ledger's list by name (as choosing it in the search field does).
     bool choosePartyByName(const QString& name);
     void setPeriod(const QString& choice);
-    void setAsOn(const QDate& date);
+    // A day picked for the as-on date; a day outside the selected year is refused.
+    bool setAsOn(const QDate& date);
     // Filters every row of the report (read once) with `filter`; the dialog hands its result here.
     void applyFilter(const FilterState& filter);
     void clearFilter();
@@ -54,11 +61,16 @@ signals:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildControls();
+    QWidget* buildTable();
+    QWidget* buildCard();
     void openFilter();
+    void showFilterDialog();
     void showRows();
+    void showFigures();
+    QTreeWidgetItem* itemFor(const Json& row, const std::string& pattern) const;
     void showMessage(const QString& text);
     void refreshBusy();
+    void refreshFilterButtons();
     std::optional<ReportInputs> currentInputs();
     void loadParties();
 
@@ -68,22 +80,17 @@ private:
     std::vector<Json> allRows_;
     bool allRowsLoaded_ = false;
     int pendingTasks_ = 0;
-    std::vector<std::pair<std::string, std::string>> parties_;  // (name, account id)
-    std::int64_t yearStart_ = 0;
-    std::int64_t yearEnd_ = 0;
 
-    QComboBox* period_ = nullptr;
-    QDateEdit* from_ = nullptr;
-    QDateEdit* to_ = nullptr;
-    QDateEdit* asOn_ = nullptr;
-    QComboBox* party_ = nullptr;
+    ReportControls* controls_ = nullptr;
     QPushButton* filterButton_ = nullptr;
     QPushButton* clearButton_ = nullptr;
+    QToolButton* export_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QTreeWidget* table_ = nullptr;
     QLabel* message_ = nullptr;
     QProgressBar* busy_ = nullptr;
-    QLabel* totals_ = nullptr;
+    QWidget* card_ = nullptr;
+    QHBoxLayout* cardRow_ = nullptr;
 };
 
 }  // namespace qv

@@ -3,12 +3,40 @@
 #include "app/reports/ReportScreens.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace qv {
+
+namespace {
+
+// The desktop's icon for a report when its theme has one, else a built-in picture near it.
+QIcon reportIcon(const std::string& key, const QStyle* style) {
+    static const std::map<std::string, std::pair<const char*, QStyle::StandardPixmap>> kIcons = {
+        {"sales", {"document-send", QStyle::SP_FileDialogDetailedView}},
+        {"purchase", {"document-open", QStyle::SP_DialogOpenButton}},
+        {"stock", {"package-x-generic", QStyle::SP_DriveFDIcon}},
+        {"trialBalance", {"accessories-calculator", QStyle::SP_FileDialogListView}},
+        {"balanceSheet", {"x-office-spreadsheet", QStyle::SP_FileDialogInfoView}},
+        {"pnl", {"go-up", QStyle::SP_ArrowUp}},
+        {"receivable", {"go-previous", QStyle::SP_ArrowBack}},
+        {"payable", {"go-next", QStyle::SP_ArrowForward}},
+        {"customerLedger", {"system-users", QStyle::SP_DirHomeIcon}},
+        {"supplierLedger", {"go-home", QStyle::SP_ComputerIcon}},
+    };
+    const auto found = kIcons.find(key);
+    if (found == kIcons.end()) return QIcon::fromTheme(QStringLiteral("text-x-generic"), style->standardIcon(QStyle::SP_FileIcon));
+    return QIcon::fromTheme(QString::fromLatin1(found->second.first), style->standardIcon(found->second.second));
+}
+
+}  // namespace
 
 ReportScreen::ReportScreen(const Company& company, QWidget* parent) : QWidget(parent), company_(company) {
     setObjectName(QStringLiteral("ReportScreen"));
@@ -27,6 +55,10 @@ ReportScreen::ReportScreen(const Company& company, QWidget* parent) : QWidget(pa
     auto* heading = new QLabel(QStringLiteral("Report Menu"), sidebar);
     heading->setStyleSheet(QStringLiteral("color: teal; font-size: 18px; font-weight: bold;"));
     side->addWidget(heading);
+    auto* rule = new QFrame(sidebar);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+    side->addWidget(rule);
     menu_ = new QListWidget(sidebar);
     menu_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     menu_->setStyleSheet(QStringLiteral(
@@ -36,6 +68,7 @@ ReportScreen::ReportScreen(const Company& company, QWidget* parent) : QWidget(pa
         auto* item = new QListWidgetItem(QString::fromStdString(entry.title), menu_);
         item->setData(Qt::UserRole, QString::fromStdString(entry.key));
         item->setToolTip(QString::fromStdString(entry.desc));
+        item->setIcon(reportIcon(entry.key, style()));
     }
     side->addWidget(menu_, 1);
     row->addWidget(sidebar);
@@ -71,6 +104,20 @@ void ReportScreen::showSelected() {
     current_->setParent(this);
     pane_->addWidget(current_);
     current_->show();
+    fadeIn(current_);
+}
+
+void ReportScreen::fadeIn(QWidget* report) {
+    auto* effect = new QGraphicsOpacityEffect(report);
+    effect->setOpacity(0.0);
+    report->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", report);
+    fade->setDuration(250);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // Tables draw faster without the effect once the report is fully shown.
+    connect(fade, &QPropertyAnimation::finished, report, [report] { report->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace qv

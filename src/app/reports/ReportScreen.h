@@ -25,6 +25,8 @@ public:
 
 private:
     void showSelected();
+    // The newly chosen report fades in over a quarter of a second.
+    void fadeIn(QWidget* report);
 
     Company company_;
     ReportHub hub_;

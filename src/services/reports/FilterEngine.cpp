@@ -1,6 +1,7 @@
 #include "services/reports/FilterEngine.h"
 
 #include "base/LocalTime.h"
+#include "db/statements/DayBounds.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace qv {
@@ -80,7 +82,10 @@ bool datePasses(const AdvancedFilter& filter, const Json& value) {
     if (!row) return false;
     if (filter.condition == "Range" && filter.value.is_object() && filter.value.contains("start") &&
         filter.value.contains("end")) {
-        return *row >= filter.value.at("start").get<std::int64_t>() && *row <= filter.value.at("end").get<std::int64_t>();
+        // A range is picked by day: it runs to the last millisecond of its end day, whatever time
+        // the stored end carries.
+        return *row >= filter.value.at("start").get<std::int64_t>() &&
+               *row <= DayBounds::endOf(filter.value.at("end").get<std::int64_t>());
     }
     if (!filter.value.is_string()) return true;
     const std::optional<std::int64_t> target = instantOf(filter.value);
@@ -114,6 +119,17 @@ std::vector<Json> FilterEngine::apply(const std::vector<Json>& rows, const Filte
         if (passes(row, state, offered)) passing.push_back(row);
     }
     return passing;
+}
+
+std::optional<std::vector<std::string>> FilterEngine::distinctStrings(const std::vector<Json>& rows,
+                                                                      const std::string& key) {
+    std::set<std::string> texts;
+    for (const Json& row : rows) {
+        const Json& value = fieldOf(row, key);
+        if (!value.is_null()) texts.insert(value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    if (texts.empty()) return std::nullopt;
+    return std::vector<std::string>(texts.begin(), texts.end());
 }
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include "base/Json.h"
 #include "services/reports/FilterState.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -31,6 +33,9 @@ public:
     static bool passes(const Json& row, const FilterState& state, Offered offered = {});
     // The passing rows, in their order.
     static std::vector<Json> apply(const std::vector<Json>& rows, const FilterState& state, Offered offered = {});
+    // The distinct texts the rows hold under `key`, sorted by character codes; nothing when no
+    // row holds one.
+    static std::optional<std::vector<std::string>> distinctStrings(const std::vector<Json>& rows, const std::string& key);
 };
 
 }  // namespace qv

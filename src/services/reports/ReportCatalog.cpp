@@ -26,8 +26,17 @@ std::int64_t intAt(const Json& map, const char* key) {
     return map.is_object() && map.contains(key) && map.at(key).is_number() ? map.at(key).get<std::int64_t>() : 0;
 }
 
+using Figures = std::vector<ReportFigure>;
+
 Json field(const char* key, const char* label, const char* type) {
     return {{"field", key}, {"label", label}, {"type", type}};
+}
+
+// A quantity with at least two decimals, exact beyond them.
+std::string twoDecimals(const Decimal& quantity) {
+    const std::string text = quantity.toString();
+    if (quantity.scale() >= 2) return text;
+    return text + (quantity.scale() == 1 ? "0" : ".00");
 }
 
 std::string asOnStem(const char* prefix, const ReportInputs& in) { return prefix + ReportCells::date(in.asOn, "yyyyMMdd"); }
@@ -53,7 +62,9 @@ ReportDefinition registerSpec(RegisterRepo::Side side) {
                          field("grossAmount", "Gross Amount", "number"), field("discountAmount", "Discount", "number"),
                          field("taxableAmount", "Taxable Amount", "number"), field("cgst", "CGST", "number"),
                          field("sgst", "SGST", "number"), field("igst", "IGST", "number"),
-                         field("roundOff", "Round Off", "number"), field("totalAmount", "Total Amount", "number")};
+                         field("roundOff", sales ? "RoundOff" : "Round Off", "number"),
+                         field("totalAmount", "Total Amount", "number")};
+    spec.offersStatusAndPayment = true;
     spec.pageSize = kPage;
     spec.rows = [side](const ReportInputs& in, const std::optional<Json>& after) {
         return RegisterRepo::getRows(side, in.companyId, in.fyId, in.from, in.to, kPage,
@@ -69,8 +80,8 @@ ReportDefinition registerSpec(RegisterRepo::Side side) {
         const std::int64_t gross = intAt(summary, sales ? "grossSales" : "grossPurchase");
         const std::int64_t credit = intAt(summary, "creditAmount");
         const std::int64_t debit = intAt(summary, "debitAmount");
-        return sales ? "Gross Sale: " + money(gross) + "      Net Sale: " + money(gross + debit - credit)
-                     : "Gross Amount: " + money(gross) + "      Net Amount: " + money(gross - debit + credit);
+        if (sales) return Figures{{"Gross Sale: " + money(gross)}, {"Net Sale: " + money(gross + debit - credit)}};
+        return Figures{{"Gross Amount: " + money(gross)}, {"Net Amount: " + money(gross - debit + credit)}};
     };
     spec.sheetName = sales ? "Sales Report" : "Purchase Report";
     spec.fileStem = [side](const ReportInputs& in) {
@@ -114,7 +125,7 @@ ReportDefinition stockSpec() {
             quantity += Decimal::parse(row.value("closingQty", std::string("0"))).value_or(Decimal{});
             value += intAt(row, "stockValue");
         }
-        return "Total Qty: " + quantity.toString() + "      Total Value: " + money(value);
+        return Figures{{"Total Qty: " + twoDecimals(quantity)}, {"Total Value: " + money(value)}};
     };
     spec.sheetName = "Stock Report";
     spec.fileStem = [](const ReportInputs& in) { return "Stock_Report_" + ReportCells::date(in.asOn, "yyyyMMdd"); };
@@ -126,13 +137,17 @@ ReportDefinition trialBalanceSpec() {
     ReportDefinition spec;
     spec.title = "Trial Balance";
     spec.control = ReportDefinition::Control::AsOn;
+    spec.generateButton = true;
     spec.columns = {{"Account Type", "accountType"},
-                    {"Account", "accountName"},
+                    {"Account Name", "accountName"},
                     {"Debit", "debit_paise", Kind::Amount, true},
-                    {"Credit", "credit_paise", Kind::Amount, true}};
+                    {"Credit", "credit_paise", Kind::Amount, true},
+                    {"Net Balance", "net_paise", Kind::Amount, true}};
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const Json trial = StatementRepo::getTrialBalanceData(in.asOn, in.companyId, in.fyId);
-        return trial["rows"].get<std::vector<Json>>();
+        std::vector<Json> rows = trial["rows"].get<std::vector<Json>>();
+        for (Json& row : rows) row["net_paise"] = intAt(row, "debit_paise") - intAt(row, "credit_paise");
+        return rows;
     };
     spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
@@ -142,7 +157,10 @@ ReportDefinition trialBalanceSpec() {
             debit += intAt(row, "debit_paise");
             credit += intAt(row, "credit_paise");
         }
-        return "Total Debit: " + money(debit) + "      Total Credit: " + money(credit);
+        const auto tone = debit == credit ? ReportFigure::Tone::Good : ReportFigure::Tone::Bad;
+        return Figures{{"Total Debit: " + money(debit)},
+                       {"Total Credit: " + money(credit)},
+                       {debit == credit ? "Trial Balance Matched ✅" : "Difference: " + money(debit - credit), tone}};
     };
     spec.sheetName = "Trial Balance";
     spec.fileStem = [](const ReportInputs& in) { return asOnStem("Trial_Balance_", in); };
@@ -152,8 +170,10 @@ ReportDefinition trialBalanceSpec() {
 
 // A statement as lines: a heading line per section with its total, then its accounts.
 void addSection(std::vector<Json>& lines, const std::string& title, std::int64_t total, const Json& accounts,
-                const char* nameKey, const char* amountKey) {
-    lines.push_back({{"name", title}, {"amount", total}, {"section", true}});
+                const char* nameKey, const char* amountKey, const char* tone = nullptr) {
+    Json heading = {{"name", title}, {"amount", total}, {"section", true}};
+    if (tone) heading["tone"] = tone;
+    lines.push_back(std::move(heading));
     for (const Json& account : accounts) {
         lines.push_back({{"name", "    " + account.at(nameKey).get<std::string>()}, {"amount", account.at(amountKey)}});
     }
@@ -163,6 +183,8 @@ ReportDefinition balanceSheetSpec() {
     ReportDefinition spec;
     spec.title = "Balance Sheet";
     spec.control = ReportDefinition::Control::AsOn;
+    spec.generateButton = true;
+    spec.collapsibleSections = true;
     spec.columns = {{"Account", "name"}, {"Balance", "amount", Kind::Amount}};
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const Json sheet = StatementRepo::getBalanceSheetData(in.asOn, in.companyId, in.fyId);
@@ -178,11 +200,16 @@ ReportDefinition balanceSheetSpec() {
         return StatementRepo::getBalanceSheetData(in.asOn, in.companyId, in.fyId)["summary"];
     };
     spec.totals = [](const Json& sum, const std::vector<Json>&) {
-        const std::string figures = "Assets: " + money(intAt(sum, "totalAssets")) + "      Liabilities: " +
-                                    money(intAt(sum, "totalLiabilities")) + "      Equity: " +
-                                    money(intAt(sum, "totalEquity")) + "      ";
-        if (sum.is_object() && sum.value("balanced", false)) return figures + "Balanced";
-        return figures + "Mismatch   Unclosed P&L: " + money(intAt(sum, "difference"));
+        Figures figures = {{"Assets: " + money(intAt(sum, "totalAssets"))},
+                           {"Liabilities: " + money(intAt(sum, "totalLiabilities"))},
+                           {"Equity: " + money(intAt(sum, "totalEquity"))}};
+        if (!sum.is_object()) return Figures{};
+        if (sum.value("balanced", false)) {
+            figures.push_back({"Balanced ✅", ReportFigure::Tone::Good});
+        } else {
+            figures.push_back({"Mismatch ❌", ReportFigure::Tone::Bad, "Unclosed P&L: " + money(intAt(sum, "difference"))});
+        }
+        return figures;
     };
     spec.sheetName = "Balance Sheet";
     spec.fileStem = [](const ReportInputs& in) { return asOnStem("Balance_Sheet_", in); };
@@ -198,15 +225,20 @@ ReportDefinition profitLossSpec() {
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const ProfitLossReport report = StatementRepo::getProfitLossData(in.companyId, in.from, in.fyId, in.to);
         std::vector<Json> lines;
-        addSection(lines, "Income", report.totalIncome, report.incomeRows, "name", "amount");
-        addSection(lines, "COGS", report.totalCogs, report.cogsRows, "name", "amount");
-        addSection(lines, "Total Expenses", report.totalExpenses, report.expenseRows, "name", "amount");
-        lines.push_back({{"name", "Net Profit"}, {"amount", report.netProfit}, {"section", true}});
+        addSection(lines, "Income", report.totalIncome, report.incomeRows, "name", "amount", "accent");
+        addSection(lines, "COGS", report.totalCogs, report.cogsRows, "name", "amount", "accent");
+        addSection(lines, "Total Expenses", report.totalExpenses, report.expenseRows, "name", "amount", "accent");
+        lines.push_back({{"name", "Net Profit"},
+                         {"amount", report.netProfit},
+                         {"section", true},
+                         {"tone", report.netProfit < 0 ? "bad" : "good"}});
         return lines;
     };
     spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
-        return shown.empty() ? std::string() : "Net Profit: " + money(intAt(shown.back(), "amount"));
+        if (shown.empty()) return Figures{};
+        const std::int64_t net = intAt(shown.back(), "amount");
+        return Figures{{"Net Profit: " + money(net), net < 0 ? ReportFigure::Tone::Bad : ReportFigure::Tone::Good}};
     };
     spec.sheetName = "Profit and Loss";
     spec.fileStem = [](const ReportInputs& in) {
@@ -240,7 +272,7 @@ ReportDefinition outstandingSpec(bool receivable) {
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
         std::int64_t total = 0;
         for (const Json& row : shown) total += intAt(row, "amount");
-        return "Total: " + money(total);
+        return Figures{{"Total: " + money(total)}};
     };
     spec.sheetName = receivable ? "Receivables" : "Payables";
     spec.fileStem = [receivable](const ReportInputs& in) {
@@ -267,6 +299,7 @@ ReportDefinition ledgerSpec(const std::string& partyType) {
     spec.control = ReportDefinition::Control::Party;
     spec.partyType = partyType;
     spec.emptyText = "Select account and click Generate";
+    spec.exportWithRowsOnly = true;
     spec.columns = {{"Date", "transactionDate", Kind::Date},
                     {"Voucher No", "docNo"},
                     {"Type", "type"},
@@ -287,7 +320,17 @@ ReportDefinition ledgerSpec(const std::string& partyType) {
         return PartyLedgerRepo::getAccountLedger(in.partyAccountId, in.fyId, in.companyId);
     };
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
-        return shown.empty() ? std::string() : "Closing Balance: " + money(intAt(shown.back(), "running_balance"));
+        if (shown.empty()) return Figures{};
+        return Figures{{"Closing Balance: " + money(intAt(shown.back(), "running_balance"))}};
+    };
+    // The lines a filter keeps carry a balance of their own, running from zero over them alone.
+    spec.afterFilter = [](std::vector<Json> passed) {
+        std::int64_t balance = 0;
+        for (Json& row : passed) {
+            balance += intAt(row, "total_debit") - intAt(row, "total_credit");
+            row["running_balance"] = balance;
+        }
+        return passed;
     };
     spec.sheetName = partyType + " Ledger";
     spec.fileStem = [partyType](const ReportInputs& in) { return partyType + "_Ledger_" + fileSafe(in.partyName); };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -33,6 +34,18 @@ struct ReportColumn {
     bool total = false;  // summed into the exports' "Total" line
 };
 
+// One figure of the card under a report's table: its text, whether it reads as good or bad news,
+// and a smaller line beneath it.
+struct ReportFigure {
+    enum class Tone { Plain, Good, Bad };
+    ReportFigure(std::string text, Tone tone = Tone::Plain, std::string note = {})
+        : text(std::move(text)), tone(tone), note(std::move(note)) {}
+
+    std::string text;
+    Tone tone = Tone::Plain;
+    std::string note;
+};
+
 // Everything a report screen needs to know about one report, free of widgets: its controls, its
 // columns, how rows are read (a page at a time after the last row shown, or all at once), what
 // the line under the table says, which fields the advanced filter offers, and its exports. The
@@ -47,14 +60,25 @@ struct ReportDefinition {
     std::vector<Json> filterFields;  // {"field", "label", "type"}; empty: no filter
     std::string emptyText = "No records found";
     std::optional<int> pageSize;     // paged by key when set
+    bool generateButton = false;     // an as-on report reloads on "Generate" as well as on a new date
+    bool exportWithRowsOnly = false; // the export shows only while rows are shown
+    // Rows marked {"section": true} head a group: the rows after them, up to the next heading,
+    // fold under it, collapsed until opened.
+    bool collapsibleSections = false;
+    // The dialog offers the statuses and payment types found in the rows ("status", "paymentType").
+    bool offersStatusAndPayment = false;
 
+    // A row may carry {"section": true} (a bold heading) and {"tone": "accent", "good" or "bad"}
+    // (the colour of its text).
     // The rows after `after` (the last row already shown; none for the first page), at most
     // `pageSize` of them when the report is paged.
     std::function<std::vector<Json>(const ReportInputs&, const std::optional<Json>& after)> rows;
     // The whole period's or statement's figures, read with the first page (may be empty).
     std::function<Json(const ReportInputs&)> summary;
-    // The text under the table, from the summary and the rows on display.
-    std::function<std::string(const Json& summary, const std::vector<Json>& shown)> totals;
+    // The figures under the table, from the summary and the rows on display.
+    std::function<std::vector<ReportFigure>(const Json& summary, const std::vector<Json>& shown)> totals;
+    // What the filter's rows become before they are shown (a ledger restarts its balance over them).
+    std::function<std::vector<Json>(std::vector<Json> passed)> afterFilter;
 
     // Exports: the workbook's sheet, the PDF's heading, and the file name without its extension.
     // No file name: the report has no export.

@@ -50,9 +50,16 @@ std::function<std::vector<Json>(std::int64_t)> ReportPaneState::pageFetch() cons
     };
 }
 
+ReportPaneState::Choices ReportPaneState::choices(const std::vector<Json>& all) const {
+    if (!spec_.offersStatusAndPayment) return {};
+    return {FilterEngine::distinctStrings(all, "status"), FilterEngine::distinctStrings(all, "paymentType")};
+}
+
 void ReportPaneState::applyFilter(const std::vector<Json>& all, const FilterState& filter) {
+    const Choices offered = choices(all);
     filter_ = filter;
-    filteredRows_ = FilterEngine::apply(all, filter);
+    filteredRows_ = FilterEngine::apply(all, filter, {offered.status.has_value(), offered.payment.has_value()});
+    if (spec_.afterFilter) filteredRows_ = spec_.afterFilter(std::move(filteredRows_));
     filtered_ = true;
 }
 
@@ -62,8 +69,20 @@ void ReportPaneState::clearFilter() {
     filteredRows_.clear();
 }
 
+std::vector<ReportFigure> ReportPaneState::figures() const {
+    return spec_.totals ? spec_.totals(summary_, shown()) : std::vector<ReportFigure>{};
+}
+
 std::string ReportPaneState::totalsText() const {
-    return spec_.totals ? spec_.totals(summary_, shown()) : std::string();
+    std::string text;
+    for (const ReportFigure& figure : figures()) {
+        for (const std::string* part : {&figure.text, &figure.note}) {
+            if (part->empty()) continue;
+            if (!text.empty()) text += "      ";
+            text += *part;
+        }
+    }
+    return text;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "services/reports/FilterEngine.h"
 #include "services/reports/FilterState.h"
 #include "services/reports/ReportDefinition.h"
 
@@ -14,8 +15,8 @@ namespace qv {
 
 // What a report screen holds between loads, free of widgets: the report's description, the
 // inputs of the last load, the rows loaded so far, the whole period's summary, and the advanced
-// filter with the rows it passed. The screen shows `shown()`; the line under the table is
-// `totalsText()`. While a filter is applied no further page loads.
+// filter with the rows it passed. The screen shows `shown()`; the card under the table shows
+// `figures()`. While a filter is applied no further page loads.
 class ReportPaneState {
 public:
     explicit ReportPaneState(ReportDefinition spec) : spec_(std::move(spec)) {}
@@ -34,6 +35,15 @@ public:
     void setRows(std::vector<Json> rows) { rows_ = std::move(rows); }
     void setSummary(Json summary) { summary_ = std::move(summary); }
 
+    // The statuses and payment types the filter dialog offers over `all` (every row of the
+    // report): each the distinct texts found, sorted; none when the report offers no such choice
+    // or no row has one.
+    struct Choices {
+        std::optional<std::vector<std::string>> status;
+        std::optional<std::vector<std::string>> payment;
+    };
+    Choices choices(const std::vector<Json>& all) const;
+
     // Applies the dialog's result over `all` (every row of the report).
     void applyFilter(const std::vector<Json>& all, const FilterState& filter);
     void clearFilter();
@@ -43,6 +53,8 @@ public:
     const std::vector<Json>& filteredRows() const { return filteredRows_; }
 
     const std::vector<Json>& shown() const { return filtered_ ? filteredRows_ : rows_; }
+    std::vector<ReportFigure> figures() const;
+    // The figures as one line of text.
     std::string totalsText() const;
 
 private:

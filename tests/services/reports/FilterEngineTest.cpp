@@ -40,6 +40,7 @@ std::vector<int> passing(const AdvancedFilter& filter) {
 TEST(FilterEngineTest, EachConditionPassesTheRowsItDescribes) {
     const std::string day = "2025-06-15T00:00:00";
     const Json range = {{"start", LocalTime::at(2025, 6, 15)}, {"end", LocalTime::at(2025, 6, 16)}};
+    const Json oneDay = {{"start", LocalTime::at(2025, 6, 15)}, {"end", LocalTime::at(2025, 6, 15)}};
     const std::vector<Case> cases = {
         {"text equals without a value passes empty or missing", {"name", "text", "Equals", nullptr}, {2, 3}},
         {"text contains ignores case", {"name", "text", "Contains", "ABC"}, {0, 1}},
@@ -53,6 +54,7 @@ TEST(FilterEngineTest, EachConditionPassesTheRowsItDescribes) {
         {"date after midnight", {"date", "date", ">", day}, {0, 2, 4}},
         {"date without value drops undated rows", {"date", "date", "Equals", nullptr}, {0, 1, 2, 4}},
         {"date range from its start to its end", {"date", "date", "Range", range}, {0, 2, 4}},
+        {"a range picked by day runs to the end of its last day", {"date", "date", "Range", oneDay}, {0, 4}},
         {"unreadable date drops every row", {"date", "date", "<", "not a date"}, {}},
         {"other types pass", {"name", "bool", "Equals", "x"}, {0, 1, 2, 3, 4}},
     };
@@ -68,6 +70,11 @@ TEST(FilterEngineTest, StatusAndPaymentChoicesApplyOnlyWhenOffered) {
     EXPECT_EQ(FilterEngine::apply(all, state, {true, true}), std::vector<Json>{all[0]});
     EXPECT_EQ(FilterEngine::apply(all, state, {true, false}).size(), 2u);
     EXPECT_EQ(FilterEngine::apply(all, state), all);
+
+    // The choices offered are the texts the rows hold, sorted; none when no row holds one.
+    EXPECT_EQ(FilterEngine::distinctStrings(all, "paymentType"), (std::vector<std::string>{"Cash", "UPI"}));
+    EXPECT_EQ(FilterEngine::distinctStrings(all, "status"), (std::vector<std::string>{"DUE", "PAID"}));
+    EXPECT_EQ(FilterEngine::distinctStrings(all, "docType"), std::nullopt);
 }
 
 TEST(FilterEngineTest, TheStateReopensAsItWasLeftAndMalformedMapsReadAsFarAsTheyGo) {

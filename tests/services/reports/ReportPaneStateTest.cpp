@@ -1,0 +1,64 @@
+#include "services/reports/ReportCatalog.h"
+#include "services/reports/ReportPaneState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+ReportDefinition twoFigures(bool offersChoices) {
+    ReportDefinition spec;
+    spec.offersStatusAndPayment = offersChoices;
+    spec.totals = [](const Json&, const std::vector<Json>& shown) {
+        return std::vector<ReportFigure>{{"Rows: " + std::to_string(shown.size())},
+                                         {"Mismatch", ReportFigure::Tone::Bad, "Off by 1"}};
+    };
+    return spec;
+}
+
+TEST(ReportPaneStateTest, FiguresFollowTheShownRowsAndChoicesComeOnlyWhereOffered) {
+    const std::vector<Json> all = {{{"status", "PAID"}, {"n", 1}}, {{"status", "DUE"}, {"n", 2}}, {{"n", 3}}};
+    ReportPaneState offering(twoFigures(true));
+    offering.setRows(all);
+    EXPECT_EQ(offering.totalsText(), "Rows: 3      Mismatch      Off by 1");
+    EXPECT_EQ(offering.choices(all).status, (std::vector<std::string>{"DUE", "PAID"}));
+    EXPECT_EQ(offering.choices(all).payment, std::nullopt);
+
+    // A chosen status filters only where the report offers statuses.
+    const FilterState paid{{"PAID"}, {}, {}};
+    offering.applyFilter(all, paid);
+    EXPECT_EQ(offering.shown(), std::vector<Json>{all[0]});
+    EXPECT_EQ(offering.totalsText().substr(0, 7), "Rows: 1");
+
+    ReportPaneState plain(twoFigures(false));
+    EXPECT_EQ(plain.choices(all).status, std::nullopt);
+    plain.applyFilter(all, paid);
+    EXPECT_EQ(plain.shown(), all);
+}
+
+TEST(ReportPaneStateTest, ALedgerFilterRestartsTheBalanceOverTheLinesItKeeps) {
+    ReportPaneState ledger(*ReportCatalog::spec("customerLedger"));
+    std::vector<Json> lines;
+    std::int64_t balance = 0;
+    for (int i = 1; i <= 4; ++i) {
+        balance += i * 100 - 30;
+        lines.push_back({{"type", i % 2 == 0 ? "RECEIPT" : "SALE"}, {"total_debit", i * 100}, {"total_credit", 30},
+                         {"running_balance", balance}});
+    }
+    ledger.setRows(lines);
+    ledger.applyFilter(lines, FilterState{{}, {}, {{"type", "text", "Equals", "receipt"}}});
+    ASSERT_EQ(ledger.shown().size(), 2u);
+    EXPECT_EQ(ledger.shown()[0]["running_balance"], 170);
+    EXPECT_EQ(ledger.shown()[1]["running_balance"], 170 + 370);
+    EXPECT_NE(ledger.totalsText().find("5.40"), std::string::npos) << ledger.totalsText();
+
+    // Clearing the filter shows the loaded lines with their own balances again.
+    ledger.clearFilter();
+    EXPECT_EQ(ledger.shown().back()["running_balance"], balance);
+}
+
+}  // namespace
+}  // namespace qv
