@@ -115,6 +115,17 @@ Json RowStore::tableRows(const std::string& tenantId, const std::string& company
     return rows;
 }
 
+Json RowStore::rowsWith(const std::string& tenantId, const std::string& table, const std::string& member,
+                        const std::string& value) {
+    auto stmt = db_.prepare(
+        "SELECT payload FROM sync_rows WHERE tenant_id = ? AND table_name = ? AND is_deleted = 0 "
+        "AND json_extract(payload, ?) = ? ORDER BY rowid");
+    stmt.bind(1, tenantId).bind(2, table).bind(3, "$." + member).bind(4, value);
+    Json rows = Json::array();
+    while (stmt.step()) rows.push_back(Json::parse(stmt.text(0)));
+    return rows;
+}
+
 Json RowStore::tenantRows(const std::string& tenantId, const std::string& table) {
     auto stmt = db_.prepare(
         "SELECT payload FROM sync_rows WHERE tenant_id = ? AND table_name = ? AND is_deleted = 0 ORDER BY rowid");

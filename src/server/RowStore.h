@@ -45,6 +45,11 @@ public:
     Json tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
                    std::int64_t offset, std::int64_t limit);
 
+    // The live rows of one table across a tenant whose payload member `member` holds `value`,
+    // oldest first (e.g. the e-invoices of an IRN).
+    Json rowsWith(const std::string& tenantId, const std::string& table, const std::string& member,
+                  const std::string& value);
+
     // The live (not deleted) rows of one table across a tenant, e.g. its companies.
     Json tenantRows(const std::string& tenantId, const std::string& table);
 

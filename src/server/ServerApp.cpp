@@ -45,9 +45,6 @@ std::optional<std::size_t> declaredLength(const httplib::Request& request) {
     return static_cast<std::size_t>(std::stoull(text));
 }
 
-const char* const kEDocumentPaths[] = {"einvoice/generate", "einvoice/cancel",          "ewaybill/generate",
-                                       "ewaybill/cancel",   "ewaybill/extend-validity", "ewaybill/update-transport"};
-
 }  // namespace
 
 ServerApp::ServerApp(ServerAppOptions options)
@@ -150,11 +147,12 @@ void ServerApp::routes() {
     routeAuthed(base + "sync/full/bootstrap", 200, &ServerStore::bootstrap);
     routeAuthed(base + "sync/full/table", 200, &ServerStore::table);
 
-    for (const char* path : kEDocumentPaths) {
-        routeAuthed(base + path, 200, [](ServerStore&, const Session&, const Json&) -> Json {
-            throw ServerError(501, "E-documents are not available on this server");
-        });
-    }
+    routeAuthed(base + "einvoice/generate", 200, &ServerStore::generateIrn);
+    routeAuthed(base + "einvoice/cancel", 200, &ServerStore::cancelIrn);
+    routeAuthed(base + "ewaybill/generate", 200, &ServerStore::generateEwayBill);
+    routeAuthed(base + "ewaybill/cancel", 200, &ServerStore::cancelEwayBill);
+    routeAuthed(base + "ewaybill/extend-validity", 200, &ServerStore::extendEwayBill);
+    routeAuthed(base + "ewaybill/update-transport", 200, &ServerStore::updateEwayBillTransport);
     // The bank-branch lookup is a public GET: the code is the last path segment.
     http_->Get(base + "ifsc/([^/]+)", [this](const httplib::Request& request, httplib::Response& response) {
         if (takeInjectedFailure(request.path, response)) return;

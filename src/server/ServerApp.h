@@ -46,6 +46,8 @@ public:
     int start();
     void stop();
     int port() const { return port_; }
+    // The public key that verifies the e-invoice registry's signatures.
+    std::string qrPublicKeyPem() const { return store_.qrPublicKeyPem(); }
 
 private:
     struct InjectedFailure {

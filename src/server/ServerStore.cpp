@@ -88,7 +88,15 @@ ServerStore::ServerStore(ServerStoreOptions options)
       rows_(db_),
       keyCheck_(db_, rowCheck_),
       failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs),
-      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs) {}
+      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs),
+      qrKey_(qrKeyPath(options_.dbPath)),
+      einvoices_(rows_, qrKey_),
+      ewaybills_(rows_) {}
+
+std::string ServerStore::qrKeyPath(const std::string& dbPath) {
+    if (dbPath.empty() || dbPath == ":memory:" || dbPath.rfind("file:", 0) == 0) return {};
+    return dbPath + ".qr-key.pem";
+}
 
 Session ServerStore::authenticate(const std::string& authorization) {
     const std::string scheme = "Bearer ";
@@ -511,6 +519,51 @@ Json ServerStore::table(const Session& session, const Json& body) {
     const bool hasMore = static_cast<std::int64_t>(rows.size()) > limit;
     if (hasMore) rows.erase(rows.end() - 1);
     return Json{{"rows", rows}, {"has_more", hasMore}};
+}
+
+// ---- e-documents ----
+
+Json ServerStore::onCompanyDocuments(const Session& session, const Json& body, const DocumentWork& work) {
+    const std::string companyId = companyIdOf(body, "company_id");
+    auto lock = db_.lock();
+    requireCompany(session, companyId);
+    return db_.inTransaction([&] { return work(companyId, db_.nextStamp(), Clock::now()); });
+}
+
+Json ServerStore::generateIrn(const Session& session, const Json& body) {
+    return onCompanyDocuments(session, body, [&](const std::string& companyId, std::int64_t stamp, std::int64_t now) {
+        return einvoices_.generate(session.tenantId, companyId, body, stamp, now);
+    });
+}
+
+Json ServerStore::cancelIrn(const Session& session, const Json& body) {
+    return onCompanyDocuments(session, body, [&](const std::string& companyId, std::int64_t stamp, std::int64_t now) {
+        return einvoices_.cancel(session.tenantId, companyId, body, stamp, now);
+    });
+}
+
+Json ServerStore::generateEwayBill(const Session& session, const Json& body) {
+    return onCompanyDocuments(session, body, [&](const std::string& companyId, std::int64_t stamp, std::int64_t now) {
+        return ewaybills_.generate(session.tenantId, companyId, body, stamp, now);
+    });
+}
+
+Json ServerStore::cancelEwayBill(const Session& session, const Json& body) {
+    return onCompanyDocuments(session, body, [&](const std::string& companyId, std::int64_t stamp, std::int64_t now) {
+        return ewaybills_.cancel(session.tenantId, companyId, body, stamp, now);
+    });
+}
+
+Json ServerStore::extendEwayBill(const Session& session, const Json& body) {
+    return onCompanyDocuments(session, body, [&](const std::string& companyId, std::int64_t stamp, std::int64_t now) {
+        return ewaybills_.extend(session.tenantId, companyId, body, stamp, now);
+    });
+}
+
+Json ServerStore::updateEwayBillTransport(const Session& session, const Json& body) {
+    return onCompanyDocuments(session, body, [&](const std::string& companyId, std::int64_t stamp, std::int64_t now) {
+        return ewaybills_.updateTransport(session.tenantId, companyId, body, stamp, now);
+    });
 }
 
 }  // namespace qv

@@ -4,6 +4,9 @@
 #include "server/AccountStore.h"
 #include "server/AttemptLimit.h"
 #include "server/ClientRowCheck.h"
+#include "server/EInvoiceDesk.h"
+#include "server/EwayBillDesk.h"
+#include "server/QrSigningKey.h"
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
 #include "server/StoredKeyCheck.h"
@@ -60,7 +63,23 @@ public:
     Json bootstrap(const Session& session, const Json& body);
     Json table(const Session& session, const Json& body);
 
+    // The government side of e-invoices and e-way bills; each body names its "company_id".
+    Json generateIrn(const Session& session, const Json& body);
+    Json cancelIrn(const Session& session, const Json& body);
+    Json generateEwayBill(const Session& session, const Json& body);
+    Json cancelEwayBill(const Session& session, const Json& body);
+    Json extendEwayBill(const Session& session, const Json& body);
+    Json updateEwayBillTransport(const Session& session, const Json& body);
+    // The key that verifies the signed QR codes and invoices of the e-invoice answers.
+    std::string qrPublicKeyPem() const { return qrKey_.publicKeyPem(); }
+    // Where the signing key is kept for a database at `dbPath`; empty for a database in memory.
+    static std::string qrKeyPath(const std::string& dbPath);
+
 private:
+    using DocumentWork = std::function<Json(const std::string& companyId, std::int64_t stamp, std::int64_t now)>;
+    // Runs an e-document request of the body's company in one transaction under one new stamp.
+    Json onCompanyDocuments(const Session& session, const Json& body, const DocumentWork& work);
+
     struct Numbering {
         std::string companyId;
         std::string docType;
@@ -95,6 +114,9 @@ private:
     StoredKeyCheck keyCheck_;
     AttemptLimit failedLogins_;
     AttemptLimit resetCodes_;
+    QrSigningKey qrKey_;
+    EInvoiceDesk einvoices_;
+    EwayBillDesk ewaybills_;
 };
 
 }  // namespace qv

@@ -44,8 +44,11 @@ protected:
 
     void TearDown() override {
         app_.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dbPath_.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem"}) std::filesystem::remove(dbPath_.string() + suffix);
     }
+
+    ServerApp& app() { return *app_; }
+    const std::filesystem::path& dbPath() const { return dbPath_; }
 
     Reply post(const std::string& path, const Json& body, const std::string& token = {}) {
         return postText(path, body.dump(), token);

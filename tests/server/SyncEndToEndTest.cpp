@@ -92,7 +92,7 @@ protected:
     void TearDown() override {
         SyncService::waitForBackgroundDownloads();
         server_.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dbPath_.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem"}) std::filesystem::remove(dbPath_.string() + suffix);
     }
 
     void startServer(int port) {

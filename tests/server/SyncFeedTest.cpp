@@ -284,10 +284,11 @@ TEST_F(SyncFeedTest, APageBoundaryInsideEqualStampsAcrossTablesSkipsNothing) {
     EXPECT_EQ(legacy.size(), 8u);
 }
 
-TEST_F(SyncFeedTest, EDocumentsAnswerNotImplementedAndFailuresCanBeInjected) {
+TEST_F(SyncFeedTest, AnEmptyEDocumentIsRefusedAndFailuresCanBeInjected) {
     const Account a = account("neel", "9000000048");
-    EXPECT_EQ(post("einvoice/generate", Json{{"payload", Json::object()}, {"company_id", a.companyId}}, a.token).status,
-              501);
+    const Reply refused = post("einvoice/generate", Json{{"payload", Json::object()}, {"company_id", a.companyId}}, a.token);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_TRUE(refused.body.contains("error"));
     ASSERT_EQ(post("test/fail", Json{{"path", "/quorvane/sync/pull"}, {"status", 503}, {"count", 2}}).status, 200);
     const Json body = pullBody(a.companyId, 0, nullptr);
     EXPECT_EQ(post("sync/pull", body, a.token).status, 503);
