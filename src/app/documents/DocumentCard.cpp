@@ -56,7 +56,8 @@ DocumentCard::DocumentCard(const Content& content, QWidget* parent) : QFrame(par
     auto* date = new QLabel(content.date, this);
     date->setObjectName(QStringLiteral("cardDate"));
     chips->addWidget(date);
-    chips->addWidget(documentCardChip(content.status, QStringLiteral("statusChip"), this));
+    statusChip_ = documentCardChip(content.status, QStringLiteral("statusChip"), this);
+    chips->addWidget(statusChip_);
     if (content.payment) chips->addWidget(documentCardChip(*content.payment, QStringLiteral("paymentChip"), this));
     chips->addStretch(1);
     left->addLayout(chips);
@@ -108,7 +109,30 @@ void DocumentCard::addMenuEntry(const QString& text, bool enabled, std::function
     if (enabled) connect(entry, &QAction::triggered, this, [action = std::move(action)] { action(); });
 }
 
+void DocumentCard::addStatusEntry(const QString& status, std::function<void()> action) {
+    if (statusMenu_ == nullptr) {
+        statusMenu_ = new QMenu(this);
+        statusMenu_->setObjectName(QStringLiteral("statusMenu"));
+        statusChip_->setCursor(Qt::PointingHandCursor);
+        statusChip_->installEventFilter(this);
+    }
+    QAction* entry = statusMenu_->addAction(status);
+    connect(entry, &QAction::triggered, this, [action = std::move(action)] { action(); });
+}
+
+bool DocumentCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusChip_ && statusMenu_ != nullptr && event->type() == QEvent::MouseButtonRelease) {
+        statusMenu_->popup(statusChip_->mapToGlobal(QPoint(0, statusChip_->height())));
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void DocumentCard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_S && statusMenu_ != nullptr) {
+        statusMenu_->popup(statusChip_->mapToGlobal(QPoint(0, statusChip_->height())));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -7,7 +7,9 @@
 #include "app/documents/ItemEntryRow.h"
 #include "app/documents/LineCards.h"
 #include "app/documents/PartyBlock.h"
+#include "app/documents/EditorSections.h"
 #include "app/documents/TotalsRows.h"
+#include "app/documents/UiConfirm.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
@@ -17,8 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <optional>
@@ -40,6 +46,9 @@ class DocumentEditor : public DocumentEditorFrame {
 public:
     State& state() { return state_; }
     bool isLoading() const { return core().loading; }
+    bool isBusy() const { return busy(); }
+    QCheckBox* fullyPaid() const { return fullyPaid_; }
+    QLineEdit* received() const { return received_; }
 
     void pickBillParty() override {
         if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
@@ -75,7 +84,7 @@ protected:
     DocumentEditorCore& core() { return state_.core(); }
     const DocumentEditorCore& core() const { return state_.core(); }
 
-    virtual bool busy() const { return core().saving; }
+    virtual bool busy() const { return core().saving || itemBusy_; }
     // The kind of party the party sheet offers; nothing offers every party.
     virtual std::optional<std::string> partyFilter() const { return std::nullopt; }
     virtual QWidget* focusAfterParty() const { return itemRow_->itemButton(); }
@@ -91,12 +100,15 @@ protected:
     }
 
     // The frame of an editor on `stored` (none for a new document) labelled `docLabel`, whose card
-    // `fillCard` fills; what the user changes in its shared sections goes into the core.
+    // `fillCard` fills; what the user changes in its shared sections goes into the core. A stored
+    // draft offers "Mark as Posted" when the document is `posted` later; `saveText` names the save
+    // button when it is not "Save" / "Update".
     template <class Doc>
     void buildEditor(const std::string& docLabel, const std::optional<Doc>& stored,
-                     std::function<void(QWidget* card, QVBoxLayout* column)> fillCard) {
+                     std::function<void(QWidget* card, QVBoxLayout* column)> fillCard, bool posted = true,
+                     const QString& saveText = {}) {
         buildFrame({titleFor(core().mode(), docLabel), !core().readOnly(), stored.has_value(),
-                    stored && stored->status == "DRAFT", std::move(fillCard)});
+                    posted && stored && stored->status == "DRAFT", std::move(fillCard), saveText});
         connectCore();
     }
 
@@ -157,13 +169,87 @@ protected:
             });
     }
 
+    // The item row's entry: the state's checks, the item and its stock read on a worker, then the
+    // state's stock checks (asking over this editor) and the lines.
+    void enterItem() {
+        if (core().readOnly() || busy()) return;
+        auto begun = state_.beginItemEntry();
+        if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
+            refresh();
+            showOutcome(*refusal);
+            return;
+        }
+        using Request = typename State::ItemEntryRequest;
+        using Facts = typename State::ItemFacts;
+        const Request request = std::get<Request>(begun);
+        itemBusy_ = true;
+        itemRow_->addButton()->setEnabled(false);
+        AsyncTask::run(
+            this, [request] { return State::readItemFacts(request); },
+            [this, request](Facts facts) {
+                itemBusy_ = false;
+                const EditorOutcome outcome = state_.finishItemEntry(request, facts, UiConfirm::over(this));
+                refresh();
+                showOutcome(outcome);
+                if (outcome.done) itemRow_->itemButton()->setFocus();
+            },
+            [this](const QString& error) {
+                itemBusy_ = false;
+                refresh();
+                SnackBar::show(this, error, SnackBar::failure(), 4000);
+            });
+    }
+
+    // The payment section: the inter-state box, "Marked as Fully ..." and the amount paid with the
+    // document beside the payment mode, then the notes; ticking and typing go into the core.
+    QWidget* paymentSection(QWidget* parent, const QString& fullyLabel, const QString& amountLabel) {
+        auto* section = new QWidget(parent);
+        auto* layout = new QVBoxLayout(section);
+        layout->setContentsMargins(0, 0, 0, 0);
+        addInterStateBox(section, layout);
+        fullyPaid_ = new QCheckBox(fullyLabel, section);
+        fullyPaid_->setObjectName(QStringLiteral("fullyPaid"));
+        connect(fullyPaid_, &QCheckBox::clicked, this, [this](bool checked) {
+            core().setFullyPaid(checked);
+            refresh();
+        });
+        layout->addWidget(fullyPaid_);
+        layout->addSpacing(8);
+        auto* row = new QHBoxLayout;
+        received_ = EditorCells::textCell(section);
+        received_->setObjectName(QStringLiteral("receivedField"));
+        received_->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*(\\.\\d{0,2})?$")), received_));
+        connect(received_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { core().received = text.toStdString(); });
+        row->addWidget(EditorSections::labelled(amountLabel, received_, section), 1);
+        row->addSpacing(12);
+        row->addWidget(EditorSections::labelled(QStringLiteral("Payment Mode"), makePaymentMode(section), section), 1);
+        layout->addLayout(row);
+        layout->addSpacing(12);
+        addNotesField(section, layout);
+        return EditorSections::box(section, parent);
+    }
+
+    // The payment section as the core has it; `fullyEditable`: the box may be ticked;
+    // `amountEditable`: the amount may be typed while the document is not fully paid.
+    void showPayment(bool fullyEditable, bool amountEditable) {
+        interState_->setVisible(TotalsRows::registered(company_));
+        fullyPaid_->setChecked(core().fullyPaid());
+        fullyPaid_->setEnabled(fullyEditable);
+        EditorCells::setText(received_, QString::fromStdString(core().received));
+        received_->setEnabled(amountEditable && !core().fullyPaid());
+    }
+
     // The shared sections as the core has them.
     void refreshShared() {
         const bool readOnly = core().readOnly();
         const bool viewing = core().mode() == ScreenMode::view;
         showDates(core().docDate, core().dueDate, !readOnly);
-        EditorCells::setText(reference_, QString::fromStdString(core().refNo));
-        reference_->setEnabled(!readOnly);
+        if (reference_) {
+            EditorCells::setText(reference_, QString::fromStdString(core().refNo));
+            reference_->setEnabled(!readOnly);
+        }
         const PartyBinding& parties = core().parties();
         billing_->show(parties.bill(), !viewing, parties.bill().isCash && !viewing, parties.bill().isCash);
         shipBox_->setChecked(parties.shipToDifferentParty());
@@ -178,6 +264,9 @@ protected:
     }
 
     State state_;
+    bool itemBusy_ = false;
+    QCheckBox* fullyPaid_ = nullptr;
+    QLineEdit* received_ = nullptr;
 
 private:
     void connectCore() {

@@ -92,7 +92,10 @@ QWidget* DocumentEditorFrame::buildBody(const Frame& frame) {
 QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {
     auto* bar = EditorSections::bottomBar(this);
     if (!frame.editable) return bar;
-    save_ = new CustomButton(frame.stored ? QStringLiteral("Update") : QStringLiteral("Save"), AppColors::ui(),
+    const QString saveText = !frame.saveText.isEmpty() ? frame.saveText
+                             : frame.stored            ? QStringLiteral("Update")
+                                                       : QStringLiteral("Save");
+    save_ = new CustomButton(saveText, AppColors::ui(),
                              [this] { save(); }, style()->standardIcon(QStyle::SP_DialogSaveButton), bar);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setToolTip(QStringLiteral("Ctrl+S"));
@@ -118,7 +121,7 @@ void DocumentEditorFrame::addShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &DocumentEditorFrame::post);
 }
 
-QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabel) {
+QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabel, const QString& dueLabel) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +141,7 @@ QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabe
     dueDate_->setObjectName(QStringLiteral("dueDate"));
     layout->addWidget(EditorSections::labelled(dateLabel, docDate_, row));
     layout->addSpacing(12);
-    layout->addWidget(EditorSections::labelled(QStringLiteral("Due Date"), dueDate_, row));
+    layout->addWidget(EditorSections::labelled(dueLabel, dueDate_, row));
     return row;
 }
 

@@ -65,6 +65,7 @@ protected:
         bool draft = false;     // a stored draft also offers "Mark as Posted"
         // Fills the scrolling card top to bottom; the totals box follows.
         std::function<void(QWidget* card, QVBoxLayout* column)> fillCard;
+        QString saveText{};  // the save button's text when not "Save" / "Update"
     };
 
     DocumentEditorFrame(const Company& company, QWidget* parent);
@@ -76,8 +77,10 @@ protected:
     virtual void goBackToList() = 0;
     virtual void toggleRoundOff() = 0;
 
-    // The document's number in large type, its date (under `dateLabel`) and due date.
-    QWidget* headerRow(QWidget* parent, const QString& dateLabel);
+    // The document's number in large type, its date (under `dateLabel`) and due date (under
+    // `dueLabel`).
+    QWidget* headerRow(QWidget* parent, const QString& dateLabel,
+                       const QString& dueLabel = QStringLiteral("Due Date"));
     // The reference field under its label; the editor connects what typing in it looks up.
     QWidget* referenceRow(QWidget* parent, const QString& label);
     // Billing details, "Ship to different party?" and the shipping details.

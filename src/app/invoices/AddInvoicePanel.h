@@ -10,9 +10,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLineEdit;
-
 namespace qv {
 
 // The editor of one sale or purchase invoice: header and dates, the order reference, billing and
@@ -24,17 +21,12 @@ public:
     AddInvoicePanel(const Company& company, const std::optional<Invoice>& invoice, const QString& docType,
                     bool readOnly, ScreenMode mode, QWidget* parent = nullptr);
 
-    bool isBusy() const { return busy(); }
-    QCheckBox* fullyPaid() const { return fullyPaid_; }
-    QLineEdit* received() const { return received_; }
-
-    void addItem() override;
+    void addItem() override { enterItem(); }
     void save() override { runAction(false); }
     void post() override { runAction(true); }
 
 protected:
     void refresh() override;
-    bool busy() const override { return core().saving || itemBusy_; }
     std::optional<std::string> partyFilter() const override { return state_.partyType(); }
     void goBackToList() override;
     void opened() override;
@@ -42,14 +34,9 @@ protected:
 
 private:
     void fillCard(QWidget* card, QVBoxLayout* column);
-    QWidget* buildPaymentSection(QWidget* parent);
     void refreshTotals();
     void lookUpOrder(const QString& text);
     void runAction(bool posting);
-
-    bool itemBusy_ = false;
-    QCheckBox* fullyPaid_ = nullptr;
-    QLineEdit* received_ = nullptr;
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "app/invoices/InvoiceScreen.h"
 #include "app/items/ItemScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/orders/OrderScreen.h"
 #include "app/parties/PartyScreen.h"
 #include "app/payments/TransactionScreen.h"
 #include "app/reports/ReportScreen.h"
@@ -26,6 +27,9 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
         return new CreditDebitNoteScreen(company, QStringLiteral("CREDIT_NOTE"));
     if (menuLabel == QStringLiteral("Purchase Return\n(Debit Note)"))
         return new CreditDebitNoteScreen(company, QStringLiteral("DEBIT_NOTE"));
+    if (menuLabel == QStringLiteral("Sale Order")) return new OrderScreen(company, QStringLiteral("SALE_ORDER"));
+    if (menuLabel == QStringLiteral("Purchase Order"))
+        return new OrderScreen(company, QStringLiteral("PURCHASE_ORDER"));
     if (menuLabel == QStringLiteral("Party")) return new PartyScreen(company);
     if (menuLabel == QStringLiteral("Transaction")) return new TransactionScreen(company);
     if (menuLabel == QStringLiteral("Cash In Hand")) return new CashInHandPage(company);

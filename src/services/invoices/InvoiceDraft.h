@@ -2,10 +2,9 @@
 
 #include "domain/Invoice.h"
 #include "domain/LineItem.h"
-#include "services/documents/EditorOutcome.h"
+#include "services/documents/DocumentAction.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,15 +28,6 @@ struct InvoiceDraft {
     std::optional<std::string> selectedFyId{};  // the year chosen in the main window
 };
 
-// How an invoice action ended, and the number the server issued on the way (kept by the editor
-// even when the action failed afterwards).
-struct InvoiceActionResult {
-    EditorOutcome outcome{};
-    std::optional<std::string> issuedNumber{};
-};
-
-// A yes/no question put to the user (title, message); true for yes. Called on the thread that runs
-// the action.
-using ConfirmQuestion = std::function<bool(const std::string& title, const std::string& message)>;
+using InvoiceActionResult = DocumentActionResult;
 
 }  // namespace qv

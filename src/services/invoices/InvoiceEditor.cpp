@@ -4,9 +4,7 @@
 #include "base/AppLogger.h"
 #include "db/documents/DocumentLines.h"
 #include "db/documents/OrderRepo.h"
-#include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
-#include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
@@ -29,12 +27,6 @@ namespace {
 constexpr const char* kInvoiceEditorCaller = "InvoiceEditor";
 
 std::string invoiceTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
-
-// A line entry that failed on the way (a price that is no amount, a read that threw).
-EditorOutcome invoiceItemEntryFailed(const std::exception& e) {
-    AppLogger::e("Add/Update item failed: ", kInvoiceEditorCaller, e);
-    return EditorOutcome::refused("Failed Due to : " + FailureText::of(e));
-}
 
 std::optional<std::string> invoiceTextOrNone(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
@@ -90,73 +82,25 @@ void InvoiceEditor::apply(const Loaded& loaded) {
 
 void InvoiceEditor::load() { apply(read(core_.company(), invoice_)); }
 
-bool InvoiceEditor::cessApplicable() const { return core_.config().getBool("tax_cess_isApplicable"); }
+DocumentItemEntry::StockChecks InvoiceEditor::stockChecks() const {
+    return {.limitToStock = docType_ == TransactionType::sale, .warnBelowMinimum = docType_ != TransactionType::purchase};
+}
 
 std::variant<EditorOutcome, InvoiceEditor::ItemEntryRequest> InvoiceEditor::beginItemEntry() {
-    ItemRow& row = core_.row;
-    // The field messages stand next to their fields; nothing else is said.
-    if (!row.validateFields()) return EditorOutcome::silent();
-    if (!row.selectedItemId || row.selectedItemId->empty()) return EditorOutcome::refused(kSelectItem);
-    const std::string& companyId = core_.company().companyId;
-    if (companyId.empty()) return EditorOutcome::refused(kCompanyNotLoaded);
-    const auto quantity = Decimal::parse(TextUtil::trim(row.qty));
-    if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
-    const std::string unit = invoiceTrimmed(row.unit);
-    if (unit.empty()) return EditorOutcome::refused(kSelectUnit);
-    ItemEntryRequest request{*row.selectedItemId, companyId, {}};
-    request.entry.quantity = *quantity;
-    request.entry.unit = unit;
-    request.entry.editingLineId = row.editingLineId;
-    try {
-        request.entry.discountValue = CommonUtil::rupeesToPaise(TextUtil::trim(row.discount));
-        request.entry.ratePaise = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));
-    } catch (const std::exception& e) {
-        return invoiceItemEntryFailed(e);
-    }
-    return request;
+    return DocumentItemEntry::begin(core_, kInvoiceEditorCaller);
 }
 
 InvoiceEditor::ItemFacts InvoiceEditor::readItemFacts(const ItemEntryRequest& request) {
-    ItemFacts facts;
-    facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
-    if (facts.item) facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
-    return facts;
+    return DocumentItemEntry::read(request);
 }
 
 EditorOutcome InvoiceEditor::finishItemEntry(const ItemEntryRequest& request, const ItemFacts& facts,
                                              const ConfirmQuestion& confirm) {
-    try {
-        if (!facts.item) return EditorOutcome::silent();
-        const Item& item = *facts.item;
-        const std::int64_t gross = DocumentTax::gross(request.entry.ratePaise, request.entry.quantity);
-        if (!core_.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
-        const Decimal onDocument = LineEntry::quantityAfterEntry(core_.lines, item, request.entry);
-        if (docType_ == TransactionType::sale && !core_.config().getBool("item_allow_negative_stock") &&
-            onDocument > facts.availableStock) {
-            return EditorOutcome::refused(kInsufficientStock);
-        }
-        if (docType_ != TransactionType::purchase && item.minStock > facts.availableStock - onDocument) {
-            const std::string message = "Only " + facts.availableStock.toString() +
-                                        " available; this will reduce below min threshold of " +
-                                        item.minStock.toString() + " after sale";
-            if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
-        }
-        LineEntry::apply(core_.lines, item, request.entry, request.companyId, core_.isInterState(), cessApplicable());
-        return core_.lineEntered();
-    } catch (const std::exception& e) {
-        return invoiceItemEntryFailed(e);
-    }
+    return DocumentItemEntry::finish(core_, request, facts, stockChecks(), confirm, kInvoiceEditorCaller);
 }
 
 EditorOutcome InvoiceEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
-    auto begun = beginItemEntry();
-    if (auto* refusal = std::get_if<EditorOutcome>(&begun)) return *refusal;
-    const auto& request = std::get<ItemEntryRequest>(begun);
-    try {
-        return finishItemEntry(request, readItemFacts(request), confirm);
-    } catch (const std::exception& e) {
-        return invoiceItemEntryFailed(e);
-    }
+    return DocumentItemEntry::enterHere(core_, stockChecks(), confirm, kInvoiceEditorCaller);
 }
 
 InvoiceEditor::OrderLookup InvoiceEditor::readOrder(const std::string& text, const Company& company,

@@ -11,6 +11,7 @@
 #include "domain/ScreenMode.h"
 #include "domain/documents/LineEntry.h"
 #include "services/documents/DocumentEditorCore.h"
+#include "services/documents/DocumentItemEntry.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/EditorOutcome.h"
 #include "services/invoices/InvoiceDraft.h"
@@ -37,25 +38,17 @@ class ConfigService;
 // the three steps on the calling thread.
 class InvoiceEditor {
 public:
-    static constexpr const char* kSelectItem = "Select item from dropdown";
-    static constexpr const char* kCompanyNotLoaded = "Company not loaded";
-    static constexpr const char* kInvalidQuantity = "Invalid quantity";
-    static constexpr const char* kSelectUnit = "Select unit";
-    static constexpr const char* kInsufficientStock = "Insufficient stock";
-    static constexpr const char* kMinStockTitle = "Warning! Stock reaches minimum threshold";
+    static constexpr const char* kSelectItem = DocumentItemEntry::kSelectItem;
+    static constexpr const char* kCompanyNotLoaded = DocumentItemEntry::kCompanyNotLoaded;
+    static constexpr const char* kInvalidQuantity = DocumentItemEntry::kInvalidQuantity;
+    static constexpr const char* kSelectUnit = DocumentItemEntry::kSelectUnit;
+    static constexpr const char* kInsufficientStock = DocumentItemEntry::kInsufficientStock;
+    static constexpr const char* kMinStockTitle = DocumentItemEntry::kMinStockTitle;
 
     // What opening reads: the bank and, for a stored invoice, its party and lines.
     using Loaded = DocumentOpening::Read;
-    // An item entry that passed the row's checks, with the texts read.
-    struct ItemEntryRequest {
-        std::string itemId{};
-        std::string companyId{};
-        LineEntry::Entry entry{};
-    };
-    struct ItemFacts {
-        std::optional<Item> item{};
-        Decimal availableStock{};  // base units
-    };
+    using ItemEntryRequest = DocumentItemEntry::Request;
+    using ItemFacts = DocumentItemEntry::Facts;
     // What an order number typed into the reference field found.
     struct OrderLookup {
         std::string text{};  // the reference looked up
@@ -127,7 +120,7 @@ private:
     std::string docLabel_;
     DocumentEditorCore core_;
 
-    bool cessApplicable() const;
+    DocumentItemEntry::StockChecks stockChecks() const;
     std::variant<EditorOutcome, InvoiceDraft> snapshot(const char* failurePrefix);
 };
 
