@@ -147,6 +147,28 @@ protected:
         poll->start(10);
     }
 
+    // Runs `open`, which opens a search sheet of type `Sheet`, types `text` into its search field and
+    // picks the first row found (Enter); false when no such sheet showed.
+    template <typename Sheet>
+    static bool pickFirstFromSheet(const QString& text, const std::function<void()>& open) {
+        bool picked = false;
+        whenModalShows([&](QDialog* dialog) {
+            auto* sheet = dialog->findChild<Sheet*>();
+            if (sheet == nullptr) {
+                dialog->reject();
+                return;
+            }
+            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching(); }));
+            QTest::keyClicks(sheet->searchField(), text);
+            EXPECT_TRUE(waitUntil(
+                [sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() > 0; }));
+            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+            picked = true;
+        });
+        open();
+        return picked;
+    }
+
     // Clicks the button `text` of the next modal dialog, remembering the dialog's text.
     void answerNextDialog(const QString& text) {
         whenModalShows([this, text](QDialog* dialog) {

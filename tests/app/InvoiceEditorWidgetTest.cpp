@@ -141,21 +141,7 @@ protected:
     // Runs `open`, which opens a search sheet; types `text` into it and picks the first row found.
     template <typename Sheet>
     void pickFromSheet(const QString& text, const std::function<void()>& open) {
-        bool picked = false;
-        whenModalShows([&](QDialog* dialog) {
-            auto* sheet = dialog->findChild<Sheet*>();
-            if (sheet == nullptr) {
-                dialog->reject();
-                return;
-            }
-            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching(); }));
-            QTest::keyClicks(sheet->searchField(), text);
-            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() > 0; }));
-            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
-            picked = true;
-        });
-        open();
-        EXPECT_TRUE(picked) << text.toStdString();
+        EXPECT_TRUE(pickFirstFromSheet<Sheet>(text, open)) << text.toStdString();
         EXPECT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }, 2000));
     }
 

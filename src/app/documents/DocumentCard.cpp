@@ -59,8 +59,10 @@ DocumentCard::DocumentCard(const Content& content, QWidget* parent) : QFrame(par
     date->setObjectName(QStringLiteral("cardDate"));
     chips->addWidget(date);
     // A document without a status (a challan) shows none.
-    if (!content.status.text.isEmpty())
-        chips->addWidget(documentCardChip(content.status, QStringLiteral("statusChip"), this));
+    if (!content.status.text.isEmpty()) {
+        statusChip_ = documentCardChip(content.status, QStringLiteral("statusChip"), this);
+        chips->addWidget(statusChip_);
+    }
     if (content.payment) chips->addWidget(documentCardChip(*content.payment, QStringLiteral("paymentChip"), this));
     chips->addStretch(1);
     left->addLayout(chips);
@@ -112,7 +114,31 @@ void DocumentCard::addMenuEntry(const QString& text, bool enabled, std::function
     if (enabled) connect(entry, &QAction::triggered, this, [action = std::move(action)] { action(); });
 }
 
+void DocumentCard::addStatusEntry(const QString& status, std::function<void()> action) {
+    if (statusChip_ == nullptr) return;
+    if (statusMenu_ == nullptr) {
+        statusMenu_ = new QMenu(this);
+        statusMenu_->setObjectName(QStringLiteral("statusMenu"));
+        statusChip_->setCursor(Qt::PointingHandCursor);
+        statusChip_->installEventFilter(this);
+    }
+    QAction* entry = statusMenu_->addAction(status);
+    connect(entry, &QAction::triggered, this, [action = std::move(action)] { action(); });
+}
+
+bool DocumentCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusChip_ && statusMenu_ != nullptr && event->type() == QEvent::MouseButtonRelease) {
+        statusMenu_->popup(statusChip_->mapToGlobal(QPoint(0, statusChip_->height())));
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void DocumentCard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_S && statusMenu_ != nullptr) {
+        statusMenu_->popup(statusChip_->mapToGlobal(QPoint(0, statusChip_->height())));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

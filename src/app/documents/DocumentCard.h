@@ -36,6 +36,9 @@ public:
 
     // Adds an entry to "More Options"; a disabled entry shows but does nothing.
     void addMenuEntry(const QString& text, bool enabled, std::function<void()> action);
+    // Adds a status the status chip's menu offers (the chip then opens it; so does S on the card).
+    void addStatusEntry(const QString& status, std::function<void()> action);
+    QMenu* statusMenu() const { return statusMenu_; }
     // What Enter on the card does (normally "View").
     void setActivation(std::function<void()> action) { activate_ = std::move(action); }
 
@@ -48,6 +51,7 @@ signals:
     void printClicked();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -58,6 +62,8 @@ private:
 
     QToolButton* more_ = nullptr;
     QMenu* menu_ = nullptr;
+    QWidget* statusChip_ = nullptr;
+    QMenu* statusMenu_ = nullptr;
     std::function<void()> activate_;
 };
 

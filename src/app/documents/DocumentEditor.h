@@ -7,8 +7,9 @@
 #include "app/documents/ItemEntryRow.h"
 #include "app/documents/LineCards.h"
 #include "app/documents/PartyBlock.h"
-#include "app/documents/UiConfirm.h"
+#include "app/documents/EditorSections.h"
 #include "app/documents/TotalsRows.h"
+#include "app/documents/UiConfirm.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "base/AppLogger.h"
@@ -19,8 +20,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <optional>
@@ -43,6 +48,9 @@ public:
     State& state() { return state_; }
     bool isLoading() const { return core().loading; }
     bool hasUnsavedInput() const override { return core().hasUnsavedInput(); }
+    bool isBusy() const { return busy(); }
+    QCheckBox* fullyPaid() const { return fullyPaid_; }
+    QLineEdit* received() const { return received_; }
 
     void pickBillParty() override {
         if (core().readOnly() || core().mode() == ScreenMode::view || busy()) return;
@@ -98,13 +106,16 @@ protected:
     }
 
     // The frame of an editor on `stored` (none for a new document) labelled `docLabel`, whose card
-    // `fillCard` fills; what the user changes in its shared sections goes into the core.
+    // `fillCard` fills; what the user changes in its shared sections goes into the core. A stored
+    // draft of a document that posts offers "Mark as Posted"; `fillBottomBar` adds to the bottom bar;
+    // `saveText` names the save button when it is not "Save" / "Update".
     template <class Doc>
     void buildEditor(const std::string& docLabel, const std::optional<Doc>& stored,
                      std::function<void(QWidget* card, QVBoxLayout* column)> fillCard,
-                     std::function<void(QWidget* bar)> fillBottomBar = {}) {
+                     std::function<void(QWidget* bar)> fillBottomBar = {}, const QString& saveText = {}) {
         buildFrame({titleFor(core().mode(), docLabel), !core().readOnly(), stored.has_value(),
-                    posts() && stored && stored->status == "DRAFT", std::move(fillCard), std::move(fillBottomBar)});
+                    posts() && stored && stored->status == "DRAFT", std::move(fillCard), std::move(fillBottomBar),
+                    saveText});
         connectCore();
     }
 
@@ -196,6 +207,47 @@ protected:
             });
     }
 
+    // The payment section: the inter-state box, "Marked as Fully ..." and the amount paid with the
+    // document beside the payment mode, then the notes; ticking and typing go into the core.
+    QWidget* paymentSection(QWidget* parent, const QString& fullyLabel, const QString& amountLabel) {
+        auto* section = new QWidget(parent);
+        auto* layout = new QVBoxLayout(section);
+        layout->setContentsMargins(0, 0, 0, 0);
+        addInterStateBox(section, layout);
+        fullyPaid_ = new QCheckBox(fullyLabel, section);
+        fullyPaid_->setObjectName(QStringLiteral("fullyPaid"));
+        connect(fullyPaid_, &QCheckBox::clicked, this, [this](bool checked) {
+            core().setFullyPaid(checked);
+            refresh();
+        });
+        layout->addWidget(fullyPaid_);
+        layout->addSpacing(8);
+        auto* row = new QHBoxLayout;
+        received_ = EditorCells::textCell(section);
+        received_->setObjectName(QStringLiteral("receivedField"));
+        received_->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*(\\.\\d{0,2})?$")), received_));
+        connect(received_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { core().received = text.toStdString(); });
+        row->addWidget(EditorSections::labelled(amountLabel, received_, section), 1);
+        row->addSpacing(12);
+        row->addWidget(EditorSections::labelled(QStringLiteral("Payment Mode"), makePaymentMode(section), section), 1);
+        layout->addLayout(row);
+        layout->addSpacing(12);
+        addNotesField(section, layout);
+        return EditorSections::box(section, parent);
+    }
+
+    // The payment section as the core has it; `fullyEditable`: the box may be ticked;
+    // `amountEditable`: the amount may be typed while the document is not fully paid.
+    void showPayment(bool fullyEditable, bool amountEditable) {
+        interState_->setVisible(TotalsRows::registered(company_));
+        fullyPaid_->setChecked(core().fullyPaid());
+        fullyPaid_->setEnabled(fullyEditable);
+        EditorCells::setText(received_, QString::fromStdString(core().received));
+        received_->setEnabled(amountEditable && !core().fullyPaid());
+    }
+
     // The shared sections as the core has them.
     void refreshShared() {
         const bool readOnly = core().readOnly();
@@ -219,10 +271,11 @@ protected:
     }
 
     State state_;
+    bool itemBusy_ = false;
+    QCheckBox* fullyPaid_ = nullptr;
+    QLineEdit* received_ = nullptr;
 
 private:
-    bool itemBusy_ = false;
-
     // A section the document does not show (a challan has no billing party, notes or payment) is
     // absent and left unconnected.
     void connectCore() {

@@ -93,7 +93,10 @@ QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {
     auto* bar = EditorSections::bottomBar(this);
     if (frame.fillBottomBar) frame.fillBottomBar(bar);
     if (!frame.editable) return bar;
-    save_ = new CustomButton(frame.stored ? QStringLiteral("Update") : QStringLiteral("Save"), AppColors::ui(),
+    const QString saveText = !frame.saveText.isEmpty() ? frame.saveText
+                             : frame.stored            ? QStringLiteral("Update")
+                                                       : QStringLiteral("Save");
+    save_ = new CustomButton(saveText, AppColors::ui(),
                              [this] { save(); }, style()->standardIcon(QStyle::SP_DialogSaveButton), bar);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setToolTip(QStringLiteral("Ctrl+S"));

@@ -68,6 +68,7 @@ protected:
         std::function<void(QWidget* card, QVBoxLayout* column)> fillCard;
         // Adds what the document shows in its bottom bar beside (or, read-only, in place of) saving.
         std::function<void(QWidget* bar)> fillBottomBar{};
+        QString saveText{};  // the save button's text when not "Save" / "Update"
     };
 
     DocumentEditorFrame(const Company& company, QWidget* parent);

@@ -54,39 +54,9 @@ void AddInvoicePanel::fillCard(QWidget* card, QVBoxLayout* column) {
     column->addSpacing(12);
     column->addWidget(itemSection(card, true));
     column->addSpacing(12);
-    column->addWidget(buildPaymentSection(card));
-}
-
-QWidget* AddInvoicePanel::buildPaymentSection(QWidget* parent) {
     const bool purchase = state_.docType() == TransactionType::purchase;
-    auto* section = new QWidget(parent);
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    addInterStateBox(section, layout);
-    fullyPaid_ = new QCheckBox(purchase ? QStringLiteral("Marked as Fully Paid") : QStringLiteral("Marked as Fully Received"),
-                               section);
-    fullyPaid_->setObjectName(QStringLiteral("fullyPaid"));
-    connect(fullyPaid_, &QCheckBox::clicked, this, [this](bool checked) {
-        core().setFullyPaid(checked);
-        refresh();
-    });
-    layout->addWidget(fullyPaid_);
-    layout->addSpacing(8);
-    auto* row = new QHBoxLayout;
-    received_ = EditorCells::textCell(section);
-    received_->setObjectName(QStringLiteral("receivedField"));
-    received_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*(\\.\\d{0,2})?$")), received_));
-    connect(received_, &QLineEdit::textEdited, this, [this](const QString& text) { core().received = text.toStdString(); });
-    row->addWidget(EditorSections::labelled(purchase ? QStringLiteral("Amount Paid") : QStringLiteral("Amount Received"),
-                                            received_, section),
-                   1);
-    row->addSpacing(12);
-    row->addWidget(EditorSections::labelled(QStringLiteral("Payment Mode"), makePaymentMode(section), section), 1);
-    layout->addLayout(row);
-    layout->addSpacing(12);
-    addNotesField(section, layout);
-    return EditorSections::box(section, parent);
+    column->addWidget(paymentSection(card, purchase ? QStringLiteral("Marked as Fully Paid") : QStringLiteral("Marked as Fully Received"),
+                                     purchase ? QStringLiteral("Amount Paid") : QStringLiteral("Amount Received")));
 }
 
 void AddInvoicePanel::opened() {
@@ -98,11 +68,7 @@ void AddInvoicePanel::refresh() {
     const std::optional<Invoice>& stored = state_.invoice();
     showNumber(state_.docLabel(), state_.docNumber, stored && stored->docNumber && !stored->docNumber->empty());
     refreshShared();
-    interState_->setVisible(TotalsRows::registered(company_));
-    fullyPaid_->setChecked(core().fullyPaid());
-    fullyPaid_->setEnabled(!readOnly && !core().isCashBillParty());
-    EditorCells::setText(received_, QString::fromStdString(core().received));
-    received_->setEnabled(!readOnly && !core().fullyPaid());
+    showPayment(!readOnly && !core().isCashBillParty(), !readOnly);
     refreshTotals();
     showActions(stored && (stored->status == "POSTED" || core().isCashBillParty()), core().saving);
 }

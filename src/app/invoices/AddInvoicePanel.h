@@ -10,9 +10,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLineEdit;
-
 namespace qv {
 
 // The editor of one sale or purchase invoice: header and dates, the order reference, billing and
@@ -23,10 +20,6 @@ class AddInvoicePanel : public DocumentEditor<InvoiceEditor> {
 public:
     AddInvoicePanel(const Company& company, const std::optional<Invoice>& invoice, const QString& docType,
                     bool readOnly, ScreenMode mode, QWidget* parent = nullptr);
-
-    bool isBusy() const { return busy(); }
-    QCheckBox* fullyPaid() const { return fullyPaid_; }
-    QLineEdit* received() const { return received_; }
 
     void addItem() override;
     void save() override { runAction(false); }
@@ -41,13 +34,9 @@ protected:
 
 private:
     void fillCard(QWidget* card, QVBoxLayout* column);
-    QWidget* buildPaymentSection(QWidget* parent);
     void refreshTotals();
     void lookUpOrder(const QString& text);
     void runAction(bool posting);
-
-    QCheckBox* fullyPaid_ = nullptr;
-    QLineEdit* received_ = nullptr;
 };
 
 }  // namespace qv

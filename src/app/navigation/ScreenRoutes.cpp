@@ -49,6 +49,15 @@ void ScreenRoutes::openReports(QWidget* from, const Company& company) {
     if (routesTable().openReports) routesTable().openReports(from, company);
 }
 
+void ScreenRoutes::openOrder(QWidget* from, const Company& company, const std::optional<Order>& order,
+                             const std::string& orderType, ScreenMode mode) {
+    if (routesTable().openOrder) routesTable().openOrder(from, company, order, orderType, mode);
+}
+
+void ScreenRoutes::openOrderList(QWidget* from, const Company& company, const std::string& orderType) {
+    if (routesTable().openOrderList) routesTable().openOrderList(from, company, orderType);
+}
+
 QWidget* ScreenRoutes::makeReturnScreen(const std::string& key, const Company& company) {
     return routesTable().returnScreen ? routesTable().returnScreen(key, company) : nullptr;
 }

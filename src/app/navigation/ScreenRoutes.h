@@ -3,6 +3,7 @@
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"
 #include "domain/Invoice.h"
+#include "domain/Order.h"
 #include "domain/ScreenMode.h"
 
 #include <functional>
@@ -33,6 +34,11 @@ public:
         std::function<void(QWidget* from, const Company&, const std::string& docType)> openNoteList;
         std::function<void(QWidget* from, const Company&)> openDashboard;
         std::function<void(QWidget* from, const Company&)> openReports;
+        // `orderType` "SALE_ORDER" or "PURCHASE_ORDER".
+        std::function<void(QWidget* from, const Company&, const std::optional<Order>&, const std::string& orderType,
+                           ScreenMode)>
+            openOrder;
+        std::function<void(QWidget* from, const Company&, const std::string& orderType)> openOrderList;
         // The GST return screen of a reports hub key ("gstr1", "gstr2", "gstr3b", "gstr9").
         std::function<QWidget*(const std::string& key, const Company&)> returnScreen;
     };
@@ -48,6 +54,9 @@ public:
     static void openNoteList(QWidget* from, const Company& company, const std::string& docType);
     static void openDashboard(QWidget* from, const Company& company);
     static void openReports(QWidget* from, const Company& company);
+    static void openOrder(QWidget* from, const Company& company, const std::optional<Order>& order,
+                          const std::string& orderType, ScreenMode mode);
+    static void openOrderList(QWidget* from, const Company& company, const std::string& orderType);
     // A new GST return screen for the key; nullptr when there is none (or no routes yet).
     static QWidget* makeReturnScreen(const std::string& key, const Company& company);
 };

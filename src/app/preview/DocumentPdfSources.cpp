@@ -5,9 +5,11 @@
 #include "domain/CommonUtil.h"
 #include "domain/TransactionType.h"
 #include "pdf/documents/InvoicePdf.h"
+#include "pdf/documents/OrderPdf.h"
 #include "pdf/documents/ReturnPdf.h"
 #include "services/invoices/InvoiceEditor.h"
 #include "services/notes/NoteEditor.h"
+#include "services/orders/OrderEditor.h"
 #include "services/settings/ConfigService.h"
 
 #include <memory>
@@ -29,6 +31,18 @@ QString documentPdfWords(const QString& docType) {
 
 std::function<QString(const QString&)> documentPdfSavedMessage(const QString& docType) {
     return [words = documentPdfWords(docType)](const QString& path) { return words + " Saved In " + path + " Path"; };
+}
+
+// The texts an order's save dialog shows, whoever draws the order.
+PdfDocumentSource orderPdfTexts(const std::string& orderType, const std::string& orderNumber) {
+    const QString type = documentPdfText(orderType);
+    PdfDocumentSource source;
+    source.docLabel = QStringLiteral("Order");
+    source.saveDialogTitle = QStringLiteral("Save Order");
+    source.proposedFileName = PdfFileNames::order(documentPdfText(orderNumber));
+    source.savedMessage = documentPdfSavedMessage(type);
+    source.failurePrefix = QStringLiteral("Download failed: ");
+    return source;
 }
 
 }  // namespace
@@ -80,6 +94,52 @@ PdfDocumentSource DocumentPdfSources::noteEditor(const NoteEditor& state) {
         return [input, company]() mutable {
             input.company = company.get();
             return ReturnPdf::generateClassic1PdfBytes(input);
+        };
+    };
+    return source;
+}
+
+PdfDocumentSource DocumentPdfSources::orderEditor(const OrderEditor& state) {
+    PdfDocumentSource source = orderPdfTexts(state.orderType(), state.orderNumber);
+    source.makeJob = [&state](std::uint32_t color) -> PdfDocumentSource::Job {
+        auto company = std::make_shared<const Company>(state.core().company());
+        OrderPdfInput input;
+        input.orderType = state.orderType();
+        // An advance that is no amount yet draws as none; the save says what is wrong with it.
+        std::int64_t advance = 0;
+        try {
+            advance = state.advancePaise();
+        } catch (const std::exception&) {
+        }
+        input.order = state.buildOrder(advance);
+        input.order.status.clear();
+        input.interState = state.core().isInterState();
+        input.lines = state.core().lines;
+        input.primaryColor = color;
+        input.bankAccount = state.core().primaryBank;
+        return [input, company]() mutable {
+            input.company = company.get();
+            return OrderPdf::generateClassic1PdfBytes(input);
+        };
+    };
+    return source;
+}
+
+PdfDocumentSource DocumentPdfSources::orderList(const Company& company, const Order& order) {
+    PdfDocumentSource source = orderPdfTexts(order.orderType, order.orderNum);
+    source.printFailurePrefix = "Print failed: ";
+    // The list prints in the configured colour, without the bank block.
+    source.makeJob = [company, order](std::uint32_t) -> PdfDocumentSource::Job {
+        const std::uint32_t color = ConfigService::instance().uiColor();
+        return [company, order, color] {
+            OrderPdfInput input;
+            input.company = &company;
+            input.orderType = order.orderType;
+            input.order = order;
+            input.interState = order.igstPaise > 0;
+            input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+            input.primaryColor = color;
+            return OrderPdf::generateClassic1PdfBytes(input);
         };
     };
     return source;

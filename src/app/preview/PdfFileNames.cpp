@@ -20,6 +20,10 @@ QString PdfFileNames::noteEditor(const QString& docType, const QString& docNumbe
     return docType + cleanKeepingBlanks(docNumber) + ".pdf";
 }
 
+QString PdfFileNames::order(const QString& orderNumber) {
+    return QStringLiteral("Order_") + cleanKeepingBlanks(orderNumber.trimmed()) + QStringLiteral(".pdf");
+}
+
 QString PdfFileNames::list(const QString& listTitle, const QString& docNumber) {
     return ReceiptFile::cleanName(listTitle) + "_" + ReceiptFile::cleanName(docNumber.isEmpty() ? "DRAFT" : docNumber) +
            ".pdf";

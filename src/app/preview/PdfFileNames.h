@@ -12,6 +12,8 @@ public:
     static QString invoiceEditor(const QString& docType, const QString& docNumber);
     // Note editor: "<doc type><number>.pdf", blanks kept ("CREDIT_NOTECRN_25-26_3.pdf").
     static QString noteEditor(const QString& docType, const QString& docNumber);
+    // Orders (editor and list): "Order_<number>.pdf", blanks kept.
+    static QString order(const QString& orderNumber);
     // Lists: "<list title>_<number or DRAFT>.pdf" ("Sale_Invoice_INV_25-26_7.pdf").
     static QString list(const QString& listTitle, const QString& docNumber);
 

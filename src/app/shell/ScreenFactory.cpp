@@ -8,6 +8,7 @@
 #include "app/invoices/InvoiceScreen.h"
 #include "app/items/ItemScreen.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/orders/OrderScreen.h"
 #include "app/parties/PartyScreen.h"
 #include "app/payments/TransactionScreen.h"
 #include "app/quotations/QuotationScreen.h"
@@ -31,6 +32,9 @@ QWidget* ScreenFactory::create(const QString& menuLabel, const Company& company)
     if (menuLabel == QStringLiteral("Delivery Challan")) return new ChallanScreen(company);
     if (menuLabel == QStringLiteral("Proforma Invoice")) return new QuotationScreen(company, QStringLiteral("PROFORMA_INVOICE"));
     if (menuLabel == QStringLiteral("Quotation/Estimate")) return new QuotationScreen(company, QStringLiteral("QUOTATION"));
+    if (menuLabel == QStringLiteral("Sale Order")) return new OrderScreen(company, QStringLiteral("SALE_ORDER"));
+    if (menuLabel == QStringLiteral("Purchase Order"))
+        return new OrderScreen(company, QStringLiteral("PURCHASE_ORDER"));
     if (menuLabel == QStringLiteral("Party")) return new PartyScreen(company);
     if (menuLabel == QStringLiteral("Transaction")) return new TransactionScreen(company);
     if (menuLabel == QStringLiteral("Cash In Hand")) return new CashInHandPage(company);

@@ -3,6 +3,8 @@
 #include "app/dashboard/DashboardScreen.h"
 #include "app/invoices/AddInvoicePanel.h"
 #include "app/invoices/InvoiceScreen.h"
+#include "app/orders/AddOrderPanel.h"
+#include "app/orders/OrderScreen.h"
 #include "app/navigation/ScreenRoutes.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
@@ -46,6 +48,14 @@ void ScreenLauncher::install() {
     };
     table.openNoteList = [](QWidget* from, const Company& company, const std::string& docType) {
         launcherShow(from, new CreditDebitNoteScreen(company, QString::fromStdString(docType)));
+    };
+    table.openOrder = [](QWidget* from, const Company& company, const std::optional<Order>& order,
+                         const std::string& orderType, ScreenMode mode) {
+        launcherShow(from, new AddOrderPanel(company, order, QString::fromStdString(orderType),
+                                             mode == ScreenMode::view, mode));
+    };
+    table.openOrderList = [](QWidget* from, const Company& company, const std::string& orderType) {
+        launcherShow(from, new OrderScreen(company, QString::fromStdString(orderType)));
     };
     table.openDashboard = [](QWidget* from, const Company& company) {
         launcherShow(from, new DashboardScreen(company));

@@ -51,7 +51,7 @@ std::int64_t OrderRepo::addOrder(Txn& txn, const Order& order) {
     });
 }
 
-void OrderRepo::updateOrder(Txn& txn, const Order& order, const std::string& companyId) {
+std::int64_t OrderRepo::updateOrder(Txn& txn, const Order& order, const std::string& companyId) {
     Json row = order.toJson();
     Json values = DocumentTable::partyValues(row);
     values.update(DocumentTable::pick(
@@ -59,8 +59,19 @@ void OrderRepo::updateOrder(Txn& txn, const Order& order, const std::string& com
               "cess_paise", "taxable_amount_paise", "advance_paise", "round_off_paise", "grand_total_paise",
               "payable_amount_paise", "notes", "payment_mode", "place_of_supply"}));
     values.update(DocumentTable::editStamp());
-    DocumentTable::setRaisingVersion(txn, "order_entry", values, "order_entry_id = ? AND company_id = ? AND status = ?",
+    return DocumentTable::setRaisingVersion(txn, "order_entry", values,
+                                            "order_entry_id = ? AND company_id = ? AND status = ?",
                                      {order.orderEntryId, companyId, order.status});
+}
+
+std::optional<std::string> OrderRepo::statusOf(Txn& txn, const std::string& orderEntryId,
+                                              const std::string& companyId) {
+    const auto row = txn.queryOne(
+        "SELECT status FROM order_entry WHERE order_entry_id = ? AND company_id = ? AND is_deleted = 0",
+        Json::array({orderEntryId, companyId}));
+    if (!row) return std::nullopt;
+    const Json& status = row->at("status");
+    return status.is_string() ? status.get<std::string>() : std::string();
 }
 
 std::int64_t OrderRepo::updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,

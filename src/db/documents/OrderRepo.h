@@ -36,8 +36,11 @@ public:
     // Inserts the order and marks its company; returns the new row's number.
     static std::int64_t addOrder(Txn& txn, const Order& order);
     // Rewrites the editable columns of the row whose stored status is the record's status; any
-    // other row stays as it is. The caller marks.
-    static void updateOrder(Txn& txn, const Order& order, const std::string& companyId);
+    // other row stays as it is. Returns the rows changed (0 once the status moved on). The caller marks.
+    static std::int64_t updateOrder(Txn& txn, const Order& order, const std::string& companyId);
+    // The live order's stored status ("" when the row holds none); none when there is no such order.
+    static std::optional<std::string> statusOf(Txn& txn, const std::string& orderEntryId,
+                                               const std::string& companyId);
     // Sets a live order's status; returns the rows changed. The caller marks.
     static std::int64_t updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,
                                           const std::string& companyId);

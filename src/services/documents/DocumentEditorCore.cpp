@@ -40,6 +40,17 @@ bool DocumentEditorCore::isRegisteredCompany() const {
     return Validation::isValidGSTFormat(company_.gstin.value_or(""));
 }
 
+void DocumentEditorCore::restoreHeader(const StoredHeader& header, const std::vector<LineItem>& storedLines) {
+    refNo = header.refNo;
+    docDate = header.docDate;
+    dueDate = header.dueDate;
+    notes = header.notes.value_or("");
+    paymentMode = header.paymentMode.value_or(paymentMode);
+    fullyPaid_ = header.fullyPaid;
+    roundOffEnabled_ = header.roundOffPaise != 0;
+    lines = storedLines;
+}
+
 void DocumentEditorCore::opened() {
     updateAmountReceivedIfFully();
     loading = false;

@@ -87,21 +87,28 @@ public:
     bool saving = false;
 
     // ---- opening a stored document
+    // A stored document's header as the editor shows it, whatever its columns are called.
+    struct StoredHeader {
+        std::string refNo{};
+        std::int64_t docDate = 0;
+        std::int64_t dueDate = 0;
+        std::optional<std::string> notes{};
+        std::optional<std::string> paymentMode{};
+        bool fullyPaid = false;
+        std::int64_t roundOffPaise = 0;
+    };
+    // Its header and lines; round-off switched on when it stored one, so saving again keeps the
+    // payable it had. The parties are restoreParties'.
+    void restoreHeader(const StoredHeader& header, const std::vector<LineItem>& storedLines);
     // Its reference, dates, notes, payment mode, parties (see PartyBinding::restoreFrom) and lines;
-    // round-off switched on when it stored one, so saving again keeps the payable it had; fully
-    // paid when its payment reaches `paidInFullAt` (at least 1 paisa).
+    // fully paid when its payment reaches `paidInFullAt` (at least 1 paisa).
     template <class Doc>
     void restore(const Doc& doc, const std::optional<Party>& party, const std::vector<LineItem>& storedLines,
                  std::int64_t paidInFullAt) {
-        refNo = doc.referenceNo.value_or("");
-        docDate = doc.docDate;
-        dueDate = doc.dueDate;
-        notes = doc.notes.value_or("");
-        paymentMode = doc.paymentMode.value_or(paymentMode);
         restoreParties(doc, party);
-        fullyPaid_ = paidInFullAt >= 1 && doc.paymentPaise >= paidInFullAt;
-        roundOffEnabled_ = doc.roundOffPaise != 0;
-        lines = storedLines;
+        restoreHeader({doc.referenceNo.value_or(""), doc.docDate, doc.dueDate, doc.notes, doc.paymentMode,
+                       paidInFullAt >= 1 && doc.paymentPaise >= paidInFullAt, doc.roundOffPaise},
+                      storedLines);
     }
     // Opening is over: a fully paid document's received text follows its payable; `loading` ends,
     // and what the editor holds now is what leaving it would keep.
@@ -163,26 +170,33 @@ public:
     EditorOutcome lineEntered();
 
     // ---- storing
-    // The columns every document takes from its editor alike: its id (the stored one's, else the
-    // id a new document keeps at every save), parties, reference, dates, the figures of its totals,
-    // payment mode, place of supply, when it was made and on which device.
+    // The id a new document is stored under, the same at every save.
+    const std::string& newDocId() const { return newDocId_; }
+    // What every document record takes from its editor whatever its columns are called: its
+    // parties, the figures of its totals, payment mode, place of supply and the device.
     template <class Doc>
-    void storeInto(Doc& record, const std::optional<Doc>& stored) const {
+    void storeFiguresInto(Doc& record) const {
         const DocumentTotals t = totals();
-        record.docId = stored ? stored->docId : newDocId_;
         parties_.bill().trimmed().storeAsBilling(record);
         parties_.ship().trimmed().storeAsShipping(record);
-        record.referenceNo = std::string(TextUtil::trim(refNo));
-        record.docDate = docDate;
-        record.dueDate = dueDate;
         storeAmountsInto(record, t);
         record.roundOffPaise = t.roundOffPaise;
         record.grandTotalPaise = t.grandTotalPaise;
         record.payableAmountPaise = t.payableAmountPaise;
         record.paymentMode = paymentMode;
         record.placeOfSupply = parties_.placeOfSupply();
-        record.createdAt = stored ? stored->createdAt : Clock::now();
         record.deviceId = DeviceContext::deviceId();
+    }
+    // The columns every document named like an invoice takes from its editor alike: its id (the
+    // stored one's, else newDocId()), reference, dates and when it was made, with the figures above.
+    template <class Doc>
+    void storeInto(Doc& record, const std::optional<Doc>& stored) const {
+        storeFiguresInto(record);
+        record.docId = stored ? stored->docId : newDocId_;
+        record.referenceNo = std::string(TextUtil::trim(refNo));
+        record.docDate = docDate;
+        record.dueDate = dueDate;
+        record.createdAt = stored ? stored->createdAt : Clock::now();
     }
 
     // The figures every document stores alike (subtotal, discount, taxable amount and taxes) from

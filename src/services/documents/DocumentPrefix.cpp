@@ -14,6 +14,8 @@ struct PrefixSetting {
 
 PrefixSetting settingOf(const std::string& docType) {
     if (docType == TransactionType::purchase) return {"invoice_bill_prefix", "BIL"};
+    if (docType == TransactionType::saleOrder) return {"order_so_prefix", "SO"};
+    if (docType == TransactionType::purchaseOrder) return {"order_po_prefix", "PO"};
     if (docType == TransactionType::debitNote) return {"note_debit_prefix", "DBN"};
     if (docType == TransactionType::creditNote) return {"note_credit_prefix", "CRN"};
     return {"invoice_prefix", "INV"};

@@ -3,10 +3,9 @@
 #include "domain/Invoice.h"
 #include "domain/LineItem.h"
 #include "services/documents/ConfirmQuestion.h"
-#include "services/documents/EditorOutcome.h"
+#include "services/documents/SaveResult.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +29,7 @@ struct InvoiceDraft {
     std::optional<std::string> selectedFyId{};  // the year chosen in the main window
 };
 
-// How an invoice action ended, and the number the server issued on the way (kept by the editor
-// even when the action failed afterwards).
-struct InvoiceActionResult {
-    EditorOutcome outcome{};
-    std::optional<std::string> issuedNumber{};
-};
-
+// How an invoice action ended, and the number the server issued on the way.
+using InvoiceActionResult = SaveResult;
 
 }  // namespace qv

@@ -1,0 +1,212 @@
+// What happens to an order after it is saved: status changes with the advance returned on
+// cancellation, and conversion into a posted invoice with the advance adjusted through its voucher;
+// then a random mix of all of it against a replay of the books.
+#include "OrderFixture.h"
+
+#include "db/documents/DocumentLines.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/ledger/TransactionRepo.h"
+#include "db/stock/StockLedger.h"
+#include "services/orders/OrderConversion.h"
+#include "services/orders/OrderStatusChange.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+
+namespace qv {
+namespace {
+
+class OrderLifecycleTest : public test::OrderFixture {
+protected:
+    std::int64_t customerAdvance(const Party& party) {
+        return TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", *party.accountId);
+    }
+    std::int64_t supplierAdvance(const Party& party) {
+        return TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", *party.accountId);
+    }
+    // Debits less credits on the party's own ledger account.
+    std::int64_t partyBalance(const Party& party) {
+        auto row = db().queryOne(
+            "SELECT COALESCE(SUM(l.debit_paise - l.credit_paise), 0) AS net FROM transaction_line l "
+            "JOIN transactions t ON t.transaction_id = l.transaction_id WHERE l.account_id = ? AND t.is_deleted = 0 "
+            "AND l.is_deleted = 0",
+            Json::array({*party.accountId}));
+        return row->at("net").get<std::int64_t>();
+    }
+};
+
+TEST_F(OrderLifecycleTest, StatusMenuFollowsTheOrdersSide) {
+    EXPECT_EQ(OrderStatusChange::statusesOffered("DRAFT", "SALE_ORDER"),
+              (std::vector<std::string>{"DRAFT", "CONFIRMED", "CANCELLED"}));
+    EXPECT_EQ(OrderStatusChange::statusesOffered("DRAFT", "PURCHASE_ORDER"),
+              (std::vector<std::string>{"ORDERED", "CONFIRMED", "CANCELLED"}));
+    EXPECT_EQ(OrderStatusChange::statusesOffered("INVOICED", "SALE_ORDER"), (std::vector<std::string>{"INVOICED"}));
+    EXPECT_EQ(OrderStatusChange::statusesOffered("CANCELLED", "PURCHASE_ORDER"), (std::vector<std::string>{"CANCELLED"}));
+    Order withAdvance;
+    withAdvance.advancePaise = 50000;
+    EXPECT_EQ(OrderStatusChange::advanceQuestion(withAdvance),
+              "Do you want to return the advance received on this order of 500.00.\nProceed yes to Settled Advance?");
+}
+
+TEST_F(OrderLifecycleTest, CancellingReturnsTheAdvanceOnceOrKeepsIt) {
+    const Order returned = savedOrder(customer, "2", "500");
+    const Order kept = savedOrder(gujaratCustomer, "2", "300");
+    const SaveResult cancel = OrderStatusChange::run("c1", returned, "CANCELLED", true);
+    ASSERT_TRUE(cancel.outcome.done) << cancel.outcome.error;
+    EXPECT_EQ(cancel.outcome.success, "Order #" + returned.orderNum + " updated to CANCELLED");
+    EXPECT_EQ(voucherAmount("ADVANCE_REVERSED", returned.orderNum), 50000);
+    EXPECT_EQ(customerAdvance(customer), 0) << "the returned advance no longer counts";
+
+    // The same card clicked again acts on the order as it was: refused, nothing booked twice.
+    const SaveResult again = OrderStatusChange::run("c1", returned, "CANCELLED", true);
+    EXPECT_FALSE(again.outcome.done);
+    EXPECT_NE(again.outcome.error.find("is already CANCELLED"), std::string::npos) << again.outcome.error;
+    EXPECT_EQ(vouchersOf("ADVANCE_REVERSED"), 1);
+
+    ASSERT_TRUE(OrderStatusChange::run("c1", kept, "CANCELLED", false).outcome.done);
+    EXPECT_EQ(storedOrder(kept.orderNum).status, "CANCELLED");
+    EXPECT_EQ(customerAdvance(gujaratCustomer), 30000) << "kept on the party's advance account";
+    EXPECT_EQ(vouchersOf("ADVANCE_REVERSED"), 1);
+    expectSoundBooks();
+}
+
+TEST_F(OrderLifecycleTest, AnAdvancePartlySpentOnAnotherInvoiceIsReturnedOnlyAsFarAsItIsLeft) {
+    const Order first = savedOrder(customer, "1", "100");
+    const Order second = savedOrder(customer, "12", "100");
+    ASSERT_TRUE(OrderConversion::run(company, second).outcome.done);  // 141.60 taken from the 200.00 held
+    ASSERT_EQ(customerAdvance(customer), 20000 - second.payableAmountPaise);
+    ASSERT_TRUE(OrderStatusChange::run("c1", first, "CANCELLED", true).outcome.done);
+    EXPECT_EQ(voucherAmount("ADVANCE_REVERSED", first.orderNum), 20000 - second.payableAmountPaise);
+    EXPECT_EQ(customerAdvance(customer), 0);
+    expectSoundBooks();
+}
+
+TEST_F(OrderLifecycleTest, AReturnThatCannotBeNumberedLeavesTheOrderAsItWas) {
+    const Order order = savedOrder(customer, "2", "500");
+    const auto before = bookCounts();
+    misc.failWith("offline");
+    const SaveResult failed = OrderStatusChange::run("c1", order, "CANCELLED", true);
+    misc.succeed();
+    EXPECT_EQ(failed.outcome.error, "Failed to update order status: offline");
+    EXPECT_EQ(storedOrder(order.orderNum).status, "DRAFT");
+    EXPECT_EQ(bookCounts(), before);
+}
+
+TEST_F(OrderLifecycleTest, ConversionPostsTheInvoiceAndAdjustsTheAdvanceOnce) {
+    // An out-of-state order: the invoice is taxed where the order was (IGST) and placed in Gujarat.
+    const Order order = savedOrder(gujaratCustomer, "12", "50");
+    ASSERT_GT(order.igstPaise, 0);
+    const Decimal stockBefore = StockLedger::getAvailableStock(pens.itemId, "c1");
+
+    const SaveResult converted = OrderConversion::run(company, order);
+    ASSERT_TRUE(converted.outcome.done) << converted.outcome.error;
+    EXPECT_EQ(converted.outcome.success, "Order converted to SALE successfully");
+    const Invoice invoice = *InvoiceRepo::getInvoiceByRefNumber(order.orderNum, "SALE", "c1");
+    EXPECT_EQ(invoice.status, "POSTED");
+    EXPECT_EQ(invoice.paymentPaise, 0) << "the advance reaches the invoice only through its adjustment";
+    EXPECT_EQ(invoice.placeOfSupply, std::optional<std::string>("24"));
+    EXPECT_EQ(invoice.igstPaise, order.igstPaise);
+    EXPECT_EQ(invoice.payableAmountPaise, order.payableAmountPaise);
+    EXPECT_EQ(vouchersOf("ADVANCE_ADJUSTED"), 1);
+    EXPECT_EQ(voucherAmount("ADVANCE_ADJUSTED", *invoice.docNumber), 5000);
+    EXPECT_EQ(customerAdvance(gujaratCustomer), 0);
+    EXPECT_EQ(partyBalance(gujaratCustomer), invoice.payableAmountPaise - 5000);
+    EXPECT_EQ(storedOrder(order.orderNum).status, "INVOICED");
+    EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), stockBefore - Decimal::parseOrThrow("12"));
+
+    const SaveResult twice = OrderConversion::run(company, order);
+    EXPECT_EQ(twice.outcome.error, "SALE invoice already exists (#" + *invoice.docNumber + ")");
+    EXPECT_EQ(vouchersOf("ADVANCE_ADJUSTED"), 1);
+    expectSoundBooks();
+}
+
+TEST_F(OrderLifecycleTest, APurchaseOrderIsBilledAndALargerAdvanceIsAppliedUpToThePayable) {
+    const Order order = savedOrder(supplier, "1", "1000", "PURCHASE_ORDER");
+    ASSERT_LT(order.payableAmountPaise, 100000);
+    const SaveResult converted = OrderConversion::run(company, order);
+    ASSERT_TRUE(converted.outcome.done) << converted.outcome.error;
+    EXPECT_EQ(storedOrder(order.orderNum).status, "BILLED");
+    EXPECT_EQ(supplierAdvance(supplier), 100000 - order.payableAmountPaise);
+    expectSoundBooks();
+}
+
+TEST_F(OrderLifecycleTest, AFailedConversionLeavesNoInvoiceAndTheOrderOpen) {
+    const Order order = savedOrder(customer, "2", "");
+    const auto before = bookCounts();
+    misc.failWith("number service down");
+    const SaveResult failed = OrderConversion::run(company, order);
+    misc.succeed();
+    EXPECT_EQ(failed.outcome.error, "Failed to convert order to SALE: number service down");
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_EQ(bookCounts(), before);
+    EXPECT_EQ(storedOrder(order.orderNum).status, "DRAFT");
+}
+
+// Random orders of both sides, some converted, some cancelled with or without the advance
+// returned, some edited: the vouchers balance, every party's advance and ledger balance and every
+// item's stock are what a replay of those actions says.
+TEST_F(OrderLifecycleTest, RandomOrdersKeepTheBooksAsAReplaySaysTheyShouldBe) {
+    std::mt19937 random(20260315);
+    const std::vector<const Party*> customers = {&customer, &gujaratCustomer};
+    std::map<std::string, std::int64_t> advance;  // party account -> advance held
+    std::map<std::string, std::int64_t> balance;  // party account -> debits less credits
+    std::map<std::string, std::int64_t> expectedBalance;
+    Decimal stock = StockLedger::getAvailableStock(pens.itemId, "c1");
+    std::vector<Order> open;
+
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int action = open.empty() ? 0 : int(random() % 4);
+        if (action == 0) {
+            const bool sale = random() % 3 != 0;
+            const Party& party = sale ? *customers[random() % customers.size()] : supplier;
+            const std::string qty = std::to_string(1 + random() % 5);
+            const std::string adv = random() % 2 ? std::to_string(random() % 200) : "";
+            const Order order = savedOrder(party, qty, adv, sale ? "SALE_ORDER" : "PURCHASE_ORDER");
+            advance[*party.accountId] += order.advancePaise;
+            open.push_back(order);
+            continue;
+        }
+        const std::size_t pick = random() % open.size();
+        const Order order = open[pick];
+        const bool sale = order.orderType == "SALE_ORDER";
+        const std::string account = *(sale ? (order.partyId == customer.partyId ? customer : gujaratCustomer)
+                                           : supplier)
+                                         .accountId;
+        if (action == 1) {
+            ASSERT_TRUE(OrderConversion::run(company, order).outcome.done);
+            const std::int64_t applied = std::min(advance[account], order.payableAmountPaise);
+            advance[account] -= applied;
+            // A sale leaves the payable owed to us less what the advance paid; a purchase the reverse.
+            expectedBalance[account] += sale ? order.payableAmountPaise - applied : -(order.payableAmountPaise - applied);
+            const Decimal quantity = DocumentLines::getLineItems(order.orderEntryId, order.orderType, "c1")[0].quantity;
+            stock = sale ? stock - quantity : stock + quantity;
+            open.erase(open.begin() + std::ptrdiff_t(pick));
+        } else if (action == 2) {
+            const bool giveBack = random() % 2;
+            ASSERT_TRUE(OrderStatusChange::run("c1", order, "CANCELLED", giveBack).outcome.done);
+            if (giveBack) advance[account] -= std::min(order.advancePaise, std::max<std::int64_t>(advance[account], 0));
+            open.erase(open.begin() + std::ptrdiff_t(pick));
+        } else {
+            auto state = reopen(order);
+            ASSERT_TRUE(enter(state, pens, "1").done);
+            ASSERT_TRUE(state.saveOrder().done);
+            open[pick] = storedOrder(order.orderNum);
+        }
+    }
+    expectSoundBooks();
+    for (const Party* party : {&customer, &gujaratCustomer, &supplier}) {
+        SCOPED_TRACE(party->partyName);
+        const std::string& account = *party->accountId;
+        EXPECT_EQ(party == &supplier ? supplierAdvance(*party) : customerAdvance(*party), advance[account]);
+        EXPECT_EQ(partyBalance(*party), expectedBalance[account]);
+    }
+    EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), stock);
+}
+
+}  // namespace
+}  // namespace qv
