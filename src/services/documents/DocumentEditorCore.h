@@ -170,8 +170,6 @@ public:
     EditorOutcome lineEntered();
 
     // ---- storing
-    // The id a new document is stored under, the same at every save.
-    const std::string& newDocId() const { return newDocId_; }
     // What every document record takes from its editor whatever its columns are called: its
     // parties, the figures of its totals, payment mode, place of supply and the device.
     template <class Doc>
