@@ -12,7 +12,11 @@
 #include "services/orders/OrderEditor.h"
 #include "services/settings/ConfigService.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -31,6 +35,20 @@ QString documentPdfWords(const QString& docType) {
 
 std::function<QString(const QString&)> documentPdfSavedMessage(const QString& docType) {
     return [words = documentPdfWords(docType)](const QString& path) { return words + " Saved In " + path + " Path"; };
+}
+
+// A stored document of a list, drawn in the configured colour whatever colour it is offered: the
+// job reads its lines and hands them with the colour to `draw`.
+template <class Doc, class Draw>
+std::function<PdfDocumentSource::Job(std::uint32_t)> listedDocumentJob(const Company& company, const Doc& doc,
+                                                                       std::string docId, std::string docType,
+                                                                       Draw draw) {
+    return [company, doc, docId, docType, draw](std::uint32_t) -> PdfDocumentSource::Job {
+        const std::uint32_t color = ConfigService::instance().uiColor();
+        return [company, doc, docId, docType, draw, color] {
+            return draw(company, doc, DocumentLines::getLineItems(docId, docType, company.companyId), color);
+        };
+    };
 }
 
 // The texts an order's save dialog shows, whoever draws the order.
@@ -128,40 +146,37 @@ PdfDocumentSource DocumentPdfSources::orderEditor(const OrderEditor& state) {
 PdfDocumentSource DocumentPdfSources::orderList(const Company& company, const Order& order) {
     PdfDocumentSource source = orderPdfTexts(order.orderType, order.orderNum);
     source.printFailurePrefix = "Print failed: ";
-    // The list prints in the configured colour, without the bank block.
-    source.makeJob = [company, order](std::uint32_t) -> PdfDocumentSource::Job {
-        const std::uint32_t color = ConfigService::instance().uiColor();
-        return [company, order, color] {
-            OrderPdfInput input;
-            input.company = &company;
-            input.orderType = order.orderType;
-            input.order = order;
-            input.interState = order.igstPaise > 0;
-            input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
-            input.primaryColor = color;
-            return OrderPdf::generateClassic1PdfBytes(input);
-        };
-    };
+    // No bank block: the list draws the order as stored.
+    source.makeJob = listedDocumentJob(company, order, order.orderEntryId, order.orderType,
+                                       [](const Company& c, const Order& o, std::vector<LineItem> lines,
+                                          std::uint32_t color) {
+                                           OrderPdfInput input;
+                                           input.company = &c;
+                                           input.orderType = o.orderType;
+                                           input.order = o;
+                                           input.interState = o.igstPaise > 0;
+                                           input.lines = std::move(lines);
+                                           input.primaryColor = color;
+                                           return OrderPdf::generateClassic1PdfBytes(input);
+                                       });
     return source;
 }
 
 PdfDocumentSource DocumentPdfSources::invoiceList(const Company& company, const Invoice& invoice) {
     const QString title = invoice.docType == TransactionType::purchase ? "Purchase Invoice" : "Sale Invoice";
     PdfDocumentSource source = listTexts(title, invoice.docNumber.value_or(""));
-    // The list prints in the configured colour, whatever colour it is offered.
-    source.makeJob = [company, invoice](std::uint32_t) -> PdfDocumentSource::Job {
-        const std::uint32_t color = ConfigService::instance().uiColor();
-        return [company, invoice, color] {
-            InvoicePdfInput input;
-            input.company = &company;
-            input.docType = invoice.docType;
-            input.invoice = invoice;
-            input.interState = invoice.igstPaise > 0;
-            input.lines = DocumentLines::getLineItems(invoice.docId, invoice.docType, company.companyId);
-            input.primaryColor = color;
-            return InvoicePdf::generateClassic1PdfBytes(input);
-        };
-    };
+    source.makeJob = listedDocumentJob(company, invoice, invoice.docId, invoice.docType,
+                                       [](const Company& c, const Invoice& inv, std::vector<LineItem> lines,
+                                          std::uint32_t color) {
+                                           InvoicePdfInput input;
+                                           input.company = &c;
+                                           input.docType = inv.docType;
+                                           input.invoice = inv;
+                                           input.interState = inv.igstPaise > 0;
+                                           input.lines = std::move(lines);
+                                           input.primaryColor = color;
+                                           return InvoicePdf::generateClassic1PdfBytes(input);
+                                       });
     return source;
 }
 
@@ -183,19 +198,18 @@ PdfDocumentSource DocumentPdfSources::noteList(const Company& company, const Cre
     source.proposedFileName = PdfFileNames::noteEditor(docType, documentPdfText(note.docNumber.value_or("")));
     source.savedMessage = documentPdfSavedMessage(docType);
     source.printFailurePrefix = "Print failed: ";
-    source.makeJob = [company, note](std::uint32_t) -> PdfDocumentSource::Job {
-        const std::uint32_t color = ConfigService::instance().uiColor();
-        return [company, note, color] {
-            ReturnPdfInput input;
-            input.company = &company;
-            input.docType = note.docType;
-            input.note = note;
-            input.interState = note.igstPaise > 0;
-            input.lines = DocumentLines::getLineItems(note.docId, note.docType, company.companyId);
-            input.primaryColor = color;
-            return ReturnPdf::generateClassic1PdfBytes(input);
-        };
-    };
+    source.makeJob = listedDocumentJob(company, note, note.docId, note.docType,
+                                       [](const Company& c, const CreditDebitNote& n, std::vector<LineItem> lines,
+                                          std::uint32_t color) {
+                                           ReturnPdfInput input;
+                                           input.company = &c;
+                                           input.docType = n.docType;
+                                           input.note = n;
+                                           input.interState = n.igstPaise > 0;
+                                           input.lines = std::move(lines);
+                                           input.primaryColor = color;
+                                           return ReturnPdf::generateClassic1PdfBytes(input);
+                                       });
     return source;
 }
 
