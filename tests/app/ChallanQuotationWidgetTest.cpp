@@ -186,12 +186,16 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     editor = shownEditor<AddChallanPanel>();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->lines()->count(), 1);
-    QTest::mouseClick(editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine")), Qt::LeftButton);
+    editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine"))->click();
     QLineEdit* qty = editor->itemRow()->qty();
+    ASSERT_EQ(qty->text(), QStringLiteral("30")) << "the line is back in the entry row";
     qty->selectAll();
     QTest::keyClicks(qty, QStringLiteral("12"));
     QTest::keyClick(qty, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && waitForWorkers(); }));
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->lines()->card(0)->findChild<QLabel*>(QStringLiteral("Qty"))->text().section(QLatin1Char('\n'), 1).trimmed(),
+              QStringLiteral("12"));
     EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("Update"));
     clickSave(editor);
     list = shownList<ChallanScreen>();
