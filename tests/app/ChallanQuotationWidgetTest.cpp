@@ -188,14 +188,14 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     ASSERT_EQ(editor->lines()->count(), 1);
     editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine"))->click();
     QLineEdit* qty = editor->itemRow()->qty();
-    ASSERT_EQ(qty->text(), QStringLiteral("30")) << "the line is back in the entry row";
+    // Thirty pens went out as three boxes; now a box and two loose pens go instead.
+    ASSERT_EQ(qty->text(), QStringLiteral("3")) << "the line is back in the entry row";
+    EXPECT_EQ(editor->itemRow()->unit()->text(), QStringLiteral("Box"));
     qty->selectAll();
-    QTest::keyClicks(qty, QStringLiteral("12"));
+    QTest::keyClicks(qty, QStringLiteral("1.2"));
     QTest::keyClick(qty, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && waitForWorkers(); }));
-    ASSERT_EQ(editor->lines()->count(), 1);
-    EXPECT_EQ(editor->lines()->card(0)->findChild<QLabel*>(QStringLiteral("Qty"))->text().section(QLatin1Char('\n'), 1).trimmed(),
-              QStringLiteral("12"));
+    EXPECT_EQ(editor->lines()->count(), 2);
     EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("Update"));
     clickSave(editor);
     list = shownList<ChallanScreen>();
