@@ -56,6 +56,8 @@ void nameParties(qv::DocumentParties& doc, const std::string& name) {
 
 void fill(const std::string& companyId, int count) {
     auto& db = qv::AppDatabase::shared();
+    // The lists read only their own tables; the companies and parties they name need no rows here.
+    db.execute("PRAGMA foreign_keys = OFF");
     db.inTransaction([&](qv::Txn& txn) {
         for (int i = 0; i < count; ++i) {
             const std::string n = std::to_string(i);
