@@ -11,6 +11,7 @@
 #include "db/documents/OrderRepo.h"
 #include "db/documents/QuoProformaRepo.h"
 #include "domain/Challan.h"
+#include "domain/DocumentParties.h"
 #include "domain/Order.h"
 #include "domain/QuoProforma.h"
 
@@ -44,8 +45,19 @@ struct Kind {
 // Several documents a day over the years, so pages cut through days that share a date.
 std::int64_t dateOf(int i) { return kStart + (i / 3) * kDay; }
 
+// The party columns every order and quotation row must carry.
+void nameParties(qv::DocumentParties& doc, const std::string& name) {
+    for (auto* party : {&doc.partyName, &doc.shipPartyName}) *party = name;
+    doc.partyMobile = doc.shipPartyMobile = "9800000000";
+    doc.partyPincode = doc.shipPartyPincode = "400001";
+    doc.partyState = doc.shipPartyState = "Maharashtra";
+    doc.partyId = doc.shipPartyId = "p";
+}
+
 void fill(const std::string& companyId, int count) {
     auto& db = qv::AppDatabase::shared();
+    // The lists read only their own tables; the companies and parties they name need no rows here.
+    db.execute("PRAGMA foreign_keys = OFF");
     db.inTransaction([&](qv::Txn& txn) {
         for (int i = 0; i < count; ++i) {
             const std::string n = std::to_string(i);
@@ -56,9 +68,9 @@ void fill(const std::string& companyId, int count) {
             o.orderType = "SALE_ORDER";
             o.orderDate = dateOf(i);
             o.dueDate = dateOf(i);
-            o.partyName = "Party " + n;
-            o.shipPartyName = o.partyName;
+            nameParties(o, "Party " + n);
             o.status = "ORDERED";
+            o.deviceId = "bench";
             txn.insert("order_entry", qv::Order::create(o).toJson());
             qv::Challan c;
             c.docId = companyId + "-c" + n;
@@ -68,7 +80,10 @@ void fill(const std::string& companyId, int count) {
             c.docDate = dateOf(i);
             c.partyName = "Party " + n;
             c.partyState = "Maharashtra";
+            c.shipPartyPincode = "400001";
+            c.placeOfSupply = "27";
             c.purpose = "JOB_WORK";
+            c.deviceId = "bench";
             txn.insert("challan", qv::Challan::create(c).toJson());
             qv::QuoProforma q;
             q.quoProformaId = companyId + "-q" + n;
@@ -77,10 +92,9 @@ void fill(const std::string& companyId, int count) {
             q.docType = "QUOTATION";
             q.docDate = dateOf(i);
             q.validTillDate = dateOf(i) + 30 * kDay;
-            q.partyName = "Party " + n;
-            q.shipPartyName = q.partyName;
-            q.shipPartyId = "p";
-            q.partyId = "p";
+            nameParties(q, "Party " + n);
+            q.status = "DRAFT";
+            q.deviceId = "bench";
             txn.insert("quo_proforma", qv::QuoProforma::create(q).toJson());
         }
     });

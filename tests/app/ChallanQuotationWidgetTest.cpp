@@ -186,12 +186,16 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     editor = shownEditor<AddChallanPanel>();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->lines()->count(), 1);
-    QTest::mouseClick(editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine")), Qt::LeftButton);
+    editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine"))->click();
     QLineEdit* qty = editor->itemRow()->qty();
+    // Thirty pens went out as three boxes; now a box and two loose pens go instead.
+    ASSERT_EQ(qty->text(), QStringLiteral("3")) << "the line is back in the entry row";
+    EXPECT_EQ(editor->itemRow()->unit()->text(), QStringLiteral("Box"));
     qty->selectAll();
-    QTest::keyClicks(qty, QStringLiteral("12"));
+    QTest::keyClicks(qty, QStringLiteral("1.2"));
     QTest::keyClick(qty, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy() && waitForWorkers(); }));
+    EXPECT_EQ(editor->lines()->count(), 2);
     EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("Update"));
     clickSave(editor);
     list = shownList<ChallanScreen>();
