@@ -23,6 +23,7 @@ struct BillingParty {
     std::string state;
     std::optional<std::int64_t> creditLimit;  // paise; none: every sale on credit asks whether to go on
     std::string type = "Customer";
+    std::optional<std::string> pincode{};
 };
 
 // A stocked product as the item form stores it.
@@ -35,6 +36,7 @@ struct BillingItem {
     std::optional<std::string> discountType;
     std::optional<std::string> packUnit;
     std::int64_t packSize = 0;
+    std::optional<std::string> hsn{};
 };
 
 class BillingMasters {
@@ -48,6 +50,8 @@ public:
         if (!party.gstin.empty()) fields.gstin = party.gstin;
         fields.billingState = party.state;
         fields.shippingState = party.state;
+        fields.billingPincode = party.pincode;
+        fields.shippingPincode = party.pincode;
         fields.openingBalance = 0;
         fields.creditLimit = party.creditLimit;
         AccountCacheService::instance().load(c.company.companyId);
@@ -60,6 +64,7 @@ public:
         fields.itemName = item.name;
         fields.itemType = "Product";
         fields.itemCode = item.code;
+        fields.itemHSN = item.hsn;
         fields.baseUnit = std::string("Piece");
         fields.packUnit = item.packUnit;
         fields.packSize = item.packSize;

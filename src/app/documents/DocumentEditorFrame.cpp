@@ -3,6 +3,8 @@
 #include "app/common/AppColors.h"
 #include "app/common/CustomButton.h"
 #include "app/common/SnackBar.h"
+#include "app/edocuments/EDocumentBar.h"
+#include "app/preview/PdfEditorButtons.h"
 #include "app/common/TitleBar.h"
 #include "app/documents/EditorCells.h"
 #include "app/documents/EditorSections.h"
@@ -91,6 +93,7 @@ QWidget* DocumentEditorFrame::buildBody(const Frame& frame) {
 
 QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {
     auto* bar = EditorSections::bottomBar(this);
+    bottomBar_ = bar;
     if (frame.fillBottomBar) frame.fillBottomBar(bar);
     if (!frame.editable) return bar;
     const QString saveText = !frame.saveText.isEmpty() ? frame.saveText
@@ -109,6 +112,12 @@ QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {
         EditorSections::addBarButton(bar, post_);
     }
     return bar;
+}
+
+void DocumentEditorFrame::showEDocuments(EDocumentSubject subject) {
+    if (!subject.preview) subject.preview = [this] { pdfButtons_->openPreview(); };
+    eDocuments_ = new EDocumentBar(std::move(subject), bottomBar_);
+    bottomBar_->findChild<QWidget*>(QStringLiteral("editorButtons"))->layout()->addWidget(eDocuments_);
 }
 
 void DocumentEditorFrame::addShortcuts() {

@@ -26,6 +26,9 @@ class QVBoxLayout;
 namespace qv {
 
 class DocumentEditorCore;
+class EDocumentBar;
+class PdfEditorButtons;
+struct EDocumentSubject;
 class ItemEntryRow;
 class LineCards;
 class PartyBlock;
@@ -50,6 +53,8 @@ public:
     TotalsPanel* totals() const { return totals_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* postButton() const { return post_; }
+    // The e-document controls, shown for a posted document opened for viewing; else none.
+    EDocumentBar* eDocuments() const { return eDocuments_; }
 
     virtual void pickBillParty() = 0;
     virtual void pickShipParty() = 0;
@@ -111,6 +116,9 @@ protected:
     // The outcome's failure in red (and in the log under `caller`) and its success in green.
     void showMessages(const EditorOutcome& outcome, const char* caller);
     void focusQuantity();
+    // Puts the e-document controls of `subject` in the bottom bar; "View E-Way Bill" and a
+    // generated IRN open the preview of `pdfButtons_`.
+    void showEDocuments(EDocumentSubject subject);
 
     const Company company_;
 
@@ -132,6 +140,9 @@ protected:
     QToolButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* post_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    PdfEditorButtons* pdfButtons_ = nullptr;
+    EDocumentBar* eDocuments_ = nullptr;
 
 private:
     QWidget* buildTopBar(const QString& title);

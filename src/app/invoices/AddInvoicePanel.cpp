@@ -3,6 +3,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/SnackBar.h"
 #include "app/documents/EditorSections.h"
+#include "app/edocuments/EDocumentSubject.h"
 #include "app/documents/TotalsPanel.h"
 #include "app/documents/UiConfirm.h"
 #include "app/navigation/ScreenRoutes.h"
@@ -11,6 +12,7 @@
 #include "app/share/WhatsAppLauncherButton.h"
 #include "base/AppLogger.h"
 #include "domain/TransactionType.h"
+#include "services/edocuments/EwayBillService.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/invoices/InvoiceSaving.h"
 #include "services/settings/ConfigService.h"
@@ -34,7 +36,12 @@ AddInvoicePanel::AddInvoicePanel(const Company& company, const std::optional<Inv
     buildEditor(state_.docLabel(), invoice,
                 [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
     // Preview and print draw the document as the editor holds it.
-    new PdfEditorButtons(this, [this] { return DocumentPdfSources::invoiceEditor(state_); }, ConfigService::instance().uiColor());
+    pdfButtons_ = new PdfEditorButtons(this, [this] { return DocumentPdfSources::invoiceEditor(state_); },
+                                       ConfigService::instance().uiColor());
+    if (readOnly && invoice && invoice->status == "POSTED" && state_.docType() == TransactionType::sale) {
+        showEDocuments({company_, [this] { return state_.invoice()->toJson(); }, [this] { return core().lines; }, "INV",
+                        EwayBillService::forInvoice(), {}});
+    }
     if (invoice && state_.docType() == TransactionType::sale) WhatsAppLauncherButton::addTo(this, invoice->partyMobile);
     openDocument([company = company_, invoice = state_.invoice()] { return InvoiceEditor::read(company, invoice); },
                  kAddInvoiceScreenCaller);

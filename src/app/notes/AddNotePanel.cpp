@@ -5,6 +5,7 @@
 #include "app/documents/EditorCells.h"
 #include "app/documents/EditorSections.h"
 #include "app/documents/TotalsPanel.h"
+#include "app/edocuments/EDocumentSubject.h"
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
@@ -12,6 +13,7 @@
 #include "base/AppLogger.h"
 #include "domain/Constant.h"
 #include "domain/TransactionType.h"
+#include "services/edocuments/EwayBillService.h"
 #include "services/notes/NotePosting.h"
 #include "services/notes/NoteSaving.h"
 #include "services/settings/ConfigService.h"
@@ -38,7 +40,13 @@ AddNotePanel::AddNotePanel(const Company& company, const std::optional<CreditDeb
     buildEditor(state_.docLabel(), note,
                 [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
     // Preview and print draw the document as the editor holds it.
-    new PdfEditorButtons(this, [this] { return DocumentPdfSources::noteEditor(state_); }, ConfigService::instance().uiColor());
+    pdfButtons_ = new PdfEditorButtons(this, [this] { return DocumentPdfSources::noteEditor(state_); },
+                                       ConfigService::instance().uiColor());
+    if (readOnly && note && note->status == "POSTED") {
+        const bool credit = state_.docType() == TransactionType::creditNote;
+        showEDocuments({company_, [this] { return state_.note()->toJson(); }, [this] { return core().lines; },
+                        credit ? "CRN" : "DBN", EwayBillService::forNote(state_.docType(), note->baseDocType), {}});
+    }
     if (note && note->status == "POSTED") WhatsAppLauncherButton::addTo(this, note->partyMobile);
     openDocument([company = company_, note = state_.note()] { return NoteEditor::read(company, note); },
                  kAddNoteScreenCaller);
