@@ -236,7 +236,7 @@ TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheLists
         {[this] { return new InvoiceScreen(c_.company, QStringLiteral("PURCHASE")); }, "Purchase_Invoice_PUR_25-26_2.pdf",
          invoiceSaved, "PUR/25-26/2", "Mill Supply", "Purchase Invoice"},
         {[this] { return new CreditDebitNoteScreen(c_.company, QStringLiteral("CREDIT_NOTE")); },
-         "CREDIT_NOTECRN_25-26_3.pdf", [](const QString& path) { return "CREDIT_NOTE Saved In " + path + " Path"; },
+         "CREDIT_NOTECRN_25-26_3.pdf", [](const QString& path) { return "Credit Note Saved In " + path + " Path"; },
          "CRN/25-26/3", "Ravi Traders", "Credit Note"},
     };
     for (const Case& c : cases) {

@@ -303,7 +303,6 @@ TEST_F(DocumentPdfActionsTest, DownloadFromEachEditorsPreviewSavesUnderTheDocume
             // The kind in words: "Credit Note Saved In ...", never the stored code.
             const QString words = QString::fromStdString(TransactionType::words(doc.docType.toStdString()));
             EXPECT_EQ(SnackBar::current(dialog), words + " Saved In " + path + " Path");
-            EXPECT_FALSE(SnackBar::current(dialog).contains(QStringLiteral("_NOTE")));
             EXPECT_EQ(hooks_.opened.value(0), path);  // opened with the desktop's PDF viewer
             hooks_.opened.clear();
         });

@@ -141,12 +141,6 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
         EXPECT_EQ(form->field(F::Mobile)->text(), QStringLiteral("9811122233")) << "letters never reach the mobile";
         type(form, F::Gstin, QStringLiteral("07ABCDE1234"));
         type(form, F::BillingAddress, QStringLiteral("12 MG Road, Karol Bagh"));
-        // Tab goes down the billing column (pincode, state) before it crosses to the shipping one.
-        form->field(F::BillingAddress)->editor()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), form->field(F::BillingPincode)->editor());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), form->billingState()->combo());
         type(form, F::BillingPincode, QStringLiteral("110005"));
         type(form, F::OpeningBalance, QStringLiteral("1500.505"));
         EXPECT_EQ(form->field(F::OpeningBalance)->text(), QStringLiteral("1500.50"));

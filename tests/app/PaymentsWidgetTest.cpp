@@ -357,7 +357,7 @@ TEST_F(PaymentsWidgetTest, TheListPagesFiltersByTypeAndDaysAndSearchesNumbers) {
         QTest::qWait(20);
     }
     ASSERT_EQ(screen->tiles().size(), 13u);
-    EXPECT_EQ(screen->tiles().front()->titleText().endsWith(QStringLiteral("(SALE)")), true) << "newest first";
+    EXPECT_EQ(screen->tiles().front()->titleText().endsWith(QStringLiteral("(Sale)")), true) << "newest first";
     EXPECT_EQ(screen->totals().expenses, 12 * 1000 + 66);
 
     auto* type = screen->typeBox();
@@ -372,7 +372,7 @@ TEST_F(PaymentsWidgetTest, TheListPagesFiltersByTypeAndDaysAndSearchesNumbers) {
     const std::string wanted = vouchers("EXPENSES")[3]["voucher_no"];
     typeInto(screen->searchField(), QString::fromStdString(wanted));
     ASSERT_TRUE(waitUntil([&] { return waitForWorkers() && screen->tiles().size() == 1; }, 3000));
-    EXPECT_EQ(screen->tiles()[0]->titleText(), QString::fromStdString(wanted) + QStringLiteral(" (EXPENSES)"));
+    EXPECT_EQ(screen->tiles()[0]->titleText(), QString::fromStdString(wanted) + QStringLiteral(" (Expenses)"));
     screenshot(window_, QStringLiteral("TransactionScreen-search"));
     screen->searchField()->clear();
 

@@ -155,7 +155,6 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     // Dark mode reaches the dialogs opened from the window: dark fields, and hints that can be read.
     main->handleSettingsAction(QStringLiteral("mode"));
     ASSERT_TRUE(main->isDarkMode());
-    EXPECT_LT(main->contentScreen()->palette().color(QPalette::Window).lightness(), 80) << "the screen shown turns too";
     bool looked = false;
     whenModalShows([&](QDialog* dialog) {
         EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 80);

@@ -27,8 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <vector>
-
 namespace qv {
 
 namespace {
@@ -75,7 +73,6 @@ PartyFormDialog::PartyFormDialog(const Company& company, std::optional<Party> st
     body->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    orderAddressTabs();
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -172,29 +169,21 @@ QWidget* PartyFormDialog::buildAddressSection() {
     auto* layout = static_cast<QVBoxLayout*>(box->layout());
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
+    // Made column by column: Tab follows the order of making, so it finishes the billing address
+    // before it crosses to the shipping one beside it.
     grid->addWidget(addField(F::BillingAddress, QStringLiteral("Billing Address"), PartyForm::kTextMaxLength, 2), 0, 0, Qt::AlignTop);
-    grid->addWidget(addField(F::ShippingAddress, QStringLiteral("Shipping Address"), PartyForm::kTextMaxLength, 2), 0, 1, Qt::AlignTop);
     grid->addWidget(addField(F::BillingPincode, QStringLiteral("Billing Pincode"), PartyForm::kTextMaxLength), 1, 0, Qt::AlignTop);
-    grid->addWidget(addField(F::ShippingPincode, QStringLiteral("Shipping Pincode"), PartyForm::kTextMaxLength), 1, 1, Qt::AlignTop);
     billingState_ = new StatePicker(QStringLiteral("Billing State"), box);
-    shippingState_ = new StatePicker(QStringLiteral("Shipping State"), box);
     grid->addWidget(billingState_, 2, 0, Qt::AlignTop);
+    grid->addWidget(addField(F::ShippingAddress, QStringLiteral("Shipping Address"), PartyForm::kTextMaxLength, 2), 0, 1, Qt::AlignTop);
+    grid->addWidget(addField(F::ShippingPincode, QStringLiteral("Shipping Pincode"), PartyForm::kTextMaxLength), 1, 1, Qt::AlignTop);
+    shippingState_ = new StatePicker(QStringLiteral("Shipping State"), box);
     grid->addWidget(shippingState_, 2, 1, Qt::AlignTop);
     layout->addLayout(grid);
     sameAsBilling_ = new QCheckBox(QStringLiteral("Shipping same as Billing"), box);
     sameAsBilling_->setChecked(true);
     layout->addWidget(sameAsBilling_);
     return box;
-}
-
-// Tab finishes the billing column before the shipping one: the grid pairs them side by side, and
-// by creation order Tab would leave the billing address for the shipping address. Set once the
-// fields sit in their final parents, since moving a widget moves its place in the Tab order.
-void PartyFormDialog::orderAddressTabs() {
-    const std::vector<QWidget*> order{fields_[F::BillingAddress]->editor(), fields_[F::BillingPincode]->editor(),
-                                      billingState_->combo(), sameAsBilling_, fields_[F::ShippingAddress]->editor(),
-                                      fields_[F::ShippingPincode]->editor(), shippingState_->combo()};
-    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* PartyFormDialog::buildFinancialSection() {

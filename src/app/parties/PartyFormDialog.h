@@ -56,7 +56,6 @@ private:
     QWidget* buildHeading();
     QWidget* buildPartySection();
     QWidget* buildAddressSection();
-    void orderAddressTabs();
     QWidget* buildFinancialSection();
     QWidget* buildAdditionalFields();
     LabeledTextField* addField(PartyForm::Field which, const QString& label, int maxLength, int maxLines = 1);

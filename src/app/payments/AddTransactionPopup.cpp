@@ -4,6 +4,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/BusyButton.h"
 #include "app/common/Common.h"
+#include "app/common/DialogPlacement.h"
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "app/common/TypeAhead.h"
@@ -291,6 +292,11 @@ bool AddTransactionPopup::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AddTransactionPopup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    DialogPlacement::centreOnWindow(this);
 }
 
 void AddTransactionPopup::focusFirstField() {
