@@ -4,7 +4,9 @@
 // fragment of a name must each cost about the same on both (target: large/small within 2x),
 // because the list pages by key, reads each row's outstanding from the settlement totals and
 // searches through indexes. Each page is read as the list reads it, with every posted invoice's
-// payment status; each search as the list runs it, each found invoice's status included.
+// payment status; each search as the list runs it, each found invoice's status included. The
+// ledger screen's page of the busiest customer, first and 90% deep, holds to the same target, as
+// it pages by key through the party's ledger entries.
 //
 // Sizes: QV_BENCH_LIST_SMALL (default 150) and QV_BENCH_LIST_BOOK (default 1,500) sale invoices
 // with the tool's mix around them. Both books live in a folder of this run's own.
@@ -13,6 +15,7 @@
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/reports/MiscRepo.h"
 #include "services/invoices/InvoiceListState.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +42,8 @@ struct ListBook {
     std::optional<qv::PageKey> busiestKey;
     std::string number;
     std::string nameFragment;
+    std::string busiestAccount;
+    std::optional<qv::PageKey> ledgerDeepKey;
 };
 
 qv::Json one(const std::string& sql, const qv::Json& params) {
@@ -64,6 +69,24 @@ std::int64_t rowsAbove(const ListBook& book, const std::string& docId) {
                qv::Json::array({book.companyId, docId, book.fyId}))
         .at("n")
         .get<std::int64_t>();
+}
+
+// The key of the ledger screen's row 90% down the busiest customer's ledger.
+std::optional<qv::PageKey> ledgerKeyDeep(const ListBook& book) {
+    const qv::Json scope = qv::Json::array({book.busiestAccount, book.fyId});
+    const std::int64_t legs = one("SELECT COUNT(*) AS n FROM transaction_line tl JOIN transactions t"
+                                  " ON t.transaction_id = tl.transaction_id WHERE tl.party_account_id = ?"
+                                  " AND t.fy_id = ? AND t.is_deleted = 0",
+                                  scope)
+                                  .at("n")
+                                  .get<std::int64_t>();
+    if (legs < 10) return std::nullopt;
+    const qv::Json row = one("SELECT t.transaction_date AS transactionDate, t.transaction_id, tl.transaction_line_id"
+                             " FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id"
+                             " WHERE tl.party_account_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
+                             " ORDER BY 1, 2, 3 LIMIT 1 OFFSET ?",
+                             qv::Json::array({book.busiestAccount, book.fyId, legs * 9 / 10}));
+    return qv::MiscRepo::ledgerKeyAfter(row);
 }
 
 ListBook makeBook(const fs::path& folder, const std::string& name, int invoices) {
@@ -92,6 +115,12 @@ ListBook makeBook(const fs::path& folder, const std::string& name, int invoices)
         " ORDER BY i.doc_date DESC, i.doc_id DESC LIMIT 1",
         scope);
     book.busiestKey = keyBefore(book, rowsAbove(book, busiest.at("doc_id").get<std::string>()));
+    book.busiestAccount = one("SELECT p.account_id FROM invoice i JOIN party p ON p.party_id = i.party_id"
+                              " WHERE i.doc_id = ?",
+                              qv::Json::array({busiest.at("doc_id").get<std::string>()}))
+                              .at("account_id")
+                              .get<std::string>();
+    book.ledgerDeepKey = ledgerKeyDeep(book);
     const qv::Json deep = one("SELECT doc_number FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
                               " AND is_deleted = 0 AND status = 'POSTED' ORDER BY doc_date ASC LIMIT 1 OFFSET 3",
                               scope);
@@ -153,6 +182,19 @@ void registerList(const ListBook& book) {
     };
     search("number", book.number);
     search("name", book.nameFragment);
+    // The ledger screen's page of the busiest customer, first and 90% deep, as the screen reads it.
+    const auto ledger = [&book](const std::string& what, std::optional<qv::PageKey> key) {
+        benchmark::RegisterBenchmark(("party_ledger/" + book.name + "/" + what).c_str(),
+                                     [&book, key](benchmark::State& state) {
+                                         qv::AppDatabase::instance().setPath(book.path);
+                                         for (auto _ : state) {
+                                             benchmark::DoNotOptimize(qv::MiscRepo::getCustomerLedger(
+                                                 book.busiestAccount, book.companyId, book.fyId, key));
+                                         }
+                                     });
+    };
+    ledger("first", std::nullopt);
+    ledger("deep90", book.ledgerDeepKey);
 }
 
 int envSize(const char* name, int fallback) {
@@ -177,7 +219,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::vector<qv::bench::RatioReporter::Target> targets;
     for (const char* what : {"invoice_list/%s/first", "invoice_list/%s/deep90", "invoice_list/%s/busiest",
-                             "invoice_search/%s/number", "invoice_search/%s/name"}) {
+                             "invoice_search/%s/number", "invoice_search/%s/name", "party_ledger/%s/first",
+                             "party_ledger/%s/deep90"}) {
         char largeName[64];
         char smallName[64];
         std::snprintf(largeName, sizeof largeName, what, "large");

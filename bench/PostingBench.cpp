@@ -259,12 +259,13 @@ void addLists(int size) {
                 "SELECT COUNT(*) FROM transaction_line tl JOIN transactions t ON t.transaction_id = tl.transaction_id"
                 " WHERE tl.party_account_id = ? AND t.fy_id = ? AND t.is_deleted = 0", scope);
             const qv::Json row = pick(
-                "SELECT t.transaction_date, tl.transaction_line_id FROM transaction_line tl"
+                "SELECT t.transaction_date, t.transaction_id, tl.transaction_line_id FROM transaction_line tl"
                 " JOIN transactions t ON t.transaction_id = tl.transaction_id"
                 " WHERE tl.party_account_id = ? AND t.fy_id = ? AND t.is_deleted = 0"
-                " ORDER BY t.transaction_date, tl.transaction_line_id LIMIT 1 OFFSET ?",
+                " ORDER BY t.transaction_date, t.transaction_id, tl.transaction_line_id LIMIT 1 OFFSET ?",
                 qv::Json::array({account, books.fyId, deepOffset(total, 10) - 1}));
             after = qv::PageKey{row.at("transaction_date").get<std::int64_t>(),
+                                row.at("transaction_id").get<std::string>(),
                                 row.at("transaction_line_id").get<std::string>()};
         }
         return [books, account, after] {

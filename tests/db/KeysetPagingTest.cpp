@@ -116,8 +116,7 @@ TEST_F(KeysetPagingTest, LedgerPagesByKeyMatchPagesByOffset) {
         const auto rows = MiscRepo::getSupplierLedger(account, books.companyId, books.fyId, after);
         if (rows.empty()) break;
         for (const Json& row : rows) byKey.push_back(row.at("transaction_id").get<std::string>());
-        after = PageKey{rows.back().at("transactionDate").get<std::int64_t>(),
-                        rows.back().at("transaction_line_id").get<std::string>()};
+        after = MiscRepo::ledgerKeyAfter(rows.back());
     }
     EXPECT_GT(byOffset.size(), 20u);
     EXPECT_EQ(byKey, byOffset);

@@ -131,28 +131,33 @@ std::int64_t partyYearTotal(const char* column, const std::string& companyId, co
     return row ? integerOr0(row->at("total")) : 0;
 }
 
-// The party's legs in the year, by date then leg id, after the key when one is given. Either
-// way every leg of the party is read and sorted; a key spares sorting the rows before the page.
+// The party's legs in the year, by date, voucher and leg id, read through `party_ledger_entry`
+// (one row per voucher on the account, kept in that order by the summary triggers) and the legs of
+// each voucher on the account, so a page reads only its own vouchers: after a key it starts there,
+// at an offset it still steps over the vouchers before the page, but sorts nothing.
 std::vector<Json> partyLedger(const std::string& partyAccountId, const std::string& companyId,
                               const std::string& fyId, const std::optional<PageKey>& after, std::int64_t offset,
                               bool byKey) {
     // Pages by key carry the leg id their next key needs.
     std::string sql =
         "SELECT tl.transaction_id, tl.debit_paise, tl.credit_paise, tl.description,"
-        " t.transaction_date AS transactionDate, t.transaction_type AS type" +
+        " e.transaction_date AS transactionDate, t.transaction_type AS type" +
         std::string(byKey ? ", tl.transaction_line_id" : "") +
-        " FROM transaction_line tl"
-        " JOIN account a ON a.account_id = tl.party_account_id"
-        " JOIN transactions t ON t.transaction_id = tl.transaction_id"
-        " WHERE tl.party_account_id = ? AND a.company_id = ? AND t.fy_id = ? AND t.is_deleted = 0";
-    Json params = Json::array({partyAccountId, companyId, fyId});
+        // The entries lead, so the page is a range of their key; left to itself the planner would
+        // start from the party's every leg and sort them.
+        " FROM party_ledger_entry e"
+        " CROSS JOIN transactions t ON t.transaction_id = e.transaction_id"
+        " CROSS JOIN transaction_line tl ON tl.party_account_id = e.party_account_id"
+        " AND tl.transaction_id = e.transaction_id"
+        " WHERE e.party_account_id = ?1 AND e.fy_id = ?2 AND e.company_id = ?3";
+    Json params = Json::array({partyAccountId, fyId, companyId, kLedgerPage, offset});
     if (after) {
-        sql += " AND (t.transaction_date > ? OR (t.transaction_date = ? AND tl.transaction_line_id > ?))";
-        params.insert(params.end(), {after->date, after->date, after->id});
+        // The page after a leg goes on with the rest of that leg's voucher, then the vouchers after it.
+        sql += " AND (e.transaction_date, e.transaction_id) >= (?6, ?7)"
+               " AND NOT (e.transaction_date = ?6 AND e.transaction_id = ?7 AND tl.transaction_line_id <= ?8)";
+        params.insert(params.end(), {after->date, after->id, after->lineId});
     }
-    sql += " ORDER BY t.transaction_date ASC, tl.transaction_line_id ASC LIMIT ? OFFSET ?";
-    params.push_back(kLedgerPage);
-    params.push_back(offset);
+    sql += " ORDER BY e.transaction_date, e.transaction_id, tl.transaction_line_id LIMIT ?4 OFFSET ?5";
     return db().query(sql, params);
 }
 
@@ -226,6 +231,12 @@ std::vector<Json> MiscRepo::getCustomerLedger(const std::string& partyAccountId,
 std::vector<Json> MiscRepo::getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
                                               const std::string& fyId, const std::optional<PageKey>& after) {
     return partyLedger(partyAccountId, companyId, fyId, after, 0, true);
+}
+
+PageKey MiscRepo::ledgerKeyAfter(const Json& row) {
+    return PageKey{.date = row.at("transactionDate").get<std::int64_t>(),
+                   .id = row.at("transaction_id").get<std::string>(),
+                   .lineId = row.at("transaction_line_id").get<std::string>()};
 }
 
 std::vector<Json> MiscRepo::getCustomerReceivables(const std::string& companyId, const std::string& fyId,

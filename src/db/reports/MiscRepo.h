@@ -35,19 +35,21 @@ public:
     // What is owed to suppliers: the sum of the negative balances, as a positive amount.
     static std::int64_t getPayables(const std::string& companyId, const std::string& fyId);
 
-    // Ten legs of the party in the year from `offset`, by date then leg id: transaction_id,
-    // debit_paise, credit_paise, description, transactionDate and type.
+    // Ten legs of the party in the year from `offset`, by date, voucher id and leg id:
+    // transaction_id, debit_paise, credit_paise, description, transactionDate and type.
     static std::vector<Json> getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,
                                                const std::string& fyId, std::int64_t offset);
     static std::vector<Json> getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
                                                const std::string& fyId, std::int64_t offset);
     // The same ledger paged by key: the ten legs after the leg `after` names (the first page when
     // none), at the same cost at any depth. Rows also carry transaction_line_id; the next key is the
-    // last row's transactionDate and transaction_line_id.
+    // last row's transactionDate, transaction_id and transaction_line_id (ledgerKeyAfter).
     static std::vector<Json> getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,
                                                const std::string& fyId, const std::optional<PageKey>& after);
     static std::vector<Json> getSupplierLedger(const std::string& partyAccountId, const std::string& companyId,
                                                const std::string& fyId, const std::optional<PageKey>& after);
+
+    static PageKey ledgerKeyAfter(const Json& row);
 
     // Twenty active party accounts whose name contains `search` (literally) and whose year balance
     // is a net debit, largest first: account_id, customerName, amount.

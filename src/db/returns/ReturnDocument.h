@@ -35,11 +35,9 @@ struct ReturnDocument {
     std::int64_t lineCount = 0;
     std::int64_t taxedLineCount = 0;
     std::optional<std::string> sharedCategory;
-    // Every line, when the document was read with its lines; otherwise only the lines of a
-    // document whose lines name a rate or unit the tables do not know, so they can be named.
     std::vector<ReturnLine> lines;
 
-    // Counts a line into the figures above (a document read with its lines).
+    // Adds a line, counting it into the figures above.
     void addLine(ReturnLine line) {
         if (lineCount == 0) {
             sharedCategory = line.gstCategory;

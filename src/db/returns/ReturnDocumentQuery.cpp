@@ -4,14 +4,15 @@
 #include "db/Statement.h"
 #include "domain/TransactionType.h"
 
-#include <algorithm>
-#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace qv {
 
 namespace {
 
-// Header columns first, then either the line columns or the per-document sums of the lines.
+// Header columns, then line columns.
 const char* const kHeader =
     "d.doc_id, d.doc_number, d.doc_date, d.place_of_supply, d.doc_type, %CANCELLED% AS is_cancelled, d.party_id, "
     "d.party_name, d.party_gstin, d.taxable_amount_paise, d.payable_amount_paise, d.cgst_paise, d.sgst_paise, "
@@ -19,25 +20,12 @@ const char* const kHeader =
 const char* const kLines =
     ", l.item_hsn, l.quantity, l.unit, l.taxable_amount_paise, l.cgst_paise, l.sgst_paise, l.igst_paise, "
     "l.cess_paise, l.line_total_paise, l.gst_rate, l.cess_rate, l.gst_category";
-// The lines that need reading after all: a rate or unit outside the known ones (?5, ?6: JSON
-// arrays), or a value that is no number where an amount belongs (text and blobs sort above numbers).
-const char* const kSums =
-    ", COUNT(*) AS line_count, SUM(IFNULL(l.gst_rate, 0) <> 0) AS taxed_lines, "
-    "CASE WHEN COUNT(l.gst_category) = COUNT(*) AND MIN(l.gst_category) = MAX(l.gst_category) "
-    "THEN MIN(l.gst_category) END AS shared_category, "
-    "SUM(IFNULL(l.gst_rate, 0) NOT IN (SELECT value FROM json_each(?5)) "
-    "OR IFNULL(l.unit, '') NOT IN (SELECT value FROM json_each(?6))) > 0 "
-    "OR typeof(MAX(max(IFNULL(l.taxable_amount_paise, 0), IFNULL(l.cgst_paise, 0), IFNULL(l.sgst_paise, 0), "
-    "IFNULL(l.igst_paise, 0), IFNULL(l.cess_paise, 0), IFNULL(l.line_total_paise, 0), IFNULL(l.gst_rate, 0), "
-    "IFNULL(l.cess_rate, 0)))) IN ('text', 'blob') AS needs_lines";
-
 enum Column {
     docId, docNumber, docDate, placeOfSupply, docType, isCancelled, partyId, partyName, partyGstin, docTaxable,
     docPayable, docCgst, docSgst, docIgst, docCess, firstAfterHeader
 };
 enum LineColumn { hsn = firstAfterHeader, quantity, unit, lineTaxable, lineCgst, lineSgst, lineIgst, lineCess,
                   lineTotal, gstRate, cessRate, gstCategory };
-enum SumColumn { lineCount = firstAfterHeader, taxedLines, sharedCategory, needsLines };
 
 struct SideTables {
     const char* side;
@@ -52,18 +40,16 @@ SideTables tablesOf(ReturnDocumentQuery::Side side) {
 }
 
 // One table's documents of the side. Invoices come in the order of their list index (company,
-// year, type, date, id), so neither the read nor the per-document sums sort anything; the few
-// notes are sorted.
-std::string selection(bool invoices, const char* side, bool withLines, const std::string& filter) {
-    std::string columns = std::string(kHeader) + (withLines ? kLines : kSums);
+// year, type, date, id), so the read sorts none of their lines; the few notes are sorted.
+std::string selection(bool invoices, const char* side) {
+    std::string columns = std::string(kHeader) + kLines;
     columns.replace(columns.find("%CANCELLED%"), 11, invoices ? "d.is_cancelled" : "0");
     const std::string typeTest = invoices ? std::string("d.doc_type = '") + side + "'"
                                           : std::string("d.base_doc_type = '") + side + "'";
     return "SELECT " + columns + " FROM " + (invoices ? "invoice" : "credit_debit_note") +
            " d JOIN line_item l ON l.doc_id = d.doc_id WHERE d.company_id = ?1 AND d.is_deleted = 0 "
            "AND l.is_deleted = 0 AND " + typeTest + " AND d.status = 'POSTED' AND d.fy_id = ?2 "
-           "AND d.doc_date BETWEEN ?3 AND ?4" + filter + (withLines ? "" : " GROUP BY d.doc_date, d.doc_id") +
-           " ORDER BY d.doc_date, d.doc_id";
+           "AND d.doc_date BETWEEN ?3 AND ?4 ORDER BY d.doc_date, d.doc_id";
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -125,72 +111,65 @@ Json periodArguments(const ReturnPeriod& period) {
     return Json::array({period.companyId, period.fyId, period.fromMs, period.toMs});
 }
 
+// The documents of a period in order of date and id: the notes (few) are held while the
+// invoices stream past, each note handed on just before the first invoice that follows it.
+class MergedVisit {
+public:
+    MergedVisit(std::vector<ReturnDocument> notes, const ReturnDocumentQuery::Visit& visit)
+        : notes_(std::move(notes)), visit_(visit) {}
+
+    void invoice(ReturnDocument&& doc) {
+        while (next_ < notes_.size() && before(notes_[next_], doc)) visit_(std::move(notes_[next_++]));
+        visit_(std::move(doc));
+    }
+    void finish() {
+        while (next_ < notes_.size()) visit_(std::move(notes_[next_++]));
+    }
+
+private:
+    std::vector<ReturnDocument> notes_;
+    std::size_t next_ = 0;
+    const ReturnDocumentQuery::Visit& visit_;
+
+    static bool before(const ReturnDocument& a, const ReturnDocument& b) {
+        return a.docDate != b.docDate ? a.docDate < b.docDate : a.docId < b.docId;
+    }
+};
+
 // One table's documents, each with every line. Rows come ordered by document, so a document's
 // lines follow one another.
-std::vector<ReturnDocument> readWithLines(DbSession& session, const std::string& sql, const Json& args,
-                                          const char* loweringNote) {
-    std::vector<ReturnDocument> docs;
+void readWithLines(DbSession& session, const std::string& sql, const Json& args, const char* loweringNote,
+                   const ReturnDocumentQuery::Visit& visit) {
+    std::optional<ReturnDocument> doc;
     session.eachRow(sql, args, [&](const Statement& row) {
-        if (docs.empty() || docs.back().docId != row.columnView(Column::docId)) docs.push_back(header(row, loweringNote));
-        docs.back().addLine(line(row));
+        if (!doc || doc->docId != row.columnView(Column::docId)) {
+            if (doc) visit(std::move(*doc));
+            doc = header(row, loweringNote);
+        }
+        doc->addLine(line(row));
     });
-    return docs;
+    if (doc) visit(std::move(*doc));
 }
 
-std::vector<ReturnDocument> readSummed(DbSession& session, bool invoices, const ReturnPeriod& period,
-                                       const SideTables& tables, const Json& known) {
-    Json args = periodArguments(period);
-    args.insert(args.end(), known.begin(), known.end());
+std::vector<ReturnDocument> collected(const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
     std::vector<ReturnDocument> docs;
-    std::vector<std::size_t> toRead;
-    session.eachRow(selection(invoices, tables.side, false, ""), args, [&](const Statement& row) {
-        ReturnDocument doc = header(row, tables.loweringNote);
-        doc.lineCount = row.columnInt(SumColumn::lineCount);
-        doc.taxedLineCount = row.columnInt(SumColumn::taxedLines);
-        doc.sharedCategory = optionalText(row, SumColumn::sharedCategory);
-        if (row.columnInt(SumColumn::needsLines) != 0) toRead.push_back(docs.size());
-        docs.push_back(std::move(doc));
-    });
-    // Rare: documents whose lines the return must name, or whose read must fail as it would line
-    // by line.
-    const std::string oneDocument = selection(invoices, tables.side, true, " AND d.doc_id = ?5");
-    for (const std::size_t index : toRead) {
-        Json oneArgs = periodArguments(period);
-        oneArgs.push_back(docs[index].docId);
-        std::vector<ReturnDocument> read = readWithLines(session, oneDocument, oneArgs, tables.loweringNote);
-        if (!read.empty()) docs[index].lines = std::move(read.front().lines);
-    }
+    read([&docs](ReturnDocument&& doc) { docs.push_back(std::move(doc)); });
     return docs;
-}
-
-bool before(const ReturnDocument& a, const ReturnDocument& b) {
-    return a.docDate != b.docDate ? a.docDate < b.docDate : a.docId < b.docId;
-}
-
-// The invoices and the notes of a period, each in order of date and id, as one list in that order.
-std::vector<ReturnDocument> merged(std::vector<ReturnDocument> invoices, std::vector<ReturnDocument> notes) {
-    std::vector<ReturnDocument> all;
-    all.reserve(invoices.size() + notes.size());
-    std::merge(std::make_move_iterator(invoices.begin()), std::make_move_iterator(invoices.end()),
-               std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()), std::back_inserter(all),
-               before);
-    return all;
 }
 
 }  // namespace
 
-std::vector<ReturnDocument> ReturnDocumentQuery::withLines(DbSession& session, const ReturnPeriod& period, Side side) {
+void ReturnDocumentQuery::read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit) {
     const SideTables tables = tablesOf(side);
     const Json args = periodArguments(period);
-    return merged(readWithLines(session, selection(true, tables.side, true, ""), args, tables.loweringNote),
-                  readWithLines(session, selection(false, tables.side, true, ""), args, tables.loweringNote));
-}
-
-std::vector<ReturnDocument> ReturnDocumentQuery::summed(DbSession& session, const ReturnPeriod& period, Side side,
-                                                        const Known& known) {
-    const SideTables tables = tablesOf(side);
-    const Json lists = Json::array({Json(known.rates).dump(), Json(known.units).dump()});
-    return merged(readSummed(session, true, period, tables, lists), readSummed(session, false, period, tables, lists));
+    MergedVisit merged(collected([&](const Visit& take) {
+                           readWithLines(session, selection(false, tables.side), args, tables.loweringNote,
+                                         take);
+                       }),
+                       visit);
+    readWithLines(session, selection(true, tables.side), args, tables.loweringNote,
+                  [&merged](ReturnDocument&& doc) { merged.invoice(std::move(doc)); });
+    merged.finish();
 }
 
 }  // namespace qv

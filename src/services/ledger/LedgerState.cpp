@@ -4,6 +4,7 @@
 #include "base/LocalTime.h"
 #include "db/reports/MiscRepo.h"
 #include "domain/TextUtil.h"
+#include "services/lists/KeyedPages.h"
 
 namespace qv {
 
@@ -28,11 +29,15 @@ LedgerState::Page LedgerState::accountsPage() const {
 
 LedgerState::Page LedgerState::ledgerPage() const {
     if (!selected_) return nullptr;
-    return [receivable = receivable_, companyId = companyId_, fyId = fyId_,
-            accountId = ledgerStateText(*selected_, "account_id")](std::int64_t offset) {
-        return receivable ? MiscRepo::getCustomerLedger(accountId, companyId, fyId, offset)
-                          : MiscRepo::getSupplierLedger(accountId, companyId, fyId, offset);
-    };
+    // A busy party's ledger runs to thousands of legs; by key, a page deep in it costs what the
+    // first one costs.
+    return KeyedPages::fetch(
+        [receivable = receivable_, companyId = companyId_, fyId = fyId_,
+         accountId = ledgerStateText(*selected_, "account_id")](const std::optional<PageKey>& after) {
+            return receivable ? MiscRepo::getCustomerLedger(accountId, companyId, fyId, after)
+                              : MiscRepo::getSupplierLedger(accountId, companyId, fyId, after);
+        },
+        &MiscRepo::ledgerKeyAfter);
 }
 
 std::optional<std::string> LedgerState::settleSearch(const std::string& text) {

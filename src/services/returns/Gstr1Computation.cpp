@@ -106,25 +106,28 @@ Gstr1Result Gstr1Computation::compute(const Company& company, const ReturnPeriod
 }
 
 Gstr1Result Gstr1Computation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    return classify(ReturnDocumentQuery::withLines(session, period, ReturnDocumentQuery::Side::Sales), company,
-                    period, true);
+    return classify(company, period, true, [&](const ReturnDocumentQuery::Visit& visit) {
+        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, visit);
+    });
 }
 
 Gstr1Result Gstr1Computation::computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    return classify(
-        ReturnDocumentQuery::summed(session, period, ReturnDocumentQuery::Side::Sales, ReturnChecks::known()),
-        company, period, false);
+    return classify(company, period, false, [&](const ReturnDocumentQuery::Visit& visit) {
+        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, visit);
+    });
 }
 
-Gstr1Result Gstr1Computation::classify(std::vector<ReturnDocument> docs, const Company& company,
-                                       const ReturnPeriod& period, bool withHsn) {
+Gstr1Result Gstr1Computation::classify(const Company& company, const ReturnPeriod& period, bool withHsn,
+                                       const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
     Gstr1Result result;
     result.period = period;
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
-    result.summary.totalDocuments = static_cast<std::int64_t>(docs.size());
     Classifier classifier(result, withHsn);
-    for (ReturnDocument& doc : docs) classifier.take(std::move(doc));
+    read([&](ReturnDocument&& doc) {
+        ++result.summary.totalDocuments;
+        classifier.take(std::move(doc));
+    });
     classifier.finish();
     return result;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "db/DbSession.h"
+#include "db/returns/ReturnDocumentQuery.h"
 #include "db/returns/ReturnPeriod.h"
 #include "services/returns/Gstr1Result.h"
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace qv {
 
@@ -18,17 +19,15 @@ class Gstr1Computation {
 public:
     static Gstr1Result compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr1Result compute(const Company& company, const ReturnPeriod& period);
-    // The same return with the lines added up by the database: every figure and table as above,
-    // but no HSN summary and documents without their lines (nothing to make the portal's items
-    // of). What GSTR-3B is made from.
+    // The same return without its HSN summary, which GSTR-3B, made from this, has no use for.
     static Gstr1Result computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period);
 
     // The first two characters of the company's GSTIN; empty without one.
     static std::string stateCodeOf(const Company& company);
 
 private:
-    static Gstr1Result classify(std::vector<ReturnDocument> docs, const Company& company, const ReturnPeriod& period,
-                                bool withHsn);
+    static Gstr1Result classify(const Company& company, const ReturnPeriod& period, bool withHsn,
+                                const std::function<void(const ReturnDocumentQuery::Visit&)>& read);
 };
 
 }  // namespace qv

@@ -20,20 +20,23 @@ Gstr2Result Gstr2Computation::compute(const ReturnPeriod& period) {
 }
 
 Gstr2Result Gstr2Computation::compute(DbSession& session, const ReturnPeriod& period) {
-    return add(ReturnDocumentQuery::withLines(session, period, ReturnDocumentQuery::Side::Purchases), period, true);
+    return add(period, true, [&](const ReturnDocumentQuery::Visit& visit) {
+        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, visit);
+    });
 }
 
 Gstr2Result Gstr2Computation::computeTotals(DbSession& session, const ReturnPeriod& period) {
-    return add(ReturnDocumentQuery::summed(session, period, ReturnDocumentQuery::Side::Purchases,
-                                           ReturnChecks::known()),
-               period, false);
+    return add(period, false, [&](const ReturnDocumentQuery::Visit& visit) {
+        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, visit);
+    });
 }
 
-Gstr2Result Gstr2Computation::add(std::vector<ReturnDocument> docs, const ReturnPeriod& period, bool withHsn) {
+Gstr2Result Gstr2Computation::add(const ReturnPeriod& period, bool withHsn,
+                                  const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
     Gstr2Result result;
     result.period = period;
     HsnSummary hsn;
-    for (ReturnDocument& doc : docs) {
+    read([&](ReturnDocument&& doc) {
         ReturnChecks::check(doc, result.problems);
         if (withHsn) hsn.add(doc);
         result.summary.purchaseValue += doc.invoiceValue();
@@ -45,7 +48,7 @@ Gstr2Result Gstr2Computation::add(std::vector<ReturnDocument> docs, const Return
         } else {
             (doc.registered() ? result.b2b : result.b2bur).push_back(std::move(doc));
         }
-    }
+    });
     result.hsn = hsn.take();
     return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "db/DbSession.h"
+#include "db/returns/ReturnDocumentQuery.h"
 #include "db/returns/ReturnPeriod.h"
 #include "services/returns/Gstr2Result.h"
 
-#include <vector>
+#include <functional>
 
 namespace qv {
 
@@ -15,11 +16,12 @@ class Gstr2Computation {
 public:
     static Gstr2Result compute(DbSession& session, const ReturnPeriod& period);
     static Gstr2Result compute(const ReturnPeriod& period);
-    // The same with the lines added up by the database: no HSN summary, documents without lines.
+    // The same without its HSN summary.
     static Gstr2Result computeTotals(DbSession& session, const ReturnPeriod& period);
 
 private:
-    static Gstr2Result add(std::vector<ReturnDocument> docs, const ReturnPeriod& period, bool withHsn);
+    static Gstr2Result add(const ReturnPeriod& period, bool withHsn,
+                           const std::function<void(const ReturnDocumentQuery::Visit&)>& read);
 };
 
 }  // namespace qv

@@ -25,7 +25,7 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
     const ReturnPeriod year = ReturnPeriods::financialYear(company.companyId, fyId, startYear);
     const ReturnPeriod previous = ReturnPeriods::financialYear(company.companyId, fyId, startYear - 1);
     const Gstr1Result outward = Gstr1Computation::compute(session, company, year);
-    // The outward side is read line by line for its HSN summary; the inward side needs only totals.
+    // Part VI is the outward HSN summary; the inward one goes into no part.
     const Gstr3BResult summary = Gstr3BComputation::from(outward, Gstr2Computation::computeTotals(session, year));
 
     Gstr9Result result;

@@ -20,7 +20,7 @@ void note(std::vector<std::string>& problems, const ReturnDocument& doc, const s
 }
 
 // The labels a unit is stored under, matched exactly as the strict lookup matches them.
-const std::unordered_set<std::string>& unitLabels() {
+bool knownUnit(const std::string& label) {
     static const std::unordered_set<std::string> labels = [] {
         std::unordered_set<std::string> all;
         for (const UnitUQC unit : UnitUQC::values()) {
@@ -28,10 +28,8 @@ const std::unordered_set<std::string>& unitLabels() {
         }
         return all;
     }();
-    return labels;
+    return labels.count(label) > 0;
 }
-
-bool knownUnit(const std::string& label) { return unitLabels().count(label) > 0; }
 
 }  // namespace
 
@@ -46,16 +44,6 @@ bool ReturnChecks::knownPlaceOfSupply(const std::string& code) {
         return codes;
     }();
     return known.count(code) > 0;
-}
-
-const ReturnDocumentQuery::Known& ReturnChecks::known() {
-    static const ReturnDocumentQuery::Known lists = [] {
-        ReturnDocumentQuery::Known made;
-        for (const GstRate rate : GstRate::values()) made.rates.push_back(rate.rate());
-        made.units.assign(unitLabels().begin(), unitLabels().end());
-        return made;
-    }();
-    return lists;
 }
 
 void ReturnChecks::check(const ReturnDocument& doc, std::vector<std::string>& problems) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/returns/ReturnDocument.h"
-#include "db/returns/ReturnDocumentQuery.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +15,6 @@ public:
     // Appends one text per problem of `doc`, each naming the document and the value.
     static void check(const ReturnDocument& doc, std::vector<std::string>& problems);
     static bool knownPlaceOfSupply(const std::string& code);
-    // The rates and units `check` accepts, for a read that leaves the lines in the database.
-    static const ReturnDocumentQuery::Known& known();
 };
 
 }  // namespace qv

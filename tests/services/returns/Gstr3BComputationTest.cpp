@@ -98,9 +98,9 @@ TEST(Gstr3BComputationTest, NilRatedInwardCountsOnlyRegisteredPurchasesWhollyAtZ
     EXPECT_EQ(result.nilRatedInward, 8000);
 }
 
-// GSTR-3B leaves the lines in the database, yet names what the line-by-line returns name and
-// refuses text where an amount belongs, as they do.
-TEST(Gstr3BComputationTest, NamesOddLinesAndRefusesTextAmountsAsTheReturnsReadLineByLine) {
+// GSTR-3B names the documents of either side that its two returns name, and refuses text where
+// an amount belongs, as they do.
+TEST(Gstr3BComputationTest, NamesOddDocumentsOfBothSidesAndRefusesTextAmounts) {
     ReturnBook book;
     ReturnBook::Line odd = Book::line(10000);
     odd.gstRate = 750;

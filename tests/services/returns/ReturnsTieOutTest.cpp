@@ -101,7 +101,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(hsn.igst, tables.igst);
         EXPECT_EQ(hsn.cess, tables.cess);
 
-        // GSTR-3B made from the database's per-document sums is the one made from the lines.
+        // GSTR-3B computed on its own is the one made from the full returns.
         const Gstr3BResult summed = Gstr3BComputation::compute(books.company, month);
         EXPECT_EQ(summed.taxableOutward, summary.taxableOutward);
         EXPECT_EQ(summed.nilExemptNonGst, summary.nilExemptNonGst);
