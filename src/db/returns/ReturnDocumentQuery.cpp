@@ -21,17 +21,24 @@ enum Column {
     lineCess, lineTotal, gstRate, cessRate, gstCategory
 };
 
-std::string selection(const std::string& table, const std::string& typeTest, const std::string& cancelled) {
+std::string selection(const std::string& table, const std::string& join, const std::string& typeTest,
+                      const std::string& cancelled) {
     std::string columns = kColumns;
     columns.replace(columns.find("%CANCELLED%"), 11, cancelled);
-    return "SELECT " + columns + " FROM " + table + " d JOIN line_item l ON l.doc_id = d.doc_id WHERE d.company_id = ? "
-           "AND d.is_deleted = 0 AND l.is_deleted = 0 AND " + typeTest + " AND d.status = 'POSTED' AND d.fy_id = ? "
-           "AND d.doc_date BETWEEN ? AND ?";
+    return "SELECT " + columns + " FROM " + table + " d " + join + " line_item l ON l.doc_id = d.doc_id "
+           "AND l.is_deleted = 0 WHERE d.company_id = ? AND d.is_deleted = 0 AND " + typeTest +
+           " AND d.status = 'POSTED' AND d.fy_id = ? AND d.doc_date BETWEEN ? AND ?";
 }
 
+// A note that only adjusts a value has no lines; it counts once its header carries tax, since its
+// voucher moved that tax on the GST ledgers.
 std::string sideSql(const std::string& side) {
-    return selection("invoice", "d.doc_type = '" + side + "'", "d.is_cancelled") + " UNION ALL " +
-           selection("credit_debit_note", "d.base_doc_type = '" + side + "'", "0") + " ORDER BY 3, 1";
+    return selection("invoice", "JOIN", "d.doc_type = '" + side + "'", "d.is_cancelled") + " UNION ALL " +
+           selection("credit_debit_note", "LEFT JOIN",
+                     "d.base_doc_type = '" + side + "' AND (l.doc_id IS NOT NULL OR "
+                     "d.cgst_paise + d.sgst_paise + d.igst_paise + d.cess_paise <> 0)",
+                     "0") +
+           " ORDER BY 3, 1";
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -99,7 +106,7 @@ std::vector<ReturnDocument> read(DbSession& session, const ReturnPeriod& period,
     // Rows come ordered by date and id, so a document's lines follow one another.
     session.eachRow(sideSql(side), args, [&](const Statement& row) {
         if (docs.empty() || docs.back().docId != row.columnView(Column::docId)) docs.push_back(header(row, loweringNote));
-        docs.back().lines.push_back(line(row));
+        if (!row.columnIsNull(Column::quantity)) docs.back().lines.push_back(line(row));
     });
     return docs;
 }
