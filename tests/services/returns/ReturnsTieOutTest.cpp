@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 namespace qv {
 namespace {
@@ -137,15 +138,16 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
 INSTANTIATE_TEST_SUITE_P(Seeds, ReturnsTieOutTest, ::testing::Values(11u, 2024u, 777u));
 
 // A note that only adjusts the price of an invoice to a registered party, with the GST of that
-// price on its header and no lines, posted against the latest such invoice of the month.
+// price on its header and no lines, posted against the latest such invoice of the period.
 std::string postPriceNote(Books& books, const ReturnPeriod& month, const std::string& side) {
-    const Json invoice = books.files.db()
+    const auto found = books.files.db()
                              .queryOne("SELECT i.*, p.account_id, p.party_type FROM invoice i JOIN party p"
                                        " ON p.party_id = i.party_id WHERE i.company_id = ? AND i.doc_type = ?"
                                        " AND i.party_gstin IS NOT NULL AND i.doc_date BETWEEN ? AND ?"
                                        " ORDER BY i.doc_date DESC LIMIT 1",
-                                       Json::array({month.companyId, side, month.fromMs, month.toMs}))
-                             .value();
+                                       Json::array({month.companyId, side, month.fromMs, month.toMs}));
+    if (!found) throw std::runtime_error("no " + side + " invoice to a registered party");
+    const Json& invoice = *found;
     const bool sale = side == "SALE";
     const bool interState = invoice.at("igst_paise").get<std::int64_t>() > 0;
     // The invoice's parties, place of supply and date, as the note editor copies them.
@@ -185,7 +187,7 @@ bool holds(const std::vector<ReturnDocument>& docs, const std::string& number) {
 // returns alike.
 TEST(ReturnsTieOutPriceNotesTest, PriceNotesWithGstTakeItBackInTheLedgersAndTheReturns) {
     Books books(11);
-    const ReturnPeriod month = books.month(5);
+    const ReturnPeriod month = books.year();
     const std::int64_t outputBefore = books.movement("GST_OUTPUT", month);
     const std::int64_t inputBefore = books.movement("GST_INPUT", month);
     const std::string credit = postPriceNote(books, month, "SALE");
