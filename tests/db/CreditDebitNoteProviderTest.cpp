@@ -131,39 +131,55 @@ TEST_F(CreditDebitNoteProviderTest, ReturnCostComesOnlyFromThisPostingsMovements
     expectSoundBooks();
 }
 
-TEST_F(CreditDebitNoteProviderTest, NotesWithoutGoodsMoveTheWholeAmountToAnAdjustmentAccount) {
+// A note without goods books its value on the adjustment account of the party's side; the GST its
+// header carries goes to that side's GST account with it, so the GST ledgers move by what the
+// returns read off the header. The editor's adjustment carries none and moves its whole amount.
+TEST_F(CreditDebitNoteProviderTest, NotesWithoutGoodsMoveTheirValueToAnAdjustmentAccountAndTheirGstToTheGstLedger) {
     struct Case {
         std::string docType, partyType;
+        std::int64_t igst;
         std::vector<Json> legs;
         Json description;
     };
     const std::vector<Case> cases = {
         {"CREDIT_NOTE",
          "Customer",
+         18000,
          {leg("acc-cust", 0, 118000, "acc-cust", "Credit Note Adjustment"),
-          leg("acc-SALE_ADJ", 118000, 0, nullptr, nullptr)},
+          leg("acc-SALE_ADJ", 100000, 0, nullptr, nullptr), leg("acc-GST_OUTPUT", 18000, 0, nullptr, nullptr, "gst")},
          "CREDIT_NOTE Adjustment for Party Asha Traders"},
         {"CREDIT_NOTE",
          "Supplier",
+         18000,
          {leg("acc-cust", 0, 118000, "acc-cust", "Credit Note Adjustment"),
-          leg("acc-PURCHASE_ADJ", 118000, 0, nullptr, nullptr)},
+          leg("acc-PURCHASE_ADJ", 100000, 0, nullptr, nullptr),
+          leg("acc-GST_INPUT", 18000, 0, nullptr, nullptr, "gst")},
          "CREDIT_NOTE Adjustment for Party Asha Traders"},
         {"DEBIT_NOTE",
          "Supplier",
+         18000,
          {leg("acc-sup", 118000, 0, "acc-sup", "Debit note for Supplier"),
-          leg("acc-PURCHASE_ADJ", 0, 118000, nullptr, nullptr)},
+          leg("acc-PURCHASE_ADJ", 0, 100000, nullptr, nullptr),
+          leg("acc-GST_INPUT", 0, 18000, nullptr, nullptr, "gst")},
          nullptr},
         {"DEBIT_NOTE",
          "Customer",
+         18000,
          {leg("acc-sup", 118000, 0, "acc-sup", "Debit note for Supplier"),
-          leg("acc-SALE_ADJ", 0, 118000, nullptr, nullptr)},
+          leg("acc-SALE_ADJ", 0, 100000, nullptr, nullptr), leg("acc-GST_OUTPUT", 0, 18000, nullptr, nullptr, "gst")},
          nullptr},
+        {"CREDIT_NOTE",
+         "Customer",
+         0,
+         {leg("acc-cust", 0, 100000, "acc-cust", "Credit Note Adjustment"),
+          leg("acc-SALE_ADJ", 100000, 0, nullptr, nullptr)},
+         "CREDIT_NOTE Adjustment for Party Asha Traders"},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.docType + " for " + c.partyType);
+        SCOPED_TRACE(c.docType + " for " + c.partyType + " with GST " + std::to_string(c.igst));
         const std::string number = "N-" + std::to_string(++n);
-        post(note(number, c.docType, 100000, 18000), false, c.partyType);
+        post(note(number, c.docType, 100000, c.igst), false, c.partyType);
         EXPECT_EQ(legsOf(number), c.legs);
         EXPECT_EQ(headerOf(number)["transaction_type"], "ADJUSTMENT");
         EXPECT_EQ(headerOf(number)["description"], c.description);

@@ -8,6 +8,7 @@
 #include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qv {
@@ -38,6 +39,25 @@ std::string adjustmentAccount(const std::string& companyId, const std::string& p
 
 std::int64_t noteGst(const CreditDebitNote& note) {
     return PostingLegs::gstPaise(note.cgstPaise, note.sgstPaise, note.igstPaise, note.cessPaise);
+}
+
+// A note without goods: its value on the adjustment account of the party's side, and the GST its
+// header carries on that side's GST account (output for a customer, input for a supplier), both on
+// the side opposite the party leg. Reading the header, the returns then count the tax the ledgers
+// moved.
+void addValueAdjustmentLegs(VoucherBuilder& voucher, const CreditDebitNote& note, const std::string& companyId,
+                            const std::string& partyType, bool debit) {
+    const bool customer = partyType == "Customer";
+    const std::int64_t gst = std::max<std::int64_t>(noteGst(note), 0);
+    const std::string adjustment = adjustmentAccount(companyId, partyType);
+    const std::int64_t value = note.payableAmountPaise - gst;
+    if (debit) {
+        voucher.debit(adjustment, value);
+    } else {
+        voucher.credit(adjustment, value);
+    }
+    PostingLegs::addTaxLeg(voucher, companyId, customer ? AccountCode::gstOutput : AccountCode::gstInput, gst, debit,
+                           std::nullopt);
 }
 
 // The note's goods moved as `movementType`; the value of the movements written.
@@ -115,11 +135,11 @@ void CreditDebitNoteProvider::creditNoteOnly(Txn& txn, const CreditDebitNote& no
                                              Transactions fields, const std::string& partyAccountId,
                                              const std::string& partyType) {
     fields.description = note.docType + " Adjustment for Party " + note.partyName;
-    const std::string adjustment = adjustmentAccount(fields.companyId, partyType);
+    const std::string companyId = fields.companyId;
     VoucherBuilder voucher(std::move(fields));
     voucher.credit(partyAccountId, note.payableAmountPaise,
                    {.partyAccountId = partyAccountId, .description = "Credit Note Adjustment"});
-    voucher.debit(adjustment, note.payableAmountPaise);
+    addValueAdjustmentLegs(voucher, note, companyId, partyType, true);
     voucher.write(txn);
 }
 
@@ -127,11 +147,10 @@ void CreditDebitNoteProvider::debitNoteOnly(Txn& txn, const CreditDebitNote& not
                                             const Transactions& fields,
                                             const std::string& partyAccountId,
                                             const std::string& partyType) {
-    const std::string adjustment = adjustmentAccount(fields.companyId, partyType);
     VoucherBuilder voucher(fields);
     voucher.debit(partyAccountId, note.payableAmountPaise,
                   {.partyAccountId = partyAccountId, .description = "Debit note for Supplier"});
-    voucher.credit(adjustment, note.payableAmountPaise);
+    addValueAdjustmentLegs(voucher, note, fields.companyId, partyType, false);
     voucher.write(txn);
 }
 

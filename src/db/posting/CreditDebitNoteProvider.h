@@ -14,7 +14,8 @@ namespace qv {
 class Txn;
 
 // Posts a credit or debit note: a return moves the goods back and reverses the sale or purchase;
-// a note without goods moves its whole amount between the party and an adjustment account. Runs
+// a note without goods moves its amount between the party and an adjustment account, the GST its
+// header carries (none when the editor wrote it) going to the party side's GST account. Runs
 // on the editor's transaction; note vouchers carry the note's own number and date.
 class CreditDebitNoteProvider : public ChangeNotifier {
 public:

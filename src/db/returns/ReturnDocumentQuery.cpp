@@ -46,10 +46,15 @@ std::string selection(bool invoices, const char* side) {
     columns.replace(columns.find("%CANCELLED%"), 11, invoices ? "d.is_cancelled" : "0");
     const std::string typeTest = invoices ? std::string("d.doc_type = '") + side + "'"
                                           : std::string("d.base_doc_type = '") + side + "'";
-    return "SELECT " + columns + " FROM " + (invoices ? "invoice" : "credit_debit_note") +
-           " d JOIN line_item l ON l.doc_id = d.doc_id WHERE d.company_id = ?1 AND d.is_deleted = 0 "
-           "AND l.is_deleted = 0 AND " + typeTest + " AND d.status = 'POSTED' AND d.fy_id = ?2 "
-           "AND d.doc_date BETWEEN ?3 AND ?4 ORDER BY d.doc_date, d.doc_id";
+    // A note that only adjusts a value has no lines; it counts once its header carries tax, since
+    // its voucher moved that tax on the GST ledgers.
+    const std::string lines = invoices ? " d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0"
+                                       : " d LEFT JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0";
+    const std::string counted =
+        invoices ? "" : " AND (l.doc_id IS NOT NULL OR d.cgst_paise + d.sgst_paise + d.igst_paise + d.cess_paise <> 0)";
+    return "SELECT " + columns + " FROM " + (invoices ? "invoice" : "credit_debit_note") + lines +
+           " WHERE d.company_id = ?1 AND d.is_deleted = 0 AND " + typeTest + counted +
+           " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4 ORDER BY d.doc_date, d.doc_id";
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -146,7 +151,7 @@ void readWithLines(DbSession& session, const std::string& sql, const Json& args,
             if (doc) visit(std::move(*doc));
             doc = header(row, loweringNote);
         }
-        doc->addLine(line(row));
+        if (!row.columnIsNull(LineColumn::quantity)) doc->addLine(line(row));
     });
     if (doc) visit(std::move(*doc));
 }

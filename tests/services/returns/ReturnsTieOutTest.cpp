@@ -3,6 +3,10 @@
 // account moved, and the annual return is the sum of its twelve months.
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
+#include "db/documents/CreditDebitNoteRepo.h"
+#include "db/ledger/AccountCacheService.h"
+#include "db/posting/CreditDebitNoteProvider.h"
+#include "domain/CreditDebitNote.h"
 #include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
@@ -13,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 
 namespace qv {
 namespace {
@@ -139,6 +145,73 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReturnsTieOutTest, ::testing::Values(11u, 2024u, 777u));
+
+// A note that only adjusts the price of an invoice to a registered party, with the GST of that
+// price on its header and no lines, posted against the latest such invoice of the period.
+std::string postPriceNote(Books& books, const ReturnPeriod& month, const std::string& side) {
+    const auto found = books.files.db()
+                             .queryOne("SELECT i.*, p.account_id, p.party_type FROM invoice i JOIN party p"
+                                       " ON p.party_id = i.party_id WHERE i.company_id = ? AND i.doc_type = ?"
+                                       " AND i.party_gstin IS NOT NULL AND i.doc_date BETWEEN ? AND ?"
+                                       " ORDER BY i.doc_date DESC LIMIT 1",
+                                       Json::array({month.companyId, side, month.fromMs, month.toMs}));
+    if (!found) throw std::runtime_error("no " + side + " invoice to a registered party");
+    const Json& invoice = *found;
+    const bool sale = side == "SALE";
+    const bool interState = invoice.at("igst_paise").get<std::int64_t>() > 0;
+    // The invoice's parties, place of supply and date, as the note editor copies them.
+    CreditDebitNote fields = CreditDebitNote::fromJson(invoice);
+    fields.docId = "price-" + side;
+    fields.cgstPaise = fields.sgstPaise = fields.igstPaise = fields.cessPaise = 0;
+    fields.discountPaise = fields.roundOffPaise = fields.paymentPaise = 0;
+    fields.docNumber = sale ? "CN/PRICE-1" : "DN/PRICE-1";
+    fields.docType = sale ? "CREDIT_NOTE" : "DEBIT_NOTE";
+    fields.baseDocType = side;
+    fields.referenceNo = invoice.at("doc_number").get<std::string>();
+    fields.subtotalPaise = fields.taxableAmountPaise = 40000;
+    if (interState) {
+        fields.igstPaise = 7200;
+    } else {
+        fields.cgstPaise = fields.sgstPaise = 3600;
+    }
+    fields.grandTotalPaise = fields.payableAmountPaise = 47200;
+    fields.status = "POSTED";
+    fields.isReturn = 0;
+    const CreditDebitNote note = CreditDebitNote::create(fields);
+    AccountCacheService::instance().load(month.companyId);
+    books.files.db().inTransaction([&](Txn& txn) {
+        CreditDebitNoteRepo::addReturn(txn, note);
+        CreditDebitNoteProvider().handleNoteEvent(month.companyId, month.fyId, *note.referenceNo, false, note, {},
+                                                  invoice.at("account_id").get<std::string>(),
+                                                  invoice.at("party_type").get<std::string>(), note.docType, txn);
+    });
+    return *note.docNumber;
+}
+
+bool holds(const std::vector<ReturnDocument>& docs, const std::string& number) {
+    return std::any_of(docs.begin(), docs.end(), [&](const ReturnDocument& doc) { return doc.docNumber == number; });
+}
+
+// The price notes' GST leaves the output tax and the input credit, in the ledgers and in the
+// returns alike.
+TEST(ReturnsTieOutPriceNotesTest, PriceNotesWithGstTakeItBackInTheLedgersAndTheReturns) {
+    Books books(11);
+    const ReturnPeriod month = books.year();
+    const std::int64_t outputBefore = books.movement("GST_OUTPUT", month);
+    const std::int64_t inputBefore = books.movement("GST_INPUT", month);
+    const std::string credit = postPriceNote(books, month, "SALE");
+    const std::string debit = postPriceNote(books, month, "PURCHASE");
+
+    EXPECT_EQ(books.movement("GST_OUTPUT", month), outputBefore - 7200);
+    EXPECT_EQ(books.movement("GST_INPUT", month), inputBefore + 7200);
+    const Gstr1Result outward = Gstr1Computation::compute(books.company, month);
+    const Gstr2Result inward = Gstr2Computation::compute(month);
+    const Gstr3BResult summary = Gstr3BComputation::from(outward, inward);
+    EXPECT_TRUE(holds(outward.cdnr, credit));
+    EXPECT_TRUE(holds(inward.cdn, debit));
+    EXPECT_EQ(summary.taxableOutward.tax(), books.movement("GST_OUTPUT", month));
+    EXPECT_EQ(summary.netItc.total(), -books.movement("GST_INPUT", month));
+}
 
 }  // namespace
 }  // namespace qv
