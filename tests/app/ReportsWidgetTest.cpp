@@ -105,6 +105,7 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
     screenshots(QStringLiteral("ReportScreen"));
 
     // Without the shell's routes a GST return says it is not available; with them it opens.
+    ScreenRoutes::install({});  // an earlier test may have left the shell's routes installed
     for (const char* key : {"gstr1", "gstr2", "gstr3b", "gstr9"}) {
         hub.select(key);
         auto* pending = hub.currentReport()->findChild<QLabel*>(QStringLiteral("gstReturnPending"));
