@@ -52,6 +52,11 @@ QString writeExport(const ReportDefinition& spec, const ReportInputs& inputs, co
     return path;
 }
 
+// Amounts and quantities line up on their right edge; texts and dates read from the left.
+bool alignsRight(const ReportColumn& column) {
+    return column.kind == ReportColumn::Kind::Amount || column.kind == ReportColumn::Kind::Quantity;
+}
+
 QColor toneColour(const std::string& tone) {
     if (tone == "accent") return AppColors::blue();
     if (tone == "good") return AppColors::green();
@@ -160,7 +165,7 @@ QWidget* ReportPane::buildTable() {
     for (const ReportColumn& column : state_.spec().columns) titles << QString::fromStdString(column.title);
     table_->setHeaderLabels(titles);
     for (int c = 0; c < int(state_.spec().columns.size()); ++c) {
-        if (state_.spec().columns[std::size_t(c)].kind != ReportColumn::Kind::Text) {
+        if (alignsRight(state_.spec().columns[std::size_t(c)])) {
             table_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
@@ -269,7 +274,7 @@ QTreeWidgetItem* ReportPane::itemFor(const Json& row, const std::string& pattern
     const bool heading = row.is_object() && row.value("section", false);
     const QColor colour = toneColour(row.is_object() ? row.value("tone", std::string()) : std::string());
     for (int c = 0; c < int(columns.size()); ++c) {
-        if (columns[std::size_t(c)].kind != ReportColumn::Kind::Text) {
+        if (alignsRight(columns[std::size_t(c)])) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
         if (heading) {
