@@ -295,7 +295,7 @@ bool AddTransactionPopup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AddTransactionPopup::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    GuardedDialog::showEvent(event);
     DialogPlacement::centreOnWindow(this);
 }
 
