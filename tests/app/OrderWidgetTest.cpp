@@ -11,6 +11,7 @@
 #include "app/documents/ItemEntryRow.h"
 #include "app/documents/LineCards.h"
 #include "app/orders/AddOrderPanel.h"
+#include "app/share/WhatsAppLauncherButton.h"
 #include "app/orders/OrderScreen.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
@@ -131,6 +132,7 @@ TEST_F(OrderWidgetTest, AnOrderWithAnAdvanceIsChangedAndBecomesAPostedInvoice) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->received()->text().toStdString(), "100.00");
     EXPECT_FALSE(editor->received()->isEnabled());
+    EXPECT_NE(editor->findChild<WhatsAppLauncherButton*>(), nullptr) << "a stored sale order can be shared";
     enterPens(editor, QStringLiteral("3"));
     screenshot(window(), QStringLiteral("AddOrderPanel-edit"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);

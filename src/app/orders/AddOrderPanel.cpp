@@ -3,6 +3,7 @@
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
+#include "app/share/WhatsAppLauncherButton.h"
 #include "services/orders/OrderSaving.h"
 #include "services/settings/ConfigService.h"
 
@@ -26,6 +27,7 @@ AddOrderPanel::AddOrderPanel(const Company& company, const std::optional<Order>&
     // Preview and print draw the order as the editor holds it, saved or not.
     new PdfEditorButtons(this, [this] { return DocumentPdfSources::orderEditor(state_); },
                          ConfigService::instance().uiColor());
+    if (order && state_.isSaleOrder()) WhatsAppLauncherButton::addTo(this, order->partyMobile);
     openDocument([company = company_, order = state_.order()] { return OrderEditor::read(company, order); },
                  kAddOrderScreenCaller);
 }
