@@ -11,7 +11,7 @@
 #include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

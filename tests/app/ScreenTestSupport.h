@@ -15,7 +15,7 @@
 #include "services/clients/ServerEndpoint.h"
 #include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include <string>
 

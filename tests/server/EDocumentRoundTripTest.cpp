@@ -12,7 +12,7 @@
 #include "services/edocuments/EinvoiceService.h"
 #include "services/edocuments/EwayBillService.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 #include "support/FixedClock.h"
 
 #include <gtest/gtest.h>

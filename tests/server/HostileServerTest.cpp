@@ -3,7 +3,7 @@
 #include "services/clients/CurlHttpClient.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -13,7 +13,7 @@
 #include "services/settings/FileKeySecretProtector.h"
 #include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include <gtest/gtest.h>
 

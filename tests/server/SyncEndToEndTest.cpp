@@ -25,7 +25,7 @@
 #include "services/clients/SignupApi.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
 #include "support/ThreadSkewClock.h"
 

@@ -5,7 +5,7 @@
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncRowWriter.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "services/clients/NetworkUtil.h"
 #include "services/settings/StorageService.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

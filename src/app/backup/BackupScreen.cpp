@@ -1,7 +1,7 @@
 #include "app/backup/BackupScreen.h"
 
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include "app/common/AsyncTask.h"
 #include "base/AppLogger.h"
 #include "services/sync/SyncService.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 #include "base/DeviceContext.h"
 #include "db/masters/UserRepo.h"
 #include "services/clients/ServerCall.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 namespace qv {
 

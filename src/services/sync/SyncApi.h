@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
-#include "services/sync/PullCursor.h"
+#include "services/settings/PullCursor.h"
 #include "services/sync/PushResponse.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncChange.h"
 #include "services/sync/SyncRowWriter.h"
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/sync/PullCursor.h"
+#include "services/settings/PullCursor.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "services/sync/SyncState.h"
+#include "services/settings/SyncState.h"
 
 #include "services/settings/StorageService.h"
 

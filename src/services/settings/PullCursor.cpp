@@ -1,4 +1,4 @@
-#include "services/sync/PullCursor.h"
+#include "services/settings/PullCursor.h"
 
 #include <tuple>
 
