@@ -1,6 +1,8 @@
 #include "base/LocalTime.h"
 #include "services/invoices/InvoiceListState.h"
 #include "services/notes/NoteListState.h"
+#include "services/orders/OrderListState.h"
+#include "services/quotations/QuotationListState.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,10 @@ TEST(InvoiceListStateTest, ListTextsNameTheKindInWords) {
     EXPECT_EQ(InvoiceListState("PURCHASE", "c1").endText(), "No more Purchase Invoices");
     EXPECT_EQ(NoteListState("CREDIT_NOTE", "c1").endText(), "No more Credit Notes");
     EXPECT_EQ(NoteListState("DEBIT_NOTE", "c1").endText(), "No more Debit Notes");
+    EXPECT_EQ(OrderListState("SALE_ORDER", "c1").endText(), "No more Sale Orders");
+    EXPECT_EQ(OrderListState("PURCHASE_ORDER", "c1").endText(), "No more Purchase Orders");
+    EXPECT_EQ(QuotationListState("QUOTATION", "c1").endText(), "No more Quotations");
+    EXPECT_EQ(QuotationListState("PROFORMA_INVOICE", "c1").endText(), "No more Proforma Invoices");
 }
 
 }  // namespace

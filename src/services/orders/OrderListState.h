@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "domain/Order.h"
+#include "domain/TransactionType.h"
 #include "services/lists/PageFetch.h"
 
 #include <functional>
@@ -33,7 +34,7 @@ public:
     std::string searchHint() const { return "Search " + title() + ".."; }
     std::string addLabel() const { return "+ Add " + title(); }
     std::string emptyText() const { return "No " + title() + " found"; }
-    std::string endText() const { return "No more " + orderType_; }
+    std::string endText() const { return "No more " + TransactionType::words(orderType_) + "s"; }
     // "Convert To Sale" or "Convert To Purchase".
     std::string convertLabel() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/QuoProforma.h"
+#include "domain/TransactionType.h"
 #include "services/lists/PageFetch.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ public:
     std::string searchHint() const { return "Search " + label(); }
     std::string addLabel() const { return "+ Add " + label(); }
     std::string emptyText() const { return "No " + label() + " Found"; }
-    std::string endText() const { return "No more " + docType_; }
+    std::string endText() const { return "No more " + TransactionType::words(docType_) + "s"; }
 
     PageFetch pages() const;
     // Number, party name or status holding the trimmed text; nothing when that is empty.
