@@ -5,7 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 QV_SANITIZE=${QV_SANITIZE:-OFF}
-bash scripts/build.sh -DQV_SANITIZE="$QV_SANITIZE"
+# Benchmarks timed under the sanitizers measure nothing, so the sanitized build leaves them out;
+# the plain build (and run-app.sh) still builds them.
+bench=ON
+[ "$QV_SANITIZE" = ON ] && bench=OFF
+bash scripts/build.sh -DQV_SANITIZE="$QV_SANITIZE" -DQV_BUILD_BENCH="$bench"
 export TZ=Asia/Kolkata QT_QPA_PLATFORM=offscreen
 if [ "$QV_SANITIZE" = ON ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
