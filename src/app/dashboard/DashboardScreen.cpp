@@ -1,9 +1,7 @@
 #include "app/dashboard/DashboardScreen.h"
 
-#include "app/backup/BackupScreen.h"
 #include "app/common/AsyncTask.h"
 #include "app/common/TitleBar.h"
-#include "app/ledger/LedgerScreen.h"
 #include "app/navigation/ScreenRoutes.h"
 #include "base/AppError.h"
 #include "base/AppLogger.h"
@@ -239,7 +237,7 @@ QWidget* DashboardScreen::buildQuickActions() {
     connect(reports, &QToolButton::clicked, this, [this] { ScreenRoutes::openReports(this, company_); });
     row->addWidget(reports);
     auto* backup = quickAction(QStringLiteral("backupAction"), QStringLiteral("Backup Data"), QStyle::SP_DriveNetIcon);
-    connect(backup, &QToolButton::clicked, this, [this] { open(new BackupScreen(company_)); });
+    connect(backup, &QToolButton::clicked, this, [this] { ScreenRoutes::openBackup(this, company_); });
     row->addWidget(backup);
     row->addStretch(1);
     layout->addLayout(row);
@@ -366,10 +364,7 @@ void DashboardScreen::showError(const QString& message) {
 }
 
 void DashboardScreen::openLedger(bool receivable) {
-    open(new LedgerScreen(receivable, receivable ? QStringLiteral("Accounts Receivable") : QStringLiteral("Accounts Payable"),
-                          company_, fyId_));
+    ScreenRoutes::openAccountsLedger(this, company_, receivable, fyId_);
 }
-
-void DashboardScreen::open(QWidget* screen) { ScreenRoutes::show(this, screen); }
 
 }  // namespace qv

@@ -45,7 +45,6 @@ private:
     void showChart();
     void showError(const QString& message);
     void openLedger(bool receivable);
-    void open(QWidget* screen);
 
     Company company_;
     std::string fyId_;

@@ -49,6 +49,14 @@ void ScreenRoutes::openReports(QWidget* from, const Company& company) {
     if (routesTable().openReports) routesTable().openReports(from, company);
 }
 
+void ScreenRoutes::openBackup(QWidget* from, const Company& company) {
+    if (routesTable().openBackup) routesTable().openBackup(from, company);
+}
+
+void ScreenRoutes::openAccountsLedger(QWidget* from, const Company& company, bool receivable, const std::string& fyId) {
+    if (routesTable().openAccountsLedger) routesTable().openAccountsLedger(from, company, receivable, fyId);
+}
+
 void ScreenRoutes::openOrder(QWidget* from, const Company& company, const std::optional<Order>& order,
                              const std::string& orderType, ScreenMode mode) {
     if (routesTable().openOrder) routesTable().openOrder(from, company, order, orderType, mode);

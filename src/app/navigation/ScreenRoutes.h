@@ -34,6 +34,9 @@ public:
         std::function<void(QWidget* from, const Company&, const std::string& docType)> openNoteList;
         std::function<void(QWidget* from, const Company&)> openDashboard;
         std::function<void(QWidget* from, const Company&)> openReports;
+        std::function<void(QWidget* from, const Company&)> openBackup;
+        // The receivables (or payables) ledger of the financial year `fyId`.
+        std::function<void(QWidget* from, const Company&, bool receivable, const std::string& fyId)> openAccountsLedger;
         // `orderType` "SALE_ORDER" or "PURCHASE_ORDER".
         std::function<void(QWidget* from, const Company&, const std::optional<Order>&, const std::string& orderType,
                            ScreenMode)>
@@ -54,6 +57,8 @@ public:
     static void openNoteList(QWidget* from, const Company& company, const std::string& docType);
     static void openDashboard(QWidget* from, const Company& company);
     static void openReports(QWidget* from, const Company& company);
+    static void openBackup(QWidget* from, const Company& company);
+    static void openAccountsLedger(QWidget* from, const Company& company, bool receivable, const std::string& fyId);
     static void openOrder(QWidget* from, const Company& company, const std::optional<Order>& order,
                           const std::string& orderType, ScreenMode mode);
     static void openOrderList(QWidget* from, const Company& company, const std::string& orderType);

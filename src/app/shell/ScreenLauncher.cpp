@@ -1,8 +1,10 @@
 #include "app/shell/ScreenLauncher.h"
 
+#include "app/backup/BackupScreen.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "app/invoices/AddInvoicePanel.h"
 #include "app/invoices/InvoiceScreen.h"
+#include "app/ledger/LedgerScreen.h"
 #include "app/orders/AddOrderPanel.h"
 #include "app/orders/OrderScreen.h"
 #include "app/navigation/ScreenRoutes.h"
@@ -61,6 +63,11 @@ void ScreenLauncher::install() {
         launcherShow(from, new DashboardScreen(company));
     };
     table.openReports = [](QWidget* from, const Company& company) { launcherShow(from, new ReportScreen(company)); };
+    table.openBackup = [](QWidget* from, const Company& company) { launcherShow(from, new BackupScreen(company)); };
+    table.openAccountsLedger = [](QWidget* from, const Company& company, bool receivable, const std::string& fyId) {
+        const QString title = receivable ? QStringLiteral("Accounts Receivable") : QStringLiteral("Accounts Payable");
+        launcherShow(from, new LedgerScreen(receivable, title, company, fyId));
+    };
     table.returnScreen = [](const std::string& key, const Company& company) -> QWidget* {
         if (key == "gstr1") return new Gstr1ReportScreen(company);
         if (key == "gstr2") return new Gstr2ReportScreen(company);
