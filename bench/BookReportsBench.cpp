@@ -2,8 +2,9 @@
 // legs, pages 90% deep against first pages, and the stock summary against the same aggregate
 // over the stock movements. The book has `--book=N` sale invoices, or QV_BENCH_REPORTS_BOOK
 // (default 2,000; the 100,000 book of the targets is `--book=100000`); it is made once and kept
-// under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves it).
+// under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves it), and each run reads a copy of its own.
 #include "common/BenchBooks.h"
+#include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/partybooks/OutstandingRepo.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using qv::Json;
 
-constexpr std::uint64_t kSeed = 42;
 constexpr int kPage = 50;
-
-
 
 // What every benchmark reads: the company, its year, and the keys of pages 90% deep.
 struct Book {
@@ -47,8 +46,11 @@ Book book;
 
 qv::Database& db() { return qv::AppDatabase::instance().database(); }
 
+std::unique_ptr<qv::bench::BookCopy> copy;
+
 void open(int invoices) {
-    qv::AppDatabase::instance().setPath(qv::bench::BenchBooks::cached("reports", invoices, kSeed).string());
+    copy = std::make_unique<qv::bench::BookCopy>(qv::bench::BenchBooks::book(invoices));
+    qv::AppDatabase::instance().setPath(copy->path().string());
     const Json year = db().query("SELECT c.company_id, f.fy_id, f.start_date, f.end_date FROM company c"
                                  " JOIN financial_year f ON f.company_id = c.company_id LIMIT 1").at(0);
     book.company = year["company_id"].get<std::string>();
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
         {"stock summary against the bare movement aggregate", "stock_summary", "stock_aggregate", 1.5},
     });
     qv::AppDatabase::instance().setPath({});
+    copy.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -8,10 +8,12 @@
 // ledger screen's page of the busiest customer, first and 90% deep, holds to the same target, as
 // it pages by key through the party's ledger entries.
 //
-// Sizes: QV_BENCH_LIST_SMALL (default 150) and QV_BENCH_LIST_BOOK (default 1,500) sale invoices
-// with the tool's mix around them. Both books live in a folder of this run's own.
+// Sizes: QV_BENCH_LIST_SMALL (default 1,000) and QV_BENCH_LIST_BOOK or `--book=N` (default
+// 10,000) sale invoices with the tool's mix around them. Both books are made once and cached under
+// <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache); each run reads copies of its own.
 #include "base/Clock.h"
-#include "books/SyntheticBooks.h"
+#include "common/BenchBooks.h"
+#include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
@@ -19,21 +21,19 @@
 #include "services/invoices/InvoiceListState.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct ListBook {
     std::string name;
+    std::unique_ptr<qv::bench::BookCopy> copy;
     std::string path;
     std::string companyId;
     std::string fyId;
@@ -89,16 +89,17 @@ std::optional<qv::PageKey> ledgerKeyDeep(const ListBook& book) {
     return qv::MiscRepo::ledgerKeyAfter(row);
 }
 
-ListBook makeBook(const fs::path& folder, const std::string& name, int invoices) {
+ListBook openBook(const std::string& name, int invoices) {
     ListBook book;
     book.name = name;
-    book.path = (folder / (name + ".db")).string();
+    book.copy = std::make_unique<qv::bench::BookCopy>(qv::bench::BenchBooks::book(invoices));
+    book.path = book.copy->path().string();
     qv::AppDatabase::instance().setPath(book.path);
-    {
-        const qv::BooksSummary summary = qv::SyntheticBooks(41).generate(invoices);
-        book.companyId = summary.companyId;
-        book.fyId = summary.fyId;
-    }
+    const qv::Json year = one("SELECT c.company_id, f.fy_id FROM company c JOIN financial_year f"
+                              " ON f.company_id = c.company_id ORDER BY f.start_date DESC LIMIT 1",
+                              qv::Json::array());
+    book.companyId = year.at("company_id").get<std::string>();
+    book.fyId = year.at("fy_id").get<std::string>();
     const qv::Json scope = qv::Json::array({book.companyId, book.fyId});
     book.invoices = one("SELECT COUNT(*) AS n FROM invoice WHERE company_id = ? AND fy_id = ? AND doc_type = 'SALE'"
                         " AND is_deleted = 0",
@@ -197,19 +198,12 @@ void registerList(const ListBook& book) {
     ledger("deep90", book.ledgerDeepKey);
 }
 
-int envSize(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && std::atoi(value) > 20 ? std::atoi(value) : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder = fs::temp_directory_path() / ("qv-invoice-list-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const ListBook small = makeBook(folder, "small", envSize("QV_BENCH_LIST_SMALL", 150));
-    const ListBook large = makeBook(folder, "large", envSize("QV_BENCH_LIST_BOOK", 1500));
+    const int largeSize = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_BENCH_LIST_BOOK", 10'000);
+    const ListBook small = openBook("small", qv::bench::BenchBooks::environmentSize("QV_BENCH_LIST_SMALL", 1'000));
+    const ListBook large = openBook("large", largeSize);
     registerList(small);
     registerList(large);
 
@@ -229,7 +223,6 @@ int main(int argc, char** argv) {
     }
     reporter.printTargets(targets);
     qv::AppDatabase::instance().setPath({});
-    fs::remove_all(folder);
     benchmark::Shutdown();
     return 0;
 }

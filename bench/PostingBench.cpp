@@ -5,10 +5,11 @@
 //
 // The large size is `--book=N` or QV_BENCH_BOOK (default 20,000 sales), the small one
 // QV_BENCH_SMALL_BOOK (default 1,000). Each book is made once and cached under
-// <build>/bench-books/ by size and seed (QV_BENCH_BOOKS_DIR moves the cache); every run works on a
-// fresh copy of it.
+// <build>/bench-books/ by size (QV_BENCH_BOOKS_DIR moves the cache); every run works on a fresh
+// copy of its own.
 #include "books/SyntheticBooks.h"
 #include "common/BenchBooks.h"
+#include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/documents/InvoiceRepo.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kSeed = 42;
+constexpr std::uint64_t kSeed = qv::bench::BenchBooks::kSeed;
 
 struct BookSizes {
     int small = 1'000;
@@ -64,8 +65,6 @@ BookSizes bookSizes(int& argc, char** argv) {
     return sizes;
 }
 
-fs::path cachedBook(int invoices) { return qv::bench::BenchBooks::cached("books", invoices, kSeed); }
-
 // The process database switched to a working copy of a cached book, with the tool attached to
 // post more into it. One at a time: the tool owns the process's clock and numbering.
 class OpenBook {
@@ -82,12 +81,8 @@ public:
     // Closes the book while the singletons it uses are still alive (before static destruction).
     static void close() { slot().reset(); }
 
-    explicit OpenBook(int invoices) : invoices_(invoices) {
-        const fs::path source = cachedBook(invoices);
-        working_ = fs::temp_directory_path() / ("qv-posting-bench-" + std::to_string(invoices) + ".db");
-        removeWorkingFiles();
-        fs::copy_file(source, working_, fs::copy_options::overwrite_existing);
-        qv::AppDatabase::instance().setPath(working_.string());
+    explicit OpenBook(int invoices) : invoices_(invoices), copy_(qv::bench::BenchBooks::book(invoices)) {
+        qv::AppDatabase::instance().setPath(copy_.path().string());
         books_ = std::make_unique<qv::SyntheticBooks>(kSeed);
         books_->attach();
     }
@@ -95,7 +90,6 @@ public:
     ~OpenBook() {
         books_.reset();
         qv::AppDatabase::instance().setPath({});
-        removeWorkingFiles();
     }
 
     OpenBook(const OpenBook&) = delete;
@@ -103,17 +97,12 @@ public:
 
 private:
     int invoices_;
-    fs::path working_;
+    qv::bench::BookCopy copy_;
     std::unique_ptr<qv::SyntheticBooks> books_;
 
     static std::unique_ptr<OpenBook>& slot() {
         static std::unique_ptr<OpenBook> open;
         return open;
-    }
-
-    void removeWorkingFiles() {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(working_).concat(suffix), ignored);
     }
 };
 

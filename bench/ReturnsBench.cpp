@@ -4,8 +4,10 @@
 // the year against its twelve months computed one by one (the year may cost no more per invoice).
 //
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
-// is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache).
+// is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
+// run reads a copy of its own.
 #include "common/BenchBooks.h"
+#include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "domain/Company.h"
@@ -27,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kSeed = 7;
 constexpr int kYear = 2024;
 
 
@@ -135,9 +136,10 @@ BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const int size = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_RETURNS_BOOK", 2'000);
-    const fs::path book = qv::bench::BenchBooks::cached("returns", size, kSeed);
-    qv::AppDatabase::instance().setPath(book.string());
-    std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(kSeed), book.c_str());
+    const qv::bench::BookCopy book(qv::bench::BenchBooks::book(size));
+    qv::AppDatabase::instance().setPath(book.path().string());
+    std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
+                book.path().c_str());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qv::bench::RatioReporter reporter;

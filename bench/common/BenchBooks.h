@@ -19,7 +19,7 @@ public:
     // The size in the environment variable `envName`, else `fallback`; `--book=N` on the command
     // line wins and is taken out of the arguments before the benchmark library sees them.
     static int sizeArgument(int& argc, char** argv, const char* envName, int fallback) {
-        int size = positive(std::getenv(envName), fallback);
+        int size = environmentSize(envName, fallback);
         int kept = 1;
         for (int i = 1; i < argc; ++i) {
             if (std::strncmp(argv[i], "--book=", 7) == 0) {
@@ -32,6 +32,9 @@ public:
         return size;
     }
 
+    // The size in the environment variable `envName`, else `fallback`.
+    static int environmentSize(const char* envName, int fallback) { return positive(std::getenv(envName), fallback); }
+
     // `QV_BENCH_BOOKS_DIR`, else bench-books in the build folder (bin/bench_X -> the build folder).
     static std::filesystem::path folder() {
         const char* chosen = std::getenv("QV_BENCH_BOOKS_DIR");
@@ -42,18 +45,16 @@ public:
         return dir;
     }
 
-    // The cached book "<kind>-<invoices>-seed<seed>.db", made when missing. A book cached by an
-    // older build is opened once in place, so its local summaries are brought up to date here
-    // rather than on every working copy.
+    // The seed of the books every benchmark reads, so that one cached book of a size serves them all.
+    static constexpr std::uint64_t kSeed = 41;
+
+    // The cached book "<kind>-<invoices>-seed<seed>.db", made when missing. The cache is only ever
+    // read: benchmarks work on a `BookCopy`, whose opening brings a book cached by an older build
+    // up to date, so runs of other builds never change the shared file under each other.
     static std::filesystem::path cached(const std::string& kind, int invoices, std::uint64_t seed) {
         const std::filesystem::path book =
             folder() / (kind + "-" + std::to_string(invoices) + "-seed" + std::to_string(seed) + ".db");
-        if (std::filesystem::exists(book)) {
-            AppDatabase::instance().setPath(book.string());
-            AppDatabase::instance().database();
-            AppDatabase::instance().setPath({});
-            return book;
-        }
+        if (std::filesystem::exists(book)) return book;
         // Made under another name first, so an interrupted run never leaves half a book in the cache.
         const std::filesystem::path partial = std::filesystem::path(book).concat(".partial");
         std::filesystem::remove(partial);
@@ -67,6 +68,9 @@ public:
         std::filesystem::rename(partial, book);
         return book;
     }
+
+    // The books tool's book of `invoices` sales that the benchmarks share.
+    static std::filesystem::path book(int invoices) { return cached("books", invoices, kSeed); }
 
 private:
     static int positive(const char* text, int fallback) {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <unordered_map>
 
@@ -12,7 +14,37 @@ namespace {
 // Generated texts (an insert per column set, a search per filter) could otherwise grow without end.
 constexpr std::size_t kStatementsPerConnection = 256;
 
-using Statements = std::unordered_map<std::string, sqlite3_stmt*>;
+// The kept statements of one connection, the least recently given back first. Opening a file runs
+// hundreds of one-off schema statements; were the first texts kept for good, those would fill the
+// cache and every posting after them would compile its triggers again. The oldest text makes room.
+struct Statements {
+    struct Entry {
+        sqlite3_stmt* statement;
+        std::list<std::string>::iterator age;
+    };
+    std::unordered_map<std::string, Entry> byText;
+    std::list<std::string> oldestFirst;
+
+    sqlite3_stmt* take(const std::string& sql) {
+        auto found = byText.find(sql);
+        if (found == byText.end()) return nullptr;
+        sqlite3_stmt* statement = found->second.statement;
+        oldestFirst.erase(found->second.age);
+        byText.erase(found);
+        return statement;
+    }
+
+    // Keeps `statement`; returns what no longer fits (the oldest, or `statement` itself when its text
+    // is already kept) for the caller to finalize, or nullptr.
+    sqlite3_stmt* keep(const std::string& sql, sqlite3_stmt* statement) {
+        if (byText.count(sql) != 0) return statement;
+        sqlite3_stmt* evicted = nullptr;
+        if (byText.size() >= kStatementsPerConnection) evicted = take(oldestFirst.front());
+        oldestFirst.push_back(sql);
+        byText.emplace(sql, Entry{statement, std::prev(oldestFirst.end())});
+        return evicted;
+    }
+};
 
 std::mutex& cacheLock() {
     static std::mutex lock;
@@ -29,24 +61,19 @@ std::unordered_map<sqlite3*, Statements>& caches() {
 sqlite3_stmt* StatementCache::take(sqlite3* db, const std::string& sql) {
     std::lock_guard<std::mutex> guard(cacheLock());
     auto connection = caches().find(db);
-    if (connection == caches().end()) return nullptr;
-    auto found = connection->second.find(sql);
-    if (found == connection->second.end()) return nullptr;
-    sqlite3_stmt* statement = found->second;
-    connection->second.erase(found);
-    return statement;
+    return connection == caches().end() ? nullptr : connection->second.take(sql);
 }
 
 void StatementCache::give(sqlite3* db, const std::string& sql, sqlite3_stmt* statement) {
     if (statement == nullptr) return;
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    sqlite3_stmt* dropped = nullptr;
     {
         std::lock_guard<std::mutex> guard(cacheLock());
-        Statements& kept = caches()[db];
-        if (kept.size() < kStatementsPerConnection && kept.emplace(sql, statement).second) return;
+        dropped = caches()[db].keep(sql, statement);
     }
-    sqlite3_finalize(statement);
+    sqlite3_finalize(dropped);
 }
 
 void StatementCache::drop(sqlite3* db) {
@@ -55,10 +82,10 @@ void StatementCache::drop(sqlite3* db) {
         std::lock_guard<std::mutex> guard(cacheLock());
         auto connection = caches().find(db);
         if (connection == caches().end()) return;
-        kept.swap(connection->second);
+        kept = std::move(connection->second);
         caches().erase(connection);
     }
-    for (auto& [sql, statement] : kept) sqlite3_finalize(statement);
+    for (auto& [sql, entry] : kept.byText) sqlite3_finalize(entry.statement);
 }
 
 }  // namespace qv

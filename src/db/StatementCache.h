@@ -17,8 +17,8 @@ public:
     // A statement for `sql` on `db`: a cached one (reset, no bindings), or nullptr when none is
     // free and the caller must prepare its own.
     static sqlite3_stmt* take(sqlite3* db, const std::string& sql);
-    // Gives a statement back after use; it is reset and kept, or finalized when the cache is full
-    // or already holds one for the text.
+    // Gives a statement back after use; it is reset and kept (the connection's least recently used
+    // statement makes room when the cache is full), or finalized when one is already kept for the text.
     static void give(sqlite3* db, const std::string& sql, sqlite3_stmt* statement);
     // Finalizes every cached statement of `db` (before the connection closes).
     static void drop(sqlite3* db);
