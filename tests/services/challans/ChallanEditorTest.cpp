@@ -48,6 +48,14 @@ TEST_F(ChallanEditorTest, PackEntryMovesBaseUnitsOutAndInAndStoresTheTransportAs
         state.transport.distance = "12.5";
         state.transport.transDocNo = " RR-9 ";
         state.transport.transDocDate = kDocDate;
+        // Its e-way bill travels with the same transport: trimmed, blanks not entered.
+        const TransportInput sent = state.transport.toInput();
+        EXPECT_EQ(sent.transMode, "2");
+        EXPECT_EQ(sent.transDistance, 0);
+        EXPECT_EQ(sent.transDocNo, "RR-9");
+        EXPECT_EQ(sent.transDocDate, kDocDate);
+        EXPECT_EQ(sent.vehicleNo, std::nullopt);
+        EXPECT_EQ(sent.vehicleType, "R");
         const std::string id = test::ChallanSteps::save(state);
         EXPECT_EQ(stock(pens), after) << supply;
         const Json row = db().queryOne("SELECT * FROM challan WHERE doc_id = ?", Json::array({id})).value();
