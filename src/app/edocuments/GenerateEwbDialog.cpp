@@ -52,7 +52,9 @@ GenerateEwbDialog::GenerateEwbDialog(bool update, QWidget* parent) : QDialog(par
     connect(action, &QPushButton::clicked, this, &GenerateEwbDialog::confirm);
     layout->addWidget(action);
     // Connected after the fields' own handlers, so the record already holds the change.
-    for (QLineEdit* field : findChildren<QLineEdit*>()) connect(field, &QLineEdit::textChanged, this, &GenerateEwbDialog::recheck);
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::textChanged, this, &GenerateEwbDialog::recheck);
+    }
     for (QComboBox* choice : findChildren<QComboBox*>()) {
         connect(choice, &QComboBox::currentIndexChanged, this, &GenerateEwbDialog::recheck);
     }
