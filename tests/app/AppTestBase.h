@@ -65,9 +65,8 @@ protected:
         AppPaths::setDataDir(dataDir_);
         SyncJob::reset();
         preferences_ = std::make_shared<MemoryPreferenceStore>();
-        StorageService::install(preferences_, std::make_shared<FileKeySecretProtector>(dataDir_ / "key.bin"));
-        AppDatabase::instance().setPath(AppDatabase::databasePath(dataDir_.string()));
-        DeviceContext::setDeviceId("DESKTOP-TEST");
+        protector_ = std::make_shared<FileKeySecretProtector>(dataDir_ / "key.bin");
+        useThisMachine();
 
         ServerAppOptions options;
         options.store.dbPath = (dataDir_ / "server.db").string();
@@ -94,6 +93,14 @@ protected:
         AppLogger::shutdown();
         std::error_code ignored;
         std::filesystem::remove_all(dataDir_, ignored);
+    }
+
+    // Makes this test's machine (its preferences, database and device) the process's again, as
+    // after a test has stood in for another machine of the company.
+    void useThisMachine() {
+        StorageService::install(preferences_, protector_);
+        AppDatabase::instance().setPath(AppDatabase::databasePath(dataDir_.string()));
+        DeviceContext::setDeviceId("DESKTOP-TEST");
     }
 
     // Processes events until `done` holds or `ms` pass; answers whether it held.
@@ -221,6 +228,7 @@ protected:
 private:
     std::filesystem::path dataDir_;
     std::shared_ptr<MemoryPreferenceStore> preferences_;
+    std::shared_ptr<FileKeySecretProtector> protector_;
     std::unique_ptr<ServerApp> server_;
     int port_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "app/documents/DocumentListPane.h"
 #include "app/documents/ItemEntryRow.h"
 #include "app/documents/LineCards.h"
+#include "app/edocuments/EDocumentBar.h"
 #include "app/preview/PdfPreviewDialog.h"
 #include "app/quotations/AddQuotationPanel.h"
 #include "app/quotations/QuotationScreen.h"
@@ -214,7 +215,7 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     EXPECT_EQ(average(), averageBefore);
 }
 
-TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEwayBillPlaceAndShareButton) {
+TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEwayBillControlsAndShareButton) {
     open(new ChallanScreen(c_.company));
     QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
     auto* editor = shownEditor<AddChallanPanel>();
@@ -237,9 +238,10 @@ TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEw
     EXPECT_EQ(viewer->saveButton(), nullptr);
     EXPECT_FALSE(viewer->consignee()->partyButton()->isEnabled());
     EXPECT_FALSE(viewer->itemRow()->qty()->isEnabled());
-    ASSERT_NE(viewer->ewayBillButton(), nullptr);
-    EXPECT_EQ(viewer->ewayBillButton()->text(), QStringLiteral("Generate E-Way Bill"));
-    EXPECT_FALSE(viewer->ewayBillButton()->isEnabled());
+    ASSERT_NE(viewer->eDocuments(), nullptr);
+    EXPECT_EQ(viewer->eDocuments()->irnButton(), nullptr) << "a challan has no e-invoice";
+    EXPECT_EQ(viewer->eDocuments()->generateEwbButton()->text(), QStringLiteral("Generate E-Way Bill"));
+    EXPECT_TRUE(viewer->eDocuments()->generateEwbButton()->isVisible());
     EXPECT_TRUE(viewer->findChild<WhatsAppLauncherButton*>() != nullptr);
     screenshot(window(), QStringLiteral("AddChallanPanel-view"));
     EXPECT_TRUE(previewRenders(viewer, QStringLiteral("challan Preview")));

@@ -2,16 +2,23 @@
 // an IRN generated, printed with its signed QR code and cancelled; an e-way bill generated through
 // the transport dialog, re-routed, extended, viewed and cancelled; and a challan's e-way bill
 // through the same controls fed by the challan's own transport.
+#include "../services/SyncTestSupport.h"
 #include "BillingMasters.h"
 #include "PdfTestHooks.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 
+#include "app/challans/AddChallanPanel.h"
+#include "app/challans/ChallanTransportBox.h"
 #include "app/common/SnackBar.h"
+#include "app/documents/ItemEntryRow.h"
 #include "app/edocuments/EDocumentBar.h"
+#include "app/edocuments/GenerateEwbDialog.h"
 #include "app/invoices/AddInvoicePanel.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/preview/PdfPreviewDialog.h"
+#include "app/search/ItemSearchSheet.h"
+#include "app/search/PartySearchSheet.h"
 #include "base/Clock.h"
 #include "base/LocalTime.h"
 #include "db/documents/ChallanRepo.h"
@@ -20,6 +27,7 @@
 #include "services/edocuments/EinvoiceService.h"
 #include "services/edocuments/EwayBillService.h"
 #include "services/invoices/InvoiceEditor.h"
+#include "services/settings/SyncState.h"
 #include "support/FixedClock.h"
 #include "support/JwsCheck.h"
 
@@ -75,6 +83,41 @@ protected:
         EXPECT_TRUE(posted.done) << posted.error;
         return Invoice::fromJson(*AppDatabase::shared().queryOne("SELECT * FROM invoice WHERE doc_id = ?",
                                                                  Json::array({saved.savedInvoice->docId})));
+    }
+
+    // An outward challan of two bottles to Ravi by road, entered and saved through its editor.
+    Challan savedChallan() {
+        auto* editor = open(new AddChallanPanel(c_.company, std::nullopt, false, ScreenMode::create));
+        EXPECT_TRUE(waitUntil([editor] { return !editor->isLoading(); }));
+        EXPECT_TRUE(pickFirstFromSheet<PartySearchSheet>("Ravi", [editor] { editor->pickBillParty(); }));
+        EXPECT_TRUE(pickFirstFromSheet<ItemSearchSheet>("Steel", [editor] { editor->pickItem(); }));
+        typeInto(editor->itemRow()->qty(), "2");
+        QTest::mouseClick(editor->itemRow()->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([editor] { return !editor->isBusy() && waitForWorkers(); }));
+        typeInto(editor->transport()->distance(), "120");
+        typeInto(editor->transport()->vehicleNo(), " MH12AB1234 ");
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitForWorkers());
+        const auto row = AppDatabase::shared().queryOne("SELECT * FROM challan");
+        EXPECT_TRUE(row.has_value()) << "the challan was not saved";
+        return row ? Challan::fromJson(*row) : Challan{};
+    }
+
+    // The document's newest e-way bill as the company's other machine holds it after one sync.
+    Json otherMachinesEwayBill(const std::string& docId) {
+        EXPECT_TRUE(waitForWorkers());
+        other_.use();
+        StorageService::addKey("user_token", c_.token);
+        if (SyncState::getLastPulledAt(c_.company.companyId) == 0) {
+            SyncService().startFullDownload(c_.company.companyId);
+        } else {
+            const SyncResult result = SyncService().sync(c_.company.companyId);
+            EXPECT_TRUE(result.isCompleted()) << result.reason();
+        }
+        SyncService::waitForBackgroundDownloads();
+        const auto row = ChallanRepo::loadEwaybill(docId, c_.company.companyId);
+        useThisMachine();
+        return row.value_or(Json());
     }
 
     AddInvoicePanel* viewSale(const Invoice& sale) {
@@ -157,6 +200,7 @@ protected:
         return QString::fromUtf8(scan.readAllStandardOutput()).trimmed();
     }
 
+    SyncMachine other_{"DESKTOP-B"};
     FixedClock clock_{LocalTime::at(2026, 12, 10, 22, 0)};
     SignedUpCompany c_;
     Party ravi_;
@@ -216,6 +260,10 @@ TEST_F(EDocumentWidgetTest, AnIrnIsGeneratedPrintedWithItsSignedQrAndCancelledOn
 
 TEST_F(EDocumentWidgetTest, AnEwayBillIsGeneratedReroutedExtendedViewedAndCancelledFromTheEditor) {
     const Invoice sale = postedSale();
+    // Registered first, so the printed sale carries its IRN block above the e-way bill rows.
+    ASSERT_TRUE(EinvoiceService::generateIRN(c_.company, "INV", sale.toJson(),
+                                             DocumentLines::getLineItems(sale.docId, "SALE", c_.company.companyId))
+                    .ok());
     AddInvoicePanel* editor = viewSale(sale);
     EDocumentBar* bar = editor->eDocuments();
 
@@ -279,9 +327,12 @@ TEST_F(EDocumentWidgetTest, AnEwayBillIsGeneratedReroutedExtendedViewedAndCancel
     QByteArray pdf;
     inNextDialog<PdfPreviewDialog>([&](PdfPreviewDialog* dialog) { pdf = previewBytes(dialog); },
                                    [&] { triggerMenu(bar, "View E-Way Bill"); });
-    screenshotPdf(pdf, "InvoicePdf-ewaybill");
+    screenshotPdf(pdf, "InvoicePdf-irn-ewaybill");
     if (PdfTestHooks::hasPdfToText()) {
         const std::string text = hooks_.pdfText(pdf);
+        EXPECT_NE(text.find(InvoiceRepo::loadEinvoice(sale.docId, c_.company.companyId)->value("irn", "")),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find(stored->value("ewaybill_no", "")), std::string::npos) << text;
         EXPECT_NE(text.find("DL01CD5678"), std::string::npos) << text;
     }
@@ -292,6 +343,128 @@ TEST_F(EDocumentWidgetTest, AnEwayBillIsGeneratedReroutedExtendedViewedAndCancel
     EXPECT_EQ(ChallanRepo::loadEwaybill(sale.docId, c_.company.companyId)->value("status", ""), "CANCELLED");
     EXPECT_EQ(bar->generateEwbButton()->text(), "Generate Fresh E-Way Bill");
     EXPECT_TRUE(bar->generateEwbButton()->isVisible());
+}
+
+TEST_F(EDocumentWidgetTest, AChallansEwayBillGoesThroughEveryActionAndEachStatusReachesTheOtherMachine) {
+    const Challan challan = savedChallan();
+    ASSERT_FALSE(challan.docId.empty());
+    EXPECT_TRUE(otherMachinesEwayBill(challan.docId).is_null());
+    auto* editor = open(new AddChallanPanel(c_.company, challan, true, ScreenMode::view));
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isLoading(); }));
+    EDocumentBar* bar = editor->eDocuments();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(editor->saveButton(), nullptr);
+    EXPECT_EQ(bar->irnButton(), nullptr);
+
+    // Generated at once from the challan's own transport section, no dialog asked.
+    QTest::mouseClick(bar->generateEwbButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(SnackBar::current(editor), "E-Way Bill Generated Successfully");
+    const auto generated = ChallanRepo::loadEwaybill(challan.docId, c_.company.companyId);
+    ASSERT_TRUE(generated.has_value());
+    EXPECT_EQ(generated->value("doc_type", ""), "CHL");
+    EXPECT_EQ(generated->value("movement_reason", ""), "TRANSFER");
+    EXPECT_EQ(generated->value("vehicle_no", ""), "MH12AB1234");
+    EXPECT_EQ(generated->value("distance_km", 0), 120);
+    EXPECT_EQ(menuEntries(bar),
+              (QStringList{"Cancel E-Way Bill", "Extend Validity", "Update Transport", "View E-Way Bill"}));
+    screenshot(window(), "AddChallanPanel-ewaybill");
+    Json seen = otherMachinesEwayBill(challan.docId);
+    EXPECT_EQ(seen.value("status", ""), "GENERATED");
+    EXPECT_EQ(seen.value("ewaybill_no", ""), generated->value("ewaybill_no", ""));
+
+    clock_.advance(60 * 1000);
+    inNextDialog<QDialog>(
+        [&](QDialog* dialog) {
+            EXPECT_EQ(dialog->findChild<QLabel*>("transportTitle")->text(), "Update Transport");
+            typeInto(dialog->findChild<QLineEdit*>("distance"), "120");
+            typeInto(dialog->findChild<QLineEdit*>("vehicleNo"), "DL01CD5678");
+            chooseCode(dialog, "vehicleType", "R");
+            clickButton(dialog, "Update Transport");
+        },
+        [&] { triggerMenu(bar, "Update Transport"); });
+    EXPECT_EQ(SnackBar::current(editor), "Vehicle Updated Successfully");
+    seen = otherMachinesEwayBill(challan.docId);
+    EXPECT_EQ(seen.value("vehicle_no", ""), "DL01CD5678");
+    EXPECT_EQ(seen.value("status", ""), "GENERATED");
+
+    // Next afternoon, inside the extension window; the new validity comes back only through sync.
+    clock_.advance(19 * kEDocHourMs);
+    inNextDialog<QDialog>(
+        [&](QDialog* dialog) {
+            typeInto(dialog->findChild<QLineEdit*>("remainingDistance"), "300");
+            clickButton(dialog, "Extend Validity");
+        },
+        [&] { triggerMenu(bar, "Extend Validity"); });
+    EXPECT_EQ(SnackBar::current(editor), "E-Way Bill Validity Extended");
+    seen = otherMachinesEwayBill(challan.docId);
+    EXPECT_GT(seen.value("valid_upto", std::int64_t{0}), generated->value("valid_upto", std::int64_t{0}));
+
+    // "View E-Way Bill" previews the challan with its e-way bill rows.
+    QByteArray pdf;
+    inNextDialog<PdfPreviewDialog>([&](PdfPreviewDialog* dialog) { pdf = previewBytes(dialog); },
+                                   [&] { triggerMenu(bar, "View E-Way Bill"); });
+    if (PdfTestHooks::hasPdfToText()) {
+        const std::string text = hooks_.pdfText(pdf);
+        EXPECT_NE(text.find(generated->value("ewaybill_no", "")), std::string::npos) << text;
+        EXPECT_NE(text.find("DL01CD5678"), std::string::npos) << text;
+    }
+
+    clock_.advance(60 * 1000);
+    triggerMenu(bar, "Cancel E-Way Bill");
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(SnackBar::current(editor), "E-Way Bill Cancelled Successfully");
+    EXPECT_EQ(bar->generateEwbButton()->text(), "Generate Fresh E-Way Bill");
+    EXPECT_EQ(otherMachinesEwayBill(challan.docId).value("status", ""), "CANCELLED");
+}
+
+TEST_F(EDocumentWidgetTest, ATransportRefusalStaysWhileItHoldsAndGoesOnceTheEntryIsMended) {
+    using Step = std::function<void(QDialog*)>;
+    const auto type = [](const char* field, const char* text) -> Step {
+        return [=](QDialog* dialog) { typeInto(dialog->findChild<QLineEdit*>(field), text); };
+    };
+    const auto append = [](const char* field, const char* text) -> Step {
+        return [=](QDialog* dialog) { QTest::keyClicks(dialog->findChild<QLineEdit*>(field), text); };
+    };
+    struct Case {
+        const char* name;
+        Step fill;
+        const char* refusal;
+        Step unrelated;  // a change that leaves the refusal standing
+        Step mend;
+    };
+    const std::vector<Case> cases = {
+        {"no distance", type("vehicleNo", "MH12AB1234"), "Distance must be greater than 0", append("vehicleNo", "9"),
+         type("distance", "80")},
+        {"no vehicle type",
+         [&](QDialog* dialog) {
+             type("distance", "80")(dialog);
+             type("vehicleNo", "MH12AB1234")(dialog);
+         },
+         "Vehicle type is required", append("distance", "0"),
+         [](QDialog* dialog) { chooseCode(dialog, "vehicleType", "R"); }},
+        {"neither vehicle nor transporter", type("distance", "80"), "Either Vehicle No or Transporter ID is required",
+         append("distance", "0"),
+         [](QDialog* dialog) {
+             dialog->findChild<QRadioButton*>("transporter")->click();
+             typeInto(dialog->findChild<QLineEdit*>("transporterId"), "27AAPFU0939F1ZV");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GenerateEwbDialog dialog(false, window());
+        dialog.show();
+        auto* message = dialog.findChild<QLabel*>("transportMessage");
+        c.fill(&dialog);
+        ASSERT_TRUE(clickButton(&dialog, "Generate E-Way Bill"));
+        EXPECT_EQ(message->text(), c.refusal);
+        c.unrelated(&dialog);
+        EXPECT_FALSE(message->isHidden()) << "the refusal still holds";
+        EXPECT_EQ(message->text(), c.refusal);
+        c.mend(&dialog);
+        EXPECT_TRUE(message->isHidden());
+        EXPECT_TRUE(dialog.isVisible()) << "mending accepts nothing by itself";
+    }
 }
 
 TEST_F(EDocumentWidgetTest, TheControlsShowForPostedSalesAndNotesViewedAndServeAChallansOwnTransport) {

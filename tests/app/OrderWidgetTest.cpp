@@ -11,6 +11,7 @@
 #include "app/documents/ItemEntryRow.h"
 #include "app/documents/LineCards.h"
 #include "app/orders/AddOrderPanel.h"
+#include "app/preview/PdfPreviewDialog.h"
 #include "app/share/WhatsAppLauncherButton.h"
 #include "app/orders/OrderScreen.h"
 #include "app/search/ItemSearchSheet.h"
@@ -83,6 +84,23 @@ protected:
         return nullptr;
     }
 
+    // Clicks the bottom bar's "Preview" and answers whether the order's preview drew it.
+    bool bottomPreviewRenders(AddOrderPanel* editor) {
+        auto* button = editor->findChild<QPushButton*>(QStringLiteral("bottomPreviewButton"));
+        if (button == nullptr || !button->isVisible()) return false;
+        bool rendered = false;
+        whenModalShows([&](QDialog* dialog) {
+            if (auto* preview = qobject_cast<PdfPreviewDialog*>(dialog)) {
+                EXPECT_EQ(preview->findChild<QLabel*>("previewTitle")->text(), QStringLiteral("Order Preview"));
+                rendered = waitUntil([preview] { return !preview->rendering(); }, 10000) &&
+                           !preview->shownBytes().isEmpty();
+            }
+            dialog->reject();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return rendered;
+    }
+
     static Json storedOrder(const std::string& party) {
         return AppDatabase::shared()
             .queryOne("SELECT * FROM order_entry WHERE party_name = ?", Json::array({party}))
@@ -109,6 +127,7 @@ TEST_F(OrderWidgetTest, AnOrderWithAnAdvanceIsChangedAndBecomesAPostedInvoice) {
     AddOrderPanel* editor = shownEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->saveButton()->text().toStdString(), "Create Order");
+    EXPECT_FALSE(bottomPreviewRenders(editor)) << "a new order has nothing to preview from its bottom bar";
 
     ASSERT_TRUE(pickFirstFromSheet<PartySearchSheet>(QStringLiteral("asha"), [editor] { editor->pickBillParty(); }));
     enterPens(editor, QStringLiteral("12"));
@@ -133,6 +152,7 @@ TEST_F(OrderWidgetTest, AnOrderWithAnAdvanceIsChangedAndBecomesAPostedInvoice) {
     EXPECT_EQ(editor->received()->text().toStdString(), "100.00");
     EXPECT_FALSE(editor->received()->isEnabled());
     EXPECT_NE(editor->findChild<WhatsAppLauncherButton*>(), nullptr) << "a stored sale order can be shared";
+    EXPECT_TRUE(bottomPreviewRenders(editor));
     enterPens(editor, QStringLiteral("3"));
     screenshot(window(), QStringLiteral("AddOrderPanel-edit"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
@@ -161,6 +181,11 @@ TEST_F(OrderWidgetTest, AnOrderWithAnAdvanceIsChangedAndBecomesAPostedInvoice) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(entry(card->menu(), QStringLiteral("Convert To Sale")), nullptr) << "an invoiced order is only viewed";
     EXPECT_EQ(card->statusMenu()->actions().size(), 1);
+    entry(card->menu(), QStringLiteral("View"))->trigger();
+    editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->saveButton(), nullptr);
+    EXPECT_TRUE(bottomPreviewRenders(editor)) << "a viewed order still previews";
 }
 
 TEST_F(OrderWidgetTest, ACancelledOrderHandsItsAdvanceBack) {

@@ -5,12 +5,16 @@
 #include "app/common/TitleBar.h"
 #include "app/company/CompanyDialog.h"
 #include "app/documents/DocumentListPane.h"
+#include "app/challans/AddChallanPanel.h"
+#include "app/documents/ItemEntryRow.h"
 #include "app/invoices/AddInvoicePanel.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/items/ItemFormDialog.h"
+#include "app/orders/AddOrderPanel.h"
 #include "app/parties/PartyFormDialog.h"
 #include "app/payments/TransactionScreen.h"
 #include "app/payments/AddTransactionPopup.h"
+#include "app/quotations/AddQuotationPanel.h"
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/Sidebar.h"
 
@@ -102,6 +106,32 @@ TEST_F(UnsavedInputWidgetTest, AnEditorWithUnsavedInputIsLeftOnlyWhenTheUserDisc
     QTest::mouseClick(editor->findChild<TitleBar*>()->backButton(), Qt::LeftButton);
     EXPECT_NE(qobject_cast<InvoiceScreen*>(main->contentScreen()), nullptr);
     ASSERT_TRUE(waitForWorkers());
+}
+
+// The order, challan and quotation editors hold their input back the same way: a quantity typed
+// into the item row keeps the editor on "Cancel" and lets it go on "Discard".
+TEST_F(UnsavedInputWidgetTest, TheOrderChallanAndQuotationEditorsAskBeforeTheirInputIsThrownAway) {
+    const std::pair<const char*, std::function<DocumentEditorFrame*()>> editors[] = {
+        {"sale order",
+         [this] { return new AddOrderPanel(c_.company, std::nullopt, "SALE_ORDER", false, ScreenMode::create); }},
+        {"challan", [this] { return new AddChallanPanel(c_.company, std::nullopt, false, ScreenMode::create); }},
+        {"quotation",
+         [this] { return new AddQuotationPanel(c_.company, std::nullopt, "QUOTATION", false, ScreenMode::create); }},
+    };
+    for (const auto& [name, make] : editors) {
+        SCOPED_TRACE(name);
+        DocumentEditorFrame* editor = open(make());
+        ASSERT_FALSE(editor->hasUnsavedInput()) << "a new document holds nothing yet";
+        typeInto(editor->itemRow()->qty(), QStringLiteral("3"));
+        ASSERT_TRUE(editor->hasUnsavedInput());
+        QToolButton* back = editor->findChild<TitleBar*>()->backButton();
+        EXPECT_TRUE(leaveAnswering(QStringLiteral("Cancel"), [back] { QTest::mouseClick(back, Qt::LeftButton); }));
+        EXPECT_EQ(window()->contentScreen(), editor);
+        EXPECT_EQ(editor->itemRow()->qty()->text(), QStringLiteral("3"));
+        EXPECT_TRUE(leaveAnswering(QStringLiteral("Discard"), [back] { QTest::mouseClick(back, Qt::LeftButton); }));
+        EXPECT_NE(window()->contentScreen(), editor);
+        ASSERT_TRUE(waitForWorkers());
+    }
 }
 
 // Each form with input asks before it is closed while the user has typed into it; a form left as

@@ -4,17 +4,18 @@
 #include "app/challans/ChallanTransportBox.h"
 #include "app/documents/EditorSections.h"
 #include "app/documents/TotalsPanel.h"
+#include "app/edocuments/EDocumentSubject.h"
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/ChallanPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/share/WhatsAppLauncherButton.h"
 #include "services/challans/ChallanSaving.h"
+#include "services/edocuments/EwayBillService.h"
 #include "services/settings/ConfigService.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -42,11 +43,17 @@ AddChallanPanel::AddChallanPanel(const Company& company, const std::optional<Cha
                                  ScreenMode mode, QWidget* parent)
     : DocumentEditor(company, parent, company, challan, readOnly, mode) {
     setObjectName(QStringLiteral("AddChallanPanel"));
-    buildEditor(
-        ChallanEditor::kDocLabel, challan, [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); },
-        [this](QWidget* bar) { fillBottomBar(bar); });
-    new PdfEditorButtons(this, [this] { return ChallanPdfSources::editor(state_); },
-                         ConfigService::instance().uiColor());
+    buildEditor(ChallanEditor::kDocLabel, challan,
+                [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); });
+    pdfButtons_ = new PdfEditorButtons(this, [this] { return ChallanPdfSources::editor(state_); },
+                                       ConfigService::instance().uiColor());
+    // A stored challan viewed offers its e-way bill in place of saving; the goods travel as its
+    // own transport section says, so no transport dialog asks again.
+    if (readOnly && challan) {
+        showEDocuments({company_, [this] { return state_.challan()->toJson(); }, [this] { return core().lines; }, "",
+                        EwayBillService::forChallan(challan->supplyType), {},
+                        [this] { return state_.transport.toInput(); }});
+    }
     if (challan) WhatsAppLauncherButton::addTo(this, challan->partyMobile);
     openDocument([company = company_, challan] { return ChallanEditor::read(company, challan); },
                  kAddChallanScreenCaller);
@@ -86,17 +93,6 @@ QWidget* AddChallanPanel::buildKindRow(QWidget* parent) {
     return row;
 }
 
-void AddChallanPanel::fillBottomBar(QWidget* bar) {
-    if (!core().readOnly()) return;
-    // E-way bills are made by the e-document service; until a challan can reach it, the area
-    // only shows where its action will be.
-    ewayBill_ = new QPushButton(bar);
-    ewayBill_->setObjectName(QStringLiteral("ewayBillButton"));
-    ewayBill_->setEnabled(false);
-    ewayBill_->setToolTip(QStringLiteral("E-way bills are not available yet"));
-    EditorSections::addBarButton(bar, ewayBill_);
-}
-
 void AddChallanPanel::opened() {
     if (core().readOnly()) return;
     (core().parties().ship().name.empty() ? shipping_->partyButton() : itemRow_->itemButton())->setFocus();
@@ -116,11 +112,6 @@ void AddChallanPanel::refresh() {
     itemRow_->show(core().row, readOnly);
     lines_->show(core().lines, {false, TotalsRows::registered(company_), readOnly});
     refreshTotals();
-    if (ewayBill_ != nullptr) {
-        const QString offer = QString::fromStdString(state_.ewayBillOffer());
-        ewayBill_->setText(offer);
-        ewayBill_->setVisible(!offer.isEmpty());
-    }
     showActions(stored, core().saving);
 }
 

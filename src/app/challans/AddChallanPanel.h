@@ -9,7 +9,6 @@
 #include <optional>
 
 class QComboBox;
-class QPushButton;
 
 namespace qv {
 
@@ -17,7 +16,8 @@ class ChallanTransportBox;
 
 // The editor of one delivery challan, outward or inward: number and date, supply type and
 // purpose, the consignee, transport, the item row and lines, the totals, and Save / Update; a
-// challan opened for viewing shows its e-way bill area instead. What it decides is ChallanEditor's.
+// stored challan opened for viewing shows its e-way bill controls instead. What it decides is
+// ChallanEditor's.
 class AddChallanPanel : public DocumentEditor<ChallanEditor> {
     Q_OBJECT
 public:
@@ -29,8 +29,6 @@ public:
     QComboBox* purpose() const { return purpose_; }
     ChallanTransportBox* transport() const { return transport_; }
     PartyBlock* consignee() const { return shipping_; }
-    // The e-way bill area of a challan opened for viewing; nullptr otherwise.
-    QPushButton* ewayBillButton() const { return ewayBill_; }
 
     // The challan's one party is its consignee, so F2 picks it.
     void pickBillParty() override { pickShipParty(); }
@@ -48,13 +46,11 @@ protected:
 private:
     void fillCard(QWidget* card, QVBoxLayout* column);
     QWidget* buildKindRow(QWidget* parent);
-    void fillBottomBar(QWidget* bar);
     void refreshTotals();
 
     QComboBox* supplyType_ = nullptr;
     QComboBox* purpose_ = nullptr;
     ChallanTransportBox* transport_ = nullptr;
-    QPushButton* ewayBill_ = nullptr;
 };
 
 }  // namespace qv

@@ -51,6 +51,13 @@ GenerateEwbDialog::GenerateEwbDialog(bool update, QWidget* parent) : QDialog(par
                               .arg(AppColors::ui().name()));
     connect(action, &QPushButton::clicked, this, &GenerateEwbDialog::confirm);
     layout->addWidget(action);
+    // Connected after the fields' own handlers, so the record already holds the change.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::textChanged, this, &GenerateEwbDialog::recheck);
+    }
+    for (QComboBox* choice : findChildren<QComboBox*>()) {
+        connect(choice, &QComboBox::currentIndexChanged, this, &GenerateEwbDialog::recheck);
+    }
     showMode();
 }
 
@@ -136,6 +143,17 @@ void GenerateEwbDialog::pickDocDate() {
     if (!picked) return;
     input_.transDocDate = LocalTime::at(picked->year(), picked->month(), picked->day());
     docDate_->setText(QString::fromStdString(TransportChecks::docDateCaption(input_.transDocDate)));
+    recheck();
+}
+
+void GenerateEwbDialog::recheck() {
+    if (error_->isHidden()) return;
+    const auto message = TransportChecks::validateEwbTransport(input_);
+    // A refusal stays only while the entry still earns it; the next fault shows at the next try.
+    if (!message || QString::fromStdString(*message) != error_->text()) {
+        error_->clear();
+        error_->hide();
+    }
 }
 
 void GenerateEwbDialog::confirm() {

@@ -17,7 +17,7 @@ namespace qv {
 // update ("Update Transport"). Road asks for the own vehicle or the transporter; rail, air and
 // ship for the transport document and its date. A field hidden by a later choice keeps its text
 // and what it put in the record. Accepts only an entry TransportChecks passes; the refusal shows
-// in red above the button.
+// in red above the button until the entry is mended.
 class GenerateEwbDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ private:
     QWidget* buildOtherModes();
     void showMode();
     void pickDocDate();
+    // Takes the refusal away once a change has mended what it named.
+    void recheck();
     void confirm();
 
     TransportInput input_;

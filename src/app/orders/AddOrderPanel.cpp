@@ -1,5 +1,8 @@
 #include "app/orders/AddOrderPanel.h"
 
+#include "app/common/AppColors.h"
+#include "app/common/CustomButton.h"
+#include "app/documents/EditorSections.h"
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
@@ -7,6 +10,7 @@
 #include "services/orders/OrderSaving.h"
 #include "services/settings/ConfigService.h"
 
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -22,11 +26,14 @@ AddOrderPanel::AddOrderPanel(const Company& company, const std::optional<Order>&
     : DocumentEditor(company, parent, company, order, orderType.toStdString(), readOnly, mode) {
     setObjectName(QStringLiteral("AddOrderPanel"));
     buildEditor(
-        state_.docLabel(), order, [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); }, {},
+        state_.docLabel(), order, [this](QWidget* card, QVBoxLayout* column) { fillCard(card, column); },
+        [this, stored = order.has_value()](QWidget* bar) {
+            if (stored) addPreviewButton(bar);
+        },
         order ? QStringLiteral("Update Order") : QStringLiteral("Create Order"));
     // Preview and print draw the order as the editor holds it, saved or not.
-    new PdfEditorButtons(this, [this] { return DocumentPdfSources::orderEditor(state_); },
-                         ConfigService::instance().uiColor());
+    pdfButtons_ = new PdfEditorButtons(this, [this] { return DocumentPdfSources::orderEditor(state_); },
+                                       ConfigService::instance().uiColor());
     if (order && state_.isSaleOrder()) WhatsAppLauncherButton::addTo(this, order->partyMobile);
     openDocument([company = company_, order = state_.order()] { return OrderEditor::read(company, order); },
                  kAddOrderScreenCaller);
@@ -45,6 +52,13 @@ void AddOrderPanel::fillCard(QWidget* card, QVBoxLayout* column) {
     column->addWidget(paymentSection(card,
                                      sale ? QStringLiteral("Marked as Fully Received") : QStringLiteral("Marked as Fully Paid"),
                                      sale ? QStringLiteral("Advance Received") : QStringLiteral("Advance Paid")));
+}
+
+void AddOrderPanel::addPreviewButton(QWidget* bar) {
+    auto* preview = new CustomButton(QStringLiteral("Preview"), AppColors::ui(), [this] { pdfButtons_->openPreview(); },
+                                     style()->standardIcon(QStyle::SP_FileDialogContentsView), bar);
+    preview->setObjectName(QStringLiteral("bottomPreviewButton"));
+    EditorSections::addBarButton(bar, preview);
 }
 
 void AddOrderPanel::opened() {

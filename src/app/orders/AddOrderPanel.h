@@ -14,7 +14,8 @@ namespace qv {
 
 // The editor of one sale or purchase order: its number and the order and delivery dates, billing
 // and shipping parties, the item row and lines, the advance with its payment mode and the notes,
-// the totals, and "Create Order" / "Update Order". What it decides is OrderEditor's.
+// the totals, and "Create Order" / "Update Order" (a stored order also "Preview"). What it decides
+// is OrderEditor's.
 class AddOrderPanel : public DocumentEditor<OrderEditor> {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ protected:
 
 private:
     void fillCard(QWidget* card, QVBoxLayout* column);
+    // A stored order's bottom bar opens the same preview as the title bar's icon.
+    void addPreviewButton(QWidget* bar);
 };
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #include "services/challans/ChallanEditor.h"
 
 #include "base/AppLogger.h"
-#include "db/documents/ChallanRepo.h"
 #include "db/documents/DocumentLines.h"
 #include "domain/TextUtil.h"
 #include "services/challans/ChallanSaving.h"
@@ -45,11 +44,6 @@ ChallanEditor::Loaded ChallanEditor::read(const Company& company, const std::opt
     Loaded loaded;
     if (!challan || company.companyId.empty()) return loaded;
     try {
-        loaded.ewayBill = ChallanRepo::loadEwaybill(challan->docId, company.companyId);
-    } catch (const std::exception& e) {
-        AppLogger::e("E-way bill load failed: ", kChallanEditorCaller, e);
-    }
-    try {
         loaded.lines = DocumentLines::getLineItems(challan->docId, ChallanSaving::kDocType, company.companyId);
     } catch (const std::exception& e) {
         AppLogger::e("Item load failed: ", kChallanEditorCaller, e);
@@ -58,7 +52,6 @@ ChallanEditor::Loaded ChallanEditor::read(const Company& company, const std::opt
 }
 
 void ChallanEditor::apply(const Loaded& loaded) {
-    ewayBill = loaded.ewayBill;
     if (challan_) {
         const Challan& c = *challan_;
         docNumber = c.docNumber;
@@ -74,14 +67,6 @@ void ChallanEditor::apply(const Loaded& loaded) {
 }
 
 void ChallanEditor::load() { apply(read(core_.company(), challan_)); }
-
-std::string ChallanEditor::ewayBillOffer() const {
-    if (!ewayBill) return "Generate E-Way Bill";
-    const std::string status = ewayBill->value("status", "");
-    if (status == "GENERATED" || status == "EXPIRED") return "E-Way Bill Actions";
-    if (status == "CANCELLED") return "Generate Fresh E-Way Bill";
-    return "";
-}
 
 ItemEntryFlow::StockRules ChallanEditor::stockRules() const {
     return {isOutward(), isOutward(), "after movement"};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Json.h"
 #include "domain/Challan.h"
 #include "domain/Company.h"
 #include "domain/LineItem.h"
@@ -24,7 +23,7 @@ class ConfigService;
 // The delivery challan editor (outward and inward) without its widgets. What every document editor
 // shares (the consignee as its one party, lines and the entry row, totals) is its
 // DocumentEditorCore; the challan's own are its number, supply type and purpose, transport, the
-// stock rules of an outward challan, the e-way bill it may carry, and saving.
+// stock rules of an outward challan, and saving.
 //
 // Threading as in InvoiceEditor: `begin...`/`apply`/`finish` on the UI thread, the static `read`
 // and ChallanSaving on a worker; the one-call forms run every step on the calling thread.
@@ -34,10 +33,9 @@ public:
     static constexpr const char* kAddItem = "Add at least one item";
     static constexpr const char* kNoCompany = "Company not configured";
 
-    // What opening reads: a saved challan's lines and its e-way bill.
+    // What opening reads: a saved challan's lines (its e-way bill is the e-document bar's to read).
     struct Loaded {
         std::vector<LineItem> lines{};
-        std::optional<Json> ewayBill{};
     };
 
     ChallanEditor(Company company, std::optional<Challan> challan, bool readOnly, ScreenMode mode);
@@ -59,13 +57,7 @@ public:
     std::string supplyType = "OUTWARD";  // or "INWARD"
     std::string purpose = "JOB_WORK";    // "TRANSFER", "RETURN", "APPROVAL"
     ChallanTransport transport{};
-    // The stored e-way bill row of a saved challan, as read when the editor opened.
-    std::optional<Json> ewayBill{};
     bool isOutward() const { return supplyType == "OUTWARD"; }
-    // What the e-way bill area of a viewed challan offers for its stored e-way bill: "Generate
-    // E-Way Bill" without one, "E-Way Bill Actions" for a generated or expired one, "Generate Fresh
-    // E-Way Bill" after a cancellation, nothing for any other state.
-    std::string ewayBillOffer() const;
 
     // ---- line entry (see ItemEntryFlow): only goods going out are held to the stock on hand
     ItemEntryFlow::StockRules stockRules() const;

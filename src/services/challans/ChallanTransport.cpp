@@ -10,6 +10,11 @@ namespace {
 
 std::string transportTrimmed(const std::string& text) { return std::string(TextUtil::trim(text)); }
 
+std::optional<std::string> transportEntered(const std::string& text) {
+    std::string trimmed = transportTrimmed(text);
+    return trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed));
+}
+
 }  // namespace
 
 void ChallanTransport::setMode(const std::string& code) {
@@ -50,6 +55,19 @@ void ChallanTransport::storeInto(Challan& record) const {
     record.distanceKm = distanceKm();
     record.transDocNo = transportTrimmed(transDocNo);
     record.transDocDate = transDocDate;
+}
+
+TransportInput ChallanTransport::toInput() const {
+    TransportInput input;
+    input.transMode = mode;
+    input.transDistance = distanceKm();
+    input.transporterId = transportEntered(transporterId);
+    input.transporterName = transportEntered(transporterName);
+    input.vehicleNo = transportEntered(vehicleNo);
+    input.vehicleType = transportEntered(vehicleType);
+    input.transDocNo = transportEntered(transDocNo);
+    input.transDocDate = transDocDate;
+    return input;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/Challan.h"
+#include "domain/TransportInput.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,9 @@ struct ChallanTransport {
     // The columns of the record: the vehicle only for an own vehicle, the transporter only for a
     // transporter, every text trimmed.
     void storeInto(Challan& record) const;
+    // What an e-way bill of the challan travels with: every field, whichever of own vehicle and
+    // transporter is chosen, since the registry takes both; a blank field is not entered.
+    TransportInput toInput() const;
 };
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "services/challans/ChallanEditor.h"
 
+#include "ChallanSteps.h"
 #include "services/documents/EditorFixture.h"
+#include "services/documents/StockReplay.h"
 #include "db/documents/ChallanRepo.h"
 #include "db/stock/StockLedger.h"
 #include "services/challans/ChallanSaving.h"
@@ -27,38 +29,11 @@ protected:
     }
 
     ChallanEditor newChallan(const std::string& supplyType) {
-        ChallanEditor state(company, std::nullopt, false, ScreenMode::create);
-        state.load();
-        state.core().docDate = kDocDate;
-        state.supplyType = supplyType;
-        state.core().bindShipParty(customer);
-        return state;
+        return test::ChallanSteps::newChallan(company, customer, kDocDate, supplyType);
     }
-
-    ChallanEditor reopen(const std::string& docId) {
-        auto row = db().queryOne("SELECT * FROM challan WHERE doc_id = ?", Json::array({docId}));
-        ChallanEditor state(company, Challan::fromJson(row.value()), false, ScreenMode::edit);
-        state.load();
-        return state;
-    }
-
-    static EditorOutcome enter(ChallanEditor& state, const Item& item, const std::string& qty,
-                               const std::string& unit = "") {
-        state.core().pickItem(item);
-        state.core().row.qty = qty;
-        if (!unit.empty()) state.core().row.unit = unit;
-        return state.addOrUpdateItem([](const std::string&, const std::string&) { return true; });
-    }
-
-    // Saves and answers the stored challan's id.
-    std::string save(ChallanEditor& state) {
-        const EditorOutcome outcome = state.saveChallan();
-        EXPECT_TRUE(outcome.done) << outcome.error;
-        return state.challan() ? state.challan()->docId : state.core().newDocId();
-    }
+    ChallanEditor reopen(const std::string& docId) { return test::ChallanSteps::reopen(company, docId); }
 
     std::string stock(const Item& item) { return StockLedger::availableStock(db(), "c1", item.itemId).toString(); }
-    std::int64_t average(const Item& item) { return StockLedger::movingAverageRate(db(), "c1", item.itemId); }
     std::int64_t count(const std::string& table) {
         return db().queryOne("SELECT COUNT(*) AS n FROM " + table)->at("n").get<std::int64_t>();
     }
@@ -67,13 +42,21 @@ protected:
 TEST_F(ChallanEditorTest, PackEntryMovesBaseUnitsOutAndInAndStoresTheTransportAsChosen) {
     for (const auto& [supply, after] : std::vector<std::pair<std::string, std::string>>{{"OUTWARD", "73"}, {"INWARD", "100"}}) {
         auto state = newChallan(supply);
-        ASSERT_TRUE(enter(state, pens, "2.25", "Box").done);  // two boxes and three pieces
+        ASSERT_TRUE(test::ChallanSteps::enter(state, pens, "2.25", "Box").done);  // two boxes and three pieces
         ASSERT_EQ(state.core().lines.size(), 2u);
         state.transport.setMode("2");
         state.transport.distance = "12.5";
         state.transport.transDocNo = " RR-9 ";
         state.transport.transDocDate = kDocDate;
-        const std::string id = save(state);
+        // Its e-way bill travels with the same transport: trimmed, blanks not entered.
+        const TransportInput sent = state.transport.toInput();
+        EXPECT_EQ(sent.transMode, "2");
+        EXPECT_EQ(sent.transDistance, 0);
+        EXPECT_EQ(sent.transDocNo, "RR-9");
+        EXPECT_EQ(sent.transDocDate, kDocDate);
+        EXPECT_EQ(sent.vehicleNo, std::nullopt);
+        EXPECT_EQ(sent.vehicleType, "R");
+        const std::string id = test::ChallanSteps::save(state);
         EXPECT_EQ(stock(pens), after) << supply;
         const Json row = db().queryOne("SELECT * FROM challan WHERE doc_id = ?", Json::array({id})).value();
         EXPECT_EQ(row.at("doc_number").get<std::string>().rfind("DC", 0), 0u);
@@ -87,7 +70,7 @@ TEST_F(ChallanEditorTest, PackEntryMovesBaseUnitsOutAndInAndStoresTheTransportAs
 
 TEST_F(ChallanEditorTest, OutwardEntryIsHeldToStockAndInwardIsNot) {
     auto outward = newChallan("OUTWARD");
-    EXPECT_EQ(enter(outward, pens, "101").error, ItemEntryFlow::kInsufficientStock);
+    EXPECT_EQ(test::ChallanSteps::enter(outward, pens, "101").error, ItemEntryFlow::kInsufficientStock);
     std::string asked;
     db().execute("UPDATE item SET min_stock = '90' WHERE item_id = ?", Json::array({pens.itemId}));
     outward.core().pickItem(pens);
@@ -98,7 +81,7 @@ TEST_F(ChallanEditorTest, OutwardEntryIsHeldToStockAndInwardIsNot) {
                         }).done);
     EXPECT_NE(asked.find(" after movement"), std::string::npos) << asked;
     auto inward = newChallan("INWARD");
-    EXPECT_TRUE(enter(inward, pens, "500").done);
+    EXPECT_TRUE(test::ChallanSteps::enter(inward, pens, "500").done);
 }
 
 TEST_F(ChallanEditorTest, RefusedAndFailedSavesWriteNothing) {
@@ -116,7 +99,7 @@ TEST_F(ChallanEditorTest, RefusedAndFailedSavesWriteNothing) {
     };
     for (const Case& c : cases) {
         auto state = newChallan("OUTWARD");
-        ASSERT_TRUE(enter(state, pens, "5").done);
+        ASSERT_TRUE(test::ChallanSteps::enter(state, pens, "5").done);
         c.arrange(state);
         const EditorOutcome outcome = state.saveChallan();
         EXPECT_FALSE(outcome.done) << c.name;
@@ -135,106 +118,57 @@ TEST_F(ChallanEditorTest, RefusedAndFailedSavesWriteNothing) {
 // earlier save in either.
 TEST_F(ChallanEditorTest, RandomSavesResavesAndDeletesKeepStockAndCostAsReplayed) {
     setConfig("item_allow_negative_stock", "true");
-    struct Book {
-        std::int64_t onHand = 0;
-        std::int64_t costQty = 0;
-        std::int64_t costPaise = 0;
-        std::int64_t average() const { return costQty > 0 ? costPaise / costQty : 0; }
-    };
-    struct Effect {
-        std::string itemId;
-        std::int64_t qty = 0;  // signed
-        std::int64_t paise = 0;
-        bool costBearing = false;
-    };
     std::vector<Item> items = {pens, storeItem("Ink", 3300, "40"), storeItem("Pads", 700, "0")};
-    std::map<std::string, Book> books;
-    books[items[0].itemId] = {100, 100, 500000};
-    books[items[1].itemId] = {40, 40, 132000};
-    books[items[2].itemId] = {0, 0, 0};
-    std::map<std::string, std::vector<Effect>> live;  // challan id -> its movements in effect
-    const auto undo = [&](const std::string& id) {
-        for (const Effect& e : live[id]) {
-            Book& b = books[e.itemId];
-            b.onHand -= e.qty;
-            if (e.costBearing) {
-                b.costQty -= e.qty;
-                b.costPaise -= e.paise;
-            }
-        }
-        live.erase(id);
-    };
+    test::StockReplay replay;
+    for (const Item& item : items) replay.start(db(), "c1", item.itemId);
     std::mt19937 random(20240601);
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto anyLive = [&] {
+        const std::vector<std::string> live = replay.documents();
+        return live[std::size_t(pick(0, int(live.size()) - 1))];
+    };
     int resaves = 0, deletes = 0, inwards = 0;
     for (int step = 0; step < 60; ++step) {
         const int action = pick(0, 9);
+        const bool anyChallan = !replay.documents().empty();
         if (action <= 1) {  // a purchase at a new price
             const Item& item = items[std::size_t(pick(0, 2))];
             const std::int64_t qty = pick(1, 30);
             const std::int64_t rate = pick(100, 9000);
             StockLedger::insertMovement(db(), {item.itemId, "c1", Decimal::fromInt(qty), rate, qty * rate, "PURCHASE",
                                                "P-" + std::to_string(step), kDocDate, kDocDate});
-            Book& b = books[item.itemId];
-            b.onHand += qty;
-            b.costQty += qty;
-            b.costPaise += qty * rate;
-        } else if (action <= 7 || live.empty()) {  // a new challan, or one saved again
-            const bool again = action >= 5 && !live.empty();
-            std::string id;
+            replay.buy(item.itemId, qty, rate);
+        } else if (action <= 7 || !anyChallan) {  // a new challan, or one saved again
+            const bool again = action >= 5 && anyChallan;
             std::optional<ChallanEditor> state;
             if (again) {
-                auto it = live.begin();
-                std::advance(it, pick(0, int(live.size()) - 1));
-                id = it->first;
-                state.emplace(reopen(id));
+                state.emplace(reopen(anyLive()));
                 state->core().lines.clear();
                 state->supplyType = pick(0, 1) ? "INWARD" : "OUTWARD";
             } else {
                 state.emplace(newChallan(pick(0, 1) ? "INWARD" : "OUTWARD"));
             }
             const int lineCount = pick(1, 2);
-            std::vector<std::pair<const Item*, std::int64_t>> entered;
             for (int l = 0; l < lineCount; ++l) {
-                const Item& item = items[std::size_t(pick(0, 2))];
-                const std::int64_t qty = pick(1, 9);
-                ASSERT_TRUE(enter(*state, item, std::to_string(qty)).done);
+                ASSERT_TRUE(test::ChallanSteps::enter(*state, items[std::size_t(pick(0, 2))], std::to_string(pick(1, 9))).done);
             }
-            for (const LineItem& line : state->core().lines)
-                entered.emplace_back(&*std::find_if(items.begin(), items.end(),
-                                                    [&](const Item& i) { return i.itemId == line.itemId; }),
-                                     line.quantity.toInt64());
             const bool inward = !state->isOutward();
             resaves += again ? 1 : 0;
             inwards += inward ? 1 : 0;
-            id = save(*state);
-            if (again) undo(id);
+            const std::vector<LineItem> lines = state->core().lines;
+            const std::string id = test::ChallanSteps::save(*state);
+            if (again) replay.takeBack(id);
             // The new movements are valued at the average left after the old ones were taken back.
-            for (const auto& [item, qty] : entered) {
-                Book& b = books[item->itemId];
-                Effect e{item->itemId, inward ? qty : -qty, 0, inward};
-                if (inward) {
-                    e.paise = qty * b.average();
-                    b.costQty += qty;
-                    b.costPaise += e.paise;
-                } else {
-                    e.paise = -qty * b.average();
-                }
-                b.onHand += e.qty;
-                live[id].push_back(e);
+            for (const LineItem& line : lines) {
+                replay.move(id, line.itemId, inward ? line.quantity.toInt64() : -line.quantity.toInt64());
             }
         } else {  // a delete
-            auto it = live.begin();
-            std::advance(it, pick(0, int(live.size()) - 1));
-            const std::string id = it->first;
+            const std::string id = anyLive();
             ASSERT_EQ(ChallanRepo::deleteChallan(id, "c1"), 1);
-            undo(id);
+            replay.takeBack(id);
             ++deletes;
         }
-        for (const Item& item : items) {
-            EXPECT_EQ(stock(item), std::to_string(books[item.itemId].onHand)) << "step " << step << " " << item.itemName;
-            EXPECT_EQ(average(item), books[item.itemId].average()) << "step " << step << " " << item.itemName;
-        }
+        replay.expectStored(db(), "c1", "step " + std::to_string(step));
         if (HasFailure()) return;
     }
     // The seed walks through every kind of step.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "services/documents/EditorFixture.h"
+#include "db/documents/DocumentLines.h"
+#include "db/ledger/TransactionRepo.h"
 #include "db/stock/StockBooking.h"
+#include "services/orders/AdvanceReplay.h"
 #include "services/orders/OrderEditor.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +86,50 @@ protected:
         auto row = db().queryOne("SELECT * FROM order_entry WHERE order_num = ?", Json::array({number}));
         EXPECT_TRUE(row.has_value()) << number;
         return row ? Order::fromJson(*row) : Order{};
+    }
+
+    std::int64_t customerAdvance(const Party& party) {
+        return TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", *party.accountId);
+    }
+    std::int64_t supplierAdvance(const Party& party) {
+        return TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", *party.accountId);
+    }
+    // Debits less credits on the party's own ledger account.
+    std::int64_t partyBalance(const Party& party) {
+        auto row = db().queryOne(
+            "SELECT COALESCE(SUM(l.debit_paise - l.credit_paise), 0) AS net FROM transaction_line l "
+            "JOIN transactions t ON t.transaction_id = l.transaction_id WHERE l.account_id = ? AND t.is_deleted = 0 "
+            "AND l.is_deleted = 0",
+            Json::array({*party.accountId}));
+        return row->at("net").get<std::int64_t>();
+    }
+
+    // The fixture's party the order was taken from.
+    const Party& partyOf(const Order& order) const {
+        for (const Party* party : {&customer, &gujaratCustomer, &supplier}) {
+            if (party->partyId == order.partyId) return *party;
+        }
+        ADD_FAILURE() << "no fixture party " << order.partyId.value_or("");
+        return cashParty;
+    }
+
+    // The pieces of every line of the stored order.
+    static Decimal orderedQuantity(const Order& order) {
+        Decimal total;
+        for (const LineItem& line : DocumentLines::getLineItems(order.orderEntryId, order.orderType, "c1")) {
+            total = total + line.quantity;
+        }
+        return total;
+    }
+
+    // Every party's advance and own ledger balance as `books` replays them.
+    void expectParties(const AdvanceReplay& books) {
+        for (const Party* party : {&customer, &gujaratCustomer, &supplier}) {
+            SCOPED_TRACE(party->partyName);
+            const std::string& account = *party->accountId;
+            EXPECT_EQ(party == &supplier ? supplierAdvance(*party) : customerAdvance(*party), books.advance(account));
+            EXPECT_EQ(partyBalance(*party), books.balance(account));
+        }
     }
 
     std::int64_t vouchersOf(const std::string& type) {

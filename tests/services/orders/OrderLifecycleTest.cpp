@@ -20,24 +20,7 @@
 namespace qv {
 namespace {
 
-class OrderLifecycleTest : public test::OrderFixture {
-protected:
-    std::int64_t customerAdvance(const Party& party) {
-        return TransactionRepo::getCustomerAdvanceBalance("c1", "fy1", *party.accountId);
-    }
-    std::int64_t supplierAdvance(const Party& party) {
-        return TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", *party.accountId);
-    }
-    // Debits less credits on the party's own ledger account.
-    std::int64_t partyBalance(const Party& party) {
-        auto row = db().queryOne(
-            "SELECT COALESCE(SUM(l.debit_paise - l.credit_paise), 0) AS net FROM transaction_line l "
-            "JOIN transactions t ON t.transaction_id = l.transaction_id WHERE l.account_id = ? AND t.is_deleted = 0 "
-            "AND l.is_deleted = 0",
-            Json::array({*party.accountId}));
-        return row->at("net").get<std::int64_t>();
-    }
-};
+class OrderLifecycleTest : public test::OrderFixture {};
 
 TEST_F(OrderLifecycleTest, StatusMenuFollowsTheOrdersSide) {
     EXPECT_EQ(OrderStatusChange::statusesOffered("DRAFT", "SALE_ORDER"),
@@ -151,10 +134,7 @@ TEST_F(OrderLifecycleTest, AFailedConversionLeavesNoInvoiceAndTheOrderOpen) {
 // item's stock are what a replay of those actions says.
 TEST_F(OrderLifecycleTest, RandomOrdersKeepTheBooksAsAReplaySaysTheyShouldBe) {
     std::mt19937 random(20260315);
-    const std::vector<const Party*> customers = {&customer, &gujaratCustomer};
-    std::map<std::string, std::int64_t> advance;  // party account -> advance held
-    std::map<std::string, std::int64_t> balance;  // party account -> debits less credits
-    std::map<std::string, std::int64_t> expectedBalance;
+    test::AdvanceReplay books;
     Decimal stock = StockLedger::getAvailableStock(pens.itemId, "c1");
     std::vector<Order> open;
 
@@ -163,33 +143,27 @@ TEST_F(OrderLifecycleTest, RandomOrdersKeepTheBooksAsAReplaySaysTheyShouldBe) {
         const int action = open.empty() ? 0 : int(random() % 4);
         if (action == 0) {
             const bool sale = random() % 3 != 0;
-            const Party& party = sale ? *customers[random() % customers.size()] : supplier;
+            const Party& party = sale ? (random() % 2 ? customer : gujaratCustomer) : supplier;
             const std::string qty = std::to_string(1 + random() % 5);
             const std::string adv = random() % 2 ? std::to_string(random() % 200) : "";
             const Order order = savedOrder(party, qty, adv, sale ? "SALE_ORDER" : "PURCHASE_ORDER");
-            advance[*party.accountId] += order.advancePaise;
+            books.saved(*party.accountId, order);
             open.push_back(order);
             continue;
         }
         const std::size_t pick = random() % open.size();
         const Order order = open[pick];
-        const bool sale = order.orderType == "SALE_ORDER";
-        const std::string account = *(sale ? (order.partyId == customer.partyId ? customer : gujaratCustomer)
-                                           : supplier)
-                                         .accountId;
+        const std::string& account = *partyOf(order).accountId;
         if (action == 1) {
             ASSERT_TRUE(OrderConversion::run(company, order).outcome.done);
-            const std::int64_t applied = std::min(advance[account], order.payableAmountPaise);
-            advance[account] -= applied;
-            // A sale leaves the payable owed to us less what the advance paid; a purchase the reverse.
-            expectedBalance[account] += sale ? order.payableAmountPaise - applied : -(order.payableAmountPaise - applied);
-            const Decimal quantity = DocumentLines::getLineItems(order.orderEntryId, order.orderType, "c1")[0].quantity;
-            stock = sale ? stock - quantity : stock + quantity;
+            books.converted(account, order);
+            const Decimal quantity = orderedQuantity(order);
+            stock = order.orderType == "SALE_ORDER" ? stock - quantity : stock + quantity;
             open.erase(open.begin() + std::ptrdiff_t(pick));
         } else if (action == 2) {
             const bool giveBack = random() % 2;
             ASSERT_TRUE(OrderStatusChange::run("c1", order, "CANCELLED", giveBack).outcome.done);
-            if (giveBack) advance[account] -= std::min(order.advancePaise, std::max<std::int64_t>(advance[account], 0));
+            books.cancelled(account, order, giveBack);
             open.erase(open.begin() + std::ptrdiff_t(pick));
         } else {
             auto state = reopen(order);
@@ -199,12 +173,7 @@ TEST_F(OrderLifecycleTest, RandomOrdersKeepTheBooksAsAReplaySaysTheyShouldBe) {
         }
     }
     expectSoundBooks();
-    for (const Party* party : {&customer, &gujaratCustomer, &supplier}) {
-        SCOPED_TRACE(party->partyName);
-        const std::string& account = *party->accountId;
-        EXPECT_EQ(party == &supplier ? supplierAdvance(*party) : customerAdvance(*party), advance[account]);
-        EXPECT_EQ(partyBalance(*party), expectedBalance[account]);
-    }
+    expectParties(books);
     EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), stock);
 }
 
