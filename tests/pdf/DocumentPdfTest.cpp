@@ -232,7 +232,7 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
 
     const std::vector<std::string> always = {
         "Delivery Challan", "Challan No: DC/12", "Challan Date: 2025-02-03", "Ewaybill No: 321009876543",
-        "Valid Till: 2025-02-05", "Transaport mode: Road", "Vehicle No: MH01AB1234", "Distance: 540 KM",
+        "Valid Till: 2025-02-05", "Transport mode: Road", "Vehicle No: MH01AB1234", "Distance: 540 KM",
         "Consignee Works", "GSTIN: 24AABCC5555A1Z1", "Address: Plot 9, GIDC 380001", "Place Of Supply: Gujarat (24)",
         "Item Code"};
     setConfig("dc_show_price", "false");
@@ -378,11 +378,11 @@ TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
     };
     const std::vector<Case> cases = {
         {{{"status", "GENERATED"}, {"transport_mode", "1"}, {"transporter_id", "29AAACT1111A1Z1"}},
-         {"Transporter Id: 29AAACT1111A1Z1", "Transaporter Name:", "Distance: KM"}, {"Vehicle No:"}},
+         {"Transporter Id: 29AAACT1111A1Z1", "Transporter Name:", "Distance: KM"}, {"Vehicle No:"}},
         {{{"status", "GENERATED"}, {"transport_mode", "2"}},
-         {"Transaport mode: Rail", "Trans Doc No:", "Trans Doc Date:"}, {"Vehicle No:"}},
+         {"Transport mode: Rail", "Trans Doc No:", "Trans Doc Date:"}, {"Vehicle No:"}},
         {{{"status", "CANCELLED"}, {"transport_mode", "1"}, {"canexp_at", LocalTime::at(2025, 1, 7)}},
-         {"Ewaybill Status: CANCELLED", "Cancelled On: 2025-01-07"}, {"Valid Till:", "Transaport mode:"}},
+         {"Ewaybill Status: CANCELLED", "Cancelled On: 2025-01-07"}, {"Valid Till:", "Transport mode:"}},
     };
     ASSERT_GE(sales.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {

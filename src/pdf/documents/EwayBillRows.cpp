@@ -48,13 +48,13 @@ std::vector<PdfTable::Row> EwayBillRows::build(const Json& ewaybill, const QStri
         rows.push_back(meta("Ewaybill Date:", date("ewaybill_date")));
         rows.push_back(meta("Valid Till:", date("valid_upto")));
         const std::string mode = ewayBillText(ewaybill, "transport_mode");
-        rows.push_back(meta("Transaport mode:", modeName(mode)));
+        rows.push_back(meta("Transport mode:", modeName(mode)));
         if (mode == "1") {
             if (ewayBillText(ewaybill, "transporter_id").empty()) {
                 rows.push_back(meta("Vehicle No:", text("vehicle_no")));
             } else {
                 rows.push_back(meta("Transporter Id:", text("transporter_id")));
-                rows.push_back(meta("Transaporter Name:", text("transporter_name")));
+                rows.push_back(meta("Transporter Name:", text("transporter_name")));
             }
         } else {
             rows.push_back(meta("Trans Doc No:", text("trans_doc_no")));
