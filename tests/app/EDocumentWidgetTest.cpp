@@ -13,6 +13,7 @@
 #include "app/common/SnackBar.h"
 #include "app/documents/ItemEntryRow.h"
 #include "app/edocuments/EDocumentBar.h"
+#include "app/edocuments/ExtendValidityDialog.h"
 #include "app/edocuments/GenerateEwbDialog.h"
 #include "app/invoices/AddInvoicePanel.h"
 #include "app/notes/AddNotePanel.h"
@@ -465,6 +466,20 @@ TEST_F(EDocumentWidgetTest, ATransportRefusalStaysWhileItHoldsAndGoesOnceTheEntr
         EXPECT_TRUE(message->isHidden());
         EXPECT_TRUE(dialog.isVisible()) << "mending accepts nothing by itself";
     }
+}
+
+TEST_F(EDocumentWidgetTest, TheExtensionsDistanceRefusalGoesOnceADistanceIsTyped) {
+    ExtendValidityDialog dialog(window());
+    dialog.show();
+    auto* message = dialog.findChild<QLabel*>("transportMessage");
+    ASSERT_TRUE(clickButton(&dialog, "Extend Validity"));
+    EXPECT_EQ(message->text(), "Distance must be greater than 0");
+    EXPECT_FALSE(message->isHidden());
+    typeInto(dialog.findChild<QLineEdit*>("remainingDistance"), "0");
+    EXPECT_FALSE(message->isHidden()) << "zero still earns the refusal";
+    typeInto(dialog.findChild<QLineEdit*>("remainingDistance"), "120");
+    EXPECT_TRUE(message->isHidden());
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(EDocumentWidgetTest, TheControlsShowForPostedSalesAndNotesViewedAndServeAChallansOwnTransport) {

@@ -47,7 +47,11 @@ class DocumentEditor : public DocumentEditorFrame {
 public:
     State& state() { return state_; }
     bool isLoading() const { return core().loading; }
-    bool hasUnsavedInput() const override { return core().hasUnsavedInput(); }
+    // An editor state with fields of its own beyond the core's tells its unsaved input itself.
+    bool hasUnsavedInput() const override {
+        if constexpr (requires(const State& s) { s.hasUnsavedInput(); }) return state_.hasUnsavedInput();
+        else return core().hasUnsavedInput();
+    }
     bool isBusy() const { return busy(); }
     QCheckBox* fullyPaid() const { return fullyPaid_; }
     QLineEdit* received() const { return received_; }
@@ -165,7 +169,7 @@ protected:
             this, [draft = std::get<Draft>(std::move(begun)), job = std::move(job)] { return job(draft); },
             [this](Result result) {
                 const EditorOutcome outcome = state_.finish(result);
-                if (outcome.done) core().markSaved();
+                if (outcome.done) markSaved();
                 refresh();
                 showOutcome(outcome);
             },
@@ -276,6 +280,11 @@ protected:
     QLineEdit* received_ = nullptr;
 
 private:
+    void markSaved() {
+        if constexpr (requires(State& s) { s.markSaved(); }) state_.markSaved();
+        else core().markSaved();
+    }
+
     // A section the document does not show (a challan has no billing party, notes or payment) is
     // absent and left unconnected.
     void connectCore() {

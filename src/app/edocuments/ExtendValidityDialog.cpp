@@ -32,6 +32,8 @@ ExtendValidityDialog::ExtendValidityDialog(QWidget* parent) : QDialog(parent) {
     distance->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(distance, &QLineEdit::textChanged, this, [this](const QString& text) {
         input_.remainingDistance = TransportChecks::wholeKilometres(text.toStdString());
+        // The refusal goes as soon as the distance earns it no more, not at the next try.
+        if (input_.remainingDistance > 0) message_->hide();
     });
     consignment_ = TransportFields::addChoice(
         layout, this, QStringLiteral("Consignment Status *"), QStringLiteral("consignmentStatus"),

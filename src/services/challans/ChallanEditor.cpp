@@ -64,9 +64,20 @@ void ChallanEditor::apply(const Loaded& loaded) {
         core_.lines = loaded.lines;
     }
     core_.opened();
+    savedOwn_ = ownInput();
 }
 
 void ChallanEditor::load() { apply(read(core_.company(), challan_)); }
+
+bool ChallanEditor::hasUnsavedInput() const {
+    if (core_.hasUnsavedInput()) return true;
+    return !core_.loading && !core_.readOnly() && ownInput() != savedOwn_;
+}
+
+void ChallanEditor::markSaved() {
+    core_.markSaved();
+    savedOwn_ = ownInput();
+}
 
 ItemEntryFlow::StockRules ChallanEditor::stockRules() const {
     return {isOutward(), isOutward(), "after movement"};

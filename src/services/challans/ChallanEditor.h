@@ -59,6 +59,10 @@ public:
     ChallanTransport transport{};
     bool isOutward() const { return supplyType == "OUTWARD"; }
 
+    // ---- unsaved input: the core's and the challan's own fields, against opening or the last save
+    bool hasUnsavedInput() const;
+    void markSaved();
+
     // ---- line entry (see ItemEntryFlow): only goods going out are held to the stock on hand
     ItemEntryFlow::StockRules stockRules() const;
     EditorOutcome addOrUpdateItem(const ConfirmQuestion& confirm);
@@ -71,8 +75,16 @@ public:
     EditorOutcome saveChallan();
 
 private:
+    struct OwnInput {
+        std::string supplyType, purpose;
+        ChallanTransport transport;
+        bool operator==(const OwnInput&) const = default;
+    };
+    OwnInput ownInput() const { return {supplyType, purpose, transport}; }
+
     std::optional<Challan> challan_;
     DocumentEditorCore core_;
+    OwnInput savedOwn_{ownInput()};
 };
 
 }  // namespace qv

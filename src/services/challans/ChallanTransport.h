@@ -41,6 +41,8 @@ struct ChallanTransport {
     // What an e-way bill of the challan travels with: every field, whichever of own vehicle and
     // transporter is chosen, since the registry takes both; a blank field is not entered.
     TransportInput toInput() const;
+
+    bool operator==(const ChallanTransport&) const = default;
 };
 
 }  // namespace qv

@@ -68,6 +68,25 @@ TEST_F(ChallanEditorTest, PackEntryMovesBaseUnitsOutAndInAndStoresTheTransportAs
     }
 }
 
+TEST_F(ChallanEditorTest, TheChallansOwnFieldsCountAsUnsavedInputUntilSaved) {
+    const std::vector<std::pair<const char*, std::function<void(ChallanEditor&)>>> edits = {
+        {"supply type", [](ChallanEditor& s) { s.supplyType = "INWARD"; }},
+        {"purpose", [](ChallanEditor& s) { s.purpose = "TRANSFER"; }},
+        {"vehicle", [](ChallanEditor& s) { s.transport.vehicleNo = "MH12AB1234"; }},
+        {"mode", [](ChallanEditor& s) { s.transport.setMode("3"); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        auto state = newChallan("OUTWARD");
+        state.markSaved();
+        EXPECT_FALSE(state.hasUnsavedInput());
+        edit(state);
+        EXPECT_TRUE(state.hasUnsavedInput());
+        state.markSaved();
+        EXPECT_FALSE(state.hasUnsavedInput());
+    }
+}
+
 TEST_F(ChallanEditorTest, OutwardEntryIsHeldToStockAndInwardIsNot) {
     auto outward = newChallan("OUTWARD");
     EXPECT_EQ(test::ChallanSteps::enter(outward, pens, "101").error, ItemEntryFlow::kInsufficientStock);
