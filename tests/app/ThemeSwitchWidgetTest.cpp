@@ -2,6 +2,7 @@
 // screens opened after the switch do.
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
+#include "app/common/FieldMessage.h"
 #include "app/documents/DocumentCard.h"
 #include "app/documents/DocumentEditorFrame.h"
 #include "app/documents/DocumentListPane.h"
@@ -74,6 +75,13 @@ TEST_F(ThemeSwitchWidgetTest, AnOpenListAndAnOpenEditorTakeTheNewThemeAtOnce) {
     EXPECT_LT(background(search), 80);
     EXPECT_GT(hintContrast(search), 60) << "the search hint can be read";
     screenshot(window(), QStringLiteral("InvoiceScreen-switchedDark"));
+    // A field's message made in the dark is a red that can be read on it.
+    auto* message = new FieldMessage(list);
+    message->setText(QStringLiteral("Party is Mandatory"));
+    message->ensurePolished();
+    EXPECT_GT(message->palette().color(QPalette::WindowText).lightness() -
+                  list->palette().color(QPalette::Window).lightness(),
+              80);
 
     QTest::mouseClick(list->pane()->addButton(), Qt::LeftButton);
     auto* editor = qobject_cast<DocumentEditorFrame*>(window()->contentScreen());

@@ -1,5 +1,7 @@
 #include "app/common/FieldMessage.h"
 
+#include "app/common/AppColors.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 namespace qv {
 
 FieldMessage::FieldMessage(QWidget* parent) : QLabel(parent) {
-    setStyleSheet(QStringLiteral("color: #d50000;"));
+    setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warningText().name()));
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
