@@ -69,15 +69,15 @@ TEST_F(ThemeSwitchWidgetTest, AnOpenListAndAnOpenEditorTakeTheNewThemeAtOnce) {
     QWidget* card = list->pane()->cards().front();
     QLineEdit* search = list->pane()->searchField();
     ASSERT_GT(background(card), 200);
+    auto* message = new FieldMessage(list);
+    message->setText(QStringLiteral("Party is Mandatory"));
 
     switchTheme();
     EXPECT_LT(background(card), 80) << "the card shown before the switch is dark";
     EXPECT_LT(background(search), 80);
     EXPECT_GT(hintContrast(search), 60) << "the search hint can be read";
     screenshot(window(), QStringLiteral("InvoiceScreen-switchedDark"));
-    // A field's message made in the dark is a red that can be read on it.
-    auto* message = new FieldMessage(list);
-    message->setText(QStringLiteral("Party is Mandatory"));
+    // A field's message made before the switch turns a red that can be read on the dark.
     message->ensurePolished();
     EXPECT_GT(message->palette().color(QPalette::WindowText).lightness() -
                   list->palette().color(QPalette::Window).lightness(),
