@@ -194,12 +194,24 @@ protected:
     }
 
     // With QV_SCREENSHOT_DIR set, saves `widget` as <dir>/<name>.png (name: the screen's class).
+    // A screen in a main window of another size is saved a second time, as <name>-1366x768.png,
+    // with the window at the common laptop size of 1366x768, and the window is then put back.
     static void screenshot(QWidget* widget, const QString& name) {
         const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
         if (dir.isEmpty() || widget == nullptr) return;
         std::filesystem::create_directories(dir.toStdString());
+        const QString stem = QString::fromLocal8Bit(dir) + QLatin1Char('/') + name;
         QApplication::processEvents();
-        widget->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+        widget->grab().save(stem + QStringLiteral(".png"));
+        QWidget* window = widget->window();
+        const QSize laptop(1366, 768);
+        if (qobject_cast<QDialog*>(window) != nullptr || !window->isVisible() || window->size() == laptop) return;
+        const QSize size = window->size();
+        window->resize(laptop);
+        QApplication::processEvents();
+        widget->grab().save(stem + QStringLiteral("-1366x768.png"));
+        window->resize(size);
+        QApplication::processEvents();
     }
 
     static void screenshot(QWidget* widget) {

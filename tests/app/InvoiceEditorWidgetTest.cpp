@@ -1,6 +1,7 @@
 // The sale invoice editor driven as a shopkeeper drives it (keyboard first, the mouse where a
 // person would reach for it) against the stand-in server: entry, drafts, posting, refusals.
 #include "BillingMasters.h"
+#include "DesktopActivation.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 
@@ -38,30 +39,6 @@
 namespace qv::test {
 namespace {
 
-// The window manager's part in a desktop session: when a dialog or sheet over the main window
-// closes, the main window is active again and its focus widget gets the keys. The offscreen
-// platform leaves no window active, so the tests hand activation back as a desktop would.
-class InvoiceEditorWindowManager : public QObject {
-public:
-    explicit InvoiceEditorWindowManager(QWidget* main) : QObject(main), main_(main) {
-        QApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Hide && dialog != nullptr && dialog->isWindow()) {
-            QTimer::singleShot(0, main_, [main = main_] {
-                if (main->isVisible() && QApplication::activeModalWidget() == nullptr) main->activateWindow();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* main_;
-};
-
 class InvoiceEditorWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
@@ -97,7 +74,7 @@ protected:
         const bool first = window_ == nullptr;
         MenuBarLayout* main = ScreenWindowTest::window();
         if (first) {
-            new InvoiceEditorWindowManager(main);
+            new DesktopActivation(main);
             main->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(main));
         }

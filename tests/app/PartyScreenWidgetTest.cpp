@@ -232,6 +232,53 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
               0);
 }
 
+// Tab alone walks the form in reading order: the party, the whole billing address, the choice
+// of a shipping address like it, and only then the shipping address; a typed shipping address is
+// never wiped by reaching that choice after it.
+TEST_F(PartyScreenWidgetTest, TabWalksThePartyThenTheBillingAddressThenTheShippingAddress) {
+    auto* form = new PartyFormDialog(books_.company, std::nullopt, window());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(form->field(F::Name)->isAncestorOf(QApplication::focusWidget())) << "the form starts at the name";
+
+    QList<QWidget*> walked;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != nullptr; ++i) {
+        walked << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const auto stepOf = [&](QWidget* field) {
+        for (int i = 0; i < walked.size(); ++i)
+            if (walked[i] == field || field->isAncestorOf(walked[i])) return i;
+        return -1;
+    };
+    const std::pair<const char*, QWidget*> order[] = {
+        {"name", form->field(F::Name)},
+        {"mobile", form->field(F::Mobile)},
+        {"email", form->field(F::Email)},
+        {"GSTIN", form->field(F::Gstin)},
+        {"PAN", form->field(F::Pan)},
+        {"billing address", form->field(F::BillingAddress)},
+        {"billing pincode", form->field(F::BillingPincode)},
+        {"billing state", form->billingState()},
+        {"shipping same as billing", form->sameAsBilling()},
+        {"shipping address", form->field(F::ShippingAddress)},
+        {"shipping pincode", form->field(F::ShippingPincode)},
+        {"shipping state", form->shippingState()},
+        {"opening balance", form->field(F::OpeningBalance)},
+        {"credit limit", form->field(F::CreditLimit)},
+        {"notes", form->field(F::Notes)},
+    };
+    int previous = -1;
+    for (const auto& [name, field] : order) {
+        const int step = stepOf(field);
+        EXPECT_GT(step, previous) << name << " comes next on Tab";
+        previous = std::max(previous, step);
+    }
+    form->close();
+}
+
 TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKeepTheInput) {
     ScreenTestSupport::addParty(books_, "Asha Stores", "Customer", 0, 1);
     PartyScreen* screen = openScreen();

@@ -12,6 +12,7 @@
 #include "app/workbooks/WorkbookFileDialogs.h"
 #include "db/masters/ItemRepo.h"
 #include "services/workbooks/XlsxReader.h"
+#include "services/workbooks/XlsxWriter.h"
 
 #include <QFile>
 #include <QLabel>
@@ -227,6 +228,49 @@ TEST_F(WorkbookWidgetTest, PartyScreenButtonsImportIntoTheListAndExportEveryPart
     ASSERT_TRUE(waitUntil([&] { return SnackBar::current(screen).startsWith("Party Successfully Exported to  File: '"); }));
     const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(target.toStdString());
     EXPECT_EQ(rows.size(), before + 3 + 1);
+    delete window;
+}
+
+// A workbook stored in pieces of a thousand whose last row is bad: the first thousand parties are
+// kept, and the list behind the dialog shows them at once, before anyone tries the file again.
+TEST_F(WorkbookWidgetTest, PartiesStoredBeforeAFailedImportShowInTheList) {
+    const QString file = downloads.filePath("parties-bad-last.xlsx");
+    {
+        XlsxWriter writer(file.toStdString(), "Parties");
+        writer.writeRow(0, std::vector<XlsxCell>(14, XlsxCell::text("heading")));
+        for (int i = 1; i <= 1001; ++i) {
+            // Row 1002 has no name.
+            const std::string name = i == 1001 ? std::string() : "Party " + std::to_string(i);
+            writer.writeRow(i, {XlsxCell::text(name), XlsxCell::text("Customer"),
+                                XlsxCell::text(std::to_string(9000000000LL + i)), {}, {}, {},
+                                XlsxCell::text("Street"), XlsxCell::text("400001"), XlsxCell::text("Maharashtra"),
+                                {}, {}, {}, XlsxCell::text("0"), XlsxCell::text("0")});
+        }
+        writer.finish();
+    }
+    auto* window = new MenuBarLayout;
+    window->resize(1366, 768);
+    window->show();
+    auto* screen = new PartyScreen(books.company);
+    window->changeScreen(screen);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_EQ(screen->rows().size(), 1U) << "only the cash party of sign-up";
+
+    QTest::mouseClick(screen->uploadButton(), Qt::LeftButton);
+    SampleWorkbookDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = screen->findChild<SampleWorkbookDialog*>()) != nullptr; }));
+    pickForUpload(file);
+    uploadAndWait(dialog);
+    EXPECT_TRUE(dialog->state().isError());
+    EXPECT_TRUE(messageOf(dialog).endsWith(QStringLiteral("1000 Row Effected"))) << messageOf(dialog).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading() && screen->rows().size() > 1; }))
+        << "the stored parties are listed without leaving the screen";
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(std::any_of(screen->rows().begin(), screen->rows().end(),
+                            [](const Party& p) { return p.partyName.rfind("Party ", 0) == 0; }));
+    screenshot(window, QStringLiteral("PartyScreen-after-failed-import"));
+    dialog->close();
     delete window;
 }
 

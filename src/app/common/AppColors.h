@@ -10,6 +10,9 @@ public:
     static QColor ui();  // the configured accent colour
     static QColor blue();
     static QColor redAccent();
+    // Red for words that warn (a field's message, a risky link): the accent where the window is
+    // light, a lighter red where it is dark, so the words stay readable in dark mode.
+    static QColor warningText();
     static QColor green();
     static QColor grey();
 };

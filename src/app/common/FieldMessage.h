@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 
 namespace qv {
@@ -14,8 +15,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QSize oneLineAtLeast(QSize size) const;
+    void takeWarningColour();
+
+    QColor colour_;
 };
 
 }  // namespace qv

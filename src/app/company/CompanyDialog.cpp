@@ -78,7 +78,7 @@ CompanyDialog::CompanyDialog(Mode mode, std::optional<Company> company, std::fun
     if (edit) {
         auto* closeYear = new QPushButton(QStringLiteral("Close Financial Year?"), this);
         closeYear->setFlat(true);
-        closeYear->setStyleSheet(QStringLiteral("color: #d50000;"));
+        closeYear->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warningText().name()));
         closeYear->setAutoDefault(false);
         connect(closeYear, &QPushButton::clicked, this, &CompanyDialog::closeFinancialYear);
         titleRow->addWidget(closeYear);

@@ -73,6 +73,9 @@ public:
         if (!party) return;
         core().bindShipParty(*party);
         refresh();
+        // The items follow the shipping party as they follow the billing one; a challan's only
+        // party is this one.
+        focusAfterParty()->setFocus();
     }
 
     void pickItem() override {

@@ -175,13 +175,15 @@ QWidget* PartyFormDialog::buildAddressSection() {
     grid->addWidget(addField(F::BillingPincode, QStringLiteral("Billing Pincode"), PartyForm::kTextMaxLength), 1, 0, Qt::AlignTop);
     billingState_ = new StatePicker(QStringLiteral("Billing State"), box);
     grid->addWidget(billingState_, 2, 0, Qt::AlignTop);
+    // Made before the shipping fields though shown under them: Tab asks for it first, since
+    // clearing it empties the shipping fields and would lose what was typed there.
+    sameAsBilling_ = new QCheckBox(QStringLiteral("Shipping same as Billing"), box);
+    sameAsBilling_->setChecked(true);
     grid->addWidget(addField(F::ShippingAddress, QStringLiteral("Shipping Address"), PartyForm::kTextMaxLength, 2), 0, 1, Qt::AlignTop);
     grid->addWidget(addField(F::ShippingPincode, QStringLiteral("Shipping Pincode"), PartyForm::kTextMaxLength), 1, 1, Qt::AlignTop);
     shippingState_ = new StatePicker(QStringLiteral("Shipping State"), box);
     grid->addWidget(shippingState_, 2, 1, Qt::AlignTop);
     layout->addLayout(grid);
-    sameAsBilling_ = new QCheckBox(QStringLiteral("Shipping same as Billing"), box);
-    sameAsBilling_->setChecked(true);
     layout->addWidget(sameAsBilling_);
     return box;
 }

@@ -38,7 +38,7 @@ constexpr int kAddTransactionSnackMs = 4000;
 
 QLabel* addTransactionErrorLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #d50000;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warningText().name()));
     label->setWordWrap(true);
     label->hide();
     return label;

@@ -1,6 +1,7 @@
 #include "app/shell/AppTheme.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QWidget>
 
 #include <optional>
@@ -56,6 +57,18 @@ void AppTheme::apply(bool dark) {
     // drawn through style sheets do not follow a change of the application's palette.
     QApplication::setPalette(palette);
     for (QWidget* window : QApplication::topLevelWidgets()) window->setPalette(palette);
+    repolishOpenWidgets();
+}
+
+void AppTheme::repolishOpenWidgets() {
+    // A style sheet reads the palette roles it names (palette(base) ...) when its widget is
+    // polished, so a screen already shown would keep the old colours until it is made again.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QStyle* style = widget->style();
+        style->unpolish(widget);
+        style->polish(widget);
+        widget->update();
+    }
 }
 
 }  // namespace qv

@@ -12,6 +12,9 @@ public:
     static QPalette dark();
     // Switches the application to the dark palette, or back to the palette it had before.
     static void apply(bool dark);
+
+private:
+    static void repolishOpenWidgets();
 };
 
 }  // namespace qv

@@ -311,7 +311,7 @@ void MenuBarLayout::showFailure(const QString& text, const QString& menuLabel) {
     message->setObjectName(QStringLiteral("loadFailure"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("color: #d50000; font-size: 15px;"));
+    message->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::warningText().name()));
     changeScreen(message);
     setMenuLabel(menuLabel);
 }

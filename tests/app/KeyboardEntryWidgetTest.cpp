@@ -1,0 +1,225 @@
+// Every document editor filled at the counter without the mouse: Ctrl+N in its list, the party
+// and the item picked by typing, Enter for the line, Ctrl+S to save, and Tab to whatever a mouse
+// would otherwise be needed for.
+#include "BillingMasters.h"
+#include "DesktopActivation.h"
+#include "ScreenTestSupport.h"
+#include "ScreenWindowTest.h"
+#include "app/challans/ChallanScreen.h"
+#include "app/documents/DocumentEditorFrame.h"
+#include "app/documents/DocumentListPane.h"
+#include "app/documents/DocumentListScreen.h"
+#include "app/documents/ItemEntryRow.h"
+#include "app/documents/LineCards.h"
+#include "app/documents/PartyBlock.h"
+#include "app/documents/PickBox.h"
+#include "app/invoices/InvoiceScreen.h"
+#include "app/notes/CreditDebitNoteScreen.h"
+#include "app/orders/OrderScreen.h"
+#include "app/quotations/QuotationScreen.h"
+#include "app/search/SearchSheet.h"
+#include "db/masters/CompanyRepo.h"
+#include "services/invoices/InvoiceEditor.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace qv::test {
+namespace {
+
+class KeyboardEntryWidgetTest : public ScreenWindowTest {
+protected:
+    void SetUp() override {
+        ScreenWindowTest::SetUp();
+        c_ = ScreenTestSupport::signUp("counter", "9100000088");
+        c_.company.gstin = "27AAAAA0000A1Z5";
+        c_.company.companyState = "Maharashtra";
+        CompanyRepo::updateCompany(c_.company);
+        asha_ = BillingMasters::addParty(c_, {"Asha Traders", "9810000001", "27ABCDE1234F1Z5", "Maharashtra",
+                                              100000000, "Customer"});
+        pen_ = BillingMasters::addItem(c_, {"Ball Pen", "PEN", 200, "100"});
+        MenuBarLayout* main = window({1366, 768});
+        new DesktopActivation(main);
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    // The list in the window once its first page is read.
+    DocumentListScreen* openList(DocumentListScreen* list) {
+        open(list);
+        EXPECT_TRUE(waitUntil([list] { return !list->pane()->loading() && waitForWorkers(); }));
+        return list;
+    }
+
+    // The editor the window shows once opening it has read what it needs.
+    DocumentEditorFrame* shownEditor() {
+        DocumentEditorFrame* editor = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            editor = qobject_cast<DocumentEditorFrame*>(window()->contentScreen());
+            return editor != nullptr && waitForWorkers() && editor->saveButton() != nullptr;
+        }));
+        return editor;
+    }
+
+    DocumentListScreen* shownList() {
+        DocumentListScreen* list = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            list = qobject_cast<DocumentListScreen*>(window()->contentScreen());
+            return list != nullptr && !list->pane()->loading() && waitForWorkers();
+        }));
+        return list;
+    }
+
+    static QWidget* focus() { return QApplication::focusWidget(); }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = focus();
+        ASSERT_NE(target, nullptr) << "nothing has the focus";
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    static void type(const QString& text) {
+        QWidget* target = focus();
+        ASSERT_NE(target, nullptr) << "nothing has the focus";
+        QTest::keyClicks(target, text);
+    }
+
+    // The first letter typed on a pick cell opens its list searching for it; the rest narrows it
+    // and Enter picks the first row.
+    static void typeAheadPick(const QString& text) {
+        bool picked = false;
+        whenModalShows([&](QDialog* dialog) {
+            auto* sheet = dialog->findChild<SearchSheet*>();
+            if (sheet == nullptr) return dialog->reject();
+            QTest::keyClicks(sheet->searchField(), text.mid(1));
+            EXPECT_TRUE(waitUntil(
+                [sheet] { return !sheet->state().searching() && sheet->list()->topLevelItemCount() > 0; }));
+            QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+            picked = true;
+        });
+        type(text.left(1));
+        EXPECT_TRUE(picked) << "typing on the cell opened its list: " << text.toStdString();
+        EXPECT_TRUE(waitUntil([] { return focus() != nullptr; }, 2000));
+    }
+
+    // Presses Tab until `target` (or a widget inside it) has the focus; false when a whole round
+    // of the window's fields passes without reaching it.
+    static bool tabTo(QWidget* target) {
+        for (int i = 0; i < 80; ++i) {
+            QWidget* now = focus();
+            if (now != nullptr && (now == target || target->isAncestorOf(now))) return true;
+            if (now == nullptr) return false;
+            QTest::keyClick(now, Qt::Key_Tab);
+        }
+        return false;
+    }
+
+    static std::int64_t rows(const std::string& table) {
+        return AppDatabase::shared().queryOne("SELECT COUNT(*) AS n FROM " + table)->at("n").get<std::int64_t>();
+    }
+
+    SignedUpCompany c_;
+    Party asha_;
+    Item pen_;
+};
+
+TEST_F(KeyboardEntryWidgetTest, EachEditorIsFilledAndSavedFromTheKeys) {
+    struct Case {
+        const char* name;
+        std::function<DocumentListScreen*()> makeList;
+        const char* table;
+        // The party cell a new document starts on (a challan's one party is its consignee).
+        std::function<PartyBlock*(DocumentEditorFrame*)> partyBlock;
+    };
+    const auto billing = [](DocumentEditorFrame* e) { return e->billing(); };
+    const Case cases[] = {
+        {"sale invoice", [this] { return new InvoiceScreen(c_.company, QStringLiteral("SALE")); }, "invoice", billing},
+        {"sale order", [this] { return new OrderScreen(c_.company, QStringLiteral("SALE_ORDER")); }, "order_entry",
+         billing},
+        {"delivery challan", [this] { return new ChallanScreen(c_.company); }, "challan",
+         [](DocumentEditorFrame* e) { return e->shipping(); }},
+        {"quotation", [this] { return new QuotationScreen(c_.company, QStringLiteral("QUOTATION")); }, "quo_proforma",
+         billing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t before = rows(c.table);
+        DocumentListScreen* list = openList(c.makeList());
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+        DocumentEditorFrame* editor = shownEditor();
+        ASSERT_NE(editor, nullptr) << "Ctrl+N opens a new document";
+        ASSERT_EQ(focus(), c.partyBlock(editor)->partyButton()) << "a new document starts at its party";
+
+        typeAheadPick(QStringLiteral("Asha"));
+        EXPECT_EQ(c.partyBlock(editor)->partyButton()->toolTip(), QStringLiteral("Asha Traders"));
+        ASSERT_EQ(focus(), editor->itemRow()->itemButton()) << "the item is next after the party";
+        typeAheadPick(QStringLiteral("Ball"));
+        ASSERT_EQ(focus(), editor->itemRow()->qty()) << "the quantity is next after the item";
+        type(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitForWorkers());
+        ASSERT_EQ(editor->lines()->count(), 1) << "Enter adds the line";
+        EXPECT_EQ(focus(), editor->itemRow()->itemButton()) << "ready for the next item";
+        screenshot(window(), QStringLiteral("KeyboardEntry-") + QString::fromLatin1(c.name).replace(' ', '-'));
+
+        // An invoice stays open as its stored draft; the others go back to their list.
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return rows(c.table) == before + 1 && waitForWorkers(); })) << "Ctrl+S saves";
+    }
+}
+
+// A return starts at its reference: the invoice's number brings its party and lines, Tab reaches a
+// line's edit button, Space takes the line back into the entry row and Enter puts it back changed.
+TEST_F(KeyboardEntryWidgetTest, AReturnIsEnteredAgainstItsInvoiceFromTheKeys) {
+    InvoiceEditor sale(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
+    sale.load();
+    sale.core().bindBillParty(asha_);
+    sale.core().pickItem(pen_);
+    sale.core().row.qty = "5";
+    ASSERT_TRUE(sale.addOrUpdateItem({}).done);
+    const EditorOutcome saved = sale.saveInvoice({});
+    ASSERT_TRUE(saved.done) << saved.error;
+    InvoiceEditor stored(c_.company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+    stored.load();
+    ASSERT_TRUE(stored.markAsPosted("DRAFT", {}).done);
+    const std::string number = AppDatabase::shared()
+                                   .queryOne("SELECT doc_number FROM invoice WHERE doc_id = ?",
+                                             Json::array({saved.savedInvoice->docId}))
+                                   ->at("doc_number");
+
+    DocumentListScreen* list = openList(new CreditDebitNoteScreen(c_.company, QStringLiteral("CREDIT_NOTE")));
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    DocumentEditorFrame* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(focus(), editor->reference());
+    type(QString::fromStdString(number));
+    ASSERT_TRUE(waitForWorkers());
+    QApplication::processEvents();
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Asha Traders"));
+    ASSERT_EQ(editor->lines()->count(), 1);
+
+    auto* edit = editor->lines()->card(0)->findChild<QToolButton*>(QStringLiteral("editLine"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(tabTo(edit)) << "Tab reaches the line's edit button";
+    press(Qt::Key_Space);
+    ASSERT_EQ(focus(), editor->itemRow()->qty()) << "the line is back in the entry row";
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->lines()->card(0)->findChild<QLabel*>(QStringLiteral("Qty"))->text().section('\n', 1).trimmed(),
+              QStringLiteral("2"));
+    screenshot(window(), QStringLiteral("KeyboardEntry-credit-note"));
+
+    const std::int64_t before = rows("credit_debit_note");
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_NE(shownList(), nullptr) << "Ctrl+S saves and goes back to the list";
+    EXPECT_EQ(rows("credit_debit_note"), before + 1);
+}
+
+}  // namespace
+}  // namespace qv::test
