@@ -39,13 +39,19 @@ SideTables tablesOf(ReturnDocumentQuery::Side side) {
                                                     : SideTables{"PURCHASE", "DEBIT_NOTE"};
 }
 
+// Posted, undeleted documents of the side dated in the period.
+std::string periodTest(bool invoices, const char* side) {
+    const std::string typeTest = invoices ? std::string("d.doc_type = '") + side + "'"
+                                          : std::string("d.base_doc_type = '") + side + "'";
+    return " WHERE d.company_id = ?1 AND d.is_deleted = 0 AND " + typeTest +
+           " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4";
+}
+
 // One table's documents of the side. Invoices come in the order of their list index (company,
 // year, type, date, id), so the read sorts none of their lines; the few notes are sorted.
 std::string selection(bool invoices, const char* side) {
     std::string columns = std::string(kHeader) + kLines;
     columns.replace(columns.find("%CANCELLED%"), 11, invoices ? "d.is_cancelled" : "0");
-    const std::string typeTest = invoices ? std::string("d.doc_type = '") + side + "'"
-                                          : std::string("d.base_doc_type = '") + side + "'";
     // A note that only adjusts a value has no lines; it counts once its header carries tax, since
     // its voucher moved that tax on the GST ledgers.
     const std::string lines = invoices ? " d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0"
@@ -53,8 +59,7 @@ std::string selection(bool invoices, const char* side) {
     const std::string counted =
         invoices ? "" : " AND (l.doc_id IS NOT NULL OR d.cgst_paise + d.sgst_paise + d.igst_paise + d.cess_paise <> 0)";
     return "SELECT " + columns + " FROM " + (invoices ? "invoice" : "credit_debit_note") + lines +
-           " WHERE d.company_id = ?1 AND d.is_deleted = 0 AND " + typeTest + counted +
-           " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4 ORDER BY d.doc_date, d.doc_id";
+           periodTest(invoices, side) + counted + " ORDER BY d.doc_date, d.doc_id";
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -163,6 +168,15 @@ std::vector<ReturnDocument> collected(const std::function<void(const ReturnDocum
 }
 
 }  // namespace
+
+std::int64_t ReturnDocumentQuery::countAtMost(DbSession& session, const ReturnPeriod& period, Side side) {
+    const SideTables tables = tablesOf(side);
+    const auto row = session.queryOne("SELECT (SELECT COUNT(*) FROM invoice d" + periodTest(true, tables.side) +
+                                          ") + (SELECT COUNT(*) FROM credit_debit_note d" +
+                                          periodTest(false, tables.side) + ") AS documents",
+                                      periodArguments(period));
+    return row->at("documents").get<std::int64_t>();
+}
 
 void ReturnDocumentQuery::read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit) {
     const SideTables tables = tablesOf(side);

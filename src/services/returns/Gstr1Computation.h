@@ -1,11 +1,9 @@
 #pragma once
 
 #include "db/DbSession.h"
-#include "db/returns/ReturnDocumentQuery.h"
 #include "db/returns/ReturnPeriod.h"
 #include "services/returns/Gstr1Result.h"
 
-#include <functional>
 #include <string>
 
 namespace qv {
@@ -26,8 +24,8 @@ public:
     static std::string stateCodeOf(const Company& company);
 
 private:
-    static Gstr1Result classify(const Company& company, const ReturnPeriod& period, bool withHsn,
-                                const std::function<void(const ReturnDocumentQuery::Visit&)>& read);
+    static Gstr1Result classify(DbSession& session, const Company& company, const ReturnPeriod& period,
+                                bool withHsn);
 };
 
 }  // namespace qv

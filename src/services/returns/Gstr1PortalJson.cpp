@@ -365,11 +365,12 @@ private:
     }
 };
 
-// Room for the whole text at once: about what an invoice with a few rates takes.
+// Room for the whole text at once: a little more than an invoice with a few rates takes, so a
+// year's text is not copied over and over as it grows.
 std::size_t expectedSize(const Gstr1Result& result) {
     const std::size_t documents = result.b2b.size() + result.b2cl.size() + result.exports.size() +
                                   result.cdnr.size() + result.cdnur.size();
-    return 4096 + documents * 640 + result.hsn.size() * 400;
+    return 4096 + documents * 1024 + result.hsn.size() * 400;
 }
 
 }  // namespace
