@@ -70,12 +70,10 @@ std::optional<std::string> optionalText(const Statement& row, int column) {
 // Amounts are integers; a null counts as 0, a real number is truncated, and anything else (text
 // in an amount column) stops the return rather than being read as 0.
 std::int64_t amount(const Statement& row, int column) {
+    if (row.columnIsNumber(column)) return row.columnInt(column);
     if (row.columnIsNull(column)) return 0;
-    if (!row.columnIsNumber(column)) {
-        throw AppError("Document " + row.columnText(Column::docNumber) + " holds \"" + row.columnText(column) +
-                       "\" where an amount belongs (" + row.columnName(column) + ")");
-    }
-    return row.columnInt(column);
+    throw AppError("Document " + row.columnText(Column::docNumber) + " holds \"" + row.columnText(column) +
+                   "\" where an amount belongs (" + row.columnName(column) + ")");
 }
 
 ReturnDocument header(const Statement& row, const char* loweringNote) {
@@ -151,14 +149,22 @@ private:
 void readWithLines(DbSession& session, const std::string& sql, const Json& args, const char* loweringNote,
                    const ReturnDocumentQuery::Visit& visit) {
     std::optional<ReturnDocument> doc;
+    // A document's lines gather here first, so that its own list is allocated once at its size.
+    std::vector<ReturnLine> lines;
+    const auto handOn = [&] {
+        doc->lines.reserve(lines.size());
+        for (ReturnLine& each : lines) doc->addLine(std::move(each));
+        lines.clear();
+        visit(std::move(*doc));
+    };
     session.eachRow(sql, args, [&](const Statement& row) {
         if (!doc || doc->docId != row.columnView(Column::docId)) {
-            if (doc) visit(std::move(*doc));
+            if (doc) handOn();
             doc = header(row, loweringNote);
         }
-        if (!row.columnIsNull(LineColumn::quantity)) doc->addLine(line(row));
+        if (!row.columnIsNull(LineColumn::quantity)) lines.push_back(line(row));
     });
-    if (doc) visit(std::move(*doc));
+    if (doc) handOn();
 }
 
 std::vector<ReturnDocument> collected(const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {

@@ -24,7 +24,7 @@ class Classifier {
 public:
     Classifier(Gstr1Result& result, bool withHsn) : result_(result), withHsn_(withHsn) {}
 
-    void take(ReturnDocument doc) {
+    void take(ReturnDocument&& doc) {
         if (doc.isCancelled) {
             ++result_.docSummary.cancelledInvoices;
             return;
@@ -54,7 +54,7 @@ private:
     bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
     static bool small(const ReturnDocument& doc) { return doc.invoiceValue() <= kLargeUnregisteredSupplyPaise; }
 
-    void route(ReturnDocument doc) {
+    void route(ReturnDocument&& doc) {
         if (doc.isNote) {
             ++(doc.docType == TransactionType::creditNote ? result_.docSummary.creditNotes
                                                           : result_.docSummary.debitNotes);
