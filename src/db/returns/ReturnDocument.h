@@ -49,6 +49,10 @@ struct ReturnDocument {
         lines.push_back(std::move(line));
     }
 
+    // Frees the lines, keeping what addLine counted of them, for a return that adds up only
+    // documents' totals and should not hold a year's lines.
+    void dropLines() { std::vector<ReturnLine>().swap(lines); }
+
     bool registered() const { return partyGstin && !partyGstin->empty(); }
     std::string placeOfSupplyText() const { return placeOfSupply.value_or(""); }
     std::int64_t taxable() const { return sign * taxableAmount; }

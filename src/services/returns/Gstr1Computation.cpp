@@ -30,7 +30,11 @@ public:
             return;
         }
         ReturnChecks::check(doc, result_.problems);
-        if (withHsn_) hsn_.add(doc);
+        if (withHsn_) {
+            hsn_.add(doc);
+        } else {
+            doc.dropLines();
+        }
         result_.summary.totalAmount += doc.invoiceValue();
         result_.summary.totalTax += doc.tax();
         result_.summary.totalTaxable += doc.taxable();

@@ -17,7 +17,8 @@ class Gstr1Computation {
 public:
     static Gstr1Result compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr1Result compute(const Company& company, const ReturnPeriod& period);
-    // The same return without its HSN summary, which GSTR-3B, made from this, has no use for.
+    // The same return without its HSN summary, which GSTR-3B, made from this, has no use for, and
+    // without its documents' lines (their counts and shared category stay).
     static Gstr1Result computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period);
 
     // The first two characters of the company's GSTIN; empty without one.

@@ -37,7 +37,11 @@ Gstr2Result Gstr2Computation::add(DbSession& session, const ReturnPeriod& period
     HsnSummary hsn;
     ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, [&](ReturnDocument&& doc) {
         ReturnChecks::check(doc, result.problems);
-        if (withHsn) hsn.add(doc);
+        if (withHsn) {
+            hsn.add(doc);
+        } else {
+            doc.dropLines();
+        }
         result.summary.purchaseValue += doc.invoiceValue();
         result.summary.figures.add(doc);
         (doc.sign < 0 ? result.reversedItc : result.gainedItc) += unsignedFigures(doc);
