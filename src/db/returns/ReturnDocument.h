@@ -20,7 +20,6 @@ struct ReturnDocument {
     std::string docType;  // "SALE", "PURCHASE", "CREDIT_NOTE" or "DEBIT_NOTE"
     bool isNote = false;
     bool isCancelled = false;
-    std::optional<std::string> partyId;
     std::string partyName;
     std::optional<std::string> partyGstin;
     std::int64_t taxableAmount = 0;

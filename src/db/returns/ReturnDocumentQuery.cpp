@@ -12,20 +12,21 @@ namespace qv {
 
 namespace {
 
-// Header columns, then line columns.
+// Header columns, then line columns: only what a return shows or adds up, since a year's
+// documents pass through here row by row.
 const char* const kHeader =
-    "d.doc_id, d.doc_number, d.doc_date, d.place_of_supply, d.doc_type, %CANCELLED% AS is_cancelled, d.party_id, "
-    "d.party_name, d.party_gstin, d.taxable_amount_paise, d.payable_amount_paise, d.cgst_paise, d.sgst_paise, "
+    "d.doc_id, d.doc_number, d.doc_date, d.place_of_supply, d.doc_type, %CANCELLED% AS is_cancelled, d.party_name, "
+    " d.party_gstin, d.taxable_amount_paise, d.payable_amount_paise, d.cgst_paise, d.sgst_paise, "
     "d.igst_paise, d.cess_paise";
 const char* const kLines =
     ", l.item_hsn, l.quantity, l.unit, l.taxable_amount_paise, l.cgst_paise, l.sgst_paise, l.igst_paise, "
-    "l.cess_paise, l.line_total_paise, l.gst_rate, l.cess_rate, l.gst_category";
+    "l.cess_paise, l.gst_rate, l.gst_category";
 enum Column {
-    docId, docNumber, docDate, placeOfSupply, docType, isCancelled, partyId, partyName, partyGstin, docTaxable,
+    docId, docNumber, docDate, placeOfSupply, docType, isCancelled, partyName, partyGstin, docTaxable,
     docPayable, docCgst, docSgst, docIgst, docCess, firstAfterHeader
 };
 enum LineColumn { hsn = firstAfterHeader, quantity, unit, lineTaxable, lineCgst, lineSgst, lineIgst, lineCess,
-                  lineTotal, gstRate, cessRate, gstCategory };
+                  gstRate, gstCategory };
 
 struct SideTables {
     const char* side;
@@ -85,7 +86,6 @@ ReturnDocument header(const Statement& row, const char* loweringNote) {
     doc.docType = row.columnText(Column::docType);
     doc.isNote = doc.docType == TransactionType::creditNote || doc.docType == TransactionType::debitNote;
     doc.isCancelled = amount(row, Column::isCancelled) == 1;
-    doc.partyId = optionalText(row, Column::partyId);
     doc.partyName = row.columnText(Column::partyName);
     doc.partyGstin = optionalText(row, Column::partyGstin);
     doc.taxableAmount = amount(row, Column::docTaxable);
@@ -108,9 +108,7 @@ ReturnLine line(const Statement& row) {
     out.sgst = amount(row, LineColumn::lineSgst);
     out.igst = amount(row, LineColumn::lineIgst);
     out.cess = amount(row, LineColumn::lineCess);
-    out.lineTotal = amount(row, LineColumn::lineTotal);
     out.gstRate = amount(row, LineColumn::gstRate);
-    out.cessRate = amount(row, LineColumn::cessRate);
     out.gstCategory = optionalText(row, LineColumn::gstCategory);
     return out;
 }
