@@ -82,7 +82,7 @@ void bare(const qv::ReturnPeriod& period, bool bothSides) {
 
 void gstr1WithJson(const qv::ReturnPeriod& period) {
     const qv::Gstr1Result result = qv::Gstr1Computation::compute(Book::open().company, period);
-    benchmark::DoNotOptimize(qv::Gstr1PortalJson::text(qv::Gstr1PortalJson::convert(result, Book::open().company)));
+    benchmark::DoNotOptimize(qv::Gstr1PortalJson::text(result, Book::open().company));
 }
 
 void BM_BareSales(benchmark::State& state) {

@@ -24,7 +24,7 @@ Gstr1ScreenState& Gstr1ReportScreen::gstr1() { return static_cast<Gstr1ScreenSta
 
 void Gstr1ReportScreen::showPortalJson() {
     if (!state().hasResult()) return;
-    Json file;
+    std::string file;
     try {
         file = gstr1().portalJson();
     } catch (const std::exception& error) {
@@ -32,8 +32,8 @@ void Gstr1ReportScreen::showPortalJson() {
         showMessage(QString::fromUtf8(error.what()), true);
         return;
     }
-    const QString text = QString::fromStdString(Gstr1PortalJson::text(file));
-    AppLogger::i("Convert JSON output ===== " + file.dump());
+    const QString text = QString::fromStdString(file);
+    AppLogger::i("Convert JSON output ===== " + file);
     QDialog dialog(this);
     dialog_ = &dialog;
     dialog.setWindowTitle(QStringLiteral("GST Portal JSON"));
@@ -52,7 +52,7 @@ void Gstr1ReportScreen::showPortalJson() {
     dialog_ = nullptr;
 }
 
-void Gstr1ReportScreen::saveJson(const Json& file) {
+void Gstr1ReportScreen::saveJson(const std::string& file) {
     const QString folder = chooseFolder(QStringLiteral("Select folder to save GST Portal JSON"));
     if (folder.isEmpty()) return;
     try {

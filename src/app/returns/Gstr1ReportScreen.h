@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/returns/ReturnScreen.h"
-#include "base/Json.h"
 #include "domain/Company.h"
+
+#include <string>
 
 class QDialog;
 
@@ -25,7 +26,7 @@ private:
     QDialog* dialog_ = nullptr;
 
     Gstr1ScreenState& gstr1();
-    void saveJson(const Json& file);
+    void saveJson(const std::string& text);
 };
 
 }  // namespace qv

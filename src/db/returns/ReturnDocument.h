@@ -20,7 +20,6 @@ struct ReturnDocument {
     std::string docType;  // "SALE", "PURCHASE", "CREDIT_NOTE" or "DEBIT_NOTE"
     bool isNote = false;
     bool isCancelled = false;
-    std::optional<std::string> partyId;
     std::string partyName;
     std::optional<std::string> partyGstin;
     std::int64_t taxableAmount = 0;
@@ -48,6 +47,10 @@ struct ReturnDocument {
         if (line.gstRate != 0) ++taxedLineCount;
         lines.push_back(std::move(line));
     }
+
+    // Frees the lines, keeping what addLine counted of them, for a return that adds up only
+    // documents' totals and should not hold a year's lines.
+    void dropLines() { std::vector<ReturnLine>().swap(lines); }
 
     bool registered() const { return partyGstin && !partyGstin->empty(); }
     std::string placeOfSupplyText() const { return placeOfSupply.value_or(""); }

@@ -12,20 +12,21 @@ namespace qv {
 
 namespace {
 
-// Header columns, then line columns.
+// Header columns, then line columns: only what a return shows or adds up, since a year's
+// documents pass through here row by row.
 const char* const kHeader =
-    "d.doc_id, d.doc_number, d.doc_date, d.place_of_supply, d.doc_type, %CANCELLED% AS is_cancelled, d.party_id, "
-    "d.party_name, d.party_gstin, d.taxable_amount_paise, d.payable_amount_paise, d.cgst_paise, d.sgst_paise, "
+    "d.doc_id, d.doc_number, d.doc_date, d.place_of_supply, d.doc_type, %CANCELLED% AS is_cancelled, d.party_name, "
+    " d.party_gstin, d.taxable_amount_paise, d.payable_amount_paise, d.cgst_paise, d.sgst_paise, "
     "d.igst_paise, d.cess_paise";
 const char* const kLines =
     ", l.item_hsn, l.quantity, l.unit, l.taxable_amount_paise, l.cgst_paise, l.sgst_paise, l.igst_paise, "
-    "l.cess_paise, l.line_total_paise, l.gst_rate, l.cess_rate, l.gst_category";
+    "l.cess_paise, l.gst_rate, l.gst_category";
 enum Column {
-    docId, docNumber, docDate, placeOfSupply, docType, isCancelled, partyId, partyName, partyGstin, docTaxable,
+    docId, docNumber, docDate, placeOfSupply, docType, isCancelled, partyName, partyGstin, docTaxable,
     docPayable, docCgst, docSgst, docIgst, docCess, firstAfterHeader
 };
 enum LineColumn { hsn = firstAfterHeader, quantity, unit, lineTaxable, lineCgst, lineSgst, lineIgst, lineCess,
-                  lineTotal, gstRate, cessRate, gstCategory };
+                  gstRate, gstCategory };
 
 struct SideTables {
     const char* side;
@@ -39,13 +40,19 @@ SideTables tablesOf(ReturnDocumentQuery::Side side) {
                                                     : SideTables{"PURCHASE", "DEBIT_NOTE"};
 }
 
+// Posted, undeleted documents of the side dated in the period.
+std::string periodTest(bool invoices, const char* side) {
+    const std::string typeTest = invoices ? std::string("d.doc_type = '") + side + "'"
+                                          : std::string("d.base_doc_type = '") + side + "'";
+    return " WHERE d.company_id = ?1 AND d.is_deleted = 0 AND " + typeTest +
+           " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4";
+}
+
 // One table's documents of the side. Invoices come in the order of their list index (company,
 // year, type, date, id), so the read sorts none of their lines; the few notes are sorted.
 std::string selection(bool invoices, const char* side) {
     std::string columns = std::string(kHeader) + kLines;
     columns.replace(columns.find("%CANCELLED%"), 11, invoices ? "d.is_cancelled" : "0");
-    const std::string typeTest = invoices ? std::string("d.doc_type = '") + side + "'"
-                                          : std::string("d.base_doc_type = '") + side + "'";
     // A note that only adjusts a value has no lines; it counts once its header carries tax, since
     // its voucher moved that tax on the GST ledgers.
     const std::string lines = invoices ? " d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0"
@@ -53,8 +60,7 @@ std::string selection(bool invoices, const char* side) {
     const std::string counted =
         invoices ? "" : " AND (l.doc_id IS NOT NULL OR d.cgst_paise + d.sgst_paise + d.igst_paise + d.cess_paise <> 0)";
     return "SELECT " + columns + " FROM " + (invoices ? "invoice" : "credit_debit_note") + lines +
-           " WHERE d.company_id = ?1 AND d.is_deleted = 0 AND " + typeTest + counted +
-           " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4 ORDER BY d.doc_date, d.doc_id";
+           periodTest(invoices, side) + counted + " ORDER BY d.doc_date, d.doc_id";
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -65,12 +71,10 @@ std::optional<std::string> optionalText(const Statement& row, int column) {
 // Amounts are integers; a null counts as 0, a real number is truncated, and anything else (text
 // in an amount column) stops the return rather than being read as 0.
 std::int64_t amount(const Statement& row, int column) {
+    if (row.columnIsNumber(column)) return row.columnInt(column);
     if (row.columnIsNull(column)) return 0;
-    if (!row.columnIsNumber(column)) {
-        throw AppError("Document " + row.columnText(Column::docNumber) + " holds \"" + row.columnText(column) +
-                       "\" where an amount belongs (" + row.columnName(column) + ")");
-    }
-    return row.columnInt(column);
+    throw AppError("Document " + row.columnText(Column::docNumber) + " holds \"" + row.columnText(column) +
+                   "\" where an amount belongs (" + row.columnName(column) + ")");
 }
 
 ReturnDocument header(const Statement& row, const char* loweringNote) {
@@ -82,7 +86,6 @@ ReturnDocument header(const Statement& row, const char* loweringNote) {
     doc.docType = row.columnText(Column::docType);
     doc.isNote = doc.docType == TransactionType::creditNote || doc.docType == TransactionType::debitNote;
     doc.isCancelled = amount(row, Column::isCancelled) == 1;
-    doc.partyId = optionalText(row, Column::partyId);
     doc.partyName = row.columnText(Column::partyName);
     doc.partyGstin = optionalText(row, Column::partyGstin);
     doc.taxableAmount = amount(row, Column::docTaxable);
@@ -105,9 +108,7 @@ ReturnLine line(const Statement& row) {
     out.sgst = amount(row, LineColumn::lineSgst);
     out.igst = amount(row, LineColumn::lineIgst);
     out.cess = amount(row, LineColumn::lineCess);
-    out.lineTotal = amount(row, LineColumn::lineTotal);
     out.gstRate = amount(row, LineColumn::gstRate);
-    out.cessRate = amount(row, LineColumn::cessRate);
     out.gstCategory = optionalText(row, LineColumn::gstCategory);
     return out;
 }
@@ -146,14 +147,22 @@ private:
 void readWithLines(DbSession& session, const std::string& sql, const Json& args, const char* loweringNote,
                    const ReturnDocumentQuery::Visit& visit) {
     std::optional<ReturnDocument> doc;
+    // A document's lines gather here first, so that its own list is allocated once at its size.
+    std::vector<ReturnLine> lines;
+    const auto handOn = [&] {
+        doc->lines.reserve(lines.size());
+        for (ReturnLine& each : lines) doc->addLine(std::move(each));
+        lines.clear();
+        visit(std::move(*doc));
+    };
     session.eachRow(sql, args, [&](const Statement& row) {
         if (!doc || doc->docId != row.columnView(Column::docId)) {
-            if (doc) visit(std::move(*doc));
+            if (doc) handOn();
             doc = header(row, loweringNote);
         }
-        if (!row.columnIsNull(LineColumn::quantity)) doc->addLine(line(row));
+        if (!row.columnIsNull(LineColumn::quantity)) lines.push_back(line(row));
     });
-    if (doc) visit(std::move(*doc));
+    if (doc) handOn();
 }
 
 std::vector<ReturnDocument> collected(const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
@@ -163,6 +172,15 @@ std::vector<ReturnDocument> collected(const std::function<void(const ReturnDocum
 }
 
 }  // namespace
+
+std::int64_t ReturnDocumentQuery::countAtMost(DbSession& session, const ReturnPeriod& period, Side side) {
+    const SideTables tables = tablesOf(side);
+    const auto row = session.queryOne("SELECT (SELECT COUNT(*) FROM invoice d" + periodTest(true, tables.side) +
+                                          ") + (SELECT COUNT(*) FROM credit_debit_note d" +
+                                          periodTest(false, tables.side) + ") AS documents",
+                                      periodArguments(period));
+    return row->at("documents").get<std::int64_t>();
+}
 
 void ReturnDocumentQuery::read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit) {
     const SideTables tables = tablesOf(side);

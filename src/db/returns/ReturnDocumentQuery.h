@@ -21,6 +21,10 @@ public:
     // Sales: sale invoices (cancelled ones included, flagged) and the notes on sales. Purchases:
     // purchase invoices and the notes on purchases.
     static void read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit);
+    // At least as many as `read` hands on (a document without lines is counted), for sizing the
+    // lists that keep them: a year's lists grown one document at a time move every document
+    // several times over.
+    static std::int64_t countAtMost(DbSession& session, const ReturnPeriod& period, Side side);
 };
 
 }  // namespace qv

@@ -16,9 +16,7 @@ struct ReturnLine {
     std::int64_t sgst = 0;
     std::int64_t igst = 0;
     std::int64_t cess = 0;
-    std::int64_t lineTotal = 0;
-    std::int64_t gstRate = 0;   // hundredths of a percent
-    std::int64_t cessRate = 0;  // hundredths of a percent
+    std::int64_t gstRate = 0;  // hundredths of a percent
     std::optional<std::string> gstCategory;
 };
 

@@ -24,13 +24,17 @@ class Classifier {
 public:
     Classifier(Gstr1Result& result, bool withHsn) : result_(result), withHsn_(withHsn) {}
 
-    void take(ReturnDocument doc) {
+    void take(ReturnDocument&& doc) {
         if (doc.isCancelled) {
             ++result_.docSummary.cancelledInvoices;
             return;
         }
         ReturnChecks::check(doc, result_.problems);
-        if (withHsn_) hsn_.add(doc);
+        if (withHsn_) {
+            hsn_.add(doc);
+        } else {
+            doc.dropLines();
+        }
         result_.summary.totalAmount += doc.invoiceValue();
         result_.summary.totalTax += doc.tax();
         result_.summary.totalTaxable += doc.taxable();
@@ -38,6 +42,13 @@ public:
     }
 
     void finish() { result_.hsn = hsn_.take(); }
+
+    // Room in the two tables that take nearly every invoice, so that a year's documents are not
+    // moved again and again as the tables grow.
+    void reserve(std::int64_t documents) {
+        result_.b2b.reserve(static_cast<std::size_t>(documents));
+        result_.b2cs.reserve(static_cast<std::size_t>(documents));
+    }
 
 private:
     Gstr1Result& result_;
@@ -47,7 +58,7 @@ private:
     bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
     static bool small(const ReturnDocument& doc) { return doc.invoiceValue() <= kLargeUnregisteredSupplyPaise; }
 
-    void route(ReturnDocument doc) {
+    void route(ReturnDocument&& doc) {
         if (doc.isNote) {
             ++(doc.docType == TransactionType::creditNote ? result_.docSummary.creditNotes
                                                           : result_.docSummary.debitNotes);
@@ -106,25 +117,22 @@ Gstr1Result Gstr1Computation::compute(const Company& company, const ReturnPeriod
 }
 
 Gstr1Result Gstr1Computation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    return classify(company, period, true, [&](const ReturnDocumentQuery::Visit& visit) {
-        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, visit);
-    });
+    return classify(session, company, period, true);
 }
 
 Gstr1Result Gstr1Computation::computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    return classify(company, period, false, [&](const ReturnDocumentQuery::Visit& visit) {
-        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, visit);
-    });
+    return classify(session, company, period, false);
 }
 
-Gstr1Result Gstr1Computation::classify(const Company& company, const ReturnPeriod& period, bool withHsn,
-                                       const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
+Gstr1Result Gstr1Computation::classify(DbSession& session, const Company& company, const ReturnPeriod& period,
+                                       bool withHsn) {
     Gstr1Result result;
     result.period = period;
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
     Classifier classifier(result, withHsn);
-    read([&](ReturnDocument&& doc) {
+    classifier.reserve(ReturnDocumentQuery::countAtMost(session, period, ReturnDocumentQuery::Side::Sales));
+    ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, [&](ReturnDocument&& doc) {
         ++result.summary.totalDocuments;
         classifier.take(std::move(doc));
     });

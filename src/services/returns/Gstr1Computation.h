@@ -1,11 +1,9 @@
 #pragma once
 
 #include "db/DbSession.h"
-#include "db/returns/ReturnDocumentQuery.h"
 #include "db/returns/ReturnPeriod.h"
 #include "services/returns/Gstr1Result.h"
 
-#include <functional>
 #include <string>
 
 namespace qv {
@@ -19,15 +17,16 @@ class Gstr1Computation {
 public:
     static Gstr1Result compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr1Result compute(const Company& company, const ReturnPeriod& period);
-    // The same return without its HSN summary, which GSTR-3B, made from this, has no use for.
+    // The same return without its HSN summary, which GSTR-3B, made from this, has no use for, and
+    // without its documents' lines (their counts and shared category stay).
     static Gstr1Result computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period);
 
     // The first two characters of the company's GSTIN; empty without one.
     static std::string stateCodeOf(const Company& company);
 
 private:
-    static Gstr1Result classify(const Company& company, const ReturnPeriod& period, bool withHsn,
-                                const std::function<void(const ReturnDocumentQuery::Visit&)>& read);
+    static Gstr1Result classify(DbSession& session, const Company& company, const ReturnPeriod& period,
+                                bool withHsn);
 };
 
 }  // namespace qv

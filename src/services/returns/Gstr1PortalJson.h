@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Json.h"
 #include "services/returns/Gstr1Result.h"
 
 #include <filesystem>
@@ -17,14 +16,13 @@ class Gstr1PortalJson {
 public:
     static constexpr const char* kFileName = "GST Portal JSON.json";
 
-    // Fails with "Company GSTN not found" when the company has no GSTIN: a file without one
-    // could not be filed.
-    static Json convert(const Gstr1Result& result, const Company& company);
-    // Two-space indented text.
-    static std::string text(const Json& file);
+    // The file as two-space indented text, written straight from the result (a year's file is
+    // never built as a tree first). Fails with "Company GSTN not found" when the company has no
+    // GSTIN: a file without one could not be filed.
+    static std::string text(const Gstr1Result& result, const Company& company);
     // Writes the text as `kFileName` in `folder`, replacing a file of that name; the file appears
     // whole or not at all. Fails with an AppError saying why. Returns the path written.
-    static std::filesystem::path save(const Json& file, const std::filesystem::path& folder);
+    static std::filesystem::path save(const std::string& text, const std::filesystem::path& folder);
 };
 
 }  // namespace qv

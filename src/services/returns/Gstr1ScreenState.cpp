@@ -58,6 +58,6 @@ std::filesystem::path Gstr1ScreenState::exportWorkbook(const std::filesystem::pa
     return ReturnWorkbooks::writeGstr1(folder, *result_, progress);
 }
 
-Json Gstr1ScreenState::portalJson() const { return Gstr1PortalJson::convert(*result_, company()); }
+std::string Gstr1ScreenState::portalJson() const { return Gstr1PortalJson::text(*result_, company()); }
 
 }  // namespace qv

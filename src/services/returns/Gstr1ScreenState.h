@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Json.h"
 #include "services/returns/Gstr1Result.h"
 #include "services/returns/ReturnResultState.h"
 
@@ -17,8 +16,8 @@ public:
     std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
                                          const ReturnSheets::Progress& progress) const override;
 
-    // The portal file of the last result; fails (AppError) when the company has no GSTIN.
-    Json portalJson() const;
+    // The portal file's text for the last result; fails (AppError) when the company has no GSTIN.
+    std::string portalJson() const;
 
 protected:
     void compute(const std::string& fyId) override;

@@ -20,25 +20,28 @@ Gstr2Result Gstr2Computation::compute(const ReturnPeriod& period) {
 }
 
 Gstr2Result Gstr2Computation::compute(DbSession& session, const ReturnPeriod& period) {
-    return add(period, true, [&](const ReturnDocumentQuery::Visit& visit) {
-        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, visit);
-    });
+    return add(session, period, true);
 }
 
 Gstr2Result Gstr2Computation::computeTotals(DbSession& session, const ReturnPeriod& period) {
-    return add(period, false, [&](const ReturnDocumentQuery::Visit& visit) {
-        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, visit);
-    });
+    return add(session, period, false);
 }
 
-Gstr2Result Gstr2Computation::add(const ReturnPeriod& period, bool withHsn,
-                                  const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
+Gstr2Result Gstr2Computation::add(DbSession& session, const ReturnPeriod& period, bool withHsn) {
     Gstr2Result result;
     result.period = period;
+    // Nearly every purchase is from a registered supplier; room for them all up front spares
+    // moving a year's documents as the list grows.
+    result.b2b.reserve(static_cast<std::size_t>(
+        ReturnDocumentQuery::countAtMost(session, period, ReturnDocumentQuery::Side::Purchases)));
     HsnSummary hsn;
-    read([&](ReturnDocument&& doc) {
+    ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, [&](ReturnDocument&& doc) {
         ReturnChecks::check(doc, result.problems);
-        if (withHsn) hsn.add(doc);
+        if (withHsn) {
+            hsn.add(doc);
+        } else {
+            doc.dropLines();
+        }
         result.summary.purchaseValue += doc.invoiceValue();
         result.summary.figures.add(doc);
         (doc.sign < 0 ? result.reversedItc : result.gainedItc) += unsignedFigures(doc);

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "db/DbSession.h"
-#include "db/returns/ReturnDocumentQuery.h"
 #include "db/returns/ReturnPeriod.h"
 #include "services/returns/Gstr2Result.h"
-
-#include <functional>
 
 namespace qv {
 
@@ -16,12 +13,11 @@ class Gstr2Computation {
 public:
     static Gstr2Result compute(DbSession& session, const ReturnPeriod& period);
     static Gstr2Result compute(const ReturnPeriod& period);
-    // The same without its HSN summary.
+    // The same without its HSN summary and without its documents' lines (their counts stay).
     static Gstr2Result computeTotals(DbSession& session, const ReturnPeriod& period);
 
 private:
-    static Gstr2Result add(const ReturnPeriod& period, bool withHsn,
-                           const std::function<void(const ReturnDocumentQuery::Visit&)>& read);
+    static Gstr2Result add(DbSession& session, const ReturnPeriod& period, bool withHsn);
 };
 
 }  // namespace qv

@@ -1,7 +1,11 @@
 #include "services/returns/Gstr1PortalJson.h"
 
 #include "base/AppError.h"
+#include "books/SyntheticBooks.h"
+#include "db/TestDatabase.h"
+#include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
+#include "services/returns/PortalJsonTree.h"
 #include "services/returns/PythonReader.h"
 #include "services/returns/ReturnBook.h"
 #include "services/returns/ReturnPeriods.h"
@@ -43,15 +47,38 @@ protected:
     Gstr1Result may() {
         return Gstr1Computation::compute(book.company, ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5));
     }
-    Json throughPython(const Json& file) {
-        const auto path = Gstr1PortalJson::save(file, dir.path().toStdString());
+    Json throughPython(const Gstr1Result& result) {
+        const auto path = Gstr1PortalJson::save(Gstr1PortalJson::text(result, book.company), dir.path().toStdString());
         return test::PythonReader::run(kShape, {QString::fromStdString(path.string())});
+    }
+
+    // One of every section, in May.
+    void addVariedMay() {
+        auto dated = [](ReturnBook::Doc doc, int dayOfMonth) {
+            doc.date = ReturnBook::day(5, dayOfMonth);
+            return doc;
+        };
+        ReturnBook::Doc first = dated(ReturnBook::sale({Book::line(10000), Book::line(5000, 0), Book::line(2000)}, Book::kRegistered, "29"), 3);
+        first.number = "INV/1";
+        book.add(first);
+        ReturnBook::Doc quoted = dated(ReturnBook::sale({Book::line(3000)}, Book::kRegistered, "29"), 4);
+        quoted.number = "INV/\"2\"\\\u00e9\t";  // quotes, a backslash, a non-ASCII letter and a tab
+        book.add(quoted);
+        book.add(dated(ReturnBook::sale({Book::line(30'000'000, 1800, true)}, {}, "24"), 5));            // b2cl
+        book.add(dated(ReturnBook::sale({Book::line(25'000'000, 0, true)}, {}, "24"), 6));               // nil, inter B2C
+        book.add(dated(ReturnBook::sale({Book::line(1000)}, {}), 7));                                     // b2cs
+        book.add(dated(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(400)}, {}), 8));              // b2cs, lowers
+        book.add(dated(ReturnBook::note("DEBIT_NOTE", "SALE", {Book::line(700)}, Book::kRegistered, "29"), 9));  // cdnr D
+        book.add(dated(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(900)}, Book::kRegistered, "29"), 10));  // cdnr C
+        book.add(dated(ReturnBook::sale({Book::line(6000, 0)}, {}, "96"), 11));                          // exp WOPAY
+        ReturnBook::Doc cancelled = dated(ReturnBook::sale({Book::line(100)}, Book::kRegistered), 12);
+        cancelled.cancelled = 1;
+        book.add(cancelled);
     }
 };
 
 TEST_F(Gstr1PortalJsonTest, EmptyReturnHasEverySectionEmpty) {
-    const Json file = Gstr1PortalJson::convert(may(), book.company);
-    const Json read = throughPython(file);
+    const Json read = throughPython(may());
     EXPECT_EQ(read["keys"], Json::parse(R"(["gstin","fp","gt","cur_gt","version","b2b","b2cl","b2cs","cdnr","cdnur",
         "exp","nil","hsn","doc_issue"])"));
     const Json& members = read["members"];
@@ -64,31 +91,13 @@ TEST_F(Gstr1PortalJsonTest, EmptyReturnHasEverySectionEmpty) {
     ASSERT_EQ(docs.size(), 3u);
     EXPECT_EQ(docs[0]["keys"], Json::parse(R"(["doc_num","doc_typ","num","cancel","net_issue"])"));
     EXPECT_EQ(docs[1]["members"]["doc_typ"], "CRN");
-    EXPECT_EQ(file.dump().find("\"gt\":0.0"), file.dump().find("\"gt\":0.0"));
-    EXPECT_NE(Gstr1PortalJson::text(file).find("\"gt\": 0.0"), std::string::npos);
+    EXPECT_NE(Gstr1PortalJson::text(may(), book.company).find("\"gt\": 0.0"), std::string::npos);
 }
 
 TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
-    auto dated = [](ReturnBook::Doc doc, int dayOfMonth) {
-        doc.date = ReturnBook::day(5, dayOfMonth);
-        return doc;
-    };
-    ReturnBook::Doc first = dated(ReturnBook::sale({Book::line(10000), Book::line(5000, 0), Book::line(2000)}, Book::kRegistered, "29"), 3);
-    first.number = "INV/1";
-    book.add(first);
-    book.add(dated(ReturnBook::sale({Book::line(3000)}, Book::kRegistered, "29"), 4));
-    book.add(dated(ReturnBook::sale({Book::line(30'000'000, 1800, true)}, {}, "24"), 5));            // b2cl
-    book.add(dated(ReturnBook::sale({Book::line(25'000'000, 0, true)}, {}, "24"), 6));               // nil, inter B2C
-    book.add(dated(ReturnBook::sale({Book::line(1000)}, {}), 7));                                     // b2cs
-    book.add(dated(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(400)}, {}), 8));              // b2cs, lowers
-    book.add(dated(ReturnBook::note("DEBIT_NOTE", "SALE", {Book::line(700)}, Book::kRegistered, "29"), 9));  // cdnr D
-    book.add(dated(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(900)}, Book::kRegistered, "29"), 10));  // cdnr C
-    book.add(dated(ReturnBook::sale({Book::line(6000, 0)}, {}, "96"), 11));                          // exp WOPAY
-    ReturnBook::Doc cancelled = dated(ReturnBook::sale({Book::line(100)}, Book::kRegistered), 12);
-    cancelled.cancelled = 1;
-    book.add(cancelled);
+    addVariedMay();
 
-    const Json read = throughPython(Gstr1PortalJson::convert(may(), book.company));
+    const Json read = throughPython(may());
     const Json& members = read["members"];
 
     const Json& b2b = members["b2b"];
@@ -162,7 +171,7 @@ TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
 TEST_F(Gstr1PortalJsonTest, PeriodComesFromTheResult) {
     const Gstr1Result march = Gstr1Computation::compute(
         book.company, ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2025, 3));
-    EXPECT_EQ(Gstr1PortalJson::convert(march, book.company)["fp"], "032025");
+    EXPECT_EQ(Json::parse(Gstr1PortalJson::text(march, book.company))["fp"], "032025");
 }
 
 TEST_F(Gstr1PortalJsonTest, CompanyWithoutGstinGetsNoFile) {
@@ -170,7 +179,7 @@ TEST_F(Gstr1PortalJsonTest, CompanyWithoutGstinGetsNoFile) {
     EXPECT_THROW(
         {
             try {
-                Gstr1PortalJson::convert(may(), book.company);
+                Gstr1PortalJson::text(may(), book.company);
             } catch (const AppError& error) {
                 EXPECT_STREQ(error.what(), "Company GSTN not found");
                 throw;
@@ -181,10 +190,35 @@ TEST_F(Gstr1PortalJsonTest, CompanyWithoutGstinGetsNoFile) {
 
 TEST_F(Gstr1PortalJsonTest, UnwritableFolderSaysWhyAndLeavesNothing) {
     const std::filesystem::path missing = std::filesystem::path(dir.path().toStdString()) / "gone";
-    EXPECT_THROW(Gstr1PortalJson::save(Json::object(), missing), AppError);
+    EXPECT_THROW(Gstr1PortalJson::save("{}", missing), AppError);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
 }
+
+// The file is written as text straight from the return; it must stay byte for byte the file
+// the member-by-member tree gives.
+TEST_F(Gstr1PortalJsonTest, StreamedTextIsTheTreeByteForByte) {
+    addVariedMay();
+    const Gstr1Result result = may();
+    EXPECT_EQ(Gstr1PortalJson::text(result, book.company), test::PortalJsonTree::convert(result, book.company).dump(2));
+}
+
+class Gstr1PortalJsonBooksTest : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(Gstr1PortalJsonBooksTest, StreamedTextIsTheTreeByteForByteOnRandomBooks) {
+    test::TestDatabase files;
+    const BooksSummary summary = SyntheticBooks(GetParam()).generate(160);
+    const Company company = Company::fromJson(
+        files.db().query("SELECT * FROM company WHERE company_id = ?", Json::array({summary.companyId})).at(0));
+    const Gstr1Result year = Gstr1Computation::compute(company, ReturnPeriods::financialYear(summary.companyId, summary.fyId, 2024));
+    ASSERT_FALSE(year.b2b.empty());
+    ASSERT_FALSE(year.cdnr.empty() && year.b2cs.empty());
+    for (const Gstr1Result& result : {year, Gstr1Computation::compute(company, ReturnPeriods::month(summary.companyId, summary.fyId, 2024, 10))}) {
+        EXPECT_EQ(Gstr1PortalJson::text(result, company), test::PortalJsonTree::convert(result, company).dump(2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Gstr1PortalJsonBooksTest, ::testing::Values(3u, 11u, 29u));
 
 }  // namespace
 }  // namespace qv
