@@ -10,11 +10,9 @@
 //
 // Sizes: QV_BENCH_LIST_SMALL (default 150) and QV_BENCH_LIST_BOOK (default 1,500) sale invoices
 // with the tool's mix around them. Both books live in a folder of this run's own.
-#include "base/Clock.h"
 #include "books/SyntheticBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
-#include "db/documents/InvoiceRepo.h"
 #include "db/reports/MiscRepo.h"
 #include "services/invoices/InvoiceListState.h"
 
@@ -153,12 +151,9 @@ ListBook makeBook(const fs::path& folder, const std::string& name, int invoices)
     return book;
 }
 
-// The list's search without its preferences: the found invoices, each with its payment status.
-std::vector<std::string> searchAsTheList(const ListBook& book, const std::string& text) {
-    std::vector<std::string> statuses;
-    for (const qv::Invoice& invoice : qv::InvoiceRepo::searchInvoices(text, "SALE", book.fyId, book.companyId))
-        statuses.push_back(qv::InvoiceListState::verifyStatus(invoice, "SALE", book.companyId, book.fyId, qv::Clock::now()));
-    return statuses;
+// The list's search without its preferences: the first page found, each with its payment status.
+std::vector<qv::Json> searchAsTheList(const ListBook& book, const std::string& text) {
+    return qv::InvoiceListState("SALE", book.companyId).searchPage(text, book.fyId, std::nullopt);
 }
 
 void registerList(const ListBook& book) {

@@ -1,0 +1,80 @@
+#include "db/documents/DocumentSearchQuery.h"
+
+#include "db/AppDatabase.h"
+#include "db/DocumentSearchIndex.h"
+#include "db/LikePattern.h"
+
+namespace qv {
+
+DocumentSearchQuery::DocumentSearchQuery(const DocumentTable::PageOrder& order,
+                                         std::initializer_list<const char*> columns, std::string text,
+                                         std::string scope, Json scopeParams, std::optional<PageKey> after)
+    : order_(order),
+      columns_(columns),
+      text_(std::move(text)),
+      scope_(std::move(scope)),
+      scopeParams_(std::move(scopeParams)),
+      after_(std::move(after)) {}
+
+std::string DocumentSearchQuery::liveAfterKey(Json& params) const {
+    for (const Json& param : scopeParams_) params.push_back(param);
+    std::string sql = scope_ + " AND d.is_deleted = 0";
+    if (after_) {
+        // Written as a range on the date, so the list's index starts right at the key.
+        const std::string date = std::string("d.") + order_.dateColumn;
+        sql += " AND " + date + " <= ? AND (" + date + " < ? OR d." + order_.idColumn + " < ?)";
+        params.insert(params.end(), {after_->date, after_->date, after_->id});
+    }
+    return sql;
+}
+
+std::string DocumentSearchQuery::holdsText(Json& params) const {
+    std::string sql = "(";
+    const char* separator = "";
+    for (const char* column : columns_) {
+        sql += std::string(separator) + "d." + column + LikePattern::kMatch;
+        params.push_back(LikePattern::contains(text_));
+        separator = " OR ";
+    }
+    return sql + ")";
+}
+
+std::string DocumentSearchQuery::newestFirst() const {
+    return std::string(" ORDER BY d.") + order_.dateColumn + " DESC, d." + order_.idColumn + " DESC LIMIT ?";
+}
+
+DocumentSearchQuery::Sql DocumentSearchQuery::walkSql(std::optional<std::int64_t> limit) const {
+    Json params = Json::array();
+    std::string sql;
+    if (limit) {
+        // The inner query stops after `limit` rows of the list; the test runs on those only.
+        sql = std::string("SELECT d.* FROM (SELECT d.* FROM ") + order_.table + " d WHERE " + liveAfterKey(params) +
+              newestFirst() + ") d WHERE ";
+        params.push_back(*limit);
+    } else {
+        sql = std::string("SELECT d.* FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + " AND ";
+    }
+    sql += holdsText(params) + newestFirst();
+    params.push_back(DocumentTable::kPageSize);
+    return {sql, params};
+}
+
+DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql() const {
+    Json params = Json::array({DocumentSearchIndex::matchOf(text_)});
+    std::string sql = "SELECT d.* " + DocumentSearchIndex::candidatesOf(order_.table) + " AND " + liveAfterKey(params) +
+                      " AND " + holdsText(params) + newestFirst();
+    params.push_back(DocumentTable::kPageSize);
+    return {sql, params};
+}
+
+std::vector<Json> DocumentSearchQuery::walk(std::optional<std::int64_t> limit) const {
+    const Sql sql = walkSql(limit);
+    return AppDatabase::shared().query(sql.text, sql.params);
+}
+
+std::vector<Json> DocumentSearchQuery::indexed() const {
+    const Sql sql = indexedSql();
+    return AppDatabase::shared().query(sql.text, sql.params);
+}
+
+}  // namespace qv

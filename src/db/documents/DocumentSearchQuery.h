@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/Json.h"
+#include "db/PageKey.h"
+#include "db/documents/DocumentTable.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The two ways one page of a document search is read: walking the list in its own order (by its
+// page index) and testing each row, or asking the table's trigram index for the few rows that may
+// hold the text. Both give the same rows: the LIKE test decides, the order and the key are the list's.
+class DocumentSearchQuery {
+public:
+    // Rows a walk reads before a text of three or more characters is handed to the index: a common
+    // text fills its page within them, a rare one is found faster through the index.
+    static constexpr std::int64_t kWalkRows = 300;
+
+    DocumentSearchQuery(const DocumentTable::PageOrder& order, std::initializer_list<const char*> columns,
+                        std::string text, std::string scope, Json scopeParams, std::optional<PageKey> after);
+
+    struct Sql {
+        std::string text;
+        Json params;
+    };
+
+    // The page, from the list's rows after the key in the list's order; with `limit`, from the
+    // first `limit` of them only.
+    std::vector<Json> walk(std::optional<std::int64_t> limit) const;
+    // The page, from the rows the search index offers (the text must have three characters).
+    std::vector<Json> indexed() const;
+    // The statements behind them, for a look at their query plans.
+    Sql walkSql(std::optional<std::int64_t> limit) const;
+    Sql indexedSql() const;
+
+private:
+    // "<scope> AND d.is_deleted = 0" and the key, with their parameters appended to `params`.
+    std::string liveAfterKey(Json& params) const;
+    // "(d.a LIKE ? ... OR d.b LIKE ? ...)", with the patterns appended to `params`.
+    std::string holdsText(Json& params) const;
+    std::string newestFirst() const;
+
+    DocumentTable::PageOrder order_;
+    std::vector<const char*> columns_;
+    std::string text_;
+    std::string scope_;
+    Json scopeParams_;
+    std::optional<PageKey> after_;
+};
+
+}  // namespace qv
