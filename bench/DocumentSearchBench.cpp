@@ -48,7 +48,7 @@ std::string text(const qv::Json& row, const char* column) { return row.at(column
 // The book file: the one named in `fileEnv`, else the books tool's cached book of `invoices` sales.
 fs::path sourceOf(const char* fileEnv, int invoices) {
     const char* file = std::getenv(fileEnv);
-    if (file != nullptr && *file != '\\0') return file;
+    if (file != nullptr && *file != '\0') return file;
     return qv::bench::BenchBooks::cached("books", invoices, kSeed);
 }
 

@@ -48,6 +48,9 @@ std::string removeRow(const SearchedTable& s, const std::string& row) {
     return std::string("DELETE FROM ") + s.index + " WHERE rowid = " + row + ".rowid;";
 }
 
+// Whether `byte` starts a UTF-8 character (is not a continuation byte).
+bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
 }  // namespace
 
 SummarySchema DocumentSearchIndex::schema() {
@@ -75,7 +78,7 @@ SummarySchema DocumentSearchIndex::schema() {
 bool DocumentSearchIndex::narrows(std::string_view text) {
     int characters = 0;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // not a continuation byte
+        if (startsCharacter(c)) ++characters;
     }
     return characters >= 3;
 }
@@ -88,6 +91,16 @@ std::string DocumentSearchIndex::matchOf(std::string_view text) {
         match += c;
     }
     return match + "\"";
+}
+
+std::string DocumentSearchIndex::tailMatchOf(std::string_view text) {
+    constexpr int kTailCharacters = 6;
+    std::size_t start = text.size();
+    for (int characters = 0; start > 0 && characters < kTailCharacters;) {
+        --start;
+        if (startsCharacter(text[start])) ++characters;
+    }
+    return matchOf(text.substr(start));
 }
 
 std::string DocumentSearchIndex::candidatesOf(const std::string& table) {

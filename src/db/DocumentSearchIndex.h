@@ -22,6 +22,11 @@ public:
     static bool narrows(std::string_view text);
     // The MATCH argument that finds `text` anywhere in an indexed column.
     static std::string matchOf(std::string_view text);
+    // The MATCH argument for the last few characters of `text` only. Every document holding the
+    // text holds them too, and a phrase of a few trigrams is read far faster than one of many
+    // that most documents share (a number's series and year), so the index offers a few more
+    // documents for the caller's LIKE test to drop, sooner.
+    static std::string tailMatchOf(std::string_view text);
     // "FROM <index> s CROSS JOIN <table> d ON d.rowid = s.rowid WHERE <index> MATCH ?": the
     // documents the index offers for one MATCH argument, read from the index outwards. `table` is
     // "invoice" or "credit_debit_note".

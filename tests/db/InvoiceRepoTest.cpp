@@ -3,6 +3,8 @@
 #include "DocRepoTestSupport.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
+#include "db/AppDatabase.h"
+#include "db/DocumentSearchIndex.h"
 #include "db/documents/DocumentSearchQuery.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,28 @@ TEST_F(InvoiceRepoTest, SearchPagesFindWhatAPlainSubstringTestFinds) {
     expectPlainResults("rewritten");
 }
 
+// A book last written by a program without the search index (no index, no triggers, an older
+// summary layout) gets the index filled from its invoices when it is next opened, and kept by
+// triggers from then on.
+TEST_F(InvoiceRepoTest, ABookWithoutTheSearchIndexGetsItOnOpen) {
+    for (const char* trigger : {"insert", "delete", "update"})
+        db().execute(std::string("DROP TRIGGER invoice_search_") + trigger);
+    db().execute("DROP TABLE invoice_search");
+    db().execute("UPDATE local_summary_layout SET layout = 'old'");
+    store(invoice("before", 100));
+    AppDatabase::instance().setPath(files.filePath());
+    store(invoice("after", 200));
+    const auto indexed = [&](const std::string& text) {
+        std::vector<std::string> found;
+        for (const Json& row : db().query("SELECT d.doc_id " + DocumentSearchIndex::candidatesOf("invoice"),
+                                          Json::array({DocumentSearchIndex::matchOf(text)})))
+            found.push_back(row.at("doc_id").get<std::string>());
+        return found;
+    };
+    EXPECT_EQ(indexed("inv/before"), std::vector<std::string>{"before"});
+    EXPECT_EQ(indexed("Party after"), std::vector<std::string>{"after"});
+}
+
 // The walk reads the list's own index in its order (no sort of the matches, so it stops once a page
 // is full) and the index path starts from the trigram index.
 TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
@@ -160,12 +184,12 @@ TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
                                         after);
         for (const auto& limit : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{300}}) {
             const std::string walk = plan(query.walkSql(limit));
-            EXPECT_NE(walk.find("idx_local_invoice_page"), std::string::npos) << walk;
-            EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
+            EXPECT_NE(walk.find("SEARCH d USING INDEX idx_local_invoice_page"), std::string::npos) << walk;
+            // Nothing sorts the list's rows before the walk stops (a bounded walk sorts what it read).
+            EXPECT_EQ(walk.substr(0, walk.find("SCAN d")).find("TEMP B-TREE"), std::string::npos) << walk;
         }
         const std::string indexed = plan(query.indexedSql());
-        EXPECT_EQ(indexed.find("VIRTUAL TABLE"), indexed.find("SCAN s VIRTUAL TABLE")) << indexed;
-        EXPECT_NE(indexed.find("VIRTUAL TABLE"), std::string::npos) << indexed;
+        EXPECT_EQ(indexed.rfind("SCAN s VIRTUAL TABLE", 0), 0u) << indexed;
     }
 }
 

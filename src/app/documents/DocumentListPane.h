@@ -58,7 +58,8 @@ public:
     QList<QWidget*> cards() const;
     bool searching() const;
     bool loading() const { return loader_->loading(); }
-    bool hasMore() const { return loader_->hasMore(); }
+    // More rows may follow those of the list shown (the pages, or the search result).
+    bool hasMore() const { return (searching() ? searchLoader_ : loader_)->hasMore(); }
     std::int64_t loadedCount() const { return std::int64_t(loader_->rows().size()); }
 
 signals:

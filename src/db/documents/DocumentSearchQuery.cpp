@@ -60,9 +60,11 @@ DocumentSearchQuery::Sql DocumentSearchQuery::walkSql(std::optional<std::int64_t
 }
 
 DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql() const {
-    Json params = Json::array({DocumentSearchIndex::matchOf(text_)});
-    std::string sql = "SELECT d.* " + DocumentSearchIndex::candidatesOf(order_.table) + " AND " + liveAfterKey(params) +
-                      " AND " + holdsText(params) + newestFirst();
+    Json params = Json::array({DocumentSearchIndex::tailMatchOf(text_)});
+    // One statement per call that adds parameters, so they are added in the order of their "?".
+    std::string sql = "SELECT d.* " + DocumentSearchIndex::candidatesOf(order_.table) + " AND ";
+    sql += liveAfterKey(params) + " AND ";
+    sql += holdsText(params) + newestFirst();
     params.push_back(DocumentTable::kPageSize);
     return {sql, params};
 }
