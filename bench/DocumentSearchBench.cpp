@@ -12,6 +12,7 @@
 #include "common/BenchBooks.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
+#include "db/documents/InvoiceRepo.h"
 #include "services/invoices/InvoiceListState.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,9 @@ SearchBook openBook(const fs::path& folder, const std::string& name, const fs::p
     return book;
 }
 
+// Each search twice: its first page as the list shows it, each posted invoice with its payment
+// status ("invoice_search"), and the found invoices alone ("invoice_search_rows"), which tells
+// the search's own part from the status's.
 void registerSearches(const SearchBook& book) {
     for (const auto& [what, searched] : book.searches) {
         benchmark::RegisterBenchmark(("invoice_search/" + book.name + "/" + what).c_str(),
@@ -106,6 +110,14 @@ void registerSearches(const SearchBook& book) {
                                          for (auto _ : state) {
                                              benchmark::DoNotOptimize(
                                                  list.searchPage(searched, book.fyId, std::nullopt));
+                                         }
+                                     });
+        benchmark::RegisterBenchmark(("invoice_search_rows/" + book.name + "/" + what).c_str(),
+                                     [&book, searched = searched](benchmark::State& state) {
+                                         qv::AppDatabase::instance().setPath(book.path);
+                                         for (auto _ : state) {
+                                             benchmark::DoNotOptimize(qv::InvoiceRepo::searchInvoices(
+                                                 searched, "SALE", book.fyId, book.companyId, std::nullopt));
                                          }
                                      });
     }
@@ -134,9 +146,12 @@ int main(int argc, char** argv) {
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::vector<qv::bench::RatioReporter::Target> targets;
-    for (const auto& [what, searched] : largeBook.searches) {
-        targets.push_back({"invoice_search/" + what + ", large book / small book", "invoice_search/large/" + what,
-                           "invoice_search/small/" + what, 2.0});
+    for (const char* family : {"invoice_search", "invoice_search_rows"}) {
+        for (const auto& [what, searched] : largeBook.searches) {
+            const std::string name = std::string(family) + "/" + what;
+            targets.push_back({name + ", large book / small book", std::string(family) + "/large/" + what,
+                               std::string(family) + "/small/" + what, 2.0});
+        }
     }
     reporter.printTargets(targets);
     qv::AppDatabase::instance().setPath({});
