@@ -158,12 +158,13 @@ TEST_F(DocumentListWidgetTest, InvoiceListPagesByKeyThroughSharedDatesAndSearche
     EXPECT_EQ(titles(pane).size(), 4) << "INV-1, INV-10, INV-11, INV-12";
     // A result comes page by page as it is scrolled, as the list does: every sale, none twice.
     typeInto(pane->searchField(), QStringLiteral("inv-"));
-    ASSERT_TRUE(waitUntil([&] { return pane->searching() && waitForWorkers(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return titles(pane).size() >= 5 && waitForWorkers(); }, 3000));
     scrollToEnd(pane);
     const QStringList found = titles(pane);
     EXPECT_EQ(found.size(), 12);
     EXPECT_EQ(QSet<QString>(found.begin(), found.end()).size(), 12);
     EXPECT_FALSE(pane->hasMore());
+    screenshot(window(), QStringLiteral("InvoiceScreen-search"));
     typeInto(pane->searchField(), QStringLiteral("  mill "));
     ASSERT_TRUE(waitUntil([&] { return pane->searching() && titles(pane).isEmpty() && waitForWorkers(); }, 3000))
         << "purchases are not in the sale list";
