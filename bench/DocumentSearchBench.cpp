@@ -53,13 +53,19 @@ fs::path sourceOf(const char* fileEnv, int invoices) {
     return qv::bench::BenchBooks::cached("books", invoices, kSeed);
 }
 
-// `count` characters of `value` (UTF-8) from character `from`; from the end when `from` is negative.
-std::string characters(const std::string& value, int from, int count) {
+// The characters of `value` (UTF-8), one string each.
+std::vector<std::string> charactersOf(const std::string& value) {
     std::vector<std::string> chars;
     for (const char c : value) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 || chars.empty()) chars.emplace_back();
         chars.back() += c;
     }
+    return chars;
+}
+
+// `count` characters of `value` from character `from`; from the end when `from` is negative.
+std::string characters(const std::string& value, int from, int count) {
+    const std::vector<std::string> chars = charactersOf(value);
     const int size = static_cast<int>(chars.size());
     const int start = std::max(0, std::min(size, from < 0 ? size + from : from));
     std::string out;
@@ -78,20 +84,27 @@ SearchBook openBook(const fs::path& folder, const std::string& name, const fs::p
     book.companyId = text(year, "company_id");
     book.fyId = text(year, "fy_id");
     const std::int64_t invoices = year.at("n").get<std::int64_t>();
-    // A posted invoice 90% down the list: what it holds is not among the newest rows.
-    const qv::Json deep = one("SELECT doc_number, party_name FROM invoice WHERE company_id = ? AND fy_id = ?"
-                              " AND doc_type = 'SALE' AND is_deleted = 0 AND status = 'POSTED'"
-                              " ORDER BY doc_date DESC, doc_id DESC LIMIT 1 OFFSET ?",
-                              qv::Json::array({book.companyId, book.fyId, invoices * 9 / 10}));
-    const std::string number = text(deep, "doc_number");
-    const std::string party = text(deep, "party_name");
-    // A number's last characters and a name's first ones: what a user types first.
+    // A posted invoice 90% down the list: its number is not among the newest rows.
+    const std::string number = text(one("SELECT doc_number FROM invoice WHERE company_id = ? AND fy_id = ?"
+                                        " AND doc_type = 'SALE' AND is_deleted = 0 AND status = 'POSTED'"
+                                        " ORDER BY doc_date DESC, doc_id DESC LIMIT 1 OFFSET ?",
+                                        qv::Json::array({book.companyId, book.fyId, invoices * 9 / 10})),
+                                    "doc_number");
+    // The party with the fewest invoices of the year: a search for one party.
+    const std::string party = text(one("SELECT party_name FROM invoice WHERE company_id = ? AND fy_id = ?"
+                                       " AND doc_type = 'SALE' AND is_deleted = 0 AND length(party_name) >= 6"
+                                       " GROUP BY party_name ORDER BY COUNT(*), party_name LIMIT 1",
+                                       qv::Json::array({book.companyId, book.fyId})),
+                                   "party_name");
+    const int partyLength = static_cast<int>(charactersOf(party).size());
+    // A number's last characters and a name's first ones, what a user types first; and the five
+    // characters in the middle of the name.
     book.searches = {{"number1", characters(number, -1, 1)},
                      {"number2", characters(number, -2, 2)},
                      {"number", number},
                      {"name1", characters(party, 0, 1)},
                      {"name2", characters(party, 0, 2)},
-                     {"name5", characters(party, 1, 5)}};
+                     {"name5", characters(party, (partyLength - 5) / 2, 5)}};
     std::printf("%s book: %lld sale invoices in the year;", name.c_str(), static_cast<long long>(invoices));
     for (const auto& [what, searched] : book.searches) std::printf(" %s \"%s\"", what.c_str(), searched.c_str());
     std::printf("\n");
