@@ -1,5 +1,6 @@
 #include "db/DocumentSearchIndex.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace qv {
@@ -24,7 +25,11 @@ const SearchedTable& searchedOf(const std::string& table) {
     throw std::logic_error("No search index for " + table);
 }
 
-// "NEW.a, NEW.b" for `row` NEW and columns "a, b".
+// Two characters that no searched text holds, after each indexed value: every one or two
+// characters of a value, its last ones included, then begin a trigram of the index.
+const char* const kPadding = " || char(31, 31)";
+
+// "NEW.a || <padding>, NEW.b || <padding>" for `row` NEW and columns "a, b".
 std::string valuesOf(const std::string& row, const std::string& columns) {
     std::string out;
     std::string::size_type start = 0;
@@ -33,7 +38,7 @@ std::string valuesOf(const std::string& row, const std::string& columns) {
         const auto end = comma == std::string::npos ? columns.size() : comma;
         const auto first = columns.find_first_not_of(' ', start);
         if (!out.empty()) out += ", ";
-        out += row + "." + columns.substr(first, end - first);
+        out += row + "." + columns.substr(first, end - first) + kPadding;
         start = end + 1;
     }
     return out;
@@ -67,9 +72,11 @@ SummarySchema DocumentSearchIndex::schema() {
             index + "_update", std::string("UPDATE OF ") + s.columns + " ON " + s.table,
             removeRow(s, "OLD") + addRow(s, "NEW")));
         schema.clear.push_back("DELETE FROM " + index);
-        schema.fill.push_back("INSERT INTO " + index + " (rowid, " + s.columns + ") SELECT rowid, " + s.columns +
-                              " FROM " + s.table);
+        schema.tables.push_back("CREATE VIRTUAL TABLE " + index + "_terms USING fts5vocab(" + index + ", 'row')");
+        schema.fill.push_back("INSERT INTO " + index + " (rowid, " + s.columns + ") SELECT d.rowid, " +
+                              valuesOf("d", s.columns) + " FROM " + s.table + " d");
         for (const char* event : {"_insert", "_delete", "_update"}) schema.objects.emplace_back("TRIGGER", index + event);
+        schema.objects.emplace_back("TABLE", index + "_terms");
         schema.objects.emplace_back("TABLE", index);
     }
     return schema;
@@ -101,6 +108,31 @@ std::string DocumentSearchIndex::tailMatchOf(std::string_view text) {
         if (startsCharacter(text[start])) ++characters;
     }
     return matchOf(text.substr(start));
+}
+
+std::optional<std::string> DocumentSearchIndex::shortTermsKey(std::string_view text) {
+    if (text.empty() || narrows(text)) return std::nullopt;
+    std::string key;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            key += static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead);
+            ++at;
+            continue;
+        }
+        // Three-byte characters U+0900 to U+0DFF (the Indian scripts) have no case to fold.
+        const bool indian = (lead == 0xE0 && at + 2 < text.size() &&
+                             static_cast<unsigned char>(text[at + 1]) >= 0xA4 &&
+                             static_cast<unsigned char>(text[at + 1]) <= 0xB7);
+        if (!indian) return std::nullopt;
+        key += text.substr(at, 3);
+        at += 3;
+    }
+    return key;
+}
+
+std::string DocumentSearchIndex::termsOf(const std::string& table) {
+    return std::string("SELECT term FROM ") + searchedOf(table).index + "_terms WHERE term >= ? AND term < ?";
 }
 
 std::string DocumentSearchIndex::candidatesOf(const std::string& table) {

@@ -2,6 +2,7 @@
 
 #include "db/SummarySchema.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,11 @@ namespace qv {
 // Local full-text indexes (SQLite FTS5, trigram tokenizer) over the searched text of the invoice
 // and note lists: `invoice_search` (number, party name, status) and `note_search` (number, party
 // name), one row per document under the document's rowid, kept by triggers so every writer, a
-// sync pull included, keeps them right. A search for a text of three or more characters reads
-// the index for the documents that may hold it instead of every document of the year; the caller
-// still applies its own LIKE test to those few, so what is found is exactly what the LIKE finds.
+// sync pull included, keeps them right; each value ends in two padding characters, so a text of
+// one or two characters begins some trigram of every value that holds it, and the terms table
+// `<index>_terms` lists the trigrams. A search reads the index for the documents that may hold
+// its text instead of every document of the year; the caller still applies its own LIKE test to
+// those few, so what is found is exactly what the LIKE finds.
 // Never synchronised; installed and filled with the ledger summaries.
 class DocumentSearchIndex {
 public:
@@ -27,6 +30,13 @@ public:
     // that most documents share (a number's series and year), so the index offers a few more
     // documents for the caller's LIKE test to drop, sooner.
     static std::string tailMatchOf(std::string_view text);
+    // A text of one or two characters as the index keeps it (ASCII letters in lower case), when
+    // its characters are ASCII or of the Indian scripts, which have no other case; the index's
+    // terms that begin with it are the trigrams of every value holding the text. Nothing for
+    // other texts, whose folding the index may do differently: those are searched by walking.
+    static std::optional<std::string> shortTermsKey(std::string_view text);
+    // "SELECT term FROM <index>_terms WHERE term >= ? AND term < ?": the index's terms in a range.
+    static std::string termsOf(const std::string& table);
     // "FROM <index> s CROSS JOIN <table> d ON d.rowid = s.rowid WHERE <index> MATCH ?": the
     // documents the index offers for one MATCH argument, read from the index outwards. `table` is
     // "invoice" or "credit_debit_note".

@@ -105,9 +105,10 @@ std::vector<std::string> naiveSearch(Database& db, const std::string& text) {
     return found;
 }
 
-// A search reads the list in its own order until a page is full, and asks the trigram index for a
-// text of three or more characters those rows do not fill a page with. The documents searched sit
-// below 310 newer ones, so both ways are taken, over several pages; after every kind of write
+// A search reads the newest rows of the list in its order, and asks the trigram index when they do
+// not fill a page: for a text of three or more characters by its phrase, for one of one or two by
+// the trigrams that begin with it (a text the index may fold otherwise is walked for). The
+// documents searched sit below 310 newer ones, so every way is taken, over several pages; after every kind of write
 // (an edit, a pull's INSERT OR REPLACE, a removal, a soft delete) each gives what a plain
 // substring test over every invoice gives.
 TEST_F(InvoiceRepoTest, SearchPagesFindWhatAPlainSubstringTestFinds) {
@@ -126,7 +127,7 @@ TEST_F(InvoiceRepoTest, SearchPagesFindWhatAPlainSubstringTestFinds) {
         store(doc);
     }
     const std::vector<std::string> texts = {
-        "a", "X", "%", "_", "\\", "श", "\"",                                  // one character
+        "a", "X", "%", "_", "\\", "श", "\"", "É", "ü",                        // one character
         "rm", "CO", "5_", "0%", "शर", "ा ", "f/",                                // two
         "sharma", "ARMA", "शर्मा", "स्टोर्स", "50%", "5_0", "% Off", "A_B", "\"hi\"", "INV/x1", "inv/x",
         "post", "é Ü", "É Ü", "Stores", "ck\\sl", "' OR 1=1 --", "nothing here"};  // three and more
@@ -188,7 +189,7 @@ TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
             // Nothing sorts the list's rows before the walk stops (a bounded walk sorts what it read).
             EXPECT_EQ(walk.substr(0, walk.find("SCAN d")).find("TEMP B-TREE"), std::string::npos) << walk;
         }
-        const std::string indexed = plan(query.indexedSql());
+        const std::string indexed = plan(query.indexedSql(DocumentSearchIndex::matchOf("abc")));
         EXPECT_EQ(indexed.rfind("SCAN s VIRTUAL TABLE", 0), 0u) << indexed;
     }
 }

@@ -59,8 +59,8 @@ DocumentSearchQuery::Sql DocumentSearchQuery::walkSql(std::optional<std::int64_t
     return {sql, params};
 }
 
-DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql() const {
-    Json params = Json::array({DocumentSearchIndex::tailMatchOf(text_)});
+DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& match) const {
+    Json params = Json::array({match});
     // One statement per call that adds parameters, so they are added in the order of their "?".
     std::string sql = "SELECT d.* " + DocumentSearchIndex::candidatesOf(order_.table) + " AND ";
     sql += liveAfterKey(params) + " AND ";
@@ -75,7 +75,21 @@ std::vector<Json> DocumentSearchQuery::walk(std::optional<std::int64_t> limit) c
 }
 
 std::vector<Json> DocumentSearchQuery::indexed() const {
-    const Sql sql = indexedSql();
+    const Sql sql = indexedSql(DocumentSearchIndex::tailMatchOf(text_));
+    return AppDatabase::shared().query(sql.text, sql.params);
+}
+
+std::vector<Json> DocumentSearchQuery::indexedShort(const std::string& termsKey) const {
+    // U+10FFFF sorts after every character a term goes on with.
+    const std::vector<Json> terms = AppDatabase::shared().query(DocumentSearchIndex::termsOf(order_.table),
+                                                                Json::array({termsKey, termsKey + "\xF4\x8F\xBF\xBF"}));
+    if (terms.empty()) return {};
+    std::string match;
+    for (const Json& term : terms) {
+        if (!match.empty()) match += " OR ";
+        match += DocumentSearchIndex::matchOf(term.at("term").get<std::string>());
+    }
+    const Sql sql = indexedSql(match);
     return AppDatabase::shared().query(sql.text, sql.params);
 }
 

@@ -12,7 +12,7 @@
 
 namespace qv {
 
-// The two ways one page of a document search is read: walking the list in its own order (by its
+// The ways one page of a document search is read: walking the list in its own order (by its
 // page index) and testing each row, or asking the table's trigram index for the few rows that may
 // hold the text. Both give the same rows: the LIKE test decides, the order and the key are the list's.
 class DocumentSearchQuery {
@@ -34,9 +34,12 @@ public:
     std::vector<Json> walk(std::optional<std::int64_t> limit) const;
     // The page, from the rows the search index offers (the text must have three characters).
     std::vector<Json> indexed() const;
-    // The statements behind them, for a look at their query plans.
+    // The page of a text of one or two characters, from the rows holding a trigram of the index
+    // that begins with `termsKey` (DocumentSearchIndex::shortTermsKey of the text).
+    std::vector<Json> indexedShort(const std::string& termsKey) const;
+    // The statements behind them, for a look at their query plans; `match` is a MATCH argument.
     Sql walkSql(std::optional<std::int64_t> limit) const;
-    Sql indexedSql() const;
+    Sql indexedSql(const std::string& match) const;
 
 private:
     // "<scope> AND d.is_deleted = 0" and the key, with their parameters appended to `params`.

@@ -96,10 +96,12 @@ std::vector<Json> DocumentTable::searchPage(const PageOrder& order, std::initial
                                             const std::string& text, const std::string& scope, Json scopeParams,
                                             const std::optional<PageKey>& after) {
     const DocumentSearchQuery query(order, columns, text, scope, std::move(scopeParams), after);
-    if (!DocumentSearchIndex::narrows(text)) return query.walk(std::nullopt);
     std::vector<Json> rows = query.walk(DocumentSearchQuery::kWalkRows);
     if (std::int64_t(rows.size()) == kPageSize) return rows;
-    return query.indexed();
+    if (DocumentSearchIndex::narrows(text)) return query.indexed();
+    if (const std::optional<std::string> termsKey = DocumentSearchIndex::shortTermsKey(text))
+        return query.indexedShort(*termsKey);
+    return query.walk(std::nullopt);
 }
 
 std::int64_t DocumentTable::lastInsertRowId(DbSession& session) {

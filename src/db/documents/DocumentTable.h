@@ -71,9 +71,9 @@ public:
     // "credit_debit_note") that meet `scope` (written on `d`, its "?" filled by `scopeParams`)
     // and hold `text` anywhere in one of `columns` (LIKE: the text taken literally, ASCII letters
     // in either case), newest first, after the row of `after` when given, on the shared
-    // connection. The list is read in its own order until the page is full, so a common text
-    // costs a few rows at any size of book; a text of three or more characters that the first
-    // rows do not fill a page with is looked up in the table's search index instead.
+    // connection. The newest rows of the list are read in its order first, so a common text
+    // costs a few rows at any size of book; a text those rows do not fill a page with is looked
+    // up in the table's search index instead (see DocumentSearchIndex).
     static std::vector<Json> searchPage(const PageOrder& order, std::initializer_list<const char*> columns,
                                         const std::string& text, const std::string& scope, Json scopeParams,
                                         const std::optional<PageKey>& after);
