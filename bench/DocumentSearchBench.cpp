@@ -1,9 +1,9 @@
 // The invoice list's search on a small book and a large one written by the books tool: by number
-// and by a fragment of a party name, each of one, two and three or more characters, read as the
-// list reads its first page of results (each posted invoice with its payment status). Each must
-// cost about the same on both books (target: large/small within 2x): a search walks the list's
-// own index until a page is full, and a text of three or more characters that the newest rows do
-// not hold is looked up in the trigram index.
+// and by a fragment of a party name, each of one, two and three or more characters, and for one
+// and two characters that no invoice holds, read as the list reads its first page of results
+// (each posted invoice with its payment status). Each must cost about the same on both books
+// (target: large/small within 2x): a search reads the newest rows of the list in its order, and
+// a text they do not fill a page with is looked up in the trigram index.
 //
 // Books: QV_BENCH_SEARCH_SMALL (default 1,000) and QV_BENCH_SEARCH_BOOK (default 20,000) sale
 // invoices, made once by the books tool and cached, or the book files QV_BENCH_SEARCH_SMALL_FILE
@@ -104,7 +104,11 @@ SearchBook openBook(const fs::path& folder, const std::string& name, const fs::p
                      {"number", number},
                      {"name1", characters(party, 0, 1)},
                      {"name2", characters(party, 0, 2)},
-                     {"name5", characters(party, (partyLength - 5) / 2, 5)}};
+                     {"name5", characters(party, (partyLength - 5) / 2, 5)},
+                     // Texts of one and two characters that no invoice holds: the whole year is
+                     // searched for them.
+                     {"absent1", "Q"},
+                     {"absent2", "Qz"}};
     std::printf("%s book: %lld sale invoices in the year;", name.c_str(), static_cast<long long>(invoices));
     for (const auto& [what, searched] : book.searches) std::printf(" %s \"%s\"", what.c_str(), searched.c_str());
     std::printf("\n");
