@@ -97,14 +97,15 @@ SearchBook openBook(const fs::path& folder, const std::string& name, const fs::p
                                        qv::Json::array({book.companyId, book.fyId})),
                                    "party_name");
     const int partyLength = static_cast<int>(charactersOf(party).size());
-    // A number's last characters and a name's first ones, what a user types first; and the five
-    // characters in the middle of the name.
+    // A number's last characters and a name's first ones, what a user types first; the five
+    // characters in the middle of the name, and the whole name.
     book.searches = {{"number1", characters(number, -1, 1)},
                      {"number2", characters(number, -2, 2)},
                      {"number", number},
                      {"name1", characters(party, 0, 1)},
                      {"name2", characters(party, 0, 2)},
                      {"name5", characters(party, (partyLength - 5) / 2, 5)},
+                     {"name", party},
                      // Texts of one and two characters that no invoice holds: the whole year is
                      // searched for them.
                      {"absent1", "Q"},

@@ -56,6 +56,15 @@ std::string removeRow(const SearchedTable& s, const std::string& row) {
 // Whether `byte` starts a UTF-8 character (is not a continuation byte).
 bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
+// ASCII letters in lower case, as the index and LIKE both take them.
+std::string asciiLower(std::string_view value) {
+    std::string out(value);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
 }  // namespace
 
 SummarySchema DocumentSearchIndex::schema() {
@@ -100,14 +109,30 @@ std::string DocumentSearchIndex::matchOf(std::string_view text) {
     return match + "\"";
 }
 
-std::string DocumentSearchIndex::tailMatchOf(std::string_view text) {
-    constexpr int kTailCharacters = 6;
-    std::size_t start = text.size();
-    for (int characters = 0; start > 0 && characters < kTailCharacters;) {
-        --start;
-        if (startsCharacter(text[start])) ++characters;
+std::string DocumentSearchIndex::rarestPieceOf(std::string_view text, const std::vector<std::string>& sample) {
+    constexpr std::size_t kPieceCharacters = 4;
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (startsCharacter(text[at])) starts.push_back(at);
     }
-    return matchOf(text.substr(start));
+    if (starts.size() <= kPieceCharacters) return std::string(text);
+    std::vector<std::string> folded;
+    folded.reserve(sample.size());
+    for (const std::string& value : sample) folded.push_back(asciiLower(value));
+    std::string best;
+    std::size_t fewest = sample.size() + 1;
+    for (std::size_t first = 0; first + kPieceCharacters <= starts.size(); ++first) {
+        const std::size_t end = first + kPieceCharacters < starts.size() ? starts[first + kPieceCharacters] : text.size();
+        const std::string piece(text.substr(starts[first], end - starts[first]));
+        const std::string key = asciiLower(piece);
+        std::size_t holding = 0;
+        for (const std::string& value : folded) holding += value.find(key) != std::string::npos ? 1 : 0;
+        if (holding <= fewest) {
+            fewest = holding;
+            best = piece;
+        }
+    }
+    return best;
 }
 
 std::optional<std::string> DocumentSearchIndex::shortTermsKey(std::string_view text) {
@@ -116,7 +141,7 @@ std::optional<std::string> DocumentSearchIndex::shortTermsKey(std::string_view t
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
         if (lead < 0x80) {
-            key += static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead);
+            key += asciiLower(text.substr(at, 1));
             ++at;
             continue;
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -25,11 +26,12 @@ public:
     static bool narrows(std::string_view text);
     // The MATCH argument that finds `text` anywhere in an indexed column.
     static std::string matchOf(std::string_view text);
-    // The MATCH argument for the last few characters of `text` only. Every document holding the
-    // text holds them too, and a phrase of a few trigrams is read far faster than one of many
-    // that most documents share (a number's series and year), so the index offers a few more
-    // documents for the caller's LIKE test to drop, sooner.
-    static std::string tailMatchOf(std::string_view text);
+    // The four characters of `text` (three or more) that the fewest of `sample` (values of the
+    // newest documents) hold, the later ones on a tie; the whole text when shorter. Every document
+    // holding the text holds them too, and a phrase of two trigrams that few documents share is
+    // read far faster than the whole text's, whose trigrams most documents share (a number's
+    // series, "Traders"), so the index offers a few more documents for the LIKE test to drop, sooner.
+    static std::string rarestPieceOf(std::string_view text, const std::vector<std::string>& sample);
     // A text of one or two characters as the index keeps it (ASCII letters in lower case), when
     // its characters are ASCII or of the Indian scripts, which have no other case; the index's
     // terms that begin with it are the trigrams of every value holding the text. Nothing for

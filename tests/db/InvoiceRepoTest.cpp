@@ -183,11 +183,11 @@ TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
         const DocumentSearchQuery query({"invoice", "doc_date", "doc_id"}, {"doc_number", "party_name", "status"}, "ab",
                                         "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?", {"SALE", "fy1", "c1"},
                                         after);
-        for (const auto& limit : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{300}}) {
-            const std::string walk = plan(query.walkSql(limit));
+        for (const auto& until : {std::optional<PageKey>{}, std::optional<PageKey>{PageKey{100, "x1"}}}) {
+            const std::string walk = plan(query.walkSql(until));
             EXPECT_NE(walk.find("SEARCH d USING INDEX idx_local_invoice_page"), std::string::npos) << walk;
-            // Nothing sorts the list's rows before the walk stops (a bounded walk sorts what it read).
-            EXPECT_EQ(walk.substr(0, walk.find("SCAN d")).find("TEMP B-TREE"), std::string::npos) << walk;
+            // Nothing sorts the list's rows, so the walk stops once the page is full.
+            EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
         }
         const std::string indexed = plan(query.indexedSql(DocumentSearchIndex::matchOf("abc")));
         EXPECT_EQ(indexed.rfind("SCAN s VIRTUAL TABLE", 0), 0u) << indexed;

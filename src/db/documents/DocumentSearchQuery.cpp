@@ -43,20 +43,29 @@ std::string DocumentSearchQuery::newestFirst() const {
     return std::string(" ORDER BY d.") + order_.dateColumn + " DESC, d." + order_.idColumn + " DESC LIMIT ?";
 }
 
-DocumentSearchQuery::Sql DocumentSearchQuery::walkSql(std::optional<std::int64_t> limit) const {
+DocumentSearchQuery::Sql DocumentSearchQuery::walkSql(const std::optional<PageKey>& until) const {
     Json params = Json::array();
-    std::string sql;
-    if (limit) {
-        // The inner query stops after `limit` rows of the list; the test runs on those only.
-        sql = std::string("SELECT d.* FROM (SELECT d.* FROM ") + order_.table + " d WHERE " + liveAfterKey(params) +
-              newestFirst() + ") d WHERE ";
-        params.push_back(*limit);
-    } else {
-        sql = std::string("SELECT d.* FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + " AND ";
+    std::string sql = std::string("SELECT d.* FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + " AND ";
+    if (until) {
+        // Stops at the row `until` names: a range on the date again, for the index.
+        const std::string date = std::string("d.") + order_.dateColumn;
+        sql += date + " >= ? AND (" + date + " > ? OR d." + order_.idColumn + " >= ?) AND ";
+        params.insert(params.end(), {until->date, until->date, until->id});
     }
     sql += holdsText(params) + newestFirst();
     params.push_back(DocumentTable::kPageSize);
     return {sql, params};
+}
+
+std::optional<PageKey> DocumentSearchQuery::rowAfter(std::int64_t rows) const {
+    Json params = Json::array();
+    const std::string sql = std::string("SELECT d.") + order_.dateColumn + " AS date, d." + order_.idColumn +
+                            " AS id FROM " + order_.table + " d WHERE " + liveAfterKey(params) + newestFirst() +
+                            " OFFSET ?";
+    params.insert(params.end(), {1, rows - 1});
+    const std::optional<Json> row = AppDatabase::shared().queryOne(sql, params);
+    if (!row) return std::nullopt;
+    return PageKey{row->at("date").get<std::int64_t>(), row->at("id").get<std::string>()};
 }
 
 DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& match) const {
@@ -69,13 +78,34 @@ DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& matc
     return {sql, params};
 }
 
+std::vector<std::string> DocumentSearchQuery::newestValues() const {
+    Json params = Json::array();
+    std::string sql = "SELECT ";
+    const char* separator = "";
+    for (const char* column : columns_) {
+        sql += std::string(separator) + "d." + column;
+        separator = ", ";
+    }
+    sql += std::string(" FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + newestFirst();
+    params.push_back(kWalkRows);
+    std::vector<std::string> values;
+    for (const Json& row : AppDatabase::shared().query(sql, params)) {
+        for (const auto& [column, value] : row.items()) {
+            if (value.is_string()) values.push_back(value.get<std::string>());
+        }
+    }
+    return values;
+}
+
 std::vector<Json> DocumentSearchQuery::walk(std::optional<std::int64_t> limit) const {
-    const Sql sql = walkSql(limit);
+    // Only the list's index is read to find where `limit` rows end; the walk then stops there or
+    // at a full page, whichever comes first.
+    const Sql sql = walkSql(limit ? rowAfter(*limit) : std::nullopt);
     return AppDatabase::shared().query(sql.text, sql.params);
 }
 
 std::vector<Json> DocumentSearchQuery::indexed() const {
-    const Sql sql = indexedSql(DocumentSearchIndex::tailMatchOf(text_));
+    const Sql sql = indexedSql(DocumentSearchIndex::matchOf(DocumentSearchIndex::rarestPieceOf(text_, newestValues())));
     return AppDatabase::shared().query(sql.text, sql.params);
 }
 

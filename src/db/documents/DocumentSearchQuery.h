@@ -38,7 +38,8 @@ public:
     // that begins with `termsKey` (DocumentSearchIndex::shortTermsKey of the text).
     std::vector<Json> indexedShort(const std::string& termsKey) const;
     // The statements behind them, for a look at their query plans; `match` is a MATCH argument.
-    Sql walkSql(std::optional<std::int64_t> limit) const;
+    // A walk that stops at the row `until` names (the list's end when none).
+    Sql walkSql(const std::optional<PageKey>& until) const;
     Sql indexedSql(const std::string& match) const;
 
 private:
@@ -47,6 +48,10 @@ private:
     // "(d.a LIKE ? ... OR d.b LIKE ? ...)", with the patterns appended to `params`.
     std::string holdsText(Json& params) const;
     std::string newestFirst() const;
+    // The key of the list's row `rows` rows after the key (none when the list ends before it).
+    std::optional<PageKey> rowAfter(std::int64_t rows) const;
+    // The searched values of the newest rows of the list (as many as a walk reads).
+    std::vector<std::string> newestValues() const;
 
     DocumentTable::PageOrder order_;
     std::vector<const char*> columns_;
