@@ -87,7 +87,7 @@ std::vector<std::string> DocumentSearchQuery::newestValues() const {
         separator = ", ";
     }
     sql += std::string(" FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + newestFirst();
-    params.push_back(kWalkRows);
+    params.push_back(kSampleRows);
     std::vector<std::string> values;
     for (const Json& row : AppDatabase::shared().query(sql, params)) {
         for (const auto& [column, value] : row.items()) {

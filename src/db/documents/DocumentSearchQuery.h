@@ -20,6 +20,8 @@ public:
     // Rows a walk reads before a text of three or more characters is handed to the index: a common
     // text fills its page within them, a rare one is found faster through the index.
     static constexpr std::int64_t kWalkRows = 300;
+    // Rows whose values tell which piece of a text few documents hold: a sample is enough.
+    static constexpr std::int64_t kSampleRows = 100;
 
     DocumentSearchQuery(const DocumentTable::PageOrder& order, std::initializer_list<const char*> columns,
                         std::string text, std::string scope, Json scopeParams, std::optional<PageKey> after);
@@ -50,7 +52,7 @@ private:
     std::string newestFirst() const;
     // The key of the list's row `rows` rows after the key (none when the list ends before it).
     std::optional<PageKey> rowAfter(std::int64_t rows) const;
-    // The searched values of the newest rows of the list (as many as a walk reads).
+    // The searched values of the newest kSampleRows rows of the list.
     std::vector<std::string> newestValues() const;
 
     DocumentTable::PageOrder order_;
