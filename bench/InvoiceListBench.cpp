@@ -11,12 +11,10 @@
 // Sizes: QV_BENCH_LIST_SMALL (default 1,000) and QV_BENCH_LIST_BOOK or `--book=N` (default
 // 10,000) sale invoices with the tool's mix around them. Both books are made once and cached under
 // <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache); each run reads copies of its own.
-#include "base/Clock.h"
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
-#include "db/documents/InvoiceRepo.h"
 #include "db/reports/MiscRepo.h"
 #include "services/invoices/InvoiceListState.h"
 
@@ -154,12 +152,9 @@ ListBook openBook(const std::string& name, int invoices) {
     return book;
 }
 
-// The list's search without its preferences: the found invoices, each with its payment status.
-std::vector<std::string> searchAsTheList(const ListBook& book, const std::string& text) {
-    std::vector<std::string> statuses;
-    for (const qv::Invoice& invoice : qv::InvoiceRepo::searchInvoices(text, "SALE", book.fyId, book.companyId))
-        statuses.push_back(qv::InvoiceListState::verifyStatus(invoice, "SALE", book.companyId, book.fyId, qv::Clock::now()));
-    return statuses;
+// The list's search without its preferences: the first page found, each with its payment status.
+std::vector<qv::Json> searchAsTheList(const ListBook& book, const std::string& text) {
+    return qv::InvoiceListState("SALE", book.companyId).searchPage(text, book.fyId, std::nullopt);
 }
 
 void registerList(const ListBook& book) {

@@ -1,5 +1,6 @@
 #include "db/DocumentSearchIndex.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace qv {
@@ -24,7 +25,11 @@ const SearchedTable& searchedOf(const std::string& table) {
     throw std::logic_error("No search index for " + table);
 }
 
-// "NEW.a, NEW.b" for `row` NEW and columns "a, b".
+// Two characters that no searched text holds, after each indexed value: every one or two
+// characters of a value, its last ones included, then begin a trigram of the index.
+const char* const kPadding = " || char(31, 31)";
+
+// "NEW.a || <padding>, NEW.b || <padding>" for `row` NEW and columns "a, b".
 std::string valuesOf(const std::string& row, const std::string& columns) {
     std::string out;
     std::string::size_type start = 0;
@@ -33,7 +38,7 @@ std::string valuesOf(const std::string& row, const std::string& columns) {
         const auto end = comma == std::string::npos ? columns.size() : comma;
         const auto first = columns.find_first_not_of(' ', start);
         if (!out.empty()) out += ", ";
-        out += row + "." + columns.substr(first, end - first);
+        out += row + "." + columns.substr(first, end - first) + kPadding;
         start = end + 1;
     }
     return out;
@@ -46,6 +51,18 @@ std::string addRow(const SearchedTable& s, const std::string& row) {
 
 std::string removeRow(const SearchedTable& s, const std::string& row) {
     return std::string("DELETE FROM ") + s.index + " WHERE rowid = " + row + ".rowid;";
+}
+
+// Whether `byte` starts a UTF-8 character (is not a continuation byte).
+bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+// ASCII letters in lower case, as the index and LIKE both take them.
+std::string asciiLower(std::string_view value) {
+    std::string out(value);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 }  // namespace
@@ -64,9 +81,11 @@ SummarySchema DocumentSearchIndex::schema() {
             index + "_update", std::string("UPDATE OF ") + s.columns + " ON " + s.table,
             removeRow(s, "OLD") + addRow(s, "NEW")));
         schema.clear.push_back("DELETE FROM " + index);
-        schema.fill.push_back("INSERT INTO " + index + " (rowid, " + s.columns + ") SELECT rowid, " + s.columns +
-                              " FROM " + s.table);
+        schema.tables.push_back("CREATE VIRTUAL TABLE " + index + "_terms USING fts5vocab(" + index + ", 'row')");
+        schema.fill.push_back("INSERT INTO " + index + " (rowid, " + s.columns + ") SELECT d.rowid, " +
+                              valuesOf("d", s.columns) + " FROM " + s.table + " d");
         for (const char* event : {"_insert", "_delete", "_update"}) schema.objects.emplace_back("TRIGGER", index + event);
+        schema.objects.emplace_back("TABLE", index + "_terms");
         schema.objects.emplace_back("TABLE", index);
     }
     return schema;
@@ -75,7 +94,7 @@ SummarySchema DocumentSearchIndex::schema() {
 bool DocumentSearchIndex::narrows(std::string_view text) {
     int characters = 0;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // not a continuation byte
+        if (startsCharacter(c)) ++characters;
     }
     return characters >= 3;
 }
@@ -88,6 +107,57 @@ std::string DocumentSearchIndex::matchOf(std::string_view text) {
         match += c;
     }
     return match + "\"";
+}
+
+std::string DocumentSearchIndex::rarestPieceOf(std::string_view text, const std::vector<std::string>& sample) {
+    constexpr std::size_t kPieceCharacters = 4;
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (startsCharacter(text[at])) starts.push_back(at);
+    }
+    if (starts.size() <= kPieceCharacters) return std::string(text);
+    std::vector<std::string> folded;
+    folded.reserve(sample.size());
+    for (const std::string& value : sample) folded.push_back(asciiLower(value));
+    std::string best;
+    std::size_t fewest = sample.size() + 1;
+    for (std::size_t first = 0; first + kPieceCharacters <= starts.size(); ++first) {
+        const std::size_t end = first + kPieceCharacters < starts.size() ? starts[first + kPieceCharacters] : text.size();
+        const std::string piece(text.substr(starts[first], end - starts[first]));
+        const std::string key = asciiLower(piece);
+        std::size_t holding = 0;
+        for (const std::string& value : folded) holding += value.find(key) != std::string::npos ? 1 : 0;
+        if (holding <= fewest) {
+            fewest = holding;
+            best = piece;
+        }
+    }
+    return best;
+}
+
+std::optional<std::string> DocumentSearchIndex::shortTermsKey(std::string_view text) {
+    if (text.empty() || narrows(text)) return std::nullopt;
+    std::string key;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            key += asciiLower(text.substr(at, 1));
+            ++at;
+            continue;
+        }
+        // Three-byte characters U+0900 to U+0DFF (the Indian scripts) have no case to fold.
+        const bool indian = (lead == 0xE0 && at + 2 < text.size() &&
+                             static_cast<unsigned char>(text[at + 1]) >= 0xA4 &&
+                             static_cast<unsigned char>(text[at + 1]) <= 0xB7);
+        if (!indian) return std::nullopt;
+        key += text.substr(at, 3);
+        at += 3;
+    }
+    return key;
+}
+
+std::string DocumentSearchIndex::termsOf(const std::string& table) {
+    return std::string("SELECT term FROM ") + searchedOf(table).index + "_terms WHERE term >= ? AND term < ?";
 }
 
 std::string DocumentSearchIndex::candidatesOf(const std::string& table) {

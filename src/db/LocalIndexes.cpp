@@ -12,13 +12,14 @@ const char* const kLocalIndexes[] = {
     // The invoice list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_invoice_page"
     " ON invoice(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
-    // The notes against one invoice (each row of the invoice list asks what was returned on it):
-    // without it the year's every note of the type is read for each row.
-    "CREATE INDEX IF NOT EXISTS idx_local_note_reference"
-    " ON credit_debit_note(company_id, reference_no, doc_type, fy_id, is_deleted)",
     // The note list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_note_page"
     " ON credit_debit_note(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
+    // The notes written against one invoice (its return status on every list card). It names
+    // every column the lookup compares, so the planner takes it over the note list's page index,
+    // which would read every note of the year.
+    "CREATE INDEX IF NOT EXISTS idx_local_note_reference"
+    " ON credit_debit_note(company_id, reference_no, doc_type, fy_id, is_deleted)",
     // The order, challan and quotation lists, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_order_page"
     " ON order_entry(company_id, order_type, is_deleted, order_date, order_entry_id)",

@@ -93,7 +93,8 @@ protected:
     }
 
     static void scrollToEnd(DocumentListPane* pane) {
-        auto* area = pane->findChild<QScrollArea*>(QStringLiteral("documentList"));
+        auto* area = pane->findChild<QScrollArea*>(pane->searching() ? QStringLiteral("searchResult")
+                                                                     : QStringLiteral("documentList"));
         for (int round = 0; round < 10 && pane->hasMore(); ++round) {
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             waitForWorkers();
@@ -155,6 +156,15 @@ TEST_F(DocumentListWidgetTest, InvoiceListPagesByKeyThroughSharedDatesAndSearche
     typeInto(pane->searchField(), QStringLiteral("INV-1"));
     ASSERT_TRUE(waitUntil([&] { return pane->searching() && waitForWorkers(); }, 3000));
     EXPECT_EQ(titles(pane).size(), 4) << "INV-1, INV-10, INV-11, INV-12";
+    // A result comes page by page as it is scrolled, as the list does: every sale, none twice.
+    typeInto(pane->searchField(), QStringLiteral("inv-"));
+    ASSERT_TRUE(waitUntil([&] { return titles(pane).size() >= 5 && waitForWorkers(); }, 3000));
+    scrollToEnd(pane);
+    const QStringList found = titles(pane);
+    EXPECT_EQ(found.size(), 12);
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()).size(), 12);
+    EXPECT_FALSE(pane->hasMore());
+    screenshot(window(), QStringLiteral("InvoiceScreen-search"));
     typeInto(pane->searchField(), QStringLiteral("  mill "));
     ASSERT_TRUE(waitUntil([&] { return pane->searching() && titles(pane).isEmpty() && waitForWorkers(); }, 3000))
         << "purchases are not in the sale list";

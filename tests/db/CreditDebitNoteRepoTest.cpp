@@ -59,12 +59,17 @@ TEST_F(CreditDebitNoteRepoTest, PagesAndSearchCoverOnlyLiveNotesOfTheTypeAndYear
     EXPECT_EQ(ids(CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", "fy1", "c1", 0)),
               (std::vector<std::string>{"n7", "n5", "n4", "n3", "n2"}));
     EXPECT_EQ(ids(CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", "fy1", "c1", 1)), std::vector<std::string>{"n1"});
+    const auto search = [](const std::string& text) {
+        return test::everyPage([&](const std::optional<PageKey>& after) {
+            return CreditDebitNoteRepo::searchReturns(text, "CREDIT_NOTE", "fy1", "c1", after);
+        });
+    };
     // Unlike invoices, a note's status is not searched.
-    EXPECT_TRUE(CreditDebitNoteRepo::searchReturns("POST", "CREDIT_NOTE", "fy1", "c1").empty());
-    EXPECT_EQ(ids(CreditDebitNoteRepo::searchReturns("Party n3", "CREDIT_NOTE", "fy1", "c1")),
-              std::vector<std::string>{"n3"});
-    EXPECT_EQ(ids(CreditDebitNoteRepo::searchReturns("CN/n", "CREDIT_NOTE", "fy1", "c1")).size(), 6u);
-    EXPECT_TRUE(CreditDebitNoteRepo::searchReturns("CN_n", "CREDIT_NOTE", "fy1", "c1").empty());
+    EXPECT_TRUE(search("POST").empty());
+    EXPECT_EQ(search("Party n3"), std::vector<std::string>{"n3"});
+    EXPECT_EQ(search("CN/n"), (std::vector<std::string>{"n7", "n5", "n4", "n3", "n2", "n1"}));
+    EXPECT_EQ(search("n"), (std::vector<std::string>{"n7", "n5", "n4", "n3", "n2", "n1"}));
+    EXPECT_TRUE(search("CN_n").empty());
 }
 
 TEST_F(CreditDebitNoteRepoTest, ReferenceLookupAndNumberCheck) {

@@ -3,12 +3,14 @@
 #include "TestDatabase.h"
 #include "RecordingMarker.h"
 #include "base/DeviceContext.h"
+#include "db/PageKey.h"
 #include "domain/DocumentParties.h"
 #include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,20 @@ inline void fillParties(DocumentParties& d, const std::string& partyName) {
     d.shipPartyMobile = "9800000000";
     d.shipPartyPincode = "110001";
     d.shipPartyState = "Delhi";
+}
+
+// The ids of every page of a search paged by key (`page(after)` gives the rows after a key), read
+// page after page as a list scrolls through it, until a page comes back short.
+template <class Page>
+std::vector<std::string> everyPage(Page page) {
+    std::vector<std::string> ids;
+    std::optional<PageKey> after;
+    for (;;) {
+        const auto rows = page(after);
+        for (const auto& row : rows) ids.push_back(row.docId);
+        if (rows.size() < 5) return ids;
+        after = PageKey{rows.back().docDate, rows.back().docId};
+    }
 }
 
 }  // namespace qv::test

@@ -3,8 +3,9 @@
 #include "DocRepoTestSupport.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
+#include "db/AppDatabase.h"
 #include "db/DocumentSearchIndex.h"
-#include "db/LikePattern.h"
+#include "db/documents/DocumentSearchQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -75,42 +76,122 @@ TEST_F(InvoiceRepoTest, SearchMatchesNumberPartyOrStatusAndTakesTheTextLiterally
                                            {"INV/c", {"c"}},
                                            {"' OR 1=1 --", {}},
                                            {"", {"c", "b", "a"}}}) {
-        EXPECT_EQ(ids(InvoiceRepo::searchInvoices(c.text, "SALE", "fy1", "c1")), c.found) << c.text;
+        EXPECT_EQ(ids(InvoiceRepo::searchInvoices(c.text, "SALE", "fy1", "c1", std::nullopt)), c.found) << c.text;
     }
 }
 
-// Texts of three or more characters are looked up in the search index that triggers keep; what
-// is found stays exactly what a LIKE over every invoice finds, after every kind of write.
-TEST_F(InvoiceRepoTest, IndexedSearchFindsWhatTheLikeFindsAfterEveryWrite) {
-    const std::vector<std::string> names = {"Sharma Traders", "SHARMA & Sons", "Café Ünïcode", "Say \"hi\" Ltd",
-                                            "Anand Stores", "50% Off Stores"};
-    for (int i = 0; i < 12; ++i) {
-        Invoice doc = invoice("x" + std::to_string(i), 100 + i, i % 3 == 0 ? "POSTED" : "DRAFT");
+// What the screens' plain search finds: live sale invoices of fy1 whose number, party name or
+// status holds the text, ASCII letters in either case and every other character as it stands
+// (a LIKE without wildcards), newest first.
+std::vector<std::string> naiveSearch(Database& db, const std::string& text) {
+    const auto folded = [](std::string value) {
+        for (char& c : value) {
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        }
+        return value;
+    };
+    std::vector<std::string> found;
+    for (const Json& row :
+         db.query("SELECT doc_id, IFNULL(doc_number, '') AS n, party_name AS p, status AS s FROM invoice"
+                  " WHERE doc_type = 'SALE' AND fy_id = 'fy1' AND company_id = 'c1' AND is_deleted = 0"
+                  " ORDER BY doc_date DESC, doc_id DESC")) {
+        for (const char* column : {"n", "p", "s"}) {
+            if (folded(row.at(column).get<std::string>()).find(folded(text)) != std::string::npos) {
+                found.push_back(row.at("doc_id").get<std::string>());
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// A search reads the newest rows of the list in its order, and asks the trigram index when they do
+// not fill a page: for a text of three or more characters by its phrase, for one of one or two by
+// the trigrams that begin with it (a text the index may fold otherwise is walked for). The
+// documents searched sit below 310 newer ones, so every way is taken, over several pages; after every kind of write
+// (an edit, a pull's INSERT OR REPLACE, a removal, a soft delete) each gives what a plain
+// substring test over every invoice gives.
+TEST_F(InvoiceRepoTest, SearchPagesFindWhatAPlainSubstringTestFinds) {
+    const std::vector<std::string> names = {"Sharma Traders", "SHARMA & Sons",  "शर्मा किराना भंडार", "Café Ünïcode",
+                                            "Say \"hi\" Ltd",  "Anand Stores",   "50% Off Stores",     "A_B Agencies",
+                                            "अनंद स्टोर्स",       "shaRMA bros",    "Back\\slash Co",     "x"};
+    for (int i = 0; i < 24; ++i) {
+        Invoice doc = invoice("x" + std::to_string(i), 100 + i / 2, i % 3 == 0 ? "POSTED" : "DRAFT");
         doc.partyName = names[i % names.size()];
         store(doc);
     }
-    const auto expectSameAsLike = [&](const std::string& when) {
-        for (const std::string text : {"sharma", "ARMA", "rs", "a", "INV/x1", "inv/x", "post", "é Ü", "\"hi\"",
-                                       "% Off", "Stores", "nothing here"}) {
-            std::vector<std::string> scanned;
-            for (const Json& row : db().query(
-                     "SELECT doc_id FROM invoice WHERE doc_type = 'SALE' AND fy_id = 'fy1' AND company_id = 'c1'"
-                     " AND is_deleted = 0 AND (doc_number LIKE ?1 ESCAPE '\\' OR party_name LIKE ?1 ESCAPE '\\'"
-                     " OR status LIKE ?1 ESCAPE '\\') ORDER BY doc_date DESC",
-                     Json::array({LikePattern::contains(text)})))
-                scanned.push_back(row.at("doc_id").get<std::string>());
-            EXPECT_EQ(ids(InvoiceRepo::searchInvoices(text, "SALE", "fy1", "c1")), scanned) << when << ": " << text;
+    for (int i = 0; i < 310; ++i) {
+        Invoice doc = invoice("f" + std::to_string(i), 1000 + i);
+        doc.partyName = "Filler Co";
+        doc.docNumber = "F/" + std::to_string(i);
+        store(doc);
+    }
+    const std::vector<std::string> texts = {
+        "a", "X", "%", "_", "\\", "श", "\"", "É", "ü",                        // one character
+        "rm", "CO", "5_", "0%", "शर", "ा ", "f/",                                // two
+        "sharma", "ARMA", "शर्मा", "स्टोर्स", "50%", "5_0", "% Off", "A_B", "\"hi\"", "INV/x1", "inv/x",
+        "post", "é Ü", "É Ü", "Stores", "ck\\sl", "' OR 1=1 --", "nothing here"};  // three and more
+    const auto expectPlainResults = [&](const std::string& when) {
+        for (const std::string& text : texts) {
+            const std::vector<std::string> paged = test::everyPage([&](const std::optional<PageKey>& after) {
+                return InvoiceRepo::searchInvoices(text, "SALE", "fy1", "c1", after);
+            });
+            EXPECT_EQ(paged, naiveSearch(db(), text)) << when << ": " << text;
         }
     };
-    expectSameAsLike("stored");
+    expectPlainResults("stored");
     db().execute("UPDATE invoice SET party_name = 'Anand Sharma', status = 'POSTED' WHERE doc_id = 'x4'");
     db().execute("INSERT OR REPLACE INTO invoice SELECT * FROM invoice WHERE doc_id = 'x5'");  // as a pull writes it
     db().execute("DELETE FROM invoice WHERE doc_id = 'x6'");
     InvoiceRepo::deleteInvoice("x7", "c1");
-    expectSameAsLike("rewritten");
-    const auto plan = db().query("EXPLAIN QUERY PLAN SELECT d.* " + DocumentSearchIndex::candidatesOf("invoice"),
-                                 Json::array({DocumentSearchIndex::matchOf("sharma")}));
-    EXPECT_NE(plan.front().at("detail").get<std::string>().find("VIRTUAL TABLE"), std::string::npos);
+    expectPlainResults("rewritten");
+}
+
+// A book last written by a program without the search index (no index, no triggers, an older
+// summary layout) gets the index filled from its invoices when it is next opened, and kept by
+// triggers from then on.
+TEST_F(InvoiceRepoTest, ABookWithoutTheSearchIndexGetsItOnOpen) {
+    for (const char* trigger : {"insert", "delete", "update"})
+        db().execute(std::string("DROP TRIGGER invoice_search_") + trigger);
+    db().execute("DROP TABLE invoice_search");
+    db().execute("UPDATE local_summary_layout SET layout = 'old'");
+    store(invoice("before", 100));
+    AppDatabase::instance().setPath(files.filePath());
+    store(invoice("after", 200));
+    const auto indexed = [&](const std::string& text) {
+        std::vector<std::string> found;
+        for (const Json& row : db().query("SELECT d.doc_id " + DocumentSearchIndex::candidatesOf("invoice"),
+                                          Json::array({DocumentSearchIndex::matchOf(text)})))
+            found.push_back(row.at("doc_id").get<std::string>());
+        return found;
+    };
+    EXPECT_EQ(indexed("inv/before"), std::vector<std::string>{"before"});
+    EXPECT_EQ(indexed("Party after"), std::vector<std::string>{"after"});
+}
+
+// The walk reads the list's own index in its order (no sort of the matches, so it stops once a page
+// is full) and the index path starts from the trigram index.
+TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
+    const auto plan = [&](const DocumentSearchQuery::Sql& sql) {
+        std::string details;
+        for (const Json& row : db().query("EXPLAIN QUERY PLAN " + sql.text, sql.params))
+            details += row.at("detail").get<std::string>() + "; ";
+        return details;
+    };
+    const std::optional<PageKey> deep = PageKey{500, "x9"};
+    for (const auto& after : {std::optional<PageKey>{}, deep}) {
+        const DocumentSearchQuery query({"invoice", "doc_date", "doc_id"}, {"doc_number", "party_name", "status"}, "ab",
+                                        "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?", {"SALE", "fy1", "c1"},
+                                        after);
+        for (const auto& until : {std::optional<PageKey>{}, std::optional<PageKey>{PageKey{100, "x1"}}}) {
+            const std::string walk = plan(query.walkSql(until));
+            EXPECT_NE(walk.find("SEARCH d USING INDEX idx_local_invoice_page"), std::string::npos) << walk;
+            // Nothing sorts the list's rows, so the walk stops once the page is full.
+            EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
+        }
+        const std::string indexed = plan(query.indexedSql(DocumentSearchIndex::matchOf("abc")));
+        EXPECT_EQ(indexed.rfind("SCAN s VIRTUAL TABLE", 0), 0u) << indexed;
+    }
 }
 
 TEST_F(InvoiceRepoTest, LookupsSkipDeletedInvoices) {

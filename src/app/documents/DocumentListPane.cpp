@@ -1,7 +1,6 @@
 #include "app/documents/DocumentListPane.h"
 
 #include "app/common/AppColors.h"
-#include "app/common/AsyncTask.h"
 #include "app/common/CustomButton.h"
 
 #include <QApplication>
@@ -48,6 +47,12 @@ void documentListClearCards(QList<QWidget*>& cards) {
 }
 
 }  // namespace
+
+DocumentListPane::Search::Search(std::function<std::vector<Json>()> whole)
+    : pages([whole = std::move(whole)](std::int64_t offset) {
+          // Everything comes with the first page; the page after it is empty and ends the list.
+          return offset == 0 ? whole() : std::vector<Json>{};
+      }) {}
 
 DocumentListPane::DocumentListPane(const Texts& texts, int pageSize, int debounceMs, QWidget* parent)
     : QWidget(parent), texts_(texts) {
@@ -127,6 +132,14 @@ DocumentListPane::DocumentListPane(const Texts& texts, int pageSize, int debounc
         if (!firstLoadDone_) showFirstLoadFailure(error);
         emit failed(QStringLiteral("load"), error);
     });
+    searchLoader_ = new PagedLoader(pageSize, this);
+    searchLoader_->attach(searchArea_->verticalScrollBar());
+    connect(searchLoader_, &PagedLoader::changed, this, &DocumentListPane::onSearchRowsChanged);
+    // The list shown stays until the search's first page is there to replace it.
+    connect(searchLoader_, &PagedLoader::firstPageLoaded, this,
+            [this] { pages_->setCurrentIndex(kListSearchPage); });
+    connect(searchLoader_, &PagedLoader::failed, this,
+            [this](const QString& error) { emit failed(QStringLiteral("search"), error); });
 
     debounce_ = new QTimer(this);
     debounce_->setSingleShot(true);
@@ -153,17 +166,26 @@ void DocumentListPane::reload(PagedLoader::Fetch pages) {
     loader_->reload();
 }
 
-void DocumentListPane::onPagesChanged() {
-    const std::vector<Json>& rows = loader_->rows();
-    if (std::size_t(pagedCards_.size()) > rows.size()) documentListClearCards(pagedCards_);
-    for (std::size_t i = std::size_t(pagedCards_.size()); i < rows.size(); ++i) {
-        QWidget* card = makeCard_ ? makeCard_(rows[i], pagedBody_) : new QWidget(pagedBody_);
+void DocumentListPane::syncCards(const std::vector<Json>& rows, QList<QWidget*>& cards, QVBoxLayout* column,
+                                 QWidget* body) {
+    if (std::size_t(cards.size()) > rows.size()) documentListClearCards(cards);
+    for (std::size_t i = std::size_t(cards.size()); i < rows.size(); ++i) {
+        QWidget* card = makeCard_ ? makeCard_(rows[i], body) : new QWidget(body);
         card->installEventFilter(this);
-        // Cards go above the busy bar, the end text and the closing stretch.
-        pagedColumn_->insertWidget(pagedCards_.size(), card);
-        pagedCards_.push_back(card);
+        // Cards go above the busy bar, the end texts and the closing stretch.
+        column->insertWidget(cards.size(), card);
+        cards.push_back(card);
     }
+}
+
+void DocumentListPane::onPagesChanged() {
+    syncCards(loader_->rows(), pagedCards_, pagedColumn_, pagedBody_);
     updateEnd();
+}
+
+void DocumentListPane::onSearchRowsChanged() {
+    syncCards(searchLoader_->rows(), searchCards_, searchColumn_, searchBody_);
+    searchEmpty_->setVisible(!searchLoader_->loading() && searchLoader_->rows().empty());
 }
 
 void DocumentListPane::updateEnd() {
@@ -175,37 +197,18 @@ void DocumentListPane::updateEnd() {
 
 void DocumentListPane::onSearchSettled() {
     std::optional<Search> query = searcher_ ? searcher_(search_->text()) : std::nullopt;
-    const std::uint64_t ticket = ++searchTicket_;
     if (!query) {
         showPages();
         return;
     }
-    AsyncTask::run(
-        this, std::move(*query),
-        [this, ticket](std::vector<Json> rows) {
-            // Typing after this search started owns the list now.
-            if (ticket == searchTicket_) showSearchResult(rows);
-        },
-        [this, ticket](const QString& error) {
-            if (ticket == searchTicket_) emit failed(QStringLiteral("search"), error);
-        });
+    // A search still loading is dropped when its page comes back: typing after it owns the list.
+    searchLoader_->setFetch(std::move(query->pages));
+    searchLoader_->reload();
 }
 
 void DocumentListPane::showPages() {
-    documentListClearCards(searchCards_);
+    searchLoader_->clear();
     pages_->setCurrentIndex(firstLoadDone_ ? kListPagedPage : kListFirstLoadPage);
-}
-
-void DocumentListPane::showSearchResult(const std::vector<Json>& rows) {
-    documentListClearCards(searchCards_);
-    for (const Json& row : rows) {
-        QWidget* card = makeCard_ ? makeCard_(row, searchBody_) : new QWidget(searchBody_);
-        card->installEventFilter(this);
-        searchColumn_->insertWidget(searchCards_.size(), card);
-        searchCards_.push_back(card);
-    }
-    searchEmpty_->setVisible(rows.empty());
-    pages_->setCurrentIndex(kListSearchPage);
 }
 
 bool DocumentListPane::searching() const { return pages_->currentIndex() == kListSearchPage; }

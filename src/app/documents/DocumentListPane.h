@@ -34,8 +34,14 @@ public:
         QString emptyText;  // the list has no document at all
         QString endText;    // after the last page
     };
-    // A settled search text: the query to run on a worker, or nothing to show every loaded row.
-    using Search = std::function<std::vector<Json>()>;
+    // A settled search text's query, read on a worker: page by page while the result is scrolled,
+    // or, for a list whose search is not paged, its whole result as one page.
+    struct Search {
+        Search(PagedLoader::Fetch pages) : pages(std::move(pages)) {}  // NOLINT: either query is a search
+        Search(std::function<std::vector<Json>()> whole);               // NOLINT
+        PagedLoader::Fetch pages;
+    };
+    // The query of a settled search text, or nothing to show every loaded row.
     using Searcher = std::function<std::optional<Search>(const QString& text)>;
     using CardMaker = std::function<QWidget*(const Json& row, QWidget* parent)>;
 
@@ -52,7 +58,8 @@ public:
     QList<QWidget*> cards() const;
     bool searching() const;
     bool loading() const { return loader_->loading(); }
-    bool hasMore() const { return loader_->hasMore(); }
+    // More rows may follow those of the list shown (the pages, or the search result).
+    bool hasMore() const { return (searching() ? searchLoader_ : loader_)->hasMore(); }
     std::int64_t loadedCount() const { return std::int64_t(loader_->rows().size()); }
 
 signals:
@@ -67,7 +74,9 @@ private:
     QScrollArea* cardArea(QVBoxLayout*& column, QWidget*& body);
     void onPagesChanged();
     void onSearchSettled();
-    void showSearchResult(const std::vector<Json>& rows);
+    void onSearchRowsChanged();
+    // Adds a card for each row past those `cards` show (or starts again when the rows shrank).
+    void syncCards(const std::vector<Json>& rows, QList<QWidget*>& cards, QVBoxLayout* column, QWidget* body);
     void showPages();
     void updateEnd();
     void showFirstLoadFailure(const QString& error);
@@ -75,10 +84,10 @@ private:
 
     Texts texts_;
     PagedLoader* loader_ = nullptr;
+    PagedLoader* searchLoader_ = nullptr;
     QTimer* debounce_ = nullptr;
     CardMaker makeCard_;
     Searcher searcher_;
-    std::uint64_t searchTicket_ = 0;
     bool firstLoadDone_ = false;
 
     QLineEdit* search_ = nullptr;

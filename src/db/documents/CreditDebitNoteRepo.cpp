@@ -31,10 +31,11 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getPageAfter(const std::string
 }
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::searchReturns(const std::string& text, const std::string& docType,
-                                                                const std::string& fyId, const std::string& companyId) {
-    return DocumentTable::records<CreditDebitNote>(DocumentTable::search(
-        "credit_debit_note", {"doc_number", "party_name"}, text, "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?",
-        {docType, fyId, companyId}));
+                                                                const std::string& fyId, const std::string& companyId,
+                                                                const std::optional<PageKey>& after) {
+    return DocumentTable::records<CreditDebitNote>(DocumentTable::searchPage(
+        {"credit_debit_note", "doc_date", "doc_id"}, {"doc_number", "party_name"}, text,
+        "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?", {docType, fyId, companyId}, after));
 }
 
 std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::optional<std::string>& referenceNo,

@@ -24,9 +24,11 @@ public:
     static std::vector<CreditDebitNote> getPageAfter(const std::string& docType, const std::string& fyId,
                                                      const std::string& companyId,
                                                      const std::optional<PageKey>& after);
-    // Live notes of the type and year whose number or party name contains the text.
+    // One page of the live notes of the type and year whose number or party name contains the
+    // text, newest first, after the note `after` names (the first page when none).
     static std::vector<CreditDebitNote> searchReturns(const std::string& text, const std::string& docType,
-                                                      const std::string& fyId, const std::string& companyId);
+                                                      const std::string& fyId, const std::string& companyId,
+                                                      const std::optional<PageKey>& after);
     // Every live note (draft or posted) of the year `fyId` written against that reference (an
     // invoice number names one invoice only within its year); empty without one.
     static std::vector<CreditDebitNote> getNoteByRefNumber(const std::optional<std::string>& referenceNo,

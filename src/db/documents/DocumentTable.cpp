@@ -5,7 +5,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/DocumentSearchIndex.h"
-#include "db/LikePattern.h"
+#include "db/documents/DocumentSearchQuery.h"
 
 namespace qv {
 
@@ -78,27 +78,6 @@ std::int64_t DocumentTable::softDelete(DbSession& session, const std::string& ta
                              {id, companyId});
 }
 
-std::vector<Json> DocumentTable::search(const std::string& table, std::initializer_list<const char*> columns,
-                                        const std::string& text, const std::string& scope, Json scopeParams) {
-    Json params = Json::array();
-    std::string sql = "SELECT d.* ";
-    if (DocumentSearchIndex::narrows(text)) {
-        sql += DocumentSearchIndex::candidatesOf(table) + " AND ";
-        params.push_back(DocumentSearchIndex::matchOf(text));
-    } else {
-        sql += "FROM " + table + " d WHERE ";
-    }
-    sql += scope + " AND d.is_deleted = 0 AND (";
-    for (const Json& param : scopeParams) params.push_back(param);
-    const char* separator = "";
-    for (const char* column : columns) {
-        sql += std::string(separator) + "d." + column + LikePattern::kMatch;
-        params.push_back(LikePattern::contains(text));
-        separator = " OR ";
-    }
-    return AppDatabase::shared().query(sql + ") ORDER BY d.doc_date DESC", params);
-}
-
 std::vector<Json> DocumentTable::pageAfter(const PageOrder& order, const std::string& scope, Json scopeParams,
                                            const std::optional<PageKey>& after) {
     const std::string date = order.dateColumn;
@@ -111,6 +90,18 @@ std::vector<Json> DocumentTable::pageAfter(const PageOrder& order, const std::st
     }
     scopeParams.push_back(kPageSize);
     return AppDatabase::shared().query(sql + " ORDER BY " + date + " DESC, " + id + " DESC LIMIT ?", scopeParams);
+}
+
+std::vector<Json> DocumentTable::searchPage(const PageOrder& order, std::initializer_list<const char*> columns,
+                                            const std::string& text, const std::string& scope, Json scopeParams,
+                                            const std::optional<PageKey>& after) {
+    const DocumentSearchQuery query(order, columns, text, scope, std::move(scopeParams), after);
+    std::vector<Json> rows = query.walk(DocumentSearchQuery::kWalkRows);
+    if (std::int64_t(rows.size()) == kPageSize) return rows;
+    if (DocumentSearchIndex::narrows(text)) return query.indexed();
+    if (const std::optional<std::string> termsKey = DocumentSearchIndex::shortTermsKey(text))
+        return query.indexedShort(*termsKey);
+    return query.walk(std::nullopt);
 }
 
 std::int64_t DocumentTable::lastInsertRowId(DbSession& session) {

@@ -55,14 +55,6 @@ public:
     static std::int64_t softDelete(DbSession& session, const std::string& table, const std::string& idColumn,
                                    const std::string& id, const std::string& companyId);
 
-    // The live rows `d` of `table` ("invoice" or "credit_debit_note") that meet `scope` (with its
-    // own "?" filled by `scopeParams`) and hold `text` anywhere in one of `columns` (LIKE, the
-    // text taken literally), newest `doc_date` first, on the shared connection. A text of three
-    // or more characters is looked up in the table's search index first, so the search reads
-    // the documents that hold it rather than every document of the scope.
-    static std::vector<Json> search(const std::string& table, std::initializer_list<const char*> columns,
-                                    const std::string& text, const std::string& scope, Json scopeParams);
-
     // Where a newest-first page of `table` is cut: by `dateColumn`, then by `idColumn`.
     struct PageOrder {
         const char* table;
@@ -74,6 +66,17 @@ public:
     // connection. Found by key, a page deep in the list reads as few rows as the first one.
     static std::vector<Json> pageAfter(const PageOrder& order, const std::string& scope, Json scopeParams,
                                        const std::optional<PageKey>& after);
+
+    // One page (kPageSize rows) of the live rows `d` of `order.table` ("invoice" or
+    // "credit_debit_note") that meet `scope` (written on `d`, its "?" filled by `scopeParams`)
+    // and hold `text` anywhere in one of `columns` (LIKE: the text taken literally, ASCII letters
+    // in either case), newest first, after the row of `after` when given, on the shared
+    // connection. The newest rows of the list are read in its order first, so a common text
+    // costs a few rows at any size of book; a text those rows do not fill a page with is looked
+    // up in the table's search index instead (see DocumentSearchIndex).
+    static std::vector<Json> searchPage(const PageOrder& order, std::initializer_list<const char*> columns,
+                                        const std::string& text, const std::string& scope, Json scopeParams,
+                                        const std::optional<PageKey>& after);
 
     // The row number SQLite gave the last row inserted on this connection.
     static std::int64_t lastInsertRowId(DbSession& session);

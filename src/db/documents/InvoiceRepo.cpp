@@ -38,10 +38,11 @@ std::vector<Invoice> InvoiceRepo::getPageAfter(const std::string& docType, const
 }
 
 std::vector<Invoice> InvoiceRepo::searchInvoices(const std::string& text, const std::string& docType,
-                                                 const std::string& fyId, const std::string& companyId) {
-    return DocumentTable::records<Invoice>(DocumentTable::search(
-        "invoice", {"doc_number", "party_name", "status"}, text, "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?",
-        {docType, fyId, companyId}));
+                                                 const std::string& fyId, const std::string& companyId,
+                                                 const std::optional<PageKey>& after) {
+    return DocumentTable::records<Invoice>(DocumentTable::searchPage(
+        {"invoice", "doc_date", "doc_id"}, {"doc_number", "party_name", "status"}, text,
+        "d.doc_type = ? AND d.fy_id = ? AND d.company_id = ?", {docType, fyId, companyId}, after));
 }
 
 std::optional<Invoice> InvoiceRepo::getInvoiceByNumber(const std::string& docNumber, const std::string& fyId,

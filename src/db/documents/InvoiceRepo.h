@@ -24,9 +24,12 @@ public:
     // none), at the same cost at any depth. The next key is the last invoice's date and id.
     static std::vector<Invoice> getPageAfter(const std::string& docType, const std::string& fyId,
                                              const std::string& companyId, const std::optional<PageKey>& after);
-    // Live invoices of the type and year whose number, party name or status contains the text.
+    // One page of the live invoices of the type and year whose number, party name or status
+    // contains the text, in the list's order (newest first), after the invoice `after` names (the
+    // first page when none). Found through indexes, a page costs about the same in any book.
     static std::vector<Invoice> searchInvoices(const std::string& text, const std::string& docType,
-                                               const std::string& fyId, const std::string& companyId);
+                                               const std::string& fyId, const std::string& companyId,
+                                               const std::optional<PageKey>& after);
     // A live invoice of any type with that number.
     // Numbers restart each financial year: a number names an invoice only within its year.
     static std::optional<Invoice> getInvoiceByNumber(const std::string& docNumber, const std::string& fyId,

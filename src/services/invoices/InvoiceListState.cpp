@@ -25,6 +25,10 @@ std::string invoiceListYear() {
     return *fyId;
 }
 
+PageKey invoiceListKey(const Json& row) {
+    return PageKey{row.value("doc_date", std::int64_t(0)), row.value("doc_id", "")};
+}
+
 }  // namespace
 
 InvoiceListState::InvoiceListState(std::string docType, std::string companyId)
@@ -34,36 +38,40 @@ std::string InvoiceListState::title() const {
     return docType_ == TransactionType::purchase ? "Purchase Invoice" : "Sale Invoice";
 }
 
-Json InvoiceListState::rowOf(const Invoice& invoice, const std::string& fyId) const {
-    Json row = invoice.toJson();
-    if (invoice.status == "POSTED")
-        row[kPaymentStatusKey] = verifyStatus(invoice, docType_, companyId_, fyId, Clock::now());
-    return row;
+std::vector<Json> InvoiceListState::rowsOf(const std::vector<Invoice>& invoices, const std::string& fyId) const {
+    std::vector<Json> rows;
+    for (const Invoice& invoice : invoices) {
+        Json row = invoice.toJson();
+        if (invoice.status == "POSTED")
+            row[kPaymentStatusKey] = verifyStatus(invoice, docType_, companyId_, fyId, Clock::now());
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 PageFetch InvoiceListState::pages() const {
     return KeyedPages::fetch(
         [state = *this](const std::optional<PageKey>& after) { return state.page(invoiceListYear(), after); },
-        [](const Json& row) { return PageKey{row.value("doc_date", std::int64_t(0)), row.value("doc_id", "")}; });
+        invoiceListKey);
 }
 
 std::vector<Json> InvoiceListState::page(const std::string& fyId, const std::optional<PageKey>& after) const {
-    std::vector<Json> rows;
-    for (const Invoice& invoice : InvoiceRepo::getPageAfter(docType_, fyId, companyId_, after))
-        rows.push_back(rowOf(invoice, fyId));
-    return rows;
+    return rowsOf(InvoiceRepo::getPageAfter(docType_, fyId, companyId_, after), fyId);
 }
 
-std::optional<std::function<std::vector<Json>()>> InvoiceListState::search(const std::string& text) const {
+std::optional<PageFetch> InvoiceListState::search(const std::string& text) const {
     const std::string trimmed(TextUtil::trim(text));
     if (trimmed.empty()) return std::nullopt;
-    return [state = *this, trimmed] {
-        const std::string fyId = invoiceListYear();
-        std::vector<Json> rows;
-        for (const Invoice& invoice : InvoiceRepo::searchInvoices(trimmed, state.docType_, fyId, state.companyId_))
-            rows.push_back(state.rowOf(invoice, fyId));
-        return rows;
-    };
+    return KeyedPages::fetch(
+        [state = *this, trimmed](const std::optional<PageKey>& after) {
+            return state.searchPage(trimmed, invoiceListYear(), after);
+        },
+        invoiceListKey);
+}
+
+std::vector<Json> InvoiceListState::searchPage(const std::string& trimmed, const std::string& fyId,
+                                               const std::optional<PageKey>& after) const {
+    return rowsOf(InvoiceRepo::searchInvoices(trimmed, docType_, fyId, companyId_, after), fyId);
 }
 
 std::string InvoiceListState::verifyStatus(const Invoice& invoice, const std::string& docType,

@@ -49,8 +49,13 @@ public:
     // One page of that list: the invoices of the year after `after` (the first when none), as
     // rows with their payment status. Runs on a worker.
     std::vector<Json> page(const std::string& fyId, const std::optional<PageKey>& after) const;
-    // The query a settled search text asks for; nothing (show every loaded invoice) when blank.
-    std::optional<std::function<std::vector<Json>()>> search(const std::string& text) const;
+    // The pages (by key, newest first, each row with its payment status) of the invoices a
+    // settled search text finds; nothing (show every loaded invoice) when blank.
+    std::optional<PageFetch> search(const std::string& text) const;
+    // One page of that search: the invoices of the year holding `trimmed` after `after` (the
+    // first when none). Runs on a worker.
+    std::vector<Json> searchPage(const std::string& trimmed, const std::string& fyId,
+                                 const std::optional<PageKey>& after) const;
 
     // The payment chip of a posted invoice, read from the books ("UNKNOWN" when they cannot be read).
     static std::string verifyStatus(const Invoice& invoice, const std::string& docType, const std::string& companyId,
@@ -74,7 +79,7 @@ public:
     static std::string cardTitle(const Invoice& invoice);
 
 private:
-    Json rowOf(const Invoice& invoice, const std::string& fyId) const;
+    std::vector<Json> rowsOf(const std::vector<Invoice>& invoices, const std::string& fyId) const;
 
     std::string docType_;
     std::string companyId_;

@@ -16,6 +16,14 @@ std::string noteListYear() {
     return *fyId;
 }
 
+PageKey noteListKey(const Json& row) { return PageKey{row.value("doc_date", std::int64_t(0)), row.value("doc_id", "")}; }
+
+std::vector<Json> noteListRows(const std::vector<CreditDebitNote>& notes) {
+    std::vector<Json> rows;
+    for (const CreditDebitNote& note : notes) rows.push_back(note.toJson());
+    return rows;
+}
+
 std::string noteListNumber(const CreditDebitNote& note) {
     return note.docNumber && !note.docNumber->empty() ? *note.docNumber : "DRAFT";
 }
@@ -28,23 +36,21 @@ NoteListState::NoteListState(std::string docType, std::string companyId)
 PageFetch NoteListState::pages() const {
     return KeyedPages::fetch(
         [docType = docType_, companyId = companyId_](const std::optional<PageKey>& after) {
-            std::vector<Json> rows;
-            for (const CreditDebitNote& note : CreditDebitNoteRepo::getPageAfter(docType, noteListYear(), companyId, after))
-                rows.push_back(note.toJson());
+            std::vector<Json> rows =
+                noteListRows(CreditDebitNoteRepo::getPageAfter(docType, noteListYear(), companyId, after));
             AppLogger::i("fetched " + std::to_string(rows.size()), "CreditDebitNoteScreen");
             return rows;
         },
-        [](const Json& row) { return PageKey{row.value("doc_date", std::int64_t(0)), row.value("doc_id", "")}; });
+        noteListKey);
 }
 
-std::optional<std::function<std::vector<Json>()>> NoteListState::search(const std::string& text) const {
+std::optional<PageFetch> NoteListState::search(const std::string& text) const {
     if (text.empty()) return std::nullopt;
-    return [docType = docType_, companyId = companyId_, text] {
-        std::vector<Json> rows;
-        for (const CreditDebitNote& note : CreditDebitNoteRepo::searchReturns(text, docType, noteListYear(), companyId))
-            rows.push_back(note.toJson());
-        return rows;
-    };
+    return KeyedPages::fetch(
+        [docType = docType_, companyId = companyId_, text](const std::optional<PageKey>& after) {
+            return noteListRows(CreditDebitNoteRepo::searchReturns(text, docType, noteListYear(), companyId, after));
+        },
+        noteListKey);
 }
 
 std::string NoteListState::deleteQuestion(const CreditDebitNote& note) {

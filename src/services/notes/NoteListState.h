@@ -30,8 +30,9 @@ public:
     std::string endText() const { return "No more " + label() + "s"; }
 
     PageFetch pages() const;
-    // Searched as typed (a lone blank is a search); nothing for an empty field.
-    std::optional<std::function<std::vector<Json>()>> search(const std::string& text) const;
+    // The pages (by key, newest first) of the notes holding the text, searched as typed (a lone
+    // blank is a search); nothing for an empty field.
+    std::optional<PageFetch> search(const std::string& text) const;
 
     static bool canEdit(const CreditDebitNote& note) { return note.status == "DRAFT"; }
     static bool canDelete(const CreditDebitNote& note) { return note.status != "POSTED"; }

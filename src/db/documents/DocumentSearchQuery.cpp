@@ -1,0 +1,126 @@
+#include "db/documents/DocumentSearchQuery.h"
+
+#include "db/AppDatabase.h"
+#include "db/DocumentSearchIndex.h"
+#include "db/LikePattern.h"
+
+namespace qv {
+
+DocumentSearchQuery::DocumentSearchQuery(const DocumentTable::PageOrder& order,
+                                         std::initializer_list<const char*> columns, std::string text,
+                                         std::string scope, Json scopeParams, std::optional<PageKey> after)
+    : order_(order),
+      columns_(columns),
+      text_(std::move(text)),
+      scope_(std::move(scope)),
+      scopeParams_(std::move(scopeParams)),
+      after_(std::move(after)) {}
+
+std::string DocumentSearchQuery::liveAfterKey(Json& params) const {
+    for (const Json& param : scopeParams_) params.push_back(param);
+    std::string sql = scope_ + " AND d.is_deleted = 0";
+    if (after_) {
+        // Written as a range on the date, so the list's index starts right at the key.
+        const std::string date = std::string("d.") + order_.dateColumn;
+        sql += " AND " + date + " <= ? AND (" + date + " < ? OR d." + order_.idColumn + " < ?)";
+        params.insert(params.end(), {after_->date, after_->date, after_->id});
+    }
+    return sql;
+}
+
+std::string DocumentSearchQuery::holdsText(Json& params) const {
+    std::string sql = "(";
+    const char* separator = "";
+    for (const char* column : columns_) {
+        sql += std::string(separator) + "d." + column + LikePattern::kMatch;
+        params.push_back(LikePattern::contains(text_));
+        separator = " OR ";
+    }
+    return sql + ")";
+}
+
+std::string DocumentSearchQuery::newestFirst() const {
+    return std::string(" ORDER BY d.") + order_.dateColumn + " DESC, d." + order_.idColumn + " DESC LIMIT ?";
+}
+
+DocumentSearchQuery::Sql DocumentSearchQuery::walkSql(const std::optional<PageKey>& until) const {
+    Json params = Json::array();
+    std::string sql = std::string("SELECT d.* FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + " AND ";
+    if (until) {
+        // Stops at the row `until` names: a range on the date again, for the index.
+        const std::string date = std::string("d.") + order_.dateColumn;
+        sql += date + " >= ? AND (" + date + " > ? OR d." + order_.idColumn + " >= ?) AND ";
+        params.insert(params.end(), {until->date, until->date, until->id});
+    }
+    sql += holdsText(params) + newestFirst();
+    params.push_back(DocumentTable::kPageSize);
+    return {sql, params};
+}
+
+std::optional<PageKey> DocumentSearchQuery::rowAfter(std::int64_t rows) const {
+    Json params = Json::array();
+    const std::string sql = std::string("SELECT d.") + order_.dateColumn + " AS date, d." + order_.idColumn +
+                            " AS id FROM " + order_.table + " d WHERE " + liveAfterKey(params) + newestFirst() +
+                            " OFFSET ?";
+    params.insert(params.end(), {1, rows - 1});
+    const std::optional<Json> row = AppDatabase::shared().queryOne(sql, params);
+    if (!row) return std::nullopt;
+    return PageKey{row->at("date").get<std::int64_t>(), row->at("id").get<std::string>()};
+}
+
+DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& match) const {
+    Json params = Json::array({match});
+    // One statement per call that adds parameters, so they are added in the order of their "?".
+    std::string sql = "SELECT d.* " + DocumentSearchIndex::candidatesOf(order_.table) + " AND ";
+    sql += liveAfterKey(params) + " AND ";
+    sql += holdsText(params) + newestFirst();
+    params.push_back(DocumentTable::kPageSize);
+    return {sql, params};
+}
+
+std::vector<std::string> DocumentSearchQuery::newestValues() const {
+    Json params = Json::array();
+    std::string sql = "SELECT ";
+    const char* separator = "";
+    for (const char* column : columns_) {
+        sql += std::string(separator) + "d." + column;
+        separator = ", ";
+    }
+    sql += std::string(" FROM ") + order_.table + " d WHERE " + liveAfterKey(params) + newestFirst();
+    params.push_back(kSampleRows);
+    std::vector<std::string> values;
+    for (const Json& row : AppDatabase::shared().query(sql, params)) {
+        for (const auto& [column, value] : row.items()) {
+            if (value.is_string()) values.push_back(value.get<std::string>());
+        }
+    }
+    return values;
+}
+
+std::vector<Json> DocumentSearchQuery::walk(std::optional<std::int64_t> limit) const {
+    // Only the list's index is read to find where `limit` rows end; the walk then stops there or
+    // at a full page, whichever comes first.
+    const Sql sql = walkSql(limit ? rowAfter(*limit) : std::nullopt);
+    return AppDatabase::shared().query(sql.text, sql.params);
+}
+
+std::vector<Json> DocumentSearchQuery::indexed() const {
+    const Sql sql = indexedSql(DocumentSearchIndex::matchOf(DocumentSearchIndex::rarestPieceOf(text_, newestValues())));
+    return AppDatabase::shared().query(sql.text, sql.params);
+}
+
+std::vector<Json> DocumentSearchQuery::indexedShort(const std::string& termsKey) const {
+    // U+10FFFF sorts after every character a term goes on with.
+    const std::vector<Json> terms = AppDatabase::shared().query(DocumentSearchIndex::termsOf(order_.table),
+                                                                Json::array({termsKey, termsKey + "\xF4\x8F\xBF\xBF"}));
+    if (terms.empty()) return {};
+    std::string match;
+    for (const Json& term : terms) {
+        if (!match.empty()) match += " OR ";
+        match += DocumentSearchIndex::matchOf(term.at("term").get<std::string>());
+    }
+    const Sql sql = indexedSql(match);
+    return AppDatabase::shared().query(sql.text, sql.params);
+}
+
+}  // namespace qv

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/Json.h"
+#include "db/PageKey.h"
+#include "db/documents/DocumentTable.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The ways one page of a document search is read: walking the list in its own order (by its
+// page index) and testing each row, or asking the table's trigram index for the few rows that may
+// hold the text. Both give the same rows: the LIKE test decides, the order and the key are the list's.
+class DocumentSearchQuery {
+public:
+    // Rows a walk reads before a text of three or more characters is handed to the index: a common
+    // text fills its page within them, a rare one is found faster through the index.
+    static constexpr std::int64_t kWalkRows = 300;
+    // Rows whose values tell which piece of a text few documents hold: a sample is enough.
+    static constexpr std::int64_t kSampleRows = 100;
+
+    DocumentSearchQuery(const DocumentTable::PageOrder& order, std::initializer_list<const char*> columns,
+                        std::string text, std::string scope, Json scopeParams, std::optional<PageKey> after);
+
+    struct Sql {
+        std::string text;
+        Json params;
+    };
+
+    // The page, from the list's rows after the key in the list's order; with `limit`, from the
+    // first `limit` of them only.
+    std::vector<Json> walk(std::optional<std::int64_t> limit) const;
+    // The page, from the rows the search index offers (the text must have three characters).
+    std::vector<Json> indexed() const;
+    // The page of a text of one or two characters, from the rows holding a trigram of the index
+    // that begins with `termsKey` (DocumentSearchIndex::shortTermsKey of the text).
+    std::vector<Json> indexedShort(const std::string& termsKey) const;
+    // The statements behind them, for a look at their query plans; `match` is a MATCH argument.
+    // A walk that stops at the row `until` names (the list's end when none).
+    Sql walkSql(const std::optional<PageKey>& until) const;
+    Sql indexedSql(const std::string& match) const;
+
+private:
+    // "<scope> AND d.is_deleted = 0" and the key, with their parameters appended to `params`.
+    std::string liveAfterKey(Json& params) const;
+    // "(d.a LIKE ? ... OR d.b LIKE ? ...)", with the patterns appended to `params`.
+    std::string holdsText(Json& params) const;
+    std::string newestFirst() const;
+    // The key of the list's row `rows` rows after the key (none when the list ends before it).
+    std::optional<PageKey> rowAfter(std::int64_t rows) const;
+    // The searched values of the newest kSampleRows rows of the list.
+    std::vector<std::string> newestValues() const;
+
+    DocumentTable::PageOrder order_;
+    std::vector<const char*> columns_;
+    std::string text_;
+    std::string scope_;
+    Json scopeParams_;
+    std::optional<PageKey> after_;
+};
+
+}  // namespace qv
