@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "db/sync/SyncOutbox.h"
 #include "services/sync/PushResponse.h"
+#include "services/sync/SyncApi.h"
 #include "services/sync/SyncResult.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@ struct TableMetaEntry;
 // Calls block (run them off the UI thread). A new instance per use.
 class SyncService {
 public:
-    static constexpr int kPushPageSize = 200;
+    // As many changes as one push request may carry: every request costs a round trip and a
+    // transaction on each side, whatever its size.
+    static constexpr int kPushPageSize = SyncApi::kMaxPushChanges;
     static constexpr int kChunkSize = 400;
 
     // The whole run for one company. Never raises: failures are logged and the stored cursors stay
@@ -62,9 +65,9 @@ private:
     static void retryHeldRows(const std::string& companyId);
     // The server took the page's rows but those it names as refused: those stay queued and are
     // marked with the reason; the accepted ones leave the queue and lose any earlier mark.
-    static void settlePushedPage(const std::string& companyId, const std::string& table,
-                                 const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
-                                 std::optional<std::int64_t>& greatestSent);
+    using PendingIt = std::vector<SyncOutbox::Pending>::const_iterator;
+    static void settlePushedPage(const std::string& companyId, const std::string& table, PendingIt first,
+                                 PendingIt last, const PushResponse& reply, std::optional<std::int64_t>& greatestSent);
     SyncResult fullSync(const std::string& companyId);
     void applySnapshotRows(const std::string& table, const Json& rows, const std::string& companyId);
     static int priorityFor(const std::string& table);
