@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -122,6 +123,14 @@ std::string machineLoad() {
     return text;
 }
 
+// CPU seconds this process (client and in-process server together) has used so far.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Times the push of every row from A, or (`pull`) B's pull and apply of them once A pushed them.
 void pushOrPull(benchmark::State& state, bool pull) {
     World world;
@@ -131,6 +140,7 @@ void pushOrPull(benchmark::State& state, bool pull) {
         world.b.use();
     }
     state.SetLabel("load " + machineLoad());
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         if (pull) {
             qv::SyncService().sync(world.companyId);
@@ -138,6 +148,8 @@ void pushOrPull(benchmark::State& state, bool pull) {
             qv::SyncService().pushChanges(world.companyId);
         }
     }
+    // The server's threads included: the figure a busy machine cannot inflate.
+    state.counters["process_cpu_s"] = processCpuSeconds() - cpuBefore;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 

@@ -24,6 +24,16 @@ bool holds(const std::string& text, const char* part) { return text.find(part) !
 
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
+std::string insertSql(const std::string& table, const std::vector<const std::string*>& columns) {
+    std::string names;
+    std::string marks;
+    for (const std::string* column : columns) {
+        names += (names.empty() ? "" : ", ") + quotedName(*column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + marks + ")";
+}
+
 void bindValue(ServerStmt& stmt, int index, const Json& value) {
     if (value.is_string()) {
         stmt.bind(index, value.get<std::string>());
@@ -70,6 +80,10 @@ ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
             columns[info.text(0)] = kind;
         }
         readKeys(table.name);
+        std::vector<const std::string*> all;
+        for (const auto& [column, kind] : columns) all.push_back(&column);
+        wholeRowInserts_[table.name] = insertSql(table.name, all);
+        removals_[table.name] = "DELETE FROM " + quotedName(table.name) + " WHERE " + quotedName(table.primaryKey) + " = ?";
     }
 }
 
@@ -168,29 +182,24 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
 void ClientRowCheck::tryInsert(const std::string& table, const std::string& rowId, const Json& row) {
     // Names come from the table's own column list (every name of the row was checked against it
     // above), in one fixed order, so whole rows of a table always make the same statement; values are bound.
-    std::string names;
-    std::string marks;
     std::vector<const Json*> values;
+    std::vector<const std::string*> names;
     for (const auto& [column, kind] : columns_.at(table)) {
         const auto it = row.find(column);
         if (it == row.end()) continue;
-        names += (names.empty() ? "" : ", ") + quotedName(column);
-        marks += marks.empty() ? "?" : ", ?";
+        names.push_back(&column);
         values.push_back(&*it);
     }
-    const std::string sql = "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + marks + ")";
     std::string refusal;
     try {
         // Only the statements for whole rows are kept prepared, so odd column sets cannot grow the cache.
         const bool whole = values.size() == columns_.at(table).size();
-        ServerStmt insert = whole ? layout_.prepare(sql) : ServerStmt(layout_.handle(), sql);
+        ServerStmt insert = whole ? layout_.prepare(wholeRowInserts_.at(table))
+                                  : ServerStmt(layout_.handle(), insertSql(table, names));
         for (std::size_t i = 0; i < values.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, *values[i]);
         insert.run();
         // Removed at once, so the next row of the page meets an empty table, as each did alone.
-        layout_.prepare("DELETE FROM " + quotedName(table) + " WHERE " +
-                        quotedName(SyncTableList::find(table)->primaryKey) + " = ?")
-            .bind(1, rowId)
-            .run();
+        layout_.prepare(removals_.at(table)).bind(1, rowId).run();
     } catch (const std::runtime_error& error) {
         refusal = error.what();
     }

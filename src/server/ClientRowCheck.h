@@ -74,6 +74,10 @@ private:
     std::map<std::string, std::map<std::string, Kind>> columns_;
     std::map<std::string, std::vector<std::vector<std::string>>> uniqueKeys_;
     std::map<std::string, std::vector<Reference>> references_;
+    // Table -> the insert of a row that names every column, the common case, built once.
+    std::map<std::string, std::string> wholeRowInserts_;
+    // Table -> the delete of one row by its key, which ends each row's trial.
+    std::map<std::string, std::string> removals_;
     bool inTrial_ = false;
 };
 

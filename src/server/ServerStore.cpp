@@ -500,7 +500,12 @@ Json ServerStore::pull(const Session& session, const Json& body) {
     Json changes = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize);
     const bool hasMore = static_cast<int>(changes.size()) > options_.pullPageSize;
     if (hasMore) changes.erase(changes.end() - 1);
-    return Json{{"changes", changes}, {"has_more", hasMore}, {"server_time", db_.serverTime()}};
+    // Moved into the reply, not copied: a page holds thousands of whole rows.
+    Json reply = Json::object();
+    reply["changes"] = std::move(changes);
+    reply["has_more"] = hasMore;
+    reply["server_time"] = db_.serverTime();
+    return reply;
 }
 
 Json ServerStore::bootstrap(const Session& session, const Json& body) {
@@ -529,7 +534,10 @@ Json ServerStore::table(const Session& session, const Json& body) {
     Json rows = rows_.tableRows(session.tenantId, companyId, table.name, offset, limit + 1);
     const bool hasMore = static_cast<std::int64_t>(rows.size()) > limit;
     if (hasMore) rows.erase(rows.end() - 1);
-    return Json{{"rows", rows}, {"has_more", hasMore}};
+    Json reply = Json::object();
+    reply["rows"] = std::move(rows);
+    reply["has_more"] = hasMore;
+    return reply;
 }
 
 // ---- e-documents ----

@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -175,29 +177,27 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
     try {
         const std::string deviceId = DeviceContext::deviceId();
         std::optional<std::int64_t> greatestSent;
+        std::optional<PageInFlight> inFlight;
         for (const TableMetaEntry& table : TableMeta::all()) {
             std::int64_t afterChange = 0;
             for (;;) {
-                const auto window = SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
-                                                        Json::array({companyId}), afterChange,
-                                                        kPushPageSize * kPushWindowPages);
-                if (window.empty()) break;
-                for (std::size_t start = 0; start < window.size(); start += kPushPageSize) {
-                    const std::size_t end = std::min(window.size(), start + kPushPageSize);
+                const auto window = std::make_shared<const std::vector<SyncOutbox::Pending>>(
+                    SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
+                                        Json::array({companyId}), afterChange, kPushPageSize * kPushWindowPages));
+                if (window->empty()) break;
+                for (std::size_t start = 0; start < window->size(); start += kPushPageSize) {
+                    PageInFlight page{table.name, window, start, std::min(window->size(), start + kPushPageSize), {}};
                     Json changes = Json::array();
-                    for (std::size_t i = start; i < end; ++i) {
-                        changes.push_back(SyncChange::fromRow(table, window[i].row, deviceId));
+                    for (std::size_t i = page.first; i < page.last; ++i) {
+                        changes.push_back(SyncChange::fromRow(table, (*window)[i].row, deviceId));
                     }
                     AppLogger::i("Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
-                    // No pause between pages: the push runs off the UI thread and holds the
-                    // database only while it settles a page, so screens are never kept waiting.
-                    const PushResponse reply = SyncApi::instance().pushChanges(changes, companyId, deviceId);
-                    settlePushedPage(companyId, table.name, window.cbegin() + start, window.cbegin() + end, reply,
-                                     greatestSent);
+                    sendPage(companyId, deviceId, std::move(page), std::move(changes), inFlight, greatestSent);
                 }
-                afterChange = window.back().changeNo;
+                afterChange = window->back().changeNo;
             }
         }
+        if (inFlight) settlePushedPage(companyId, *inFlight, inFlight->reply.get(), greatestSent);
         // Shown as the last backup; left unset until something was sent.
         if (greatestSent) SyncState::setLastPushedAt(companyId, std::max(lastPushedAt, *greatestSent));
         return SyncResult::completed();
@@ -207,9 +207,29 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
     }
 }
 
-void SyncService::settlePushedPage(const std::string& companyId, const std::string& table, PendingIt first,
-                                   PendingIt last, const PushResponse& reply,
+void SyncService::sendPage(const std::string& companyId, const std::string& deviceId, PageInFlight page,
+                           Json changes, std::optional<PageInFlight>& inFlight,
+                           std::optional<std::int64_t>& greatestSent) {
+    // Pages go one at a time and in order: the next leaves only once the server has answered the
+    // one before, and a refusal or failure of that one stops the push before anything else is sent.
+    std::optional<PageInFlight> previous = std::move(inFlight);
+    inFlight.reset();
+    std::optional<PushResponse> previousReply;
+    if (previous) previousReply = previous->reply.get();
+    // There is no pause between pages: the push runs off the UI thread and holds the database
+    // only while it settles a page, so screens are never kept waiting.
+    page.reply = std::async(std::launch::async, [changes = std::move(changes), companyId, deviceId] {
+        return SyncApi::instance().pushChanges(changes, companyId, deviceId);
+    });
+    inFlight = std::move(page);
+    if (previous) settlePushedPage(companyId, *previous, *previousReply, greatestSent);
+}
+
+void SyncService::settlePushedPage(const std::string& companyId, const PageInFlight& page, const PushResponse& reply,
                                    std::optional<std::int64_t>& greatestSent) {
+    const std::string& table = page.table;
+    PendingIt first = page.window->cbegin() + static_cast<std::ptrdiff_t>(page.first);
+    PendingIt last = page.window->cbegin() + static_cast<std::ptrdiff_t>(page.last);
     std::map<std::string, std::string> refused;
     for (const PushResponse::Refused& row : reply.refused) {
         if (row.table == table) refused[row.rowId] = row.reason;

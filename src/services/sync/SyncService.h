@@ -7,6 +7,8 @@
 #include "services/sync/SyncResult.h"
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,8 +68,20 @@ private:
     // The server took the page's rows but those it names as refused: those stay queued and are
     // marked with the reason; the accepted ones leave the queue and lose any earlier mark.
     using PendingIt = std::vector<SyncOutbox::Pending>::const_iterator;
-    static void settlePushedPage(const std::string& companyId, const std::string& table, PendingIt first,
-                                 PendingIt last, const PushResponse& reply, std::optional<std::int64_t>& greatestSent);
+    // A push page on its way to the server. The next page is read and built while it travels, so
+    // this machine's work and the server's overlap.
+    struct PageInFlight {
+        std::string table;
+        std::shared_ptr<const std::vector<SyncOutbox::Pending>> window;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::future<PushResponse> reply;
+    };
+    // Sends `changes` once the page in flight is answered, then settles that one; `page` is then in flight.
+    static void sendPage(const std::string& companyId, const std::string& deviceId, PageInFlight page, Json changes,
+                         std::optional<PageInFlight>& inFlight, std::optional<std::int64_t>& greatestSent);
+    static void settlePushedPage(const std::string& companyId, const PageInFlight& page, const PushResponse& reply,
+                                 std::optional<std::int64_t>& greatestSent);
     SyncResult fullSync(const std::string& companyId);
     void applySnapshotRows(const std::string& table, const Json& rows, const std::string& companyId);
     static int priorityFor(const std::string& table);
