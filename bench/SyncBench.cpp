@@ -1,5 +1,8 @@
-// Push and pull throughput of a large company against the stand-in server on loopback.
+// Push and pull throughput of a large company against the stand-in server on loopback. The goal,
+// 20,000 rows a second each way, is printed beside each figure with the machine's load (from
+// /proc/loadavg): on a busy machine waiting for a core lowers the figures.
 #include "base/Clock.h"
+#include "common/RatioReporter.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "db/AppDatabase.h"
@@ -15,9 +18,13 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -104,14 +111,36 @@ struct World {
     }
 };
 
-void BM_PushThenPull(benchmark::State& state) {
-    const bool pull = state.range(0) == 1;
+constexpr double kGoalRowsPerSecond = 20'000;
+
+// The load averages over 1, 5 and 15 minutes, as the kernel reports them.
+std::string machineLoad() {
+    std::ifstream file("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(file >> one >> five >> fifteen)) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
+// CPU seconds this process (client and in-process server together) has used so far.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Times the push of every row from A, or (`pull`) B's pull and apply of them once A pushed them.
+void pushOrPull(benchmark::State& state, bool pull) {
     World world;
     world.a.use();
     if (pull) {
         qv::SyncService().pushChanges(world.companyId);
         world.b.use();
     }
+    state.SetLabel("load " + machineLoad());
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         if (pull) {
             qv::SyncService().sync(world.companyId);
@@ -119,10 +148,45 @@ void BM_PushThenPull(benchmark::State& state) {
             qv::SyncService().pushChanges(world.companyId);
         }
     }
+    // The server's threads included: the figure a busy machine cannot inflate.
+    state.counters["process_cpu_s"] = processCpuSeconds() - cpuBefore;
     state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+const std::string kPush = "push/" + std::to_string(kRows);
+const std::string kPull = "pull/" + std::to_string(kRows);
+const std::string kRunSuffix = "/iterations:1/real_time";
+
+void printGoals(const qv::bench::RatioReporter& reporter) {
+    std::printf("\nGoals (rows per second of real time; load now %s):\n", machineLoad().c_str());
+    for (const std::string& name : {kPush, kPull}) {
+        const auto seconds = reporter.realSeconds(name + kRunSuffix);
+        if (!seconds || *seconds <= 0) {
+            std::printf("  %s rows: not run\n", name.c_str());
+            continue;
+        }
+        const double rate = kRows / *seconds;
+        std::printf("  %s rows: %.0f rows/s (goal >= %.0f) ratio %.2f %s  [%.2f s]\n", name.c_str(), rate,
+                    kGoalRowsPerSecond, rate / kGoalRowsPerSecond, rate >= kGoalRowsPerSecond ? "met" : "MISSED",
+                    *seconds);
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-// Arg 0 times the push of 100k rows from A; arg 1 times B's pull and apply of them.
-BENCHMARK(BM_PushThenPull)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+int main(int argc, char** argv) {
+    std::printf("sync of %d parties on loopback; load at start %s\n", kRows, machineLoad().c_str());
+    for (const bool pull : {false, true}) {
+        benchmark::RegisterBenchmark((pull ? kPull : kPush).c_str(), [pull](benchmark::State& state) {
+            pushOrPull(state, pull);
+        })->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printGoals(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

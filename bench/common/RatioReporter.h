@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
         }
         std::fflush(stdout);
         return missed;
+    }
+
+    // Real seconds per iteration of the run `name`; nothing when it did not run.
+    std::optional<double> realSeconds(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? std::nullopt : std::optional<double>(it->second);
     }
 
 private:

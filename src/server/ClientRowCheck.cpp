@@ -24,6 +24,16 @@ bool holds(const std::string& text, const char* part) { return text.find(part) !
 
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
+std::string insertSql(const std::string& table, const std::vector<const std::string*>& columns) {
+    std::string names;
+    std::string marks;
+    for (const std::string* column : columns) {
+        names += (names.empty() ? "" : ", ") + quotedName(*column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + marks + ")";
+}
+
 void bindValue(ServerStmt& stmt, int index, const Json& value) {
     if (value.is_string()) {
         stmt.bind(index, value.get<std::string>());
@@ -38,15 +48,16 @@ void bindValue(ServerStmt& stmt, int index, const Json& value) {
     }
 }
 
-void checkBounds(const std::string& column, const Json& value, const std::string& where) {
+template <typename Where>
+void checkBounds(const std::string& column, const Json& value, const Where& where) {
     if (value.is_boolean()) return;
     const std::int64_t number = value.get<std::int64_t>();
     if (column == "sync_version") {
         if (number < 1 || number > ClientRowCheck::kMaxSyncVersion) {
-            throw ServerError(400, where + " must be from 1 to " + std::to_string(ClientRowCheck::kMaxSyncVersion));
+            throw ServerError(400, where() + " must be from 1 to " + std::to_string(ClientRowCheck::kMaxSyncVersion));
         }
     } else if (number < -ClientRowCheck::kMaxWholeNumber || number > ClientRowCheck::kMaxWholeNumber) {
-        throw ServerError(400, where + " must lie within " + std::to_string(ClientRowCheck::kMaxWholeNumber) +
+        throw ServerError(400, where() + " must lie within " + std::to_string(ClientRowCheck::kMaxWholeNumber) +
                                    " either side of 0");
     }
 }
@@ -69,6 +80,10 @@ ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
             columns[info.text(0)] = kind;
         }
         readKeys(table.name);
+        std::vector<const std::string*> all;
+        for (const auto& [column, kind] : columns) all.push_back(&column);
+        wholeRowInserts_[table.name] = insertSql(table.name, all);
+        removals_[table.name] = "DELETE FROM " + quotedName(table.name) + " WHERE " + quotedName(table.primaryKey) + " = ?";
     }
 }
 
@@ -109,7 +124,27 @@ const std::vector<ClientRowCheck::Reference>& ClientRowCheck::references(const s
 
 void ClientRowCheck::check(const std::string& table, const std::string& rowId, const Json& row) {
     checkTypes(table, rowId, row);
-    tryInsert(table, rowId, row);
+    if (inTrial_) {
+        tryInsert(table, rowId, row);
+    } else {
+        Trial trial(*this);
+        tryInsert(table, rowId, row);
+    }
+}
+
+ClientRowCheck::Trial::Trial(ClientRowCheck& check) : check_(check), lock_(check.layout_.lock()) {
+    check_.layout_.prepare("SAVEPOINT client_row_check").run();
+    check_.inTrial_ = true;
+}
+
+ClientRowCheck::Trial::~Trial() {
+    check_.inTrial_ = false;
+    try {
+        check_.layout_.prepare("ROLLBACK TO client_row_check").run();
+        check_.layout_.prepare("RELEASE client_row_check").run();
+    } catch (const std::exception&) {
+        // An in-memory savepoint that cannot be rolled back leaves nothing to mend here.
+    }
 }
 
 void ClientRowCheck::checkTypes(const std::string& table, const std::string& rowId, const Json& row) const {
@@ -121,23 +156,24 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
             throw ServerError(400, "Unknown column " + column + " in " + table + " " + rowId);
         }
         if (value.is_null()) continue;  // whether it may be empty is the table's to say
-        const std::string where = "Column " + column + " of " + table + " " + rowId;
+        // Built only for a refusal: a page of sound rows should not pay for messages.
+        const auto where = [&] { return "Column " + column + " of " + table + " " + rowId; };
         // An integer above the signed 64-bit range would be stored as a rounded real.
         const bool wholeNumber = value.is_boolean() || (value.is_number_integer() &&
                                  !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX));
         switch (it->second) {
             case Kind::Text:
-                if (!value.is_string()) throw ServerError(400, where + " must be text");
+                if (!value.is_string()) throw ServerError(400, where() + " must be text");
                 break;
             case Kind::Integer:
-                if (!wholeNumber) throw ServerError(400, where + " must be a whole number");
+                if (!wholeNumber) throw ServerError(400, where() + " must be a whole number");
                 checkBounds(column, value, where);
                 break;
             case Kind::Real:
-                if (!value.is_number()) throw ServerError(400, where + " must be a number");
+                if (!value.is_number()) throw ServerError(400, where() + " must be a number");
                 break;
             case Kind::Any:
-                if (value.is_object() || value.is_array()) throw ServerError(400, where + " must be a single value");
+                if (value.is_object() || value.is_array()) throw ServerError(400, where() + " must be a single value");
                 break;
         }
     }
@@ -146,31 +182,27 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
 void ClientRowCheck::tryInsert(const std::string& table, const std::string& rowId, const Json& row) {
     // Names come from the table's own column list (every name of the row was checked against it
     // above), in one fixed order, so whole rows of a table always make the same statement; values are bound.
-    std::string names;
-    std::string marks;
     std::vector<const Json*> values;
+    std::vector<const std::string*> names;
     for (const auto& [column, kind] : columns_.at(table)) {
         const auto it = row.find(column);
         if (it == row.end()) continue;
-        names += (names.empty() ? "" : ", ") + quotedName(column);
-        marks += marks.empty() ? "?" : ", ?";
+        names.push_back(&column);
         values.push_back(&*it);
     }
-    const std::string sql = "INSERT INTO " + quotedName(table) + " (" + names + ") VALUES (" + marks + ")";
-    auto lock = layout_.lock();
-    layout_.prepare("SAVEPOINT client_row_check").run();
     std::string refusal;
     try {
         // Only the statements for whole rows are kept prepared, so odd column sets cannot grow the cache.
         const bool whole = values.size() == columns_.at(table).size();
-        ServerStmt insert = whole ? layout_.prepare(sql) : ServerStmt(layout_.handle(), sql);
+        ServerStmt insert = whole ? layout_.prepare(wholeRowInserts_.at(table))
+                                  : ServerStmt(layout_.handle(), insertSql(table, names));
         for (std::size_t i = 0; i < values.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, *values[i]);
         insert.run();
+        // Removed at once, so the next row of the page meets an empty table, as each did alone.
+        layout_.prepare(removals_.at(table)).bind(1, rowId).run();
     } catch (const std::runtime_error& error) {
         refusal = error.what();
     }
-    layout_.prepare("ROLLBACK TO client_row_check").run();
-    layout_.prepare("RELEASE client_row_check").run();
     if (!refusal.empty()) {
         // "statement failed: NOT NULL constraint failed: party.party_mobile" -> the constraint part.
         const auto colon = refusal.find(": ");

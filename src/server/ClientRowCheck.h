@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,23 @@ public:
     // Throws ServerError 400 naming the first fault of `row` (the whole row as it will be
     // stored): a column the table lacks, a value of the wrong type, a whole number out of bounds,
     // or a value the table's constraints refuse (an empty required column, a value outside its
-    // allowed set).
+    // allowed set). Inside a `Trial` it uses the trial's transaction, else one of its own.
     void check(const std::string& table, const std::string& rowId, const Json& row);
+
+    // One trial transaction for a page of rows: each row is inserted and at once removed again
+    // inside it, so the rows of a page never meet each other's keys, and the page pays for one
+    // transaction rather than one per row. Holds the layout for its life; one at a time.
+    class Trial {
+    public:
+        explicit Trial(ClientRowCheck& check);
+        ~Trial();
+        Trial(const Trial&) = delete;
+        Trial& operator=(const Trial&) = delete;
+
+    private:
+        ClientRowCheck& check_;
+        std::unique_lock<std::mutex> lock_;
+    };
 
     // A column that must name a stored row of another table (its primary key).
     struct Reference {
@@ -46,6 +62,8 @@ private:
     enum class Kind { Text, Integer, Real, Any };
 
     void checkTypes(const std::string& table, const std::string& rowId, const Json& row) const;
+    // A refused insert undoes only itself and leaves the trial open for the next row, so a row
+    // needs no savepoint of its own.
     void tryInsert(const std::string& table, const std::string& rowId, const Json& row);
     void readKeys(const std::string& table);
 
@@ -56,6 +74,11 @@ private:
     std::map<std::string, std::map<std::string, Kind>> columns_;
     std::map<std::string, std::vector<std::vector<std::string>>> uniqueKeys_;
     std::map<std::string, std::vector<Reference>> references_;
+    // Table -> the insert of a row that names every column, the common case, built once.
+    std::map<std::string, std::string> wholeRowInserts_;
+    // Table -> the delete of one row by its key, which ends each row's trial.
+    std::map<std::string, std::string> removals_;
+    bool inTrial_ = false;
 };
 
 }  // namespace qv

@@ -52,21 +52,21 @@ void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
         .run();
 }
 
-std::optional<RowStore::Version> RowStore::version(const std::string& table, const std::string& rowId,
-                                                   const std::string& tenantId) {
+std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string& table,
+                                                              const std::vector<std::string>& rowIds,
+                                                              const std::string& tenantId) {
+    std::map<std::string, Stored> stored;
+    if (rowIds.empty()) return stored;
+    // The ids travel as one bound JSON list, so a page of any size is one prepared statement.
     auto stmt = db_.prepare(
-        "SELECT sync_version, updated_at FROM sync_rows WHERE table_name = ? AND row_id = ? AND tenant_id = ?");
-    stmt.bind(1, table).bind(2, rowId).bind(3, tenantId);
-    if (!stmt.step()) return std::nullopt;
-    return Version{stmt.integer(0), stmt.integer(1)};
-}
-
-std::optional<std::string> RowStore::companyOf(const std::string& table, const std::string& rowId,
-                                               const std::string& tenantId) {
-    auto stmt = db_.prepare("SELECT company_id FROM sync_rows WHERE table_name = ? AND row_id = ? AND tenant_id = ?");
-    stmt.bind(1, table).bind(2, rowId).bind(3, tenantId);
-    if (!stmt.step() || stmt.isNull(0)) return std::nullopt;
-    return stmt.text(0);
+        "SELECT row_id, sync_version, company_id FROM sync_rows WHERE table_name = ?1 AND tenant_id = ?2 "
+        "AND row_id IN (SELECT value FROM json_each(?3))");
+    stmt.bind(1, table).bind(2, tenantId).bind(3, Json(rowIds).dump());
+    while (stmt.step()) {
+        stored[stmt.text(0)] =
+            Stored{stmt.integer(1), stmt.isNull(2) ? std::nullopt : std::optional<std::string>(stmt.text(2))};
+    }
+    return stored;
 }
 
 Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,

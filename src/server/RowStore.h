@@ -4,8 +4,10 @@
 #include "server/ServerDb.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -15,9 +17,11 @@ struct SyncTableInfo;
 // tenant), with the change stamp that orders the pull feed. Callers hold the database lock.
 class RowStore {
 public:
-    struct Version {
+    // What a push reads of a row already stored.
+    struct Stored {
         std::int64_t syncVersion = 0;
-        std::int64_t updatedAt = 0;
+        // The company whose feed carries the row; none for tenant rows.
+        std::optional<std::string> companyId;
     };
 
     // Where a pull stands in the feed: after the change (since, afterTable, afterRowId).
@@ -33,10 +37,9 @@ public:
     // company whose feed carries the row; tenant rows have none.
     void put(const SyncTableInfo& table, const std::string& tenantId, const std::optional<std::string>& companyId,
              const Json& row);
-    std::optional<Version> version(const std::string& table, const std::string& rowId, const std::string& tenantId);
-    // The company a stored row is filed under; nothing when the row is not stored or is a tenant row.
-    std::optional<std::string> companyOf(const std::string& table, const std::string& rowId,
-                                         const std::string& tenantId);
+    // The stored rows of one table among `rowIds` (deleted ones included), by row id, in one read.
+    std::map<std::string, Stored> storedAmong(const std::string& table, const std::vector<std::string>& rowIds,
+                                              const std::string& tenantId);
 
     // Change records after the cursor in the order (updated_at, table, row id); at most
     // `limit` + 1 rows are read so the caller can tell whether more follow.

@@ -82,11 +82,12 @@ ServerStmt::ServerStmt(sqlite3* db, const std::string& sql) : db_(db) {
     }
 }
 
-ServerStmt::ServerStmt(ServerDb& owner, sqlite3_stmt* stmt) : db_(owner.handle()), stmt_(stmt), owner_(&owner) {}
+ServerStmt::ServerStmt(ServerDb& owner, sqlite3_stmt* stmt, bool* lent)
+    : db_(owner.handle()), stmt_(stmt), owner_(&owner), lent_(lent) {}
 
 ServerStmt::~ServerStmt() {
     if (owner_) {
-        owner_->giveBack(stmt_);
+        owner_->giveBack(stmt_, lent_);
     } else {
         sqlite3_finalize(stmt_);
     }
@@ -164,19 +165,14 @@ ServerStmt ServerDb::prepare(const std::string& sql) {
         fail(db_, "prepare failed");
     }
     cached.lent = true;
-    return ServerStmt(*this, cached.stmt);
+    return ServerStmt(*this, cached.stmt, &cached.lent);
 }
 
-void ServerDb::giveBack(sqlite3_stmt* stmt) {
+void ServerDb::giveBack(sqlite3_stmt* stmt, bool* lent) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     std::lock_guard guard(cacheMutex_);
-    for (auto& [sql, cached] : cache_) {
-        if (cached.stmt == stmt) {
-            cached.lent = false;
-            return;
-        }
-    }
+    *lent = false;
 }
 
 void ServerDb::exec(const std::string& sql) {

@@ -21,8 +21,9 @@ class ServerDb;
 class ServerStmt {
 public:
     ServerStmt(sqlite3* db, const std::string& sql);
-    // A statement lent from the cache of `owner`, handed back (reset) when this object ends.
-    ServerStmt(ServerDb& owner, sqlite3_stmt* stmt);
+    // A statement lent from the cache of `owner`, handed back (reset) when this object ends;
+    // `lent` is its entry's flag.
+    ServerStmt(ServerDb& owner, sqlite3_stmt* stmt, bool* lent);
     ~ServerStmt();
     ServerStmt(const ServerStmt&) = delete;
     ServerStmt& operator=(const ServerStmt&) = delete;
@@ -45,6 +46,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     ServerDb* owner_ = nullptr;
+    bool* lent_ = nullptr;
 };
 
 // The server's own SQLite file. Every request runs under `lock()`, so the connection is used by
@@ -97,7 +99,8 @@ private:
         sqlite3_stmt* stmt = nullptr;
         bool lent = false;
     };
-    void giveBack(sqlite3_stmt* stmt);
+    // Entries are never removed once prepared, so `lent` stays valid for the connection's life.
+    void giveBack(sqlite3_stmt* stmt, bool* lent);
     void createSchema();
     std::int64_t storedStamp();
     std::int64_t storeStamp(std::int64_t stamp);

@@ -345,7 +345,8 @@ Json ServerStore::closeFinancialYear(const Session& session, const Json& body) {
 
 // ---- sync ----
 
-void ServerStore::checkChange(const Session& session, const std::string& companyId, const Json& change) {
+void ServerStore::checkChange(const Session& session, const std::string& companyId, const Json& change,
+                              PushPage& page) {
     if (!change.is_object()) throw ServerError(400, "Each change must be an object");
     const SyncTableInfo& table = tableOrFail(JsonBody::text(change, "table_name").value_or(""));
     const std::string rowId = JsonBody::text(change, "row_id").value_or("");
@@ -358,11 +359,11 @@ void ServerStore::checkChange(const Session& session, const std::string& company
     if (payload.contains(table.primaryKey) && payload[table.primaryKey] != rowId) {
         throw ServerError(400, "Row id does not match the payload for " + name);
     }
-    checkOwner(session, companyId, table, rowId, payload);
+    checkOwner(session, companyId, table, rowId, payload, page);
 }
 
 void ServerStore::checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
-                             const std::string& rowId, const Json& payload) {
+                             const std::string& rowId, const Json& payload, PushPage& page) {
     const std::string name = table.name + " " + rowId;
     const auto tenantId = JsonBody::text(payload, "tenant_id");
     std::string rowCompany;
@@ -372,7 +373,8 @@ void ServerStore::checkOwner(const Session& session, const std::string& companyI
     } else {
         rowCompany = table.name == "company" ? rowId : JsonBody::text(payload, "company_id").value_or("");
         if (rowCompany.empty()) throw ServerError(400, "Change of " + name + " has no company_id");
-        allowed = allowed && isTenantCompany(session.tenantId, rowCompany);
+        // The push's own company was checked once for the whole page.
+        allowed = allowed && (rowCompany == companyId || isTenantCompany(session.tenantId, rowCompany));
     }
     if (!allowed) throw ServerError(403, "Change of " + name + " is outside your account");
     if (table.name == "tenant") return;
@@ -380,8 +382,8 @@ void ServerStore::checkOwner(const Session& session, const std::string& companyI
     // A push carries the rows of its own company only. A row stored under another company of the
     // same tenant is refused rather than moved or dropped: either would leave the two companies'
     // machines disagreeing about it.
-    const auto storedCompany = rows_.companyOf(table.name, rowId, session.tenantId);
-    if (rowCompany != companyId || (storedCompany && *storedCompany != companyId)) {
+    const RowStore::Stored* stored = page.stored(table.name, rowId);
+    if (rowCompany != companyId || (stored && stored->companyId && *stored->companyId != companyId)) {
         throw ServerError(400, "Change of " + name + " belongs to another company");
     }
 }
@@ -402,17 +404,17 @@ std::optional<std::string> ServerStore::changeFault(const SyncTableInfo& table, 
 }
 
 std::optional<std::string> ServerStore::rowFault(const Session& session, const SyncTableInfo& table,
-                                                 const std::string& rowId, const Json& row) {
+                                                 const std::string& rowId, const Json& row, PushPage& page) {
     try {
         rowCheck_.check(table.name, rowId, row);
     } catch (const ServerError& error) {
         return std::string(error.what());
     }
-    return keyCheck_.conflict(session.tenantId, table, rowId, row);
+    return keyCheck_.conflict(session.tenantId, table, rowId, row, page);
 }
 
 std::optional<std::string> ServerStore::applyChange(const Session& session, const Json& change, std::int64_t stamp,
-                                                    std::int64_t& maxApplied) {
+                                                    std::int64_t& maxApplied, PushPage& page) {
     const SyncTableInfo& table = *SyncTableList::find(change["table_name"].get<std::string>());
     const std::string rowId = change["row_id"];
     if (auto fault = changeFault(table, change)) return fault;
@@ -420,7 +422,7 @@ std::optional<std::string> ServerStore::applyChange(const Session& session, cons
     // Last writer wins: a higher version, or the same version arriving after the stored one. The
     // server's order of arrival settles a tie, never the machines' clocks, which need not agree.
     const std::int64_t version = change["row_version"];
-    const auto stored = rows_.version(table.name, rowId, session.tenantId);
+    const RowStore::Stored* stored = page.stored(table.name, rowId);
     if (stored && version < stored->syncVersion) return std::nullopt;
 
     // The row as it will be stored: the server sets the key, the version and the stamp, and
@@ -434,8 +436,10 @@ std::optional<std::string> ServerStore::applyChange(const Session& session, cons
         row["created_at"] = change.contains("created_at") ? change["created_at"] : change["updated_at"];
     }
     if (!row.contains("device_id") || row["device_id"].is_null()) row["device_id"] = change["device_id"];
-    if (auto fault = rowFault(session, table, rowId, row)) return fault;
+    if (auto fault = rowFault(session, table, rowId, row, page)) return fault;
     storeRow(table.name.c_str(), session.tenantId, row);
+    page.noteStored(table.name, rowId, version,
+                    table.name == "tenant" ? std::nullopt : std::optional<std::string>(row.at("company_id").get<std::string>()));
     maxApplied = stamp;
     return std::nullopt;
 }
@@ -443,29 +447,36 @@ std::optional<std::string> ServerStore::applyChange(const Session& session, cons
 Json ServerStore::push(const Session& session, const Json& body) {
     const std::string companyId = companyIdOf(body, "company_id");
     if (!body.contains("changes") || !body["changes"].is_array()) throw ServerError(400, "changes must be a list");
-    Json changes = body["changes"];
-    if (static_cast<std::int64_t>(changes.size()) > kMaxPushChanges) {
+    const Json& sent = body["changes"];
+    if (static_cast<std::int64_t>(sent.size()) > kMaxPushChanges) {
         throw ServerError(400, "Too many changes in one request");
     }
-    for (auto& change : changes) {
+    // A page is copied only when a payload arrives as JSON text and must be decoded.
+    std::optional<Json> decoded;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Json& change = sent[i];
         if (change.is_object() && change.contains("payload") && change["payload"].is_string()) {
-            change["payload"] = JsonBody::parse(change["payload"].get<std::string>());
+            if (!decoded) decoded = sent;
+            (*decoded)[i]["payload"] = JsonBody::parse(change["payload"].get<std::string>());
         }
     }
+    const Json& changes = decoded ? *decoded : sent;
 
     auto lock = db_.lock();
     requireCompany(session, companyId);
+    PushPage page(rows_, rowCheck_, session.tenantId, changes);
     // A malformed change or one outside the caller's company refuses the request whole, before
     // anything is stored. A row that no client could hold is refused alone, with its reason, so it
     // never holds back the rows queued behind it on its machine.
-    for (const auto& change : changes) checkChange(session, companyId, change);
+    for (const auto& change : changes) checkChange(session, companyId, change, page);
     std::int64_t maxApplied = 0;
     Json refused = Json::array();
     db_.inTransaction([&] {
         if (changes.empty()) return;
         const std::int64_t stamp = db_.nextStamp();
+        ClientRowCheck::Trial trial(rowCheck_);
         for (const auto& change : changes) {
-            if (const auto reason = applyChange(session, change, stamp, maxApplied)) {
+            if (const auto reason = applyChange(session, change, stamp, maxApplied, page)) {
                 refused.push_back(Json{{"table_name", change["table_name"]},
                                        {"row_id", change["row_id"]},
                                        {"row_version", change.value("row_version", Json())},
@@ -489,7 +500,12 @@ Json ServerStore::pull(const Session& session, const Json& body) {
     Json changes = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize);
     const bool hasMore = static_cast<int>(changes.size()) > options_.pullPageSize;
     if (hasMore) changes.erase(changes.end() - 1);
-    return Json{{"changes", changes}, {"has_more", hasMore}, {"server_time", db_.serverTime()}};
+    // Moved into the reply, not copied: a page holds thousands of whole rows.
+    Json reply = Json::object();
+    reply["changes"] = std::move(changes);
+    reply["has_more"] = hasMore;
+    reply["server_time"] = db_.serverTime();
+    return reply;
 }
 
 Json ServerStore::bootstrap(const Session& session, const Json& body) {
@@ -518,7 +534,10 @@ Json ServerStore::table(const Session& session, const Json& body) {
     Json rows = rows_.tableRows(session.tenantId, companyId, table.name, offset, limit + 1);
     const bool hasMore = static_cast<std::int64_t>(rows.size()) > limit;
     if (hasMore) rows.erase(rows.end() - 1);
-    return Json{{"rows", rows}, {"has_more", hasMore}};
+    Json reply = Json::object();
+    reply["rows"] = std::move(rows);
+    reply["has_more"] = hasMore;
+    return reply;
 }
 
 // ---- e-documents ----

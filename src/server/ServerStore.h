@@ -6,6 +6,7 @@
 #include "server/ClientRowCheck.h"
 #include "server/EInvoiceDesk.h"
 #include "server/EwayBillDesk.h"
+#include "server/PushPage.h"
 #include "server/QrSigningKey.h"
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
@@ -22,8 +23,9 @@ struct ServerStoreOptions {
     // Fixed one-time code and cheap password hashing, for tests only.
     bool testMode = false;
     int passwordIterations = 210000;
-    // Most changes one pull reply carries.
-    int pullPageSize = 500;
+    // Most changes one pull reply carries. Each reply costs the client a round trip and a
+    // transaction, so a large download wants few, full pages.
+    int pullPageSize = 2000;
     // How long a sign-in token stays valid.
     std::int64_t tokenLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
     // Within `attemptWindowMs`: the most sign-ins per account that may fail (later ones are
@@ -95,15 +97,15 @@ private:
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
     // Stores the change unless the stored row is newer; the reason when the row is refused.
     std::optional<std::string> applyChange(const Session& session, const Json& change, std::int64_t stamp,
-                                           std::int64_t& maxApplied);
+                                           std::int64_t& maxApplied, PushPage& page);
     // What is wrong with the change's version, times or device; nothing when they are sound.
     static std::optional<std::string> changeFault(const SyncTableInfo& table, const Json& change);
     // Why no client could hold `row`, the whole row as it would be stored; nothing when every client can.
     std::optional<std::string> rowFault(const Session& session, const SyncTableInfo& table, const std::string& rowId,
-                                        const Json& row);
-    void checkChange(const Session& session, const std::string& companyId, const Json& change);
+                                        const Json& row, PushPage& page);
+    void checkChange(const Session& session, const std::string& companyId, const Json& change, PushPage& page);
     void checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
-                    const std::string& rowId, const Json& payload);
+                    const std::string& rowId, const Json& payload, PushPage& page);
     Json openYears(const std::string& tenantId, const std::string& companyId);
 
     ServerStoreOptions options_;

@@ -1,5 +1,6 @@
 #include "server/StoredKeyCheck.h"
 
+#include "server/PushPage.h"
 #include "server/SyncTableList.h"
 
 #include <algorithm>
@@ -46,29 +47,32 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const ClientRowCheck& layout) : db_
             for (const std::string& column : key) columns += ", " + valueOf(column);
             db_.exec("CREATE INDEX IF NOT EXISTS idx_sync_rows_key_" + table.name + "_" + std::to_string(++n) +
                      " ON sync_rows (" + columns + ") WHERE table_name = '" + table.name + "'");
+            // Deleted rows count: they keep their keys in the clients' tables.
+            std::string lookup = "SELECT row_id FROM sync_rows WHERE tenant_id = ? AND table_name = '" + table.name +
+                                 "' AND row_id <> ?";
+            for (const std::string& column : key) lookup += " AND " + valueOf(column) + " = ?";
+            keyLookups_[table.name].push_back(lookup + " LIMIT 1");
         }
     }
 }
 
 std::optional<std::string> StoredKeyCheck::conflict(const std::string& tenantId, const SyncTableInfo& table,
-                                                    const std::string& rowId, const Json& row) {
+                                                    const std::string& rowId, const Json& row, PushPage& page) {
     if (auto taken = takenKey(tenantId, table, rowId, row)) return taken;
-    return missingReference(tenantId, table, row);
+    return missingReference(table, row, page);
 }
 
 std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const SyncTableInfo& table,
                                                     const std::string& rowId, const Json& row) {
-    for (const auto& key : layout_.uniqueKeys(table.name)) {
+    const auto& keys = layout_.uniqueKeys(table.name);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto& key = keys[k];
         // An empty value never collides: the clients' unique keys let any number of rows leave one empty.
         const bool complete = std::all_of(key.begin(), key.end(), [&row](const std::string& column) {
             return row.contains(column) && !row[column].is_null();
         });
         if (!complete) continue;
-        // Deleted rows count: they keep their keys in the clients' tables.
-        std::string sql = "SELECT row_id FROM sync_rows WHERE tenant_id = ? AND table_name = '" + table.name +
-                          "' AND row_id <> ?";
-        for (const std::string& column : key) sql += " AND " + valueOf(column) + " = ?";
-        auto stmt = db_.prepare(sql + " LIMIT 1");
+        auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
         stmt.bind(1, tenantId).bind(2, rowId);
         int index = 3;
         for (const std::string& column : key) bindValue(stmt, index++, row[column]);
@@ -77,15 +81,13 @@ std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId,
     return std::nullopt;
 }
 
-std::optional<std::string> StoredKeyCheck::missingReference(const std::string& tenantId, const SyncTableInfo& table,
-                                                            const Json& row) {
+std::optional<std::string> StoredKeyCheck::missingReference(const SyncTableInfo& table, const Json& row,
+                                                            PushPage& page) {
     for (const auto& reference : layout_.references(table.name)) {
         const auto it = row.find(reference.column);
         if (it == row.end() || it->is_null()) continue;
         if (!it->is_string()) return words(reference.column) + " must name a stored " + words(reference.parentTable);
-        auto stmt = db_.prepare("SELECT 1 FROM sync_rows WHERE table_name = ? AND row_id = ? AND tenant_id = ?");
-        stmt.bind(1, reference.parentTable).bind(2, it->get<std::string>()).bind(3, tenantId);
-        if (!stmt.step()) {
+        if (!page.stored(reference.parentTable, it->get<std::string>())) {
             return "It refers to " + words(reference.parentTable) + " \"" + it->get<std::string>() +
                    "\", which the server does not hold";
         }

@@ -4,11 +4,14 @@
 #include "server/ClientRowCheck.h"
 #include "server/ServerDb.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
+class PushPage;
 struct SyncTableInfo;
 
 // Checks a row about to be stored against the tenant's stored rows the way every client's
@@ -22,18 +25,19 @@ public:
     StoredKeyCheck(ServerDb& db, const ClientRowCheck& layout);
 
     // Why the clients could not hold `row` (the whole row as it will be stored) beside the rows
-    // stored for the tenant; nothing when they can.
+    // stored for the tenant; nothing when they can. `page` answers which referred rows are stored.
     std::optional<std::string> conflict(const std::string& tenantId, const SyncTableInfo& table,
-                                        const std::string& rowId, const Json& row);
+                                        const std::string& rowId, const Json& row, PushPage& page);
 
 private:
     std::optional<std::string> takenKey(const std::string& tenantId, const SyncTableInfo& table,
                                         const std::string& rowId, const Json& row);
-    std::optional<std::string> missingReference(const std::string& tenantId, const SyncTableInfo& table,
-                                                const Json& row);
+    std::optional<std::string> missingReference(const SyncTableInfo& table, const Json& row, PushPage& page);
 
     ServerDb& db_;
     const ClientRowCheck& layout_;
+    // Table -> the look-up of each of its unique keys, in the order of `uniqueKeys`.
+    std::map<std::string, std::vector<std::string>> keyLookups_;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #include "SyncTestHelpers.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -137,6 +138,31 @@ TEST_F(PushValidationTest, AKeyAnotherRowHoldsOrAMissingReferenceIsRefusedAndThe
     // Renamed on its machine, the refused party goes through.
     EXPECT_TRUE(refusals(a, Json::array({party(a, "ravi2", "Ravi Traders (2)", "9811111113", 2)})).empty());
     EXPECT_EQ(pulledIds(a).count("ravi2"), 1u);
+}
+
+// A page is checked as a whole, yet its rows count for the rows after them as soon as they are
+// stored: a party whose account comes earlier in the page, and two versions of one row.
+TEST_F(PushValidationTest, APagesOwnRowsCountForTheRowsAfterThem) {
+    const Account a = account("rekha", "9000000056");
+    const Json account{{"table_name", "account"}, {"row_id", "acc-new"}, {"operation", "UPDATE"},
+                       {"payload", {{"account_id", "acc-new"}, {"company_id", a.companyId}, {"account_name", "New"},
+                                    {"account_type", "Asset"}, {"created_at", 1}}},
+                       {"row_version", 1}, {"device_id", "DESKTOP-A"}, {"created_at", 1}, {"updated_at", 10}};
+    Json linked = party(a, "linked", "Linked", "9811111121");
+    linked["payload"]["account_id"] = "acc-new";
+    EXPECT_TRUE(refusals(a, Json::array({account, linked, party(a, "twice", "First", "9811111122", 1),
+                                         party(a, "twice", "Second", "9811111123", 2),
+                                         party(a, "twice", "Stale", "9811111124", 1)}))
+                    .empty());
+
+    const Reply pulled = post("sync/pull", pullBody(a.companyId, a.signup["server_time"], nullptr), a.token);
+    ASSERT_EQ(pulled.status, 200);
+    std::map<std::string, Json> stored;
+    for (const Json& change : pulled.body["changes"]) stored[change["row_id"].get<std::string>()] = change;
+    EXPECT_EQ(stored.count("linked"), 1u);
+    ASSERT_EQ(stored.count("twice"), 1u);
+    EXPECT_EQ(stored["twice"]["payload"]["party_name"], "Second");
+    EXPECT_EQ(stored["twice"]["row_version"], 2);
 }
 
 // A version at the top of the 64-bit range overflowed at the next local edit of the row, and every

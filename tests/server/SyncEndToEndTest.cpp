@@ -248,7 +248,9 @@ TEST_F(SyncEndToEndTest, AServerStoppedMidPushLosesNothing) {
     const Account owner = account("devi", "9100000004");
     SyncMachine a("DEV-A");
     signedUpOn(a, owner);
-    writeParties(a, owner.companyId, 450, "bulk");
+    // Enough rows for the push to be cut off after its first page.
+    constexpr int kParties = 2 * SyncService::kPushPageSize + 50;
+    writeParties(a, owner.companyId, kParties, "bulk");
     const std::int64_t pushedBefore = SyncState::getLastPushedAt(owner.companyId);
     {
         ServerKiller killer(HttpClient::instance(), "sync/push", 2, [this] { server_->stop(); });
@@ -264,7 +266,7 @@ TEST_F(SyncEndToEndTest, AServerStoppedMidPushLosesNothing) {
     loggedInAndDownloaded(b, owner);
     sync(a, owner.companyId);
     EXPECT_EQ(snapshot(a, owner.companyId)["party"], snapshot(b, owner.companyId)["party"]);
-    EXPECT_EQ(snapshot(b, owner.companyId)["party"].size(), 451u);  // with the cash party
+    EXPECT_EQ(snapshot(b, owner.companyId)["party"].size(), kParties + 1u);  // with the cash party
 }
 
 // Document and voucher numbers come from the stand-in server while it lives.

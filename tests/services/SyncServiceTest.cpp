@@ -94,7 +94,7 @@ TEST_F(SyncServiceTest, PushOfMoreRowsThanOneReadSendsEachRowOnceInOrder) {
 
     std::vector<std::string> sent;
     for (const Json& body : http.bodiesOf("sync/push")) {
-        EXPECT_LE(body["changes"].size(), 200u);
+        EXPECT_LE(body["changes"].size(), static_cast<std::size_t>(SyncService::kPushPageSize));
         for (const Json& c : body["changes"]) {
             if (c["table_name"] == "party" && c["row_id"].get<std::string>().starts_with("p1")) sent.push_back(c["row_id"]);
         }
@@ -104,9 +104,12 @@ TEST_F(SyncServiceTest, PushOfMoreRowsThanOneReadSendsEachRowOnceInOrder) {
     EXPECT_EQ(SyncState::getLastPushedAt("c1"), 1000 + (kRows - 1) / 7);
 }
 
-TEST_F(SyncServiceTest, PushSendsThisCompanysLocalChangesOnceInPagesOf200) {
+TEST_F(SyncServiceTest, PushSendsThisCompanysLocalChangesOnceInFullPages) {
+    constexpr std::size_t kPage = SyncService::kPushPageSize;
     machine.db().inTransaction([&](Txn& txn) {
-        for (int i = 0; i < 450; ++i) insertParty("c1", "p" + std::to_string(1000 + i), 1000 + i, "DEV", 1, 0, &txn);
+        for (std::size_t i = 0; i < 2 * kPage + 50; ++i) {
+            insertParty("c1", "p" + std::to_string(1000 + i), 1000 + static_cast<std::int64_t>(i), "DEV", 1, 0, &txn);
+        }
     });
     storeFromServer(partyRow("c1", "from-server", 9000, "OTHER"));
     insertParty("c2", "other-company", 2000, "DEV");
@@ -115,7 +118,7 @@ TEST_F(SyncServiceTest, PushSendsThisCompanysLocalChangesOnceInPagesOf200) {
 
     EXPECT_TRUE(SyncService().pushChanges("c1").isCompleted());
 
-    EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1, 200, 200, 50}));
+    EXPECT_EQ(pushSizes(), (std::vector<std::size_t>{1, kPage, kPage, 50}));
     for (const Json& body : http.bodiesOf("sync/push")) {
         EXPECT_EQ(body["company_id"], "c1");
         for (const Json& c : body["changes"]) {

@@ -13,6 +13,10 @@ void SyncHeldRows::hold(DbSession& session, const std::string& companyId, const 
         Json::array({table, rowId, companyId, row.dump(), reason, at}));
 }
 
+bool SyncHeldRows::any(DbSession& session) {
+    return session.queryOne("SELECT EXISTS (SELECT 1 FROM sync_outbox_held) AS held").value_or(Json())["held"] == 1;
+}
+
 void SyncHeldRows::release(DbSession& session, const std::string& table, const std::string& rowId) {
     session.execute("DELETE FROM sync_outbox_held WHERE table_name = ? AND row_id = ?", Json::array({table, rowId}));
 }

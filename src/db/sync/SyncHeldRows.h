@@ -27,6 +27,8 @@ public:
 
     static void hold(DbSession& session, const std::string& companyId, const std::string& table,
                      const std::string& rowId, const Json& row, const std::string& reason, std::int64_t at);
+    // Whether any row is held, of any company: while none is, a write has nothing to release.
+    static bool any(DbSession& session);
     // The row was stored, or is gone from the server: nothing is held for it any more.
     static void release(DbSession& session, const std::string& table, const std::string& rowId);
     // The company's held rows, oldest first.

@@ -31,6 +31,8 @@ Json normalisedValue(const Json& value) {
 
 }  // namespace
 
+SyncRowWriter::SyncRowWriter(Txn& txn) : txn_(txn), paused_(txn), mayHoldRows_(SyncHeldRows::any(txn)) {}
+
 Json SyncRowWriter::normalised(const Json& row) {
     Json out = Json::object();
     for (const auto& [key, value] : row.items()) out[key] = normalisedValue(value);
@@ -89,19 +91,18 @@ bool SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, c
     const std::string rowId = row.contains(table.primaryKey) && row[table.primaryKey].is_string()
                                   ? row[table.primaryKey].get<std::string>()
                                   : std::string();
-    txn_.execute("SAVEPOINT pulled_row");
+    // A refused statement undoes itself and nothing else (the write is one INSERT or UPDATE, and
+    // the local schema has no deferred keys), so a row needs no savepoint of its own.
     try {
         upsert(table, row);
-        txn_.execute("RELEASE pulled_row");
     } catch (const DbError& error) {
         if (!isKeyConflict(error) || rowId.empty()) throw;
-        txn_.execute("ROLLBACK TO pulled_row");
-        txn_.execute("RELEASE pulled_row");
         AppLogger::w("Kept aside " + table.name + " " + rowId + ": " + error.what(), "SyncRowWriter");
         SyncHeldRows::hold(txn_, companyId, table.name, rowId, row, error.what(), Clock::now());
+        mayHoldRows_ = true;
         return false;
     }
-    SyncHeldRows::release(txn_, table.name, rowId);
+    if (mayHoldRows_) SyncHeldRows::release(txn_, table.name, rowId);
     return true;
 }
 
@@ -113,7 +114,7 @@ void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& 
                                               Json::array({updatedAt, version, deviceId, rowId}));
     if (changed > 0) SyncOutbox::forget(txn_, table.name, rowId);
     // A row kept aside that the server has since deleted is not wanted here either.
-    SyncHeldRows::release(txn_, table.name, rowId);
+    if (mayHoldRows_) SyncHeldRows::release(txn_, table.name, rowId);
 }
 
 }  // namespace qv

@@ -20,7 +20,7 @@ struct TableMetaEntry;
 // change it held was overtaken.
 class SyncRowWriter {
 public:
-    explicit SyncRowWriter(Txn& txn) : txn_(txn), paused_(txn) {}
+    explicit SyncRowWriter(Txn& txn);
 
     // Inserts the row when its key is absent, otherwise updates the given columns when the row's
     // `sync_version` is not lower than the local one (an older version is ignored).
@@ -40,6 +40,8 @@ private:
     Txn& txn_;
     SyncOutbox::Paused paused_;
     std::map<std::string, std::set<std::string>> columns_;
+    // False while no row is held, so that a stored row need not look for one to release.
+    bool mayHoldRows_ = true;
 
     void requireColumns(const TableMetaEntry& table, const Json& row);
 };

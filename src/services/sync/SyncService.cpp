@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -30,7 +32,6 @@ namespace qv {
 namespace {
 
 constexpr const char* kSyncServiceCaller = "SyncService";
-constexpr std::chrono::milliseconds kPushPause{10};
 constexpr std::chrono::milliseconds kPagePause{1};
 
 // The paged downloads running in this process. Created after the database and the preference
@@ -97,18 +98,18 @@ std::string companyScope(const std::string& table) {
 }
 
 // Queued rows are read a window of many pages at a time, so a large push does not run one query
-// per page of 200.
-constexpr int kPushWindowPages = 25;
+// per page.
+constexpr int kPushWindowPages = 10;
 
 // One log line per pulled page: a line per row filled the log on large downloads.
-std::string pageSummary(const std::vector<Json>& ordered) {
+std::string pageSummary(const std::vector<const Json*>& ordered) {
     std::string summary;
     std::size_t deletes = 0;
     for (std::size_t i = 0; i < ordered.size();) {
-        const std::string& table = ordered[i]["table_name"].get_ref<const std::string&>();
+        const std::string& table = (*ordered[i])["table_name"].get_ref<const std::string&>();
         std::size_t count = 0;
-        for (; i < ordered.size() && ordered[i]["table_name"] == table; ++i, ++count) {
-            if (ordered[i]["operation"] == "DELETE") ++deletes;
+        for (; i < ordered.size() && (*ordered[i])["table_name"] == table; ++i, ++count) {
+            if ((*ordered[i])["operation"] == "DELETE") ++deletes;
         }
         summary += (summary.empty() ? "" : ", ") + table + " " + std::to_string(count);
     }
@@ -176,29 +177,27 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
     try {
         const std::string deviceId = DeviceContext::deviceId();
         std::optional<std::int64_t> greatestSent;
+        std::optional<PageInFlight> inFlight;
         for (const TableMetaEntry& table : TableMeta::all()) {
             std::int64_t afterChange = 0;
             for (;;) {
-                const auto window = SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
-                                                        Json::array({companyId}), afterChange,
-                                                        kPushPageSize * kPushWindowPages);
-                if (window.empty()) break;
-                for (std::size_t start = 0; start < window.size(); start += kPushPageSize) {
-                    const std::size_t end = std::min(window.size(), start + kPushPageSize);
+                const auto window = std::make_shared<const std::vector<SyncOutbox::Pending>>(
+                    SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
+                                        Json::array({companyId}), afterChange, kPushPageSize * kPushWindowPages));
+                if (window->empty()) break;
+                for (std::size_t start = 0; start < window->size(); start += kPushPageSize) {
+                    PageInFlight page{table.name, window, start, std::min(window->size(), start + kPushPageSize), {}};
                     Json changes = Json::array();
-                    for (std::size_t i = start; i < end; ++i) {
-                        changes.push_back(SyncChange::fromRow(table, window[i].row, deviceId));
+                    for (std::size_t i = page.first; i < page.last; ++i) {
+                        changes.push_back(SyncChange::fromRow(table, (*window)[i].row, deviceId));
                     }
                     AppLogger::i("Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
-                    const PushResponse reply = SyncApi::instance().pushChanges(changes, companyId, deviceId);
-                    settlePushedPage(companyId, table.name,
-                                     std::vector<SyncOutbox::Pending>(window.begin() + start, window.begin() + end),
-                                     reply, greatestSent);
-                    std::this_thread::sleep_for(kPushPause);
+                    sendPage(companyId, deviceId, std::move(page), std::move(changes), inFlight, greatestSent);
                 }
-                afterChange = window.back().changeNo;
+                afterChange = window->back().changeNo;
             }
         }
+        if (inFlight) settlePushedPage(companyId, *inFlight, inFlight->reply.get(), greatestSent);
         // Shown as the last backup; left unset until something was sent.
         if (greatestSent) SyncState::setLastPushedAt(companyId, std::max(lastPushedAt, *greatestSent));
         return SyncResult::completed();
@@ -208,28 +207,53 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
     }
 }
 
-void SyncService::settlePushedPage(const std::string& companyId, const std::string& table,
-                                   const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
+void SyncService::sendPage(const std::string& companyId, const std::string& deviceId, PageInFlight page,
+                           Json changes, std::optional<PageInFlight>& inFlight,
+                           std::optional<std::int64_t>& greatestSent) {
+    // Pages go one at a time and in order: the next leaves only once the server has answered the
+    // one before, and a refusal or failure of that one stops the push before anything else is sent.
+    std::optional<PageInFlight> previous = std::move(inFlight);
+    inFlight.reset();
+    std::optional<PushResponse> previousReply;
+    if (previous) previousReply = previous->reply.get();
+    // There is no pause between pages: the push runs off the UI thread and holds the database
+    // only while it settles a page, so screens are never kept waiting.
+    page.reply = std::async(std::launch::async, [changes = std::move(changes), companyId, deviceId] {
+        return SyncApi::instance().pushChanges(changes, companyId, deviceId);
+    });
+    inFlight = std::move(page);
+    if (previous) settlePushedPage(companyId, *previous, *previousReply, greatestSent);
+}
+
+void SyncService::settlePushedPage(const std::string& companyId, const PageInFlight& page, const PushResponse& reply,
                                    std::optional<std::int64_t>& greatestSent) {
+    const std::string& table = page.table;
+    PendingIt first = page.window->cbegin() + static_cast<std::ptrdiff_t>(page.first);
+    PendingIt last = page.window->cbegin() + static_cast<std::ptrdiff_t>(page.last);
     std::map<std::string, std::string> refused;
     for (const PushResponse::Refused& row : reply.refused) {
         if (row.table == table) refused[row.rowId] = row.reason;
     }
-    std::vector<SyncOutbox::Pending> accepted;
-    for (const SyncOutbox::Pending& entry : page) {
-        if (!refused.count(entry.rowId)) accepted.push_back(entry);
+    // The accepted rows are the page itself unless some were refused; only then are they copied out.
+    std::vector<SyncOutbox::Pending> kept;
+    if (!refused.empty()) {
+        for (auto entry = first; entry != last; ++entry) {
+            if (!refused.count(entry->rowId)) kept.push_back(*entry);
+        }
+        first = kept.cbegin();
+        last = kept.cend();
     }
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
         // A refused row keeps its place in the queue and goes again with the next push.
-        SyncOutbox::markSent(txn, table, accepted.cbegin(), accepted.cend());
-        for (const SyncOutbox::Pending& entry : accepted) SyncRefusals::clear(txn, table, entry.rowId);
+        SyncOutbox::markSent(txn, table, first, last);
+        for (auto entry = first; entry != last; ++entry) SyncRefusals::clear(txn, table, entry->rowId);
         for (const auto& [rowId, reason] : refused) {
             AppLogger::w("Server refused " + table + " " + rowId + ": " + reason, kSyncServiceCaller);
             SyncRefusals::record(txn, companyId, table, rowId, reason, Clock::now());
         }
     });
-    for (const SyncOutbox::Pending& entry : accepted) {
-        const std::int64_t at = entry.row.value("updated_at", std::int64_t{0});
+    for (auto entry = first; entry != last; ++entry) {
+        const std::int64_t at = entry->row.value("updated_at", std::int64_t{0});
         greatestSent = std::max(greatestSent.value_or(at), at);
     }
 }
@@ -280,23 +304,26 @@ void SyncService::retryHeldRows(const std::string& companyId) {
 }
 
 void SyncService::applyChanges(const Json& changes, const std::string& companyId) {
-    std::vector<Json> ordered;
+    // The page is ordered by reference, not copied: a page is thousands of whole rows.
+    std::vector<const Json*> ordered;
+    ordered.reserve(changes.size());
     for (const Json& change : changes) {
         checkPulledChange(change);
         priorityFor(change["table_name"]);
-        ordered.push_back(change);
+        ordered.push_back(&change);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Json& a, const Json& b) {
-        const int pa = priorityFor(a["table_name"]);
-        const int pb = priorityFor(b["table_name"]);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Json* a, const Json* b) {
+        const int pa = priorityFor((*a)["table_name"]);
+        const int pb = priorityFor((*b)["table_name"]);
         if (pa != pb) return pa < pb;
-        return a["updated_at"].get<std::int64_t>() < b["updated_at"].get<std::int64_t>();
+        return (*a)["updated_at"].get<std::int64_t>() < (*b)["updated_at"].get<std::int64_t>();
     });
     AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
         SyncRowWriter writer(txn);
-        for (const Json& change : ordered) {
-            const std::string tableName = change["table_name"];
+        for (const Json* each : ordered) {
+            const Json& change = *each;
+            const std::string& tableName = change["table_name"].get_ref<const std::string&>();
             const TableMetaEntry* table = TableMeta::find(tableName);
             if (!table) throw AppError("Unknown table " + tableName);
             if (change["operation"] == "DELETE") {

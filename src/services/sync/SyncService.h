@@ -3,9 +3,12 @@
 #include "base/Json.h"
 #include "db/sync/SyncOutbox.h"
 #include "services/sync/PushResponse.h"
+#include "services/sync/SyncApi.h"
 #include "services/sync/SyncResult.h"
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +23,9 @@ struct TableMetaEntry;
 // Calls block (run them off the UI thread). A new instance per use.
 class SyncService {
 public:
-    static constexpr int kPushPageSize = 200;
+    // As many changes as one push request may carry: every request costs a round trip and a
+    // transaction on each side, whatever its size.
+    static constexpr int kPushPageSize = SyncApi::kMaxPushChanges;
     static constexpr int kChunkSize = 400;
 
     // The whole run for one company. Never raises: failures are logged and the stored cursors stay
@@ -62,8 +67,20 @@ private:
     static void retryHeldRows(const std::string& companyId);
     // The server took the page's rows but those it names as refused: those stay queued and are
     // marked with the reason; the accepted ones leave the queue and lose any earlier mark.
-    static void settlePushedPage(const std::string& companyId, const std::string& table,
-                                 const std::vector<SyncOutbox::Pending>& page, const PushResponse& reply,
+    using PendingIt = std::vector<SyncOutbox::Pending>::const_iterator;
+    // A push page on its way to the server. The next page is read and built while it travels, so
+    // this machine's work and the server's overlap.
+    struct PageInFlight {
+        std::string table;
+        std::shared_ptr<const std::vector<SyncOutbox::Pending>> window;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::future<PushResponse> reply;
+    };
+    // Sends `changes` once the page in flight is answered, then settles that one; `page` is then in flight.
+    static void sendPage(const std::string& companyId, const std::string& deviceId, PageInFlight page, Json changes,
+                         std::optional<PageInFlight>& inFlight, std::optional<std::int64_t>& greatestSent);
+    static void settlePushedPage(const std::string& companyId, const PageInFlight& page, const PushResponse& reply,
                                  std::optional<std::int64_t>& greatestSent);
     SyncResult fullSync(const std::string& companyId);
     void applySnapshotRows(const std::string& table, const Json& rows, const std::string& companyId);
