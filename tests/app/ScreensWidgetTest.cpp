@@ -222,7 +222,7 @@ TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     auto* backup = showing<BackupScreen>();
     QTest::mouseClick(backup->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
-    const QString failure = QStringLiteral(R"(Backup failed: Sync failed: {"error":"Injected failure"})");
+    const QString failure = QStringLiteral("Backup failed: Sync failed: Injected failure");
     EXPECT_EQ(SnackBar::current(backup), failure);
     EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
     // The status line keeps telling the failure once the snack bar is gone, until a run succeeds.
@@ -235,8 +235,8 @@ TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     auto* sync = showing<SyncScreen>();
     QTest::mouseClick(sync->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_TRUE(SnackBar::current(sync).startsWith(QStringLiteral("Sync failed: Sync failed: "))) << SnackBar::current(sync).toStdString();
-    EXPECT_TRUE(sync->statusText().startsWith(QStringLiteral("Sync failed: "))) << sync->statusText().toStdString();
+    EXPECT_EQ(SnackBar::current(sync), QStringLiteral("Sync failed: Injected failure"));
+    EXPECT_EQ(sync->statusText(), QStringLiteral("Sync failed: Injected failure"));
     screenshot(window(), QStringLiteral("SyncScreen-failed"));
     // Both injected failures are spent: the next run goes through and the line says so.
     QTest::mouseClick(sync->runButton(), Qt::LeftButton);

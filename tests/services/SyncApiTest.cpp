@@ -74,7 +74,8 @@ TEST_F(SyncApiTest, PushSendsMembersInWireOrderWithPayloadDecoded) {
 TEST_F(SyncApiTest, PushRefusalsAndMalformedRepliesFail) {
     struct Case { int status; Json reply; std::string message; };
     const std::vector<Case> cases = {
-        {403, Json{{"message", "outside"}}, R"(Sync failed: {"message":"outside"})"},
+        {403, Json{{"message", "outside"}}, "Sync failed: outside"},
+        {502, Json::object(), "Sync failed: server status 502"},
         {200, Json{{"success", true}, {"max_applied_updated_at", 1}}, "Invalid push reply: server_time must be an integer"},
         {200, Json{{"success", "yes"}, {"server_time", 1}, {"max_applied_updated_at", 1}},
          "Invalid push reply: success must be a boolean"},

@@ -155,7 +155,7 @@ TEST_F(SyncServiceTest, ARefusedPushSaysWhyAndKeepsItsRowsForTheNextRun) {
     SyncResult result = SyncResult::completed();
     EXPECT_NO_THROW(result = SyncService().pushChanges("c1"));
     EXPECT_FALSE(result.isCompleted());
-    EXPECT_EQ(result.reason(), R"(Sync failed: {"message":"nope"})");
+    EXPECT_EQ(result.reason(), "Sync failed: nope");
     EXPECT_EQ(SyncState::getLastPushedAt("c1"), 100);
     const Json sent = http.bodiesOf("sync/push").at(0)["changes"][0];
     EXPECT_EQ(sent["operation"], "DELETE");
@@ -259,7 +259,7 @@ TEST_F(SyncServiceTest, ASyncRunSaysWhetherItCompleted) {
     };
     const Case cases[] = {
         {"all accepted", 200, 200, ""},
-        {"push refused", 500, 200, "Sync failed: {}"},
+        {"push refused", 500, 200, "Sync failed: server status 500"},
         {"pull refused", 200, 503, "Pull failed: 503"},
     };
     for (const Case& c : cases) {

@@ -42,7 +42,10 @@ std::string ManualRunState::endedLine() const {
 }
 
 std::string ManualRunState::failureMessage(const std::string& reason) const {
-    return reason.empty() ? std::string(texts_.failure) : std::string(texts_.failure) + ": " + reason;
+    if (reason.empty()) return texts_.failure;
+    // A reason that already opens with the heading ("Sync failed: …") is not headed twice.
+    if (reason.rfind(texts_.failure, 0) == 0) return reason;
+    return std::string(texts_.failure) + ": " + reason;
 }
 
 std::string ManualRunState::formatStamp(std::optional<std::int64_t> ms) {

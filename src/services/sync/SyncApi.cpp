@@ -60,9 +60,10 @@ PushResponse SyncApi::pushChanges(const Json& changes, const std::string& compan
     Json wire = Json::array();
     for (const Json& change : changes) wire.push_back(SyncChange::forWire(change));
     const Json body{{"company_id", companyId}, {"device_id", deviceId}, {"changes", std::move(wire)}};
-    const auto failure = [](const HttpResponse& response) {
+    // The server's error text, not its whole reply, reaches the sync screen.
+    const auto failure = [said = ServerCall::withBody("Sync failed: ")](const HttpResponse& response) {
         AppLogger::i("Push failed: status=" + std::to_string(response.status), kSyncApiCaller);
-        return "Sync failed: " + response.body;
+        return said(response);
     };
     return PushResponse::fromJson(ServerCall::postForJson({"sync/push", 200, true, kGzip, kSyncTimeout}, body, failure));
 }
