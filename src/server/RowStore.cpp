@@ -69,7 +69,7 @@ std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string&
     return stored;
 }
 
-Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
+std::vector<RowStore::FeedChange> RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
                             int limit) {
     // Changes are ordered totally by (stamp, table, row id): rows of different tables may share
     // a stamp and an id. A cursor without a row id comes from a snapshot or sign-up reply, which
@@ -91,16 +91,11 @@ Json RowStore::changesAfter(const std::string& tenantId, const std::string& comp
     if (cursor.afterRowId) stmt.bind(5, *cursor.afterRowId);
     stmt.bind(6, static_cast<std::int64_t>(limit) + 1);
 
-    Json changes = Json::array();
+    std::vector<FeedChange> changes;
     while (stmt.step()) {
-        changes.push_back(Json{{"table_name", stmt.text(0)},
-                               {"row_id", stmt.text(1)},
-                               {"operation", stmt.integer(2) == 1 ? "DELETE" : "UPDATE"},
-                               {"payload", Json::parse(stmt.text(3))},
-                               {"row_version", stmt.integer(4)},
-                               {"device_id", stmt.isNull(5) ? Json(nullptr) : Json(stmt.text(5))},
-                               {"created_at", stmt.integer(6)},
-                               {"updated_at", stmt.integer(7)}});
+        changes.push_back(FeedChange{stmt.text(0), stmt.text(1), stmt.integer(2) == 1, stmt.text(3), stmt.integer(4),
+                                     stmt.isNull(5) ? std::nullopt : std::optional<std::string>(stmt.text(5)),
+                                     stmt.integer(6), stmt.integer(7)});
     }
     return changes;
 }

@@ -41,9 +41,21 @@ public:
     std::map<std::string, Stored> storedAmong(const std::string& table, const std::vector<std::string>& rowIds,
                                               const std::string& tenantId);
 
+    // One change of the pull feed, its row kept as the JSON text it was stored as.
+    struct FeedChange {
+        std::string table;
+        std::string rowId;
+        bool deleted = false;
+        std::string payloadText;
+        std::int64_t syncVersion = 0;
+        std::optional<std::string> deviceId;
+        std::int64_t createdAt = 0;
+        std::int64_t updatedAt = 0;
+    };
+
     // Change records after the cursor in the order (updated_at, table, row id); at most
     // `limit` + 1 rows are read so the caller can tell whether more follow.
-    Json changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor, int limit);
+    std::vector<FeedChange> changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor, int limit);
     // Rows of one table of a company in a stable order (insertion order), from `offset`.
     Json tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
                    std::int64_t offset, std::int64_t limit);

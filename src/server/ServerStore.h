@@ -61,7 +61,8 @@ public:
     Json closeFinancialYear(const Session& session, const Json& body);
 
     Json push(const Session& session, const Json& body);
-    Json pull(const Session& session, const Json& body);
+    // The reply's JSON text: the stored rows go out as they were stored.
+    std::string pull(const Session& session, const Json& body);
     Json bootstrap(const Session& session, const Json& body);
     Json table(const Session& session, const Json& body);
 

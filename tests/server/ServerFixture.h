@@ -17,6 +17,7 @@ struct Reply {
     int status = 0;
     Json body;
     std::string contentType;
+    std::string text;  // the body as it came
 };
 
 // A server on a free loopback port with its own database file, called over real HTTP.
@@ -65,7 +66,7 @@ protected:
             return {};
         }
         Reply reply{result->status, Json::parse(result->body, nullptr, false),
-                    result->get_header_value("Content-Type")};
+                    result->get_header_value("Content-Type"), result->body};
         return reply;
     }
 
