@@ -1,5 +1,6 @@
 #include "server/RowStore.h"
 
+#include "server/StoredKeyColumns.h"
 #include "server/SyncTableList.h"
 
 namespace qv {
@@ -29,17 +30,31 @@ std::string tableScope(const std::string& table) {
 
 }  // namespace
 
-void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
-                   const std::optional<std::string>& companyId, const Json& row) {
-    const std::string rowId = row.at(table.primaryKey).get<std::string>();
-    db_.prepare(
-           "INSERT INTO sync_rows (table_name, row_id, tenant_id, company_id, updated_at, created_at, sync_version, "
-           "is_deleted, device_id, payload) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+RowStore::RowStore(ServerDb& db, const StoredKeyColumns& keys) : db_(db), keys_(keys), putSql_(putSql()) {}
+
+std::string RowStore::putSql() const {
+    std::string columns;
+    std::string values;
+    std::string updates;
+    for (int n = 1; n <= keys_.count(); ++n) {
+        const std::string column = StoredKeyColumns::column(n);
+        columns += ", " + column;
+        values += ", ?";
+        updates += ", " + column + " = excluded." + column;
+    }
+    return "INSERT INTO sync_rows (table_name, row_id, tenant_id, company_id, updated_at, created_at, sync_version, "
+           "is_deleted, device_id, payload" + columns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?" + values + ") "
            "ON CONFLICT(table_name, row_id, tenant_id) DO UPDATE SET company_id = excluded.company_id, "
            "updated_at = excluded.updated_at, created_at = excluded.created_at, "
            "sync_version = excluded.sync_version, is_deleted = excluded.is_deleted, "
-           "device_id = excluded.device_id, payload = excluded.payload")
-        .bind(1, table.name)
+           "device_id = excluded.device_id, payload = excluded.payload" + updates;
+}
+
+void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
+                   const std::optional<std::string>& companyId, const Json& row) {
+    const std::string rowId = row.at(table.primaryKey).get<std::string>();
+    auto stmt = db_.prepare(putSql_);
+    stmt.bind(1, table.name)
         .bind(2, rowId)
         .bind(3, tenantId)
         .bindOptional(4, companyId)
@@ -48,8 +63,9 @@ void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
         .bind(7, intOr(row, "sync_version", 1))
         .bind(8, intOr(row, "is_deleted", 0) == 1 ? std::int64_t{1} : std::int64_t{0})
         .bindOptional(9, textOf(row, "device_id"))
-        .bind(10, row.dump())
-        .run();
+        .bind(10, row.dump());
+    keys_.bindKeys(stmt, 11, table.name, row);
+    stmt.run();
 }
 
 std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string& table,

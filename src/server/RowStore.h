@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class StoredKeyColumns;
 struct SyncTableInfo;
 
 // The server's copy of the clients' synchronised rows, one JSON payload per (table, key,
@@ -31,7 +32,7 @@ public:
         std::optional<std::string> afterTable;
     };
 
-    explicit RowStore(ServerDb& db) : db_(db) {}
+    RowStore(ServerDb& db, const StoredKeyColumns& keys);
 
     // Stores `row` (the whole row; its updated_at is the change stamp). `companyId` is the
     // company whose feed carries the row; tenant rows have none.
@@ -69,7 +70,11 @@ public:
     Json tenantRows(const std::string& tenantId, const std::string& table);
 
 private:
+    std::string putSql() const;
+
     ServerDb& db_;
+    const StoredKeyColumns& keys_;
+    const std::string putSql_;
 };
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
 #include "server/StoredKeyCheck.h"
+#include "server/StoredKeyColumns.h"
 
 #include <functional>
 #include <memory>
@@ -112,8 +113,9 @@ private:
     ServerStoreOptions options_;
     ServerDb db_;
     AccountStore accounts_;
-    RowStore rows_;
     ClientRowCheck rowCheck_;
+    StoredKeyColumns keyColumns_;
+    RowStore rows_;
     StoredKeyCheck keyCheck_;
     AttemptLimit failedLogins_;
     AttemptLimit resetCodes_;

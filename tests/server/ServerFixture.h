@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,7 @@ protected:
             sentOtps.push_back(email + ":" + otp);
         };
         adjust(options);
+        options_ = options;
         app_ = std::make_unique<ServerApp>(options);
         port_ = app_->start();
     }
@@ -111,7 +113,16 @@ protected:
 
     int port() const { return port_; }
 
+    // Stops the server, runs `whileStopped` (say, to make its file look older) and starts it again.
+    void restart(const std::function<void()>& whileStopped) {
+        app_.reset();
+        whileStopped();
+        app_ = std::make_unique<ServerApp>(options_);
+        port_ = app_->start();
+    }
+
 private:
+    ServerAppOptions options_;
     std::filesystem::path dbPath_;
     std::unique_ptr<ServerApp> app_;
     int port_ = 0;
