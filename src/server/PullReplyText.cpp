@@ -34,19 +34,19 @@ std::string PullReplyText::of(const std::vector<RowStore::FeedChange>& changes, 
 
 void PullReplyText::appendChange(std::string& text, const RowStore::FeedChange& change) {
     text += '{';
-    appendMember(text, "created_at", std::to_string(change.createdAt));
+    appendMember(text, "table_name", quoted(change.table));
     text += ',';
-    appendMember(text, "device_id", change.deviceId ? quoted(*change.deviceId) : "null");
+    appendMember(text, "row_id", quoted(change.rowId));
     text += ',';
     appendMember(text, "operation", change.deleted ? "\"DELETE\"" : "\"UPDATE\"");
     text += ',';
     appendMember(text, "payload", change.payloadText);
     text += ',';
-    appendMember(text, "row_id", quoted(change.rowId));
-    text += ',';
     appendMember(text, "row_version", std::to_string(change.syncVersion));
     text += ',';
-    appendMember(text, "table_name", quoted(change.table));
+    appendMember(text, "device_id", change.deviceId ? quoted(*change.deviceId) : "null");
+    text += ',';
+    appendMember(text, "created_at", std::to_string(change.createdAt));
     text += ',';
     appendMember(text, "updated_at", std::to_string(change.updatedAt));
     text += '}';

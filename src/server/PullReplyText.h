@@ -10,8 +10,8 @@ namespace qv {
 
 // The text of a pull reply. Each row goes out as the JSON text it was stored as, never read and
 // written again: that was a third of a large download's work. The bytes are those of the reply
-// written as a whole JSON document (members in name order, the way the server writes every
-// reply), so the clients read exactly what they always did.
+// written as a whole JSON document, members in the order the server has always written them,
+// so the clients read exactly what they always did.
 class PullReplyText {
 public:
     static std::string of(const std::vector<RowStore::FeedChange>& changes, bool hasMore, std::int64_t serverTime);
