@@ -1,5 +1,6 @@
 #include "server/RowStore.h"
 
+#include "server/StoredKeyColumns.h"
 #include "server/SyncTableList.h"
 
 namespace qv {
@@ -29,17 +30,31 @@ std::string tableScope(const std::string& table) {
 
 }  // namespace
 
-void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
-                   const std::optional<std::string>& companyId, const Json& row) {
-    const std::string rowId = row.at(table.primaryKey).get<std::string>();
-    db_.prepare(
-           "INSERT INTO sync_rows (table_name, row_id, tenant_id, company_id, updated_at, created_at, sync_version, "
-           "is_deleted, device_id, payload) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+RowStore::RowStore(ServerDb& db, const StoredKeyColumns& keys) : db_(db), keys_(keys), putSql_(putSql()) {}
+
+std::string RowStore::putSql() const {
+    std::string columns;
+    std::string values;
+    std::string updates;
+    for (int n = 1; n <= keys_.count(); ++n) {
+        const std::string column = StoredKeyColumns::column(n);
+        columns += ", " + column;
+        values += ", ?";
+        updates += ", " + column + " = excluded." + column;
+    }
+    return "INSERT INTO sync_rows (table_name, row_id, tenant_id, company_id, updated_at, created_at, sync_version, "
+           "is_deleted, device_id, payload" + columns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?" + values + ") "
            "ON CONFLICT(table_name, row_id, tenant_id) DO UPDATE SET company_id = excluded.company_id, "
            "updated_at = excluded.updated_at, created_at = excluded.created_at, "
            "sync_version = excluded.sync_version, is_deleted = excluded.is_deleted, "
-           "device_id = excluded.device_id, payload = excluded.payload")
-        .bind(1, table.name)
+           "device_id = excluded.device_id, payload = excluded.payload" + updates;
+}
+
+void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
+                   const std::optional<std::string>& companyId, const Json& row) {
+    const std::string rowId = row.at(table.primaryKey).get<std::string>();
+    auto stmt = db_.prepare(putSql_);
+    stmt.bind(1, table.name)
         .bind(2, rowId)
         .bind(3, tenantId)
         .bindOptional(4, companyId)
@@ -48,8 +63,9 @@ void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
         .bind(7, intOr(row, "sync_version", 1))
         .bind(8, intOr(row, "is_deleted", 0) == 1 ? std::int64_t{1} : std::int64_t{0})
         .bindOptional(9, textOf(row, "device_id"))
-        .bind(10, row.dump())
-        .run();
+        .bind(10, row.dump());
+    keys_.bindKeys(stmt, 11, table.name, row);
+    stmt.run();
 }
 
 std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string& table,
@@ -69,7 +85,7 @@ std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string&
     return stored;
 }
 
-Json RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
+std::vector<RowStore::FeedChange> RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
                             int limit) {
     // Changes are ordered totally by (stamp, table, row id): rows of different tables may share
     // a stamp and an id. A cursor without a row id comes from a snapshot or sign-up reply, which
@@ -91,16 +107,11 @@ Json RowStore::changesAfter(const std::string& tenantId, const std::string& comp
     if (cursor.afterRowId) stmt.bind(5, *cursor.afterRowId);
     stmt.bind(6, static_cast<std::int64_t>(limit) + 1);
 
-    Json changes = Json::array();
+    std::vector<FeedChange> changes;
     while (stmt.step()) {
-        changes.push_back(Json{{"table_name", stmt.text(0)},
-                               {"row_id", stmt.text(1)},
-                               {"operation", stmt.integer(2) == 1 ? "DELETE" : "UPDATE"},
-                               {"payload", Json::parse(stmt.text(3))},
-                               {"row_version", stmt.integer(4)},
-                               {"device_id", stmt.isNull(5) ? Json(nullptr) : Json(stmt.text(5))},
-                               {"created_at", stmt.integer(6)},
-                               {"updated_at", stmt.integer(7)}});
+        changes.push_back(FeedChange{stmt.text(0), stmt.text(1), stmt.integer(2) == 1, stmt.text(3), stmt.integer(4),
+                                     stmt.isNull(5) ? std::nullopt : std::optional<std::string>(stmt.text(5)),
+                                     stmt.integer(6), stmt.integer(7)});
     }
     return changes;
 }

@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class StoredKeyColumns;
 struct SyncTableInfo;
 
 // The server's copy of the clients' synchronised rows, one JSON payload per (table, key,
@@ -31,7 +32,7 @@ public:
         std::optional<std::string> afterTable;
     };
 
-    explicit RowStore(ServerDb& db) : db_(db) {}
+    RowStore(ServerDb& db, const StoredKeyColumns& keys);
 
     // Stores `row` (the whole row; its updated_at is the change stamp). `companyId` is the
     // company whose feed carries the row; tenant rows have none.
@@ -41,9 +42,21 @@ public:
     std::map<std::string, Stored> storedAmong(const std::string& table, const std::vector<std::string>& rowIds,
                                               const std::string& tenantId);
 
+    // One change of the pull feed, its row kept as the JSON text it was stored as.
+    struct FeedChange {
+        std::string table;
+        std::string rowId;
+        bool deleted = false;
+        std::string payloadText;
+        std::int64_t syncVersion = 0;
+        std::optional<std::string> deviceId;
+        std::int64_t createdAt = 0;
+        std::int64_t updatedAt = 0;
+    };
+
     // Change records after the cursor in the order (updated_at, table, row id); at most
     // `limit` + 1 rows are read so the caller can tell whether more follow.
-    Json changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor, int limit);
+    std::vector<FeedChange> changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor, int limit);
     // Rows of one table of a company in a stable order (insertion order), from `offset`.
     Json tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
                    std::int64_t offset, std::int64_t limit);
@@ -57,7 +70,11 @@ public:
     Json tenantRows(const std::string& tenantId, const std::string& table);
 
 private:
+    std::string putSql() const;
+
     ServerDb& db_;
+    const StoredKeyColumns& keys_;
+    const std::string putSql_;
 };
 
 }  // namespace qv

@@ -20,10 +20,12 @@ constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 // Whoever has no session can send no more than a sign-in or sign-up form needs.
 constexpr std::size_t kMaxPublicBodyBytes = 64 * 1024;
 
-void reply(httplib::Response& response, int status, const Json& body) {
+void replyText(httplib::Response& response, int status, const std::string& text) {
     response.status = status;
-    response.set_content(body.dump(), kJson);
+    response.set_content(text, kJson);
 }
+
+void reply(httplib::Response& response, int status, const Json& body) { replyText(response, status, body.dump()); }
 
 void replyError(httplib::Response& response, int status, const std::string& message) {
     reply(response, status, Json{{"error", message}});
@@ -76,6 +78,12 @@ ServerApp::ServerApp(ServerAppOptions options)
 ServerApp::~ServerApp() { stop(); }
 
 void ServerApp::route(const std::string& path, int successStatus, Handler handler) {
+    routeText(path, successStatus, [handler = std::move(handler)](const Json& body, const httplib::Request& request) {
+        return handler(body, request).dump();
+    });
+}
+
+void ServerApp::routeText(const std::string& path, int successStatus, TextHandler handler) {
     // The bytes after any inflation are counted as they come: a declared length says nothing of
     // what a gzip body grows to (61 KB once inflated to 60 MB without a session).
     const std::size_t limit = authedPaths_.count(path) ? kMaxBodyBytes : kMaxPublicBodyBytes;
@@ -97,7 +105,7 @@ void ServerApp::route(const std::string& path, int successStatus, Handler handle
         }
         if (takeInjectedFailure(path, response)) return;
         try {
-            reply(response, successStatus, handler(parseBody(text), request));
+            replyText(response, successStatus, handler(parseBody(text), request));
         } catch (const ServerError& error) {
             replyError(response, error.status(), error.what());
         } catch (const std::exception& error) {
@@ -122,8 +130,16 @@ void ServerApp::admitBody(const httplib::Request& request) {
 
 void ServerApp::routeAuthed(const std::string& path, int successStatus,
                             std::function<Json(ServerStore&, const Session&, const Json&)> call) {
+    routeAuthedText(path, successStatus, [call = std::move(call)](ServerStore& store, const Session& session,
+                                                                  const Json& body) {
+        return call(store, session, body).dump();
+    });
+}
+
+void ServerApp::routeAuthedText(const std::string& path, int successStatus,
+                                std::function<std::string(ServerStore&, const Session&, const Json&)> call) {
     authedPaths_.insert(path);
-    route(path, successStatus, [this, call](const Json& body, const httplib::Request& request) {
+    routeText(path, successStatus, [this, call](const Json& body, const httplib::Request& request) {
         const Session session = store_.authenticate(request.get_header_value("Authorization"));
         return call(store_, session, body);
     });
@@ -143,7 +159,7 @@ void ServerApp::routes() {
     routeAuthed(base + "misc/create-company", 201, &ServerStore::createCompany);
     routeAuthed(base + "misc/close-financial-year", 200, &ServerStore::closeFinancialYear);
     routeAuthed(base + "sync/push", 200, &ServerStore::push);
-    routeAuthed(base + "sync/pull", 200, &ServerStore::pull);
+    routeAuthedText(base + "sync/pull", 200, &ServerStore::pull);
     routeAuthed(base + "sync/full/bootstrap", 200, &ServerStore::bootstrap);
     routeAuthed(base + "sync/full/table", 200, &ServerStore::table);
 

@@ -56,11 +56,16 @@ private:
         std::string body;
     };
     using Handler = std::function<Json(const Json& body, const httplib::Request& request)>;
+    // Answers the reply's JSON text itself, for replies written without building a document.
+    using TextHandler = std::function<std::string(const Json& body, const httplib::Request& request)>;
 
     void routes();
     void route(const std::string& path, int successStatus, Handler handler);
+    void routeText(const std::string& path, int successStatus, TextHandler handler);
     void routeAuthed(const std::string& path, int successStatus,
                      std::function<Json(ServerStore&, const Session&, const Json&)> call);
+    void routeAuthedText(const std::string& path, int successStatus,
+                         std::function<std::string(ServerStore&, const Session&, const Json&)> call);
     // Refuses, before the body is read, a request to a session endpoint without a valid token, a
     // body of no declared length, and one declared larger than the path takes.
     void admitBody(const httplib::Request& request);

@@ -4,6 +4,7 @@
 #include "base/Uuid.h"
 #include "server/FinancialYearCalc.h"
 #include "server/JsonBody.h"
+#include "server/PullReplyText.h"
 #include "server/SeedRows.h"
 #include "server/ServerCrypto.h"
 #include "server/ServerError.h"
@@ -85,8 +86,9 @@ ServerStore::ServerStore(ServerStoreOptions options)
     : options_(withTestDefaults(std::move(options))),
       db_(options_.dbPath),
       accounts_(db_, options_.passwordIterations, options_.tokenLifetimeMs),
-      rows_(db_),
-      keyCheck_(db_, rowCheck_),
+      keyColumns_(db_, rowCheck_),
+      rows_(db_, keyColumns_),
+      keyCheck_(db_, keyColumns_),
       failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs),
       resetCodes_(options_.maxResetCodes, options_.attemptWindowMs),
       qrKey_(qrKeyPath(options_.dbPath)),
@@ -490,22 +492,17 @@ Json ServerStore::push(const Session& session, const Json& body) {
                 {"refused", refused}};
 }
 
-Json ServerStore::pull(const Session& session, const Json& body) {
+std::string ServerStore::pull(const Session& session, const Json& body) {
     const std::string companyId = companyIdOf(body, "company_id");
     const RowStore::FeedCursor cursor{JsonBody::optionalInteger(body, "last_pulled_at").value_or(0),
                                       JsonBody::optionalText(body, "last_row_id"),
                                       JsonBody::optionalText(body, "last_table_name")};
     auto lock = db_.lock();
     requireCompany(session, companyId);
-    Json changes = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize);
+    auto changes = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize);
     const bool hasMore = static_cast<int>(changes.size()) > options_.pullPageSize;
-    if (hasMore) changes.erase(changes.end() - 1);
-    // Moved into the reply, not copied: a page holds thousands of whole rows.
-    Json reply = Json::object();
-    reply["changes"] = std::move(changes);
-    reply["has_more"] = hasMore;
-    reply["server_time"] = db_.serverTime();
-    return reply;
+    if (hasMore) changes.pop_back();
+    return PullReplyText::of(changes, hasMore, db_.serverTime());
 }
 
 Json ServerStore::bootstrap(const Session& session, const Json& body) {

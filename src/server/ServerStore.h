@@ -11,6 +11,7 @@
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
 #include "server/StoredKeyCheck.h"
+#include "server/StoredKeyColumns.h"
 
 #include <functional>
 #include <memory>
@@ -61,7 +62,8 @@ public:
     Json closeFinancialYear(const Session& session, const Json& body);
 
     Json push(const Session& session, const Json& body);
-    Json pull(const Session& session, const Json& body);
+    // The reply's JSON text: the stored rows go out as they were stored.
+    std::string pull(const Session& session, const Json& body);
     Json bootstrap(const Session& session, const Json& body);
     Json table(const Session& session, const Json& body);
 
@@ -111,8 +113,9 @@ private:
     ServerStoreOptions options_;
     ServerDb db_;
     AccountStore accounts_;
-    RowStore rows_;
     ClientRowCheck rowCheck_;
+    StoredKeyColumns keyColumns_;
+    RowStore rows_;
     StoredKeyCheck keyCheck_;
     AttemptLimit failedLogins_;
     AttemptLimit resetCodes_;

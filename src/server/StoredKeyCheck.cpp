@@ -1,6 +1,7 @@
 #include "server/StoredKeyCheck.h"
 
 #include "server/PushPage.h"
+#include "server/StoredKeyColumns.h"
 #include "server/SyncTableList.h"
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 namespace qv {
 
 namespace {
-
-// Table and column names come from the clients' own layout, never from a request.
-std::string valueOf(const std::string& column) { return "json_extract(payload, '$." + column + "')"; }
 
 // "party_name" -> "party name", for the reason a person reads on the sync screen.
 std::string words(std::string name) {
@@ -30,28 +28,19 @@ std::string describe(const std::vector<std::string>& key, const Json& row) {
     return text;
 }
 
-void bindValue(ServerStmt& stmt, int index, const Json& value) {
-    if (value.is_string()) stmt.bind(index, value.get<std::string>());
-    else if (value.is_boolean()) stmt.bind(index, std::int64_t{value.get<bool>() ? 1 : 0});
-    else if (value.is_number_integer()) stmt.bind(index, value.get<std::int64_t>());
-    else stmt.bindReal(index, value.get<double>());
-}
-
 }  // namespace
 
-StoredKeyCheck::StoredKeyCheck(ServerDb& db, const ClientRowCheck& layout) : db_(db), layout_(layout) {
+StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
+    : db_(db), keys_(keys), layout_(keys.layout()) {
     for (const SyncTableInfo& table : SyncTableList::all()) {
-        int n = 0;
-        for (const auto& key : layout_.uniqueKeys(table.name)) {
-            std::string columns = "tenant_id";
-            for (const std::string& column : key) columns += ", " + valueOf(column);
-            db_.exec("CREATE INDEX IF NOT EXISTS idx_sync_rows_key_" + table.name + "_" + std::to_string(++n) +
-                     " ON sync_rows (" + columns + ") WHERE table_name = '" + table.name + "'");
-            // Deleted rows count: they keep their keys in the clients' tables.
-            std::string lookup = "SELECT row_id FROM sync_rows WHERE tenant_id = ? AND table_name = '" + table.name +
-                                 "' AND row_id <> ?";
-            for (const std::string& column : key) lookup += " AND " + valueOf(column) + " = ?";
-            keyLookups_[table.name].push_back(lookup + " LIMIT 1");
+        const int count = static_cast<int>(layout_.uniqueKeys(table.name).size());
+        for (int n = 1; n <= count; ++n) {
+            // Deleted rows count: they keep their keys in the clients' tables. Table names come
+            // from the clients' own layout, never from a request.
+            keyLookups_[table.name].push_back("SELECT row_id FROM sync_rows INDEXED BY " +
+                                              StoredKeyColumns::indexName(table.name, n) +
+                                              " WHERE tenant_id = ? AND table_name = '" + table.name +
+                                              "' AND row_id <> ? AND " + StoredKeyColumns::column(n) + " = ? LIMIT 1");
         }
     }
 }
@@ -67,15 +56,10 @@ std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId,
     const auto& keys = layout_.uniqueKeys(table.name);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
-        // An empty value never collides: the clients' unique keys let any number of rows leave one empty.
-        const bool complete = std::all_of(key.begin(), key.end(), [&row](const std::string& column) {
-            return row.contains(column) && !row[column].is_null();
-        });
-        if (!complete) continue;
         auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
         stmt.bind(1, tenantId).bind(2, rowId);
-        int index = 3;
-        for (const std::string& column : key) bindValue(stmt, index++, row[column]);
+        // An empty value never collides: the clients' unique keys let any number of rows leave one empty.
+        if (!StoredKeyColumns::bindKey(stmt, 3, key, row)) continue;
         if (stmt.step()) return "Another " + words(table.name) + " already has " + describe(key, row);
     }
     return std::nullopt;

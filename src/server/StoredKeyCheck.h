@@ -12,6 +12,7 @@
 namespace qv {
 
 class PushPage;
+class StoredKeyColumns;
 struct SyncTableInfo;
 
 // Checks a row about to be stored against the tenant's stored rows the way every client's
@@ -21,8 +22,7 @@ struct SyncTableInfo;
 // machine of the company could apply a pull again. Callers hold the database lock.
 class StoredKeyCheck {
 public:
-    // Creates the indexes the look-ups use, one per unique key of the clients' tables.
-    StoredKeyCheck(ServerDb& db, const ClientRowCheck& layout);
+    StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys);
 
     // Why the clients could not hold `row` (the whole row as it will be stored) beside the rows
     // stored for the tenant; nothing when they can. `page` answers which referred rows are stored.
@@ -35,6 +35,7 @@ private:
     std::optional<std::string> missingReference(const SyncTableInfo& table, const Json& row, PushPage& page);
 
     ServerDb& db_;
+    const StoredKeyColumns& keys_;
     const ClientRowCheck& layout_;
     // Table -> the look-up of each of its unique keys, in the order of `uniqueKeys`.
     std::map<std::string, std::vector<std::string>> keyLookups_;

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "server/ServerDb.h"
 #include "SyncTestHelpers.h"
 
 #include <functional>
@@ -142,6 +143,39 @@ TEST_F(PushValidationTest, AKeyAnotherRowHoldsOrAMissingReferenceIsRefusedAndThe
 
 // A page is checked as a whole, yet its rows count for the rows after them as soon as they are
 // stored: a party whose account comes earlier in the page, and two versions of one row.
+// A database written before the unique keys had columns of their own keeps its rows' keys: they
+// are filled from the stored rows when the server starts, and the indexes over the JSON go.
+TEST_F(PushValidationTest, KeysOfRowsStoredBeforeTheKeyColumnsStillCount) {
+    const Account a = account("kavya", "9000000057");
+    ASSERT_TRUE(refusals(a, Json::array({party(a, "ravi", "Ravi Traders", "9811111111")})).empty());
+    const auto names = [this](const std::string& sql) {
+        ServerDb db(dbPath().string());
+        std::vector<std::string> found;
+        auto stmt = db.prepare(sql);
+        while (stmt.step()) found.push_back(stmt.text(0));
+        return found;
+    };
+    restart([&] {
+        ServerDb db(dbPath().string());
+        for (const std::string& index : names("SELECT name FROM sqlite_master WHERE name GLOB 'idx_sync_rows_keycol_*'")) {
+            db.exec("DROP INDEX " + index);
+        }
+        for (const std::string& column : names("SELECT name FROM pragma_table_info('sync_rows') WHERE name GLOB 'key_*'")) {
+            db.exec("ALTER TABLE sync_rows DROP COLUMN " + column);
+        }
+        db.exec("DROP TABLE stored_key_layout");
+        db.exec("CREATE INDEX idx_sync_rows_key_party_1 ON sync_rows (tenant_id, json_extract(payload, '$.party_name')) "
+                "WHERE table_name = 'party'");
+    });
+    const std::string token = login("kavya@example.com");
+    const Account again{a.signup, token, a.companyId};
+    EXPECT_EQ(refusals(again, Json::array({party(a, "ravi2", "Ravi Traders", "9811111113"),
+                                            party(a, "sita", "Sita", "9811111111")})),
+              (std::vector<std::string>{"ravi2: Another party already has party name \"Ravi Traders\"",
+                                        "sita: Another party already has party mobile \"9811111111\""}));
+    EXPECT_TRUE(names("SELECT name FROM sqlite_master WHERE name = 'idx_sync_rows_key_party_1'").empty());
+}
+
 TEST_F(PushValidationTest, APagesOwnRowsCountForTheRowsAfterThem) {
     const Account a = account("rekha", "9000000056");
     const Json account{{"table_name", "account"}, {"row_id", "acc-new"}, {"operation", "UPDATE"},

@@ -83,7 +83,7 @@ protected:
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         auto result = client.Post(("/quorvane/" + path).c_str(), headers, gzipped, "application/json");
         if (!result) return {};
-        return Reply{result->status, Json::parse(result->body, nullptr, false), result->get_header_value("Content-Type")};
+        return Reply{result->status, Json::parse(result->body, nullptr, false), result->get_header_value("Content-Type"), result->body};
     }
 };
 

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ struct Reply {
     int status = 0;
     Json body;
     std::string contentType;
+    std::string text;  // the body as it came
 };
 
 // A server on a free loopback port with its own database file, called over real HTTP.
@@ -35,6 +37,7 @@ protected:
             sentOtps.push_back(email + ":" + otp);
         };
         adjust(options);
+        options_ = options;
         app_ = std::make_unique<ServerApp>(options);
         port_ = app_->start();
     }
@@ -65,7 +68,7 @@ protected:
             return {};
         }
         Reply reply{result->status, Json::parse(result->body, nullptr, false),
-                    result->get_header_value("Content-Type")};
+                    result->get_header_value("Content-Type"), result->body};
         return reply;
     }
 
@@ -110,7 +113,16 @@ protected:
 
     int port() const { return port_; }
 
+    // Stops the server, runs `whileStopped` (say, to make its file look older) and starts it again.
+    void restart(const std::function<void()>& whileStopped) {
+        app_.reset();
+        whileStopped();
+        app_ = std::make_unique<ServerApp>(options_);
+        port_ = app_->start();
+    }
+
 private:
+    ServerAppOptions options_;
     std::filesystem::path dbPath_;
     std::unique_ptr<ServerApp> app_;
     int port_ = 0;

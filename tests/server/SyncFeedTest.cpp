@@ -3,6 +3,7 @@
 
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace qv::test {
 namespace {
@@ -69,6 +70,36 @@ TEST_F(SyncFeedTest, PushedRowsComeBackThroughPagedPulls) {
     }
     EXPECT_EQ(ids.size(), 7u);
     EXPECT_TRUE(pullAll(a, 0, pulled.back()).empty());
+}
+
+// Stored rows go into the reply as the text they were stored as; the clients must still read
+// the very bytes a reply written as one JSON document would be: members in their order, escapes
+// and numbers as the server writes them.
+TEST_F(SyncFeedTest, APullReplyIsTheJsonDocumentItCarries) {
+    const Account a = account("lata", "9000000049");
+    Json odd = partyChange(a.companyId, "p1", 1, 100, "Quote \" back\\ slash \u20b9 \x07 tab\t");
+    odd["payload"]["credit_limit_paise"] = -250;
+    const Json changes = Json::array({odd, partyChange(a.companyId, "p2", 2, 101, "Gone", true)});
+    ASSERT_EQ(push(a, changes).status, 200);
+
+    const Reply reply = post("sync/pull", pullBody(a.companyId, a.signup["server_time"], nullptr), a.token);
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.text, reply.body.dump());
+    const auto members = [](const Json& object) {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : object.items()) names.push_back(name);
+        return names;
+    };
+    EXPECT_EQ(members(reply.body), (std::vector<std::string>{"changes", "has_more", "server_time"}));
+    ASSERT_EQ(reply.body["changes"].size(), 2u);
+    for (const Json& change : reply.body["changes"]) {
+        EXPECT_EQ(members(change), (std::vector<std::string>{"table_name", "row_id", "operation", "payload",
+                                                             "row_version", "device_id", "created_at", "updated_at"}));
+    }
+    EXPECT_EQ(reply.body["changes"][0]["payload"]["party_name"], odd["payload"]["party_name"]);
+    EXPECT_EQ(reply.body["changes"][0]["payload"]["credit_limit_paise"], -250);
+    EXPECT_EQ(reply.body["changes"][1]["operation"], "DELETE");
+    EXPECT_EQ(reply.body["has_more"], false);
 }
 
 TEST_F(SyncFeedTest, ALateChangeWithAnOldClientTimeIsStillPulled) {

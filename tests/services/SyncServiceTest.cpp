@@ -383,15 +383,21 @@ TEST_F(SyncServiceTest, APageThatCannotBeAppliedIsRolledBackAndFetchedAgain) {
     };
     for (const Json& bad : badChanges) {
         http.calls.clear();
+        pullReplies.clear();
         SyncState::setLastPulledAt("c1", 50);
         pullReplies.push_back(Json{{"changes", Json::array({change("party", "good", "UPDATE", 80, 1,
                                                                    partyPayload("good", "Good")),
                                                             bad})},
                                    {"has_more", true}});
+        // Fetched ahead while the failing page is applied, and thrown away with it.
+        pullReplies.push_back(Json{{"changes", Json::array({change("party", "later", "UPDATE", 95, 1,
+                                                                   partyPayload("later", "Later"))})},
+                                   {"has_more", false}});
         SyncService().sync("c1");
         EXPECT_TRUE(party("good").is_null()) << bad.dump();
+        EXPECT_TRUE(party("later").is_null()) << bad.dump();
         EXPECT_EQ(SyncState::getLastPulledAt("c1"), 50);
-        EXPECT_EQ(http.bodiesOf("sync/pull").size(), 1u);
+        EXPECT_LE(http.bodiesOf("sync/pull").size(), 2u);
     }
     EXPECT_EQ(machine.db().columnsOf("party").size(), partyColumns);
 }

@@ -261,20 +261,29 @@ void SyncService::settlePushedPage(const std::string& companyId, const PageInFli
 SyncResult SyncService::pullChanges(const std::string& companyId) {
     PullCursor cursor = SyncState::getPullCursor(companyId);
     SyncResult result = SyncResult::completed();
+    const auto fetch = [&companyId](PullCursor from) {
+        return std::async(std::launch::async,
+                          [companyId, from] { return SyncApi::instance().pullChanges(companyId, from); });
+    };
+    std::future<Json> next = fetch(cursor);
     for (;;) {
         try {
-            const Json reply = SyncApi::instance().pullChanges(companyId, cursor);
+            const Json reply = next.get();
             const Json& changes = reply["changes"];
             if (changes.empty()) break;
             const PullCursor before = cursor;
             cursor.advanceOver(changes);
+            const bool hasMore = isExactlyTrue(reply, "has_more");
             // A page that leaves the cursor where it was would be asked for again and again.
-            if (cursor == before && isExactlyTrue(reply, "has_more")) {
+            if (cursor == before && hasMore) {
                 throw AppError("The server's pull reply does not move past the changes already received");
             }
+            // The next page travels while this one is applied. Should this one fail, the answer
+            // fetched ahead is waited for and thrown away, and the cursor stays before this page.
+            if (hasMore) next = fetch(cursor);
             applyChanges(changes, companyId);
             SyncState::setPullCursor(companyId, cursor);
-            if (!isExactlyTrue(reply, "has_more")) break;
+            if (!hasMore) break;
         } catch (const std::exception& error) {
             AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
             result = SyncResult::failed(error.what());
