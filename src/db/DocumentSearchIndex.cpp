@@ -10,12 +10,13 @@ namespace {
 struct SearchedTable {
     const char* table;
     const char* index;
-    const char* columns;  // the searched columns, in the index's order
+    const char* columns;      // the searched columns, in the index's order
+    const char* besideNames;  // the searched columns other than the party name, as a column filter
 };
 
 const SearchedTable kSearched[] = {
-    {"invoice", "invoice_search", "doc_number, party_name, status"},
-    {"credit_debit_note", "note_search", "doc_number, party_name"},
+    {"invoice", "invoice_search", "doc_number, party_name, status", "{doc_number status}"},
+    {"credit_debit_note", "note_search", "doc_number, party_name", "{doc_number}"},
 };
 
 const SearchedTable& searchedOf(const std::string& table) {
@@ -49,6 +50,16 @@ std::string addRow(const SearchedTable& s, const std::string& row) {
            valuesOf(row, s.columns) + ");";
 }
 
+std::string namesOf(const SearchedTable& s) { return std::string(s.index) + "_names"; }
+
+// The row's party name joins the names once; a name no row holds any more stays, costing a search
+// one look into the party page index.
+std::string addName(const SearchedTable& s, const std::string& row) {
+    const std::string names = namesOf(s);
+    return "INSERT INTO " + names + " (party_name) SELECT " + row + ".party_name WHERE NOT EXISTS (SELECT 1 FROM " +
+           names + " WHERE party_name = " + row + ".party_name);";
+}
+
 std::string removeRow(const SearchedTable& s, const std::string& row) {
     return std::string("DELETE FROM ") + s.index + " WHERE rowid = " + row + ".rowid;";
 }
@@ -73,18 +84,22 @@ SummarySchema DocumentSearchIndex::schema() {
         const std::string index = s.index;
         schema.tables.push_back("CREATE VIRTUAL TABLE " + index + " USING fts5(" + s.columns +
                                 ", tokenize = 'trigram')");
-        schema.triggers.push_back(
-            SummarySchema::afterTrigger(index + "_insert", std::string("INSERT ON ") + s.table, addRow(s, "NEW")));
+        schema.triggers.push_back(SummarySchema::afterTrigger(index + "_insert", std::string("INSERT ON ") + s.table,
+                                                              addRow(s, "NEW") + addName(s, "NEW")));
         schema.triggers.push_back(
             SummarySchema::afterTrigger(index + "_delete", std::string("DELETE ON ") + s.table, removeRow(s, "OLD")));
         schema.triggers.push_back(SummarySchema::afterTrigger(
             index + "_update", std::string("UPDATE OF ") + s.columns + " ON " + s.table,
-            removeRow(s, "OLD") + addRow(s, "NEW")));
+            removeRow(s, "OLD") + addRow(s, "NEW") + addName(s, "NEW")));
         schema.clear.push_back("DELETE FROM " + index);
         schema.tables.push_back("CREATE VIRTUAL TABLE " + index + "_terms USING fts5vocab(" + index + ", 'row')");
         schema.fill.push_back("INSERT INTO " + index + " (rowid, " + s.columns + ") SELECT d.rowid, " +
                               valuesOf("d", s.columns) + " FROM " + s.table + " d");
+        schema.tables.push_back("CREATE TABLE " + namesOf(s) + " (party_name TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID");
+        schema.clear.push_back("DELETE FROM " + namesOf(s));
+        schema.fill.push_back("INSERT INTO " + namesOf(s) + " (party_name) SELECT DISTINCT party_name FROM " + s.table);
         for (const char* event : {"_insert", "_delete", "_update"}) schema.objects.emplace_back("TRIGGER", index + event);
+        schema.objects.emplace_back("TABLE", namesOf(s));
         schema.objects.emplace_back("TABLE", index + "_terms");
         schema.objects.emplace_back("TABLE", index);
     }
@@ -160,10 +175,15 @@ std::string DocumentSearchIndex::termsOf(const std::string& table) {
     return std::string("SELECT term FROM ") + searchedOf(table).index + "_terms WHERE term >= ? AND term < ?";
 }
 
-std::string DocumentSearchIndex::candidatesOf(const std::string& table) {
-    const SearchedTable& s = searchedOf(table);
-    return std::string("FROM ") + s.index + " s CROSS JOIN " + s.table + " d ON d.rowid = s.rowid WHERE " + s.index +
-           " MATCH ?";
+std::string DocumentSearchIndex::besideNames(const std::string& table, const std::string& match) {
+    return std::string(searchedOf(table).besideNames) + " : (" + match + ")";
 }
+
+std::string DocumentSearchIndex::rowsMatching(const std::string& table) {
+    const std::string index = searchedOf(table).index;
+    return "SELECT rowid AS found FROM " + index + " WHERE " + index + " MATCH ?";
+}
+
+std::string DocumentSearchIndex::partyNamesOf(const std::string& table) { return namesOf(searchedOf(table)); }
 
 }  // namespace qv

@@ -14,9 +14,13 @@ namespace qv {
 // name), one row per document under the document's rowid, kept by triggers so every writer, a
 // sync pull included, keeps them right; each value ends in two padding characters, so a text of
 // one or two characters begins some trigram of every value that holds it, and the terms table
-// `<index>_terms` lists the trigrams. A search reads the index for the documents that may hold
-// its text instead of every document of the year; the caller still applies its own LIKE test to
-// those few, so what is found is exactly what the LIKE finds.
+// `<index>_terms` lists the trigrams. Beside each, `<index>_names` lists every party name the
+// table's rows have held (a few hundred where the documents are a hundred thousand): a text is
+// matched against the names, and each matching name's newest documents are read from the party
+// page index, so a rare party's page costs the same however many documents it has. A search
+// reads these for the documents that may hold its text instead of every document of the year;
+// the caller still applies its own LIKE test to those few, so what is found is exactly what the
+// LIKE finds.
 // Never synchronised; installed and filled with the ledger summaries.
 class DocumentSearchIndex {
 public:
@@ -39,10 +43,13 @@ public:
     static std::optional<std::string> shortTermsKey(std::string_view text);
     // "SELECT term FROM <index>_terms WHERE term >= ? AND term < ?": the index's terms in a range.
     static std::string termsOf(const std::string& table);
-    // "FROM <index> s CROSS JOIN <table> d ON d.rowid = s.rowid WHERE <index> MATCH ?": the
-    // documents the index offers for one MATCH argument, read from the index outwards. `table` is
-    // "invoice" or "credit_debit_note".
-    static std::string candidatesOf(const std::string& table);
+    // The MATCH argument `match` (one for the whole row) limited to the columns other than the
+    // party name: the number, and the status of an invoice.
+    static std::string besideNames(const std::string& table, const std::string& match);
+    // "SELECT rowid AS found FROM <index> WHERE <index> MATCH ?".
+    static std::string rowsMatching(const std::string& table);
+    // The table listing every party name of `table` (column `party_name`).
+    static std::string partyNamesOf(const std::string& table);
 };
 
 }  // namespace qv

@@ -15,6 +15,12 @@ const char* const kLocalIndexes[] = {
     // The note list, newest first, paged by date and id.
     "CREATE INDEX IF NOT EXISTS idx_local_note_page"
     " ON credit_debit_note(company_id, fy_id, doc_type, is_deleted, doc_date, doc_id)",
+    // One party name's invoices and notes in the list's order: a search for a name fragment reads
+    // a page of each name that holds it instead of every document of those parties.
+    "CREATE INDEX IF NOT EXISTS idx_local_invoice_party_page"
+    " ON invoice(company_id, fy_id, doc_type, is_deleted, party_name, doc_date, doc_id)",
+    "CREATE INDEX IF NOT EXISTS idx_local_note_party_page"
+    " ON credit_debit_note(company_id, fy_id, doc_type, is_deleted, party_name, doc_date, doc_id)",
     // The notes written against one invoice (its return status on every list card). It names
     // every column the lookup compares, so the planner takes it over the note list's page index,
     // which would read every note of the year.

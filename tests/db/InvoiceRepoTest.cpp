@@ -160,17 +160,23 @@ TEST_F(InvoiceRepoTest, ABookWithoutTheSearchIndexGetsItOnOpen) {
     store(invoice("after", 200));
     const auto indexed = [&](const std::string& text) {
         std::vector<std::string> found;
-        for (const Json& row : db().query("SELECT d.doc_id " + DocumentSearchIndex::candidatesOf("invoice"),
+        for (const Json& row : db().query("SELECT d.doc_id FROM invoice d WHERE d.rowid IN (" +
+                                              DocumentSearchIndex::rowsMatching("invoice") + ")",
                                           Json::array({DocumentSearchIndex::matchOf(text)})))
             found.push_back(row.at("doc_id").get<std::string>());
         return found;
     };
     EXPECT_EQ(indexed("inv/before"), std::vector<std::string>{"before"});
     EXPECT_EQ(indexed("Party after"), std::vector<std::string>{"after"});
+    std::vector<std::string> names;
+    for (const Json& row : db().query("SELECT party_name FROM " + DocumentSearchIndex::partyNamesOf("invoice") +
+                                      " ORDER BY party_name"))
+        names.push_back(row.at("party_name").get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"Party after", "Party before"}));
 }
 
 // The walk reads the list's own index in its order (no sort of the matches, so it stops once a page
-// is full) and the index path starts from the trigram index.
+// is full) and the index path starts from the trigram index and the party names.
 TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
     const auto plan = [&](const DocumentSearchQuery::Sql& sql) {
         std::string details;
@@ -189,8 +195,13 @@ TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
             // Nothing sorts the list's rows, so the walk stops once the page is full.
             EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
         }
+        // From the trigram index and one page of each matching party name outwards; the list's
+        // own index is never walked for them.
         const std::string indexed = plan(query.indexedSql(DocumentSearchIndex::matchOf("abc")));
-        EXPECT_EQ(indexed.rfind("SCAN s VIRTUAL TABLE", 0), 0u) << indexed;
+        EXPECT_NE(indexed.find("SCAN invoice_search VIRTUAL TABLE"), std::string::npos) << indexed;
+        EXPECT_NE(indexed.find("SEARCH d USING COVERING INDEX idx_local_invoice_party_page"), std::string::npos)
+            << indexed;
+        EXPECT_EQ(indexed.find("idx_local_invoice_page"), std::string::npos) << indexed;
     }
 }
 

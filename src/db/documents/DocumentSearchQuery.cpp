@@ -69,9 +69,20 @@ std::optional<PageKey> DocumentSearchQuery::rowAfter(std::int64_t rows) const {
 }
 
 DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& match) const {
-    Json params = Json::array({match});
-    // One statement per call that adds parameters, so they are added in the order of their "?".
-    std::string sql = "SELECT d.* " + DocumentSearchIndex::candidatesOf(order_.table) + " AND ";
+    // The rows whose number (or status) the index offers, and the first page of each party name
+    // holding the text; one statement per call that adds parameters, so they are added in the
+    // order of their "?".
+    const std::string table = order_.table;
+    Json params = Json::array({DocumentSearchIndex::besideNames(table, match)});
+    std::string sql = "SELECT d.* FROM (" + DocumentSearchIndex::rowsMatching(table) + " UNION ";
+    sql += "SELECT e.rowid FROM " + DocumentSearchIndex::partyNamesOf(table) + " n JOIN " + table +
+           " e ON e.rowid IN (SELECT d.rowid FROM " + table + " d WHERE ";
+    sql += liveAfterKey(params) + " AND d.party_name = n.party_name" + newestFirst() + ")";
+    params.push_back(DocumentTable::kPageSize);
+    sql += std::string(" WHERE n.party_name") + LikePattern::kMatch;
+    params.push_back(LikePattern::contains(text_));
+    // Read from the rows found outwards, never by walking the list's index for them.
+    sql += ") c CROSS JOIN " + table + " d ON d.rowid = c.found WHERE ";
     sql += liveAfterKey(params) + " AND ";
     sql += holdsText(params) + newestFirst();
     params.push_back(DocumentTable::kPageSize);

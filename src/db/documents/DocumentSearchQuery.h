@@ -13,8 +13,9 @@
 namespace qv {
 
 // The ways one page of a document search is read: walking the list in its own order (by its
-// page index) and testing each row, or asking the table's trigram index for the few rows that may
-// hold the text. Both give the same rows: the LIKE test decides, the order and the key are the list's.
+// page index) and testing each row, or asking the table's trigram index for the few rows whose
+// number may hold the text and reading the first page of each party name that holds it. Both give
+// the same rows: the LIKE test decides, the order and the key are the list's.
 class DocumentSearchQuery {
 public:
     // Rows a walk reads before a text of three or more characters is handed to the index: a common
@@ -34,10 +35,12 @@ public:
     // The page, from the list's rows after the key in the list's order; with `limit`, from the
     // first `limit` of them only.
     std::vector<Json> walk(std::optional<std::int64_t> limit) const;
-    // The page, from the rows the search index offers (the text must have three characters).
+    // The page, from the rows the search index offers and those of the party names holding the
+    // text (the text must have three characters).
     std::vector<Json> indexed() const;
     // The page of a text of one or two characters, from the rows holding a trigram of the index
-    // that begins with `termsKey` (DocumentSearchIndex::shortTermsKey of the text).
+    // that begins with `termsKey` (DocumentSearchIndex::shortTermsKey of the text) in their number
+    // and those of the party names holding the text.
     std::vector<Json> indexedShort(const std::string& termsKey) const;
     // The statements behind them, for a look at their query plans; `match` is a MATCH argument.
     // A walk that stops at the row `until` names (the list's end when none).
