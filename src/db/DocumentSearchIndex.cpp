@@ -10,13 +10,12 @@ namespace {
 struct SearchedTable {
     const char* table;
     const char* index;
-    const char* columns;      // the searched columns, in the index's order
-    const char* besideNames;  // the searched columns other than the party name, as a column filter
+    const char* columns;  // the searched columns beside the party name, in the index's order
 };
 
 const SearchedTable kSearched[] = {
-    {"invoice", "invoice_search", "doc_number, party_name, status", "{doc_number status}"},
-    {"credit_debit_note", "note_search", "doc_number, party_name", "{doc_number}"},
+    {"invoice", "invoice_search", "doc_number, status"},
+    {"credit_debit_note", "note_search", "doc_number"},
 };
 
 const SearchedTable& searchedOf(const std::string& table) {
@@ -89,7 +88,7 @@ SummarySchema DocumentSearchIndex::schema() {
         schema.triggers.push_back(
             SummarySchema::afterTrigger(index + "_delete", std::string("DELETE ON ") + s.table, removeRow(s, "OLD")));
         schema.triggers.push_back(SummarySchema::afterTrigger(
-            index + "_update", std::string("UPDATE OF ") + s.columns + " ON " + s.table,
+            index + "_update", std::string("UPDATE OF ") + s.columns + ", party_name ON " + s.table,
             removeRow(s, "OLD") + addRow(s, "NEW") + addName(s, "NEW")));
         schema.clear.push_back("DELETE FROM " + index);
         schema.tables.push_back("CREATE VIRTUAL TABLE " + index + "_terms USING fts5vocab(" + index + ", 'row')");
@@ -173,10 +172,6 @@ std::optional<std::string> DocumentSearchIndex::shortTermsKey(std::string_view t
 
 std::string DocumentSearchIndex::termsOf(const std::string& table) {
     return std::string("SELECT term FROM ") + searchedOf(table).index + "_terms WHERE term >= ? AND term < ?";
-}
-
-std::string DocumentSearchIndex::besideNames(const std::string& table, const std::string& match) {
-    return std::string(searchedOf(table).besideNames) + " : (" + match + ")";
 }
 
 std::string DocumentSearchIndex::rowsMatching(const std::string& table) {

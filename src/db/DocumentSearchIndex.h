@@ -10,21 +10,24 @@
 namespace qv {
 
 // Local full-text indexes (SQLite FTS5, trigram tokenizer) over the searched text of the invoice
-// and note lists: `invoice_search` (number, party name, status) and `note_search` (number, party
-// name), one row per document under the document's rowid, kept by triggers so every writer, a
+// and note lists beside the party name: `invoice_search` (number, status) and `note_search`
+// (number), one row per document under the document's rowid, kept by triggers so every writer, a
 // sync pull included, keeps them right; each value ends in two padding characters, so a text of
 // one or two characters begins some trigram of every value that holds it, and the terms table
-// `<index>_terms` lists the trigrams. Beside each, `<index>_names` lists every party name the
-// table's rows have held (a few hundred where the documents are a hundred thousand): a text is
-// matched against the names, and each matching name's newest documents are read from the party
-// page index, so a rare party's page costs the same however many documents it has. A search
-// reads these for the documents that may hold its text instead of every document of the year;
-// the caller still applies its own LIKE test to those few, so what is found is exactly what the
-// LIKE finds.
+// `<index>_terms` lists the trigrams. Party names are few where documents are many (hundreds to a
+// hundred thousand), so they are not in the index: `<index>_names` lists every party name the
+// table's rows have held, a text is matched against those, and each matching name's newest
+// documents are read from the party page index, so a rare party's page costs the same however
+// many documents the book has. A search reads these for the documents that may hold its text
+// instead of every document of the year; the caller still applies its own LIKE test to those
+// few, so what is found is exactly what the LIKE finds.
 // Never synchronised; installed and filled with the ledger summaries.
 class DocumentSearchIndex {
 public:
     static SummarySchema schema();
+
+    // The column whose values are listed in `<index>_names` instead of the trigram index.
+    static constexpr const char* kNameColumn = "party_name";
 
     // Whether the index can narrow a search for `text` (trigrams need three characters).
     static bool narrows(std::string_view text);
@@ -43,9 +46,6 @@ public:
     static std::optional<std::string> shortTermsKey(std::string_view text);
     // "SELECT term FROM <index>_terms WHERE term >= ? AND term < ?": the index's terms in a range.
     static std::string termsOf(const std::string& table);
-    // The MATCH argument `match` (one for the whole row) limited to the columns other than the
-    // party name: the number, and the status of an invoice.
-    static std::string besideNames(const std::string& table, const std::string& match);
     // "SELECT rowid AS found FROM <index> WHERE <index> MATCH ?".
     static std::string rowsMatching(const std::string& table);
     // The table listing every party name of `table` (column `party_name`).

@@ -167,7 +167,7 @@ TEST_F(InvoiceRepoTest, ABookWithoutTheSearchIndexGetsItOnOpen) {
         return found;
     };
     EXPECT_EQ(indexed("inv/before"), std::vector<std::string>{"before"});
-    EXPECT_EQ(indexed("Party after"), std::vector<std::string>{"after"});
+    EXPECT_EQ(indexed("inv/after"), std::vector<std::string>{"after"});
     std::vector<std::string> names;
     for (const Json& row : db().query("SELECT party_name FROM " + DocumentSearchIndex::partyNamesOf("invoice") +
                                       " ORDER BY party_name"))
@@ -198,6 +198,7 @@ TEST_F(InvoiceRepoTest, SearchQueriesReadThroughIndexes) {
         // From the trigram index and one page of each matching party name outwards; the list's
         // own index is never walked for them.
         const std::string indexed = plan(query.indexedSql(DocumentSearchIndex::matchOf("abc")));
+        EXPECT_EQ(plan(query.indexedSql(std::nullopt)).find("VIRTUAL TABLE"), std::string::npos);
         EXPECT_NE(indexed.find("SCAN invoice_search VIRTUAL TABLE"), std::string::npos) << indexed;
         EXPECT_NE(indexed.find("SEARCH d USING COVERING INDEX idx_local_invoice_party_page"), std::string::npos)
             << indexed;

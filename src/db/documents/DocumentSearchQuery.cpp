@@ -68,19 +68,27 @@ std::optional<PageKey> DocumentSearchQuery::rowAfter(std::int64_t rows) const {
     return PageKey{row->at("date").get<std::int64_t>(), row->at("id").get<std::string>()};
 }
 
-DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& match) const {
+std::string DocumentSearchQuery::namesHolding(Json& params) const {
+    params.push_back(LikePattern::contains(text_));
+    return std::string(" FROM ") + DocumentSearchIndex::partyNamesOf(order_.table) + " n WHERE n.party_name" +
+           LikePattern::kMatch;
+}
+
+DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::optional<std::string>& match) const {
     // The rows whose number (or status) the index offers, and the first page of each party name
     // holding the text; one statement per call that adds parameters, so they are added in the
     // order of their "?".
     const std::string table = order_.table;
-    Json params = Json::array({DocumentSearchIndex::besideNames(table, match)});
-    std::string sql = "SELECT d.* FROM (" + DocumentSearchIndex::rowsMatching(table) + " UNION ";
-    sql += "SELECT e.rowid FROM " + DocumentSearchIndex::partyNamesOf(table) + " n JOIN " + table +
-           " e ON e.rowid IN (SELECT d.rowid FROM " + table + " d WHERE ";
+    Json params = Json::array();
+    std::string sql = "SELECT d.* FROM (";
+    if (match) {
+        sql += DocumentSearchIndex::rowsMatching(table) + " UNION ";
+        params.push_back(*match);
+    }
+    sql += "SELECT e.rowid AS found FROM (SELECT n.party_name";
+    sql += namesHolding(params) + ") n JOIN " + table + " e ON e.rowid IN (SELECT d.rowid FROM " + table + " d WHERE ";
     sql += liveAfterKey(params) + " AND d.party_name = n.party_name" + newestFirst() + ")";
     params.push_back(DocumentTable::kPageSize);
-    sql += std::string(" WHERE n.party_name") + LikePattern::kMatch;
-    params.push_back(LikePattern::contains(text_));
     // Read from the rows found outwards, never by walking the list's index for them.
     sql += ") c CROSS JOIN " + table + " d ON d.rowid = c.found WHERE ";
     sql += liveAfterKey(params) + " AND ";
@@ -89,11 +97,27 @@ DocumentSearchQuery::Sql DocumentSearchQuery::indexedSql(const std::string& matc
     return {sql, params};
 }
 
+bool DocumentSearchQuery::fewHold(const std::string& match) const {
+    Json params = Json::array();
+    const std::string names = "SELECT COUNT(*) AS n FROM (SELECT 1" + namesHolding(params) + " LIMIT ?)";
+    params.push_back(kFewNames + 1);
+    if (AppDatabase::shared().queryOne(names, params)->at("n").get<std::int64_t>() > kFewNames) return false;
+    const std::string rows = "SELECT COUNT(*) AS n FROM (" + DocumentSearchIndex::rowsMatching(order_.table) + " LIMIT ?)";
+    return AppDatabase::shared().queryOne(rows, Json::array({match, kFewRows + 1}))->at("n").get<std::int64_t>() <=
+           kFewRows;
+}
+
+std::string DocumentSearchQuery::rarestMatch() const {
+    return DocumentSearchIndex::matchOf(DocumentSearchIndex::rarestPieceOf(text_, newestValues()));
+}
+
 std::vector<std::string> DocumentSearchQuery::newestValues() const {
     Json params = Json::array();
     std::string sql = "SELECT ";
     const char* separator = "";
     for (const char* column : columns_) {
+        // Names are found through the list of names, never through the trigram index.
+        if (std::string_view(column) == DocumentSearchIndex::kNameColumn) continue;
         sql += std::string(separator) + "d." + column;
         separator = ", ";
     }
@@ -115,8 +139,8 @@ std::vector<Json> DocumentSearchQuery::walk(std::optional<std::int64_t> limit) c
     return AppDatabase::shared().query(sql.text, sql.params);
 }
 
-std::vector<Json> DocumentSearchQuery::indexed() const {
-    const Sql sql = indexedSql(DocumentSearchIndex::matchOf(DocumentSearchIndex::rarestPieceOf(text_, newestValues())));
+std::vector<Json> DocumentSearchQuery::indexed(const std::optional<std::string>& match) const {
+    const Sql sql = indexedSql(match);
     return AppDatabase::shared().query(sql.text, sql.params);
 }
 
@@ -124,14 +148,11 @@ std::vector<Json> DocumentSearchQuery::indexedShort(const std::string& termsKey)
     // U+10FFFF sorts after every character a term goes on with.
     const std::vector<Json> terms = AppDatabase::shared().query(DocumentSearchIndex::termsOf(order_.table),
                                                                 Json::array({termsKey, termsKey + "\xF4\x8F\xBF\xBF"}));
-    if (terms.empty()) return {};
-    std::string match;
+    std::optional<std::string> match;
     for (const Json& term : terms) {
-        if (!match.empty()) match += " OR ";
-        match += DocumentSearchIndex::matchOf(term.at("term").get<std::string>());
+        match = (match ? *match + " OR " : std::string()) + DocumentSearchIndex::matchOf(term.at("term").get<std::string>());
     }
-    const Sql sql = indexedSql(match);
-    return AppDatabase::shared().query(sql.text, sql.params);
+    return indexed(match);
 }
 
 }  // namespace qv

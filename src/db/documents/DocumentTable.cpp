@@ -96,9 +96,18 @@ std::vector<Json> DocumentTable::searchPage(const PageOrder& order, std::initial
                                             const std::string& text, const std::string& scope, Json scopeParams,
                                             const std::optional<PageKey>& after) {
     const DocumentSearchQuery query(order, columns, text, scope, std::move(scopeParams), after);
-    std::vector<Json> rows = query.walk(DocumentSearchQuery::kWalkRows);
+    std::vector<Json> rows = query.walk(DocumentSearchQuery::kGlanceRows);
     if (std::int64_t(rows.size()) == kPageSize) return rows;
-    if (DocumentSearchIndex::narrows(text)) return query.indexed();
+    if (DocumentSearchIndex::narrows(text)) {
+        const std::string match = query.rarestMatch();
+        if (!query.fewHold(match)) {
+            rows = query.walk(DocumentSearchQuery::kWalkRows);
+            if (std::int64_t(rows.size()) == kPageSize) return rows;
+        }
+        return query.indexed(match);
+    }
+    rows = query.walk(DocumentSearchQuery::kWalkRows);
+    if (std::int64_t(rows.size()) == kPageSize) return rows;
     if (const std::optional<std::string> termsKey = DocumentSearchIndex::shortTermsKey(text))
         return query.indexedShort(*termsKey);
     return query.walk(std::nullopt);

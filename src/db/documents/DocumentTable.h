@@ -73,7 +73,8 @@ public:
     // in either case), newest first, after the row of `after` when given, on the shared
     // connection. The newest rows of the list are read in its order first, so a common text
     // costs a few rows at any size of book; a text those rows do not fill a page with is looked
-    // up in the table's search index instead (see DocumentSearchIndex).
+    // up in the table's search index and its list of party names instead (see
+    // DocumentSearchIndex), after a longer walk when many names or rows hold it.
     static std::vector<Json> searchPage(const PageOrder& order, std::initializer_list<const char*> columns,
                                         const std::string& text, const std::string& scope, Json scopeParams,
                                         const std::optional<PageKey>& after);
