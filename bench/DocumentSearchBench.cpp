@@ -3,7 +3,8 @@
 // and two characters that no invoice holds, read as the list reads its first page of results
 // (each posted invoice with its payment status). Each must cost about the same on both books
 // (target: large/small within 2x): a search reads the newest rows of the list in its order, and
-// a text they do not fill a page with is looked up in the trigram index.
+// a text they do not fill a page with is looked up in the trigram index of numbers and in the
+// list of party names, a page of each matching name read in the list's order.
 //
 // Books: QV_BENCH_SEARCH_SMALL (default 1,000) and QV_BENCH_SEARCH_BOOK (default 20,000) sale
 // invoices, made once by the books tool and cached, or the book files QV_BENCH_SEARCH_SMALL_FILE

@@ -37,7 +37,7 @@ public:
     // newest documents) hold, the later ones on a tie; the whole text when shorter. Every document
     // holding the text holds them too, and a phrase of two trigrams that few documents share is
     // read far faster than the whole text's, whose trigrams most documents share (a number's
-    // series, "Traders"), so the index offers a few more documents for the LIKE test to drop, sooner.
+    // series, a status), so the index offers a few more documents for the LIKE test to drop, sooner.
     static std::string rarestPieceOf(std::string_view text, const std::vector<std::string>& sample);
     // A text of one or two characters as the index keeps it (ASCII letters in lower case), when
     // its characters are ASCII or of the Indian scripts, which have no other case; the index's
