@@ -18,11 +18,12 @@ namespace qv {
 // the same rows: the LIKE test decides, the order and the key are the list's.
 class DocumentSearchQuery {
 public:
-    // Rows a walk reads first: a common text fills its page within them.
+    // Rows a walk reads before a text of three or more characters goes to the index: a common
+    // text fills its page within them.
     static constexpr std::int64_t kGlanceRows = 30;
-    // Rows a walk reads before a text of three or more characters is handed to the index when
-    // the index would offer many rows for it: a text of many names or numbers fills its page
-    // within them, a rarer one is found faster through the index.
+    // Rows a walk reads before a text of one or two characters, or a longer one that many names
+    // or rows hold, is handed to the index: a common text fills its page within them, a rarer one
+    // is found faster through the index.
     static constexpr std::int64_t kWalkRows = 300;
     // Rows whose values tell which piece of a text few documents hold: a sample is enough.
     static constexpr std::int64_t kSampleRows = 100;

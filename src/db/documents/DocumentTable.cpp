@@ -92,21 +92,29 @@ std::vector<Json> DocumentTable::pageAfter(const PageOrder& order, const std::st
     return AppDatabase::shared().query(sql + " ORDER BY " + date + " DESC, " + id + " DESC LIMIT ?", scopeParams);
 }
 
+namespace {
+
+// A text of three or more characters: a glance at the newest rows, then the index when few names
+// and rows hold the text, else a longer walk first.
+std::vector<Json> longTextPage(const DocumentSearchQuery& query) {
+    std::vector<Json> rows = query.walk(DocumentSearchQuery::kGlanceRows);
+    if (std::int64_t(rows.size()) == DocumentTable::kPageSize) return rows;
+    const std::string match = query.rarestMatch();
+    if (!query.fewHold(match)) {
+        rows = query.walk(DocumentSearchQuery::kWalkRows);
+        if (std::int64_t(rows.size()) == DocumentTable::kPageSize) return rows;
+    }
+    return query.indexed(match);
+}
+
+}  // namespace
+
 std::vector<Json> DocumentTable::searchPage(const PageOrder& order, std::initializer_list<const char*> columns,
                                             const std::string& text, const std::string& scope, Json scopeParams,
                                             const std::optional<PageKey>& after) {
     const DocumentSearchQuery query(order, columns, text, scope, std::move(scopeParams), after);
-    std::vector<Json> rows = query.walk(DocumentSearchQuery::kGlanceRows);
-    if (std::int64_t(rows.size()) == kPageSize) return rows;
-    if (DocumentSearchIndex::narrows(text)) {
-        const std::string match = query.rarestMatch();
-        if (!query.fewHold(match)) {
-            rows = query.walk(DocumentSearchQuery::kWalkRows);
-            if (std::int64_t(rows.size()) == kPageSize) return rows;
-        }
-        return query.indexed(match);
-    }
-    rows = query.walk(DocumentSearchQuery::kWalkRows);
+    if (DocumentSearchIndex::narrows(text)) return longTextPage(query);
+    std::vector<Json> rows = query.walk(DocumentSearchQuery::kWalkRows);
     if (std::int64_t(rows.size()) == kPageSize) return rows;
     if (const std::optional<std::string> termsKey = DocumentSearchIndex::shortTermsKey(text))
         return query.indexedShort(*termsKey);
