@@ -105,10 +105,11 @@ std::vector<std::string> naiveSearch(Database& db, const std::string& text) {
     return found;
 }
 
-// A search reads the newest rows of the list in its order, and asks the trigram index when they do
-// not fill a page: for a text of three or more characters by its phrase, for one of one or two by
-// the trigrams that begin with it (a text the index may fold otherwise is walked for). The
-// documents searched sit below 310 newer ones, so every way is taken, over several pages; after every kind of write
+// A search reads the newest rows of the list in its order, and asks the trigram index and the list
+// of party names when they do not fill a page: for a text of three or more characters by its
+// phrase, after a longer walk when many rows hold it, for one of one or two by the trigrams that
+// begin with it (a text the index may fold otherwise is walked for). The documents searched sit
+// below 310 newer ones, so every way is taken, over several pages; after every kind of write
 // (an edit, a pull's INSERT OR REPLACE, a removal, a soft delete) each gives what a plain
 // substring test over every invoice gives.
 TEST_F(InvoiceRepoTest, SearchPagesFindWhatAPlainSubstringTestFinds) {
@@ -130,7 +131,8 @@ TEST_F(InvoiceRepoTest, SearchPagesFindWhatAPlainSubstringTestFinds) {
         "a", "X", "%", "_", "\\", "श", "\"", "É", "ü",                        // one character
         "rm", "CO", "5_", "0%", "शर", "ा ", "f/",                                // two
         "sharma", "ARMA", "शर्मा", "स्टोर्स", "50%", "5_0", "% Off", "A_B", "\"hi\"", "INV/x1", "inv/x",
-        "post", "é Ü", "É Ü", "Stores", "ck\\sl", "' OR 1=1 --", "nothing here"};  // three and more
+        "post", "é Ü", "É Ü", "Stores", "ck\\sl", "' OR 1=1 --", "nothing here",
+        "F/1"};  // three and more; the last in more numbers than a look into the index may offer
     const auto expectPlainResults = [&](const std::string& when) {
         for (const std::string& text : texts) {
             const std::vector<std::string> paged = test::everyPage([&](const std::optional<PageKey>& after) {

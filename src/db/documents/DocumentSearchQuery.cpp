@@ -4,6 +4,8 @@
 #include "db/DocumentSearchIndex.h"
 #include "db/LikePattern.h"
 
+#include <string_view>
+
 namespace qv {
 
 DocumentSearchQuery::DocumentSearchQuery(const DocumentTable::PageOrder& order,
