@@ -35,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kYear = 2024;
+// Seconds each benchmark runs at least, so that a year is timed over several runs: one run of a
+// second on a shared machine can be off by half.
+constexpr double kMinSeconds = 5.0;
 
 
 
@@ -94,32 +97,56 @@ void BM_BareSales(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) bare(period, false);
 }
-BENCHMARK(BM_BareSales)->Name("bare_sales")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSales)
+    ->Name("bare_sales")
+    ->ArgName("year")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 
 void BM_BareBothSides(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) bare(period, true);
 }
-BENCHMARK(BM_BareBothSides)->Name("bare_both")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBothSides)
+    ->Name("bare_both")
+    ->ArgName("year")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 
 void BM_Gstr1Json(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) gstr1WithJson(period);
 }
-BENCHMARK(BM_Gstr1Json)->Name("gstr1_json")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gstr1Json)
+    ->Name("gstr1_json")
+    ->ArgName("year")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 
 void BM_Gstr1JsonByMonths(benchmark::State& state) {
     for (auto _ : state) {
         for (int month = 0; month < 12; ++month) gstr1WithJson(Book::open().monthNumber(month));
     }
 }
-BENCHMARK(BM_Gstr1JsonByMonths)->Name("gstr1_json_twelve_months")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gstr1JsonByMonths)->Name("gstr1_json_twelve_months")->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
 void BM_Gstr3B(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr3BComputation::compute(Book::open().company, period));
 }
-BENCHMARK(BM_Gstr3B)->Name("gstr3b")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gstr3B)
+    ->Name("gstr3b")
+    ->ArgName("year")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 
 void BM_Gstr3BByMonths(benchmark::State& state) {
     for (auto _ : state) {
@@ -128,7 +155,7 @@ void BM_Gstr3BByMonths(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
 std::int64_t linesOf(const qv::ReturnPeriod& period, qv::ReturnDocumentQuery::Side side, bool totals) {
     std::int64_t lines = 0;
@@ -146,7 +173,13 @@ void BM_FloorLines(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) benchmark::DoNotOptimize(linesOf(period, qv::ReturnDocumentQuery::Side::Sales, false));
 }
-BENCHMARK(BM_FloorLines)->Name("floor_sale_lines")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorLines)
+    ->Name("floor_sale_lines")
+    ->ArgName("year")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 
 void BM_FloorTotals(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
@@ -160,14 +193,15 @@ BENCHMARK(BM_FloorTotals)
     ->ArgName("year")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 
 void BM_Gstr9(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(qv::Gstr9Computation::compute(Book::open().company, kYear, Book::open().fyId));
     }
 }
-BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
 }  // namespace
 
