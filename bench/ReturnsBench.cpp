@@ -24,20 +24,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kYear = 2024;
-// Seconds each benchmark runs at least, so that a year is timed over several runs: one run of a
-// second on a shared machine can be off by half.
-constexpr double kMinSeconds = 5.0;
 
 
 
@@ -97,56 +96,32 @@ void BM_BareSales(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) bare(period, false);
 }
-BENCHMARK(BM_BareSales)
-    ->Name("bare_sales")
-    ->ArgName("year")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds);
+BENCHMARK(BM_BareSales)->Name("bare_sales")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareBothSides(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) bare(period, true);
 }
-BENCHMARK(BM_BareBothSides)
-    ->Name("bare_both")
-    ->ArgName("year")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds);
+BENCHMARK(BM_BareBothSides)->Name("bare_both")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Gstr1Json(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) gstr1WithJson(period);
 }
-BENCHMARK(BM_Gstr1Json)
-    ->Name("gstr1_json")
-    ->ArgName("year")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds);
+BENCHMARK(BM_Gstr1Json)->Name("gstr1_json")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Gstr1JsonByMonths(benchmark::State& state) {
     for (auto _ : state) {
         for (int month = 0; month < 12; ++month) gstr1WithJson(Book::open().monthNumber(month));
     }
 }
-BENCHMARK(BM_Gstr1JsonByMonths)->Name("gstr1_json_twelve_months")->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_Gstr1JsonByMonths)->Name("gstr1_json_twelve_months")->Unit(benchmark::kMillisecond);
 
 void BM_Gstr3B(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr3BComputation::compute(Book::open().company, period));
 }
-BENCHMARK(BM_Gstr3B)
-    ->Name("gstr3b")
-    ->ArgName("year")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds);
+BENCHMARK(BM_Gstr3B)->Name("gstr3b")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Gstr3BByMonths(benchmark::State& state) {
     for (auto _ : state) {
@@ -155,7 +130,7 @@ void BM_Gstr3BByMonths(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond);
 
 std::int64_t linesOf(const qv::ReturnPeriod& period, qv::ReturnDocumentQuery::Side side, bool totals) {
     std::int64_t lines = 0;
@@ -173,13 +148,7 @@ void BM_FloorLines(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
     for (auto _ : state) benchmark::DoNotOptimize(linesOf(period, qv::ReturnDocumentQuery::Side::Sales, false));
 }
-BENCHMARK(BM_FloorLines)
-    ->Name("floor_sale_lines")
-    ->ArgName("year")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds);
+BENCHMARK(BM_FloorLines)->Name("floor_sale_lines")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FloorTotals(benchmark::State& state) {
     const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
@@ -193,15 +162,14 @@ BENCHMARK(BM_FloorTotals)
     ->ArgName("year")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kMinSeconds);
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Gstr9(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(qv::Gstr9Computation::compute(Book::open().company, kYear, Book::open().fyId));
     }
 }
-BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -211,8 +179,15 @@ int main(int argc, char** argv) {
     qv::AppDatabase::instance().setPath(book.path().string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
                 book.path().c_str());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Each case runs at least five seconds unless the command line says otherwise, so that a year
+    // is timed over several runs: one run of a second on a shared machine can be off by half.
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=5";
+    const auto givesMinTime = [](const char* arg) { return std::strncmp(arg, "--benchmark_min_time", 20) == 0; };
+    if (std::none_of(args.begin() + 1, args.end(), givesMinTime)) args.insert(args.begin() + 1, minTime);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({
