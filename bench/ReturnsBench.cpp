@@ -2,6 +2,9 @@
 // GSTR-3B for one month and for the whole year, and GSTR-9 for the year. Each is set against one
 // bare SQL aggregate over the same period's document lines (the least any return must read), and
 // the year against its twelve months computed one by one (the year may cost no more per invoice).
+// Two floors bound what the returns can reach: the read GSTR-1 stands on (every line of every
+// sale handed to C++, nothing done with it) and the read GSTR-3B stands on (one row per document
+// of either side with its lines counted by SQLite).
 //
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
@@ -10,20 +13,24 @@
 #include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
+#include "db/returns/ReturnDocumentQuery.h"
 #include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr1PortalJson.h"
 #include "services/returns/Gstr3BComputation.h"
 #include "services/returns/Gstr9Computation.h"
+#include "services/returns/ReturnChecks.h"
 #include "services/returns/ReturnPeriods.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +132,38 @@ void BM_Gstr3BByMonths(benchmark::State& state) {
 }
 BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond);
 
+std::int64_t linesOf(const qv::ReturnPeriod& period, qv::ReturnDocumentQuery::Side side, bool totals) {
+    std::int64_t lines = 0;
+    const auto count = [&lines](qv::ReturnDocument&& doc) { lines += doc.lineCount; };
+    qv::Database& db = qv::AppDatabase::instance().database();
+    if (totals) {
+        qv::ReturnDocumentQuery::readTotals(db, period, side, qv::ReturnChecks::known(), count);
+    } else {
+        qv::ReturnDocumentQuery::read(db, period, side, count);
+    }
+    return lines;
+}
+
+void BM_FloorLines(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) benchmark::DoNotOptimize(linesOf(period, qv::ReturnDocumentQuery::Side::Sales, false));
+}
+BENCHMARK(BM_FloorLines)->Name("floor_sale_lines")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTotals(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(linesOf(period, qv::ReturnDocumentQuery::Side::Sales, true) +
+                                 linesOf(period, qv::ReturnDocumentQuery::Side::Purchases, true));
+    }
+}
+BENCHMARK(BM_FloorTotals)
+    ->Name("floor_document_totals")
+    ->ArgName("year")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_Gstr9(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(qv::Gstr9Computation::compute(Book::open().company, kYear, Book::open().fyId));
@@ -140,8 +179,15 @@ int main(int argc, char** argv) {
     qv::AppDatabase::instance().setPath(book.path().string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
                 book.path().c_str());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Each case runs at least five seconds unless the command line says otherwise, so that a year
+    // is timed over several runs: one run of a second on a shared machine can be off by half.
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=5";
+    const auto givesMinTime = [](const char* arg) { return std::strncmp(arg, "--benchmark_min_time", 20) == 0; };
+    if (std::none_of(args.begin() + 1, args.end(), givesMinTime)) args.insert(args.begin() + 1, minTime);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({
@@ -150,6 +196,14 @@ int main(int argc, char** argv) {
         {"GSTR-3B, month, against the bare read", "gstr3b/year:0", "bare_both/year:0", 1.5},
         {"GSTR-3B, year, against the bare read", "gstr3b/year:1", "bare_both/year:1", 1.5},
         {"GSTR-9 against the year's bare read", "gstr9", "bare_both/year:1", 1.5},
+        {"Floor of GSTR-1, month: its lines read, against the bare read", "floor_sale_lines/year:0",
+         "bare_sales/year:0", 1.5},
+        {"Floor of GSTR-1, year: its lines read, against the bare read", "floor_sale_lines/year:1",
+         "bare_sales/year:1", 1.5},
+        {"Floor of GSTR-3B, month: documents' totals read, against the bare read", "floor_document_totals/year:0",
+         "bare_both/year:0", 1.5},
+        {"Floor of GSTR-3B, year: documents' totals read, against the bare read",
+         "floor_document_totals/year:1", "bare_both/year:1", 1.5},
         {"GSTR-1 year against its twelve months", "gstr1_json/year:1", "gstr1_json_twelve_months", 1.0},
         {"GSTR-3B year against its twelve months", "gstr3b/year:1", "gstr3b_twelve_months", 1.0},
     });

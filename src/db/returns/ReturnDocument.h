@@ -30,7 +30,8 @@ struct ReturnDocument {
     std::int64_t cessAmount = 0;
     int sign = 1;
     // What the returns need to know of the lines as a whole: how many there are, how many are
-    // taxed at a rate above 0, and the GST category all of them share (none when they differ).
+    // taxed at a rate above 0, and the GST category all of them share (none when they differ; a
+    // read of totals tells only the nil, exempt and non-GST ones, the only ones a return asks for).
     std::int64_t lineCount = 0;
     std::int64_t taxedLineCount = 0;
     std::optional<std::string> sharedCategory;

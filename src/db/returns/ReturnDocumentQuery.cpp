@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "domain/TransactionType.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,19 +49,72 @@ std::string periodTest(bool invoices, const char* side) {
            " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4";
 }
 
-// One table's documents of the side. Invoices come in the order of their list index (company,
-// year, type, date, id), so the read sorts none of their lines; the few notes are sorted.
-std::string selection(bool invoices, const char* side) {
-    std::string columns = std::string(kHeader) + kLines;
+// A table's documents joined to their undeleted lines. A note that only adjusts a value has no
+// lines; it counts once its header carries tax, since its voucher moved that tax on the GST ledgers.
+std::string withLines(bool invoices) {
+    return invoices ? " FROM invoice d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0"
+                    : " FROM credit_debit_note d LEFT JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0";
+}
+
+std::string headerColumns(bool invoices) {
+    std::string columns = kHeader;
     columns.replace(columns.find("%CANCELLED%"), 11, invoices ? "d.is_cancelled" : "0");
-    // A note that only adjusts a value has no lines; it counts once its header carries tax, since
-    // its voucher moved that tax on the GST ledgers.
-    const std::string lines = invoices ? " d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0"
-                                       : " d LEFT JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0";
+    return columns;
+}
+
+// One table's documents of the side, dated in the period.
+std::string periodRows(bool invoices, const char* side) {
     const std::string counted =
         invoices ? "" : " AND (l.doc_id IS NOT NULL OR d.cgst_paise + d.sgst_paise + d.igst_paise + d.cess_paise <> 0)";
-    return "SELECT " + columns + " FROM " + (invoices ? "invoice" : "credit_debit_note") + lines +
-           periodTest(invoices, side) + counted + " ORDER BY d.doc_date, d.doc_id";
+    return withLines(invoices) + periodTest(invoices, side) + counted;
+}
+
+// Invoices come in the order of their list index (company, year, type, date, id), so the read
+// sorts none of their lines; the few notes are sorted.
+const char* const kInOrder = " ORDER BY d.doc_date, d.doc_id";
+
+std::string selection(bool invoices, const char* side) {
+    return "SELECT " + headerColumns(invoices) + kLines + periodRows(invoices, side) + kInOrder;
+}
+
+// One document of the table with every line, read as `selection` reads it.
+std::string oneDocument(bool invoices) {
+    return "SELECT " + headerColumns(invoices) + kLines + withLines(invoices) + " WHERE d.doc_id = ?1";
+}
+
+// How many lines a packed field of a totals row counts; a document with more is read with its lines.
+constexpr int kFieldBits = 21;
+constexpr std::int64_t kFieldLimit = std::int64_t{1} << kFieldBits;
+// The categories a return asks whether every line shares, each counted in a field of its own.
+const char* const kNilKinds[] = {"NIL", "EXEMPT", "NON_GST"};
+enum TotalsColumn { lineCount = firstAfterHeader, taxedLines, nilLines };
+
+std::string placeholders(std::size_t first, std::size_t count) {
+    std::string marks;
+    for (std::size_t i = 0; i < count; ++i) marks += (i == 0 ? "?" : ", ?") + std::to_string(first + i);
+    return marks;
+}
+
+// One row per document: its header, how many lines it has, how many of them are taxed above 0
+// and how many are of each nil kind (packed in one sum). A line the checks would name, or one
+// with something else than a number in an amount, adds a whole field to the taxed count instead,
+// which marks its document for reading with its lines. The known rates and units are bound after
+// the period's four arguments. Grouped in the order the rows come, so only the notes are sorted.
+std::string totalsSelection(bool invoices, const char* side, const KnownLineValues& known) {
+    const std::string plainLine =
+        "l.gst_rate IN (" + placeholders(5, known.rates.size()) + ") AND l.unit IN (" +
+        placeholders(5 + known.rates.size(), known.units.size()) +
+        ") AND max(l.taxable_amount_paise, l.cgst_paise, l.sgst_paise, l.igst_paise, l.cess_paise) <= " +
+        std::to_string(std::numeric_limits<std::int64_t>::max());
+    std::string nilKind = "CASE l.gst_category";
+    for (int kind = 0; kind < 3; ++kind) {
+        nilKind += std::string(" WHEN '") + kNilKinds[kind] + "' THEN " +
+                   std::to_string(std::int64_t{1} << (kind * kFieldBits));
+    }
+    nilKind += " ELSE 0 END";
+    return "SELECT " + headerColumns(invoices) + ", COUNT(l.doc_id), SUM(CASE WHEN l.doc_id IS NULL THEN 0 WHEN " +
+           plainLine + " THEN l.gst_rate <> 0 ELSE " + std::to_string(kFieldLimit) + " END), SUM(" + nilKind + ")" +
+           periodRows(invoices, side) + " GROUP BY d.doc_date, d.doc_id" + kInOrder;
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -165,10 +219,57 @@ void readWithLines(DbSession& session, const std::string& sql, const Json& args,
     if (doc) handOn();
 }
 
+// A totals row's counts put on its document; false when the document must be read with its lines.
+bool takeCounts(const Statement& row, ReturnDocument& doc) {
+    const std::int64_t lines = amount(row, TotalsColumn::lineCount);
+    const std::int64_t taxed = amount(row, TotalsColumn::taxedLines);
+    if (lines >= kFieldLimit || taxed >= kFieldLimit) return false;
+    doc.lineCount = lines;
+    doc.taxedLineCount = taxed;
+    const std::int64_t nil = amount(row, TotalsColumn::nilLines);
+    for (int kind = 0; kind < 3; ++kind) {
+        const std::int64_t ofKind = (nil >> (kind * kFieldBits)) & (kFieldLimit - 1);
+        if (lines > 0 && ofKind == lines) doc.sharedCategory = kNilKinds[kind];
+    }
+    return true;
+}
+
+// One table's documents as totals rows, handed on in order. The connection runs one statement at
+// a time, so once a document must be read with its lines, it and every one after it wait until
+// the pass is over; on a book whose lines are all known none waits.
+void readTotalsOf(DbSession& session, bool invoices, const SideTables& tables, const Json& args,
+                  const KnownLineValues& known, const ReturnDocumentQuery::Visit& visit) {
+    std::vector<ReturnDocument> held;
+    std::vector<std::size_t> toRead;
+    session.eachRow(totalsSelection(invoices, tables.side, known), args, [&](const Statement& row) {
+        ReturnDocument doc = header(row, tables.loweringNote);
+        if (!takeCounts(row, doc)) toRead.push_back(held.size());
+        if (toRead.empty()) {
+            visit(std::move(doc));
+        } else {
+            held.push_back(std::move(doc));
+        }
+    });
+    for (const std::size_t at : toRead) {
+        readWithLines(session, oneDocument(invoices), Json::array({held[at].docId}), tables.loweringNote,
+                      [&](ReturnDocument&& doc) { held[at] = std::move(doc); });
+    }
+    for (ReturnDocument& doc : held) visit(std::move(doc));
+}
+
 std::vector<ReturnDocument> collected(const std::function<void(const ReturnDocumentQuery::Visit&)>& read) {
     std::vector<ReturnDocument> docs;
     read([&docs](ReturnDocument&& doc) { docs.push_back(std::move(doc)); });
     return docs;
+}
+
+// A side's documents in order of date and id, from `readTable` called for the notes and then for
+// the invoices: the notes (few) are held, the invoices stream past.
+void notesAmongInvoices(const std::function<void(bool invoices, const ReturnDocumentQuery::Visit&)>& readTable,
+                        const ReturnDocumentQuery::Visit& visit) {
+    MergedVisit merged(collected([&](const ReturnDocumentQuery::Visit& take) { readTable(false, take); }), visit);
+    readTable(true, [&merged](ReturnDocument&& doc) { merged.invoice(std::move(doc)); });
+    merged.finish();
 }
 
 }  // namespace
@@ -185,14 +286,21 @@ std::int64_t ReturnDocumentQuery::countAtMost(DbSession& session, const ReturnPe
 void ReturnDocumentQuery::read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit) {
     const SideTables tables = tablesOf(side);
     const Json args = periodArguments(period);
-    MergedVisit merged(collected([&](const Visit& take) {
-                           readWithLines(session, selection(false, tables.side), args, tables.loweringNote,
-                                         take);
-                       }),
-                       visit);
-    readWithLines(session, selection(true, tables.side), args, tables.loweringNote,
-                  [&merged](ReturnDocument&& doc) { merged.invoice(std::move(doc)); });
-    merged.finish();
+    notesAmongInvoices(
+        [&](bool invoices, const Visit& take) {
+            readWithLines(session, selection(invoices, tables.side), args, tables.loweringNote, take);
+        },
+        visit);
+}
+
+void ReturnDocumentQuery::readTotals(DbSession& session, const ReturnPeriod& period, Side side,
+                                     const KnownLineValues& known, const Visit& visit) {
+    const SideTables tables = tablesOf(side);
+    Json args = periodArguments(period);
+    for (const std::int64_t rate : known.rates) args.push_back(rate);
+    for (const std::string& unit : known.units) args.push_back(unit);
+    notesAmongInvoices(
+        [&](bool invoices, const Visit& take) { readTotalsOf(session, invoices, tables, args, known, take); }, visit);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DbSession.h"
+#include "db/returns/KnownLineValues.h"
 #include "db/returns/ReturnDocument.h"
 #include "db/returns/ReturnPeriod.h"
 
@@ -21,6 +22,13 @@ public:
     // Sales: sale invoices (cancelled ones included, flagged) and the notes on sales. Purchases:
     // purchase invoices and the notes on purchases.
     static void read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit);
+    // The same documents in the same order, each with its line figures counted by SQLite instead
+    // of its lines, for a return that adds up only documents' totals: a year is then one row per
+    // document. A document with a line whose rate or unit is not in `known`, or that holds
+    // something other than a number where an amount belongs, is read with all its lines, so that
+    // what the checks say of it is what they say after `read`.
+    static void readTotals(DbSession& session, const ReturnPeriod& period, Side side, const KnownLineValues& known,
+                           const Visit& visit);
     // At least as many as `read` hands on (a document without lines is counted), for sizing the
     // lists that keep them: a year's lists grown one document at a time move every document
     // several times over.

@@ -22,7 +22,8 @@ std::optional<std::string> nilCategory(const ReturnDocument& doc) {
 
 class Classifier {
 public:
-    Classifier(Gstr1Result& result, bool withHsn) : result_(result), withHsn_(withHsn) {}
+    Classifier(Gstr1Result& result, bool withHsn, bool keepLines)
+        : result_(result), withHsn_(withHsn), keepLines_(keepLines) {}
 
     void take(ReturnDocument&& doc) {
         if (doc.isCancelled) {
@@ -30,11 +31,8 @@ public:
             return;
         }
         ReturnChecks::check(doc, result_.problems);
-        if (withHsn_) {
-            hsn_.add(doc);
-        } else {
-            doc.dropLines();
-        }
+        if (withHsn_) hsn_.add(doc);
+        if (!keepLines_) doc.dropLines();
         result_.summary.totalAmount += doc.invoiceValue();
         result_.summary.totalTax += doc.tax();
         result_.summary.totalTaxable += doc.taxable();
@@ -53,6 +51,7 @@ public:
 private:
     Gstr1Result& result_;
     bool withHsn_;
+    bool keepLines_;
     HsnSummary hsn_;
 
     bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
@@ -117,25 +116,35 @@ Gstr1Result Gstr1Computation::compute(const Company& company, const ReturnPeriod
 }
 
 Gstr1Result Gstr1Computation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    return classify(session, company, period, true);
+    return classify(session, company, period, Detail::Lines);
 }
 
 Gstr1Result Gstr1Computation::computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period) {
-    return classify(session, company, period, false);
+    return classify(session, company, period, Detail::Totals);
+}
+
+Gstr1Result Gstr1Computation::computeSummaries(DbSession& session, const Company& company,
+                                               const ReturnPeriod& period) {
+    return classify(session, company, period, Detail::Hsn);
 }
 
 Gstr1Result Gstr1Computation::classify(DbSession& session, const Company& company, const ReturnPeriod& period,
-                                       bool withHsn) {
+                                       Detail detail) {
     Gstr1Result result;
     result.period = period;
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
-    Classifier classifier(result, withHsn);
+    Classifier classifier(result, detail != Detail::Totals, detail == Detail::Lines);
     classifier.reserve(ReturnDocumentQuery::countAtMost(session, period, ReturnDocumentQuery::Side::Sales));
-    ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, [&](ReturnDocument&& doc) {
+    const auto take = [&](ReturnDocument&& doc) {
         ++result.summary.totalDocuments;
         classifier.take(std::move(doc));
-    });
+    };
+    if (detail != Detail::Totals) {
+        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Sales, take);
+    } else {
+        ReturnDocumentQuery::readTotals(session, period, ReturnDocumentQuery::Side::Sales, ReturnChecks::known(), take);
+    }
     classifier.finish();
     return result;
 }

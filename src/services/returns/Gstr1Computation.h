@@ -18,15 +18,20 @@ public:
     static Gstr1Result compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr1Result compute(const Company& company, const ReturnPeriod& period);
     // The same return without its HSN summary, which GSTR-3B, made from this, has no use for, and
-    // without its documents' lines (their counts and shared category stay).
+    // without its documents' lines: SQLite counts them, so a period is one row per document.
     static Gstr1Result computeTotals(DbSession& session, const Company& company, const ReturnPeriod& period);
+    // The return with its HSN summary but without its documents' lines, which only the portal
+    // JSON writes: a year's lines are then never held at once.
+    static Gstr1Result computeSummaries(DbSession& session, const Company& company, const ReturnPeriod& period);
 
     // The first two characters of the company's GSTIN; empty without one.
     static std::string stateCodeOf(const Company& company);
 
 private:
+    // What a computation keeps of the lines it reads.
+    enum class Detail { Totals, Hsn, Lines };
     static Gstr1Result classify(DbSession& session, const Company& company, const ReturnPeriod& period,
-                                bool withHsn);
+                                Detail detail);
 };
 
 }  // namespace qv

@@ -35,7 +35,7 @@ Gstr2Result Gstr2Computation::add(DbSession& session, const ReturnPeriod& period
     result.b2b.reserve(static_cast<std::size_t>(
         ReturnDocumentQuery::countAtMost(session, period, ReturnDocumentQuery::Side::Purchases)));
     HsnSummary hsn;
-    ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, [&](ReturnDocument&& doc) {
+    const auto take = [&](ReturnDocument&& doc) {
         ReturnChecks::check(doc, result.problems);
         if (withHsn) {
             hsn.add(doc);
@@ -51,7 +51,13 @@ Gstr2Result Gstr2Computation::add(DbSession& session, const ReturnPeriod& period
         } else {
             (doc.registered() ? result.b2b : result.b2bur).push_back(std::move(doc));
         }
-    });
+    };
+    if (withHsn) {
+        ReturnDocumentQuery::read(session, period, ReturnDocumentQuery::Side::Purchases, take);
+    } else {
+        ReturnDocumentQuery::readTotals(session, period, ReturnDocumentQuery::Side::Purchases, ReturnChecks::known(),
+                                        take);
+    }
     result.hsn = hsn.take();
     return result;
 }

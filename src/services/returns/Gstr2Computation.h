@@ -13,7 +13,7 @@ class Gstr2Computation {
 public:
     static Gstr2Result compute(DbSession& session, const ReturnPeriod& period);
     static Gstr2Result compute(const ReturnPeriod& period);
-    // The same without its HSN summary and without its documents' lines (their counts stay).
+    // The same without its HSN summary and without its documents' lines, which SQLite counts.
     static Gstr2Result computeTotals(DbSession& session, const ReturnPeriod& period);
 
 private:

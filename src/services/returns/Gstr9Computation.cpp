@@ -24,7 +24,7 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
                                       const std::string& fyId) {
     const ReturnPeriod year = ReturnPeriods::financialYear(company.companyId, fyId, startYear);
     const ReturnPeriod previous = ReturnPeriods::financialYear(company.companyId, fyId, startYear - 1);
-    const Gstr1Result outward = Gstr1Computation::compute(session, company, year);
+    const Gstr1Result outward = Gstr1Computation::computeSummaries(session, company, year);
     // Part VI is the outward HSN summary; the inward one goes into no part.
     const Gstr3BResult summary = Gstr3BComputation::from(outward, Gstr2Computation::computeTotals(session, year));
 

@@ -21,17 +21,24 @@ void note(std::vector<std::string>& problems, const ReturnDocument& doc, const s
 
 // The labels a unit is stored under, matched exactly as the strict lookup matches them.
 bool knownUnit(const std::string& label) {
-    static const std::unordered_set<std::string> labels = [] {
-        std::unordered_set<std::string> all;
-        for (const UnitUQC unit : UnitUQC::values()) {
-            if (UnitUQCHelper::tryFromLabel(unit.label())) all.insert(std::string(unit.label()));
-        }
-        return all;
-    }();
+    static const std::unordered_set<std::string> labels(ReturnChecks::known().units.begin(),
+                                                        ReturnChecks::known().units.end());
     return labels.count(label) > 0;
 }
 
 }  // namespace
+
+const KnownLineValues& ReturnChecks::known() {
+    static const KnownLineValues values = [] {
+        KnownLineValues all;
+        for (const GstRate rate : GstRate::values()) all.rates.push_back(rate.rate());
+        for (const UnitUQC unit : UnitUQC::values()) {
+            if (UnitUQCHelper::tryFromLabel(unit.label())) all.units.emplace_back(unit.label());
+        }
+        return all;
+    }();
+    return values;
+}
 
 bool ReturnChecks::knownPlaceOfSupply(const std::string& code) {
     static const std::unordered_set<std::string> known = [] {

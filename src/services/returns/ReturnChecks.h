@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/returns/KnownLineValues.h"
 #include "db/returns/ReturnDocument.h"
 
 #include <string>
@@ -15,6 +16,8 @@ public:
     // Appends one text per problem of `doc`, each naming the document and the value.
     static void check(const ReturnDocument& doc, std::vector<std::string>& problems);
     static bool knownPlaceOfSupply(const std::string& code);
+    // What `check` holds a line's rate and unit against.
+    static const KnownLineValues& known();
 };
 
 }  // namespace qv

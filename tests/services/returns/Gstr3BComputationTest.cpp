@@ -121,12 +121,17 @@ TEST(Gstr3BComputationTest, NamesOddDocumentsOfBothSidesAndRefusesTextAmounts) {
                                                         "Document PUR/2: unknown unit \"Crate\""));
     EXPECT_EQ(result.taxableOutward.taxable, 11300);
 
-    book.files.db().execute("UPDATE line_item SET sgst_paise = 'lots' WHERE unit = 'Crate'");
-    try {
-        Gstr3BComputation::compute(book.company, mayOf2024());
-        FAIL() << "a return was made";
-    } catch (const AppError& error) {
-        EXPECT_THAT(error.what(), ::testing::HasSubstr("\"lots\""));
+    // Text in an amount stops the return whether the line's rate and unit are known or not.
+    for (const char* const spoil : {"UPDATE line_item SET sgst_paise = 'lots' WHERE unit = 'Crate'",
+                                    "UPDATE line_item SET cess_paise = 'lots' WHERE taxable_amount_paise = 800"}) {
+        book.files.db().execute("UPDATE line_item SET sgst_paise = 0, cess_paise = 0");
+        book.files.db().execute(spoil);
+        try {
+            Gstr3BComputation::compute(book.company, mayOf2024());
+            ADD_FAILURE() << "a return was made after " << spoil;
+        } catch (const AppError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("\"lots\""));
+        }
     }
 }
 
