@@ -162,9 +162,6 @@ ServerDb::ServerDb(const std::string& path) : db_(openConnection(path)) {
     // server process loses nothing it answered as stored; only a power cut may lose the last commits,
     // and never leaves the file half-written. A push of many pages paid one sync per page.
     exec("PRAGMA synchronous = NORMAL");
-    // The stored rows and their indexes outgrow SQLite's default 2 MiB page cache within a few
-    // thousand rows; every push page then read its index pages back from the file.
-    exec("PRAGMA cache_size = -65536");
     createSchema();
     // A database in memory or named by URI keeps SQLite's own copying: there is no second
     // connection to the same file to hand it to.

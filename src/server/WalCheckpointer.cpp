@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-
 namespace qv {
 
 WalCheckpointer::WalCheckpointer(sqlite3* db, sqlite3* own) : db_(db), own_(own) {
