@@ -1,6 +1,7 @@
 #include "server/ServerDb.h"
 
 #include "base/Clock.h"
+#include "server/WalCheckpointer.h"
 
 #include <sqlite3.h>
 
@@ -138,19 +139,39 @@ std::int64_t ServerStmt::integer(int column) const { return sqlite3_column_int64
 
 bool ServerStmt::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
-ServerDb::ServerDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+sqlite3* ServerDb::openConnection(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
         throw std::runtime_error("Cannot open server database " + path + ": " + message);
     }
+    return db;
+}
+
+ServerDb::ServerDb(const std::string& path) : db_(openConnection(path)) {
     sqlite3_busy_timeout(db_, 5000);
+    // A push page writes hundreds of rows into the table and each of its indexes; larger pages
+    // make a commit fewer, larger writes to the log. Only a new file takes it; an existing one
+    // keeps the size it was made with.
+    exec("PRAGMA page_size = 16384");
     exec("PRAGMA journal_mode = WAL");
+    // In a write-ahead log, NORMAL syncs at checkpoints rather than at every commit. A commit is
+    // in the log (the system's file cache) before the request is answered, so a crash of the
+    // server process loses nothing it answered as stored; only a power cut may lose the last commits,
+    // and never leaves the file half-written. A push of many pages paid one sync per page.
+    exec("PRAGMA synchronous = NORMAL");
     createSchema();
+    // A database in memory or named by URI keeps SQLite's own copying: there is no second
+    // connection to the same file to hand it to.
+    if (!path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0) {
+        checkpointer_ = std::make_unique<WalCheckpointer>(db_, openConnection(path));
+    }
 }
 
 ServerDb::~ServerDb() {
+    checkpointer_.reset();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close(db_);
 }

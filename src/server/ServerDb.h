@@ -3,6 +3,7 @@
 #include "base/Json.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct sqlite3_stmt;
 namespace qv {
 
 class ServerDb;
+class WalCheckpointer;
 
 // One prepared statement; values are always bound, never spliced into the SQL text.
 class ServerStmt {
@@ -105,7 +107,10 @@ private:
     std::int64_t storedStamp();
     std::int64_t storeStamp(std::int64_t stamp);
 
+    static sqlite3* openConnection(const std::string& path);
+
     sqlite3* db_ = nullptr;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     std::mutex mutex_;
     std::mutex cacheMutex_;
     std::unordered_map<std::string, Cached> cache_;

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "services/sync/SyncApi.h"
+#include "services/sync/SyncChange.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,37 @@ TEST_F(SyncApiTest, PushSendsMembersInWireOrderWithPayloadDecoded) {
     EXPECT_EQ(header(call, "Authorization"), "Bearer tok-1");
     EXPECT_EQ(header(call, "Accept-Encoding"), "gzip");
     EXPECT_EQ(call.timeout, 30000ms);
+}
+
+// A page written as text from the rows must be byte for byte the body the change records dump
+// to, whatever the rows hold: the server reads it as it always did.
+TEST_F(SyncApiTest, PushPageTextIsTheBodyOfTheChangeRecords) {
+    http.handlers["sync/push"] = [&](const Json&) { return ScriptedHttpClient::json(accepted); };
+    const Json rows = Json::array({
+        Json{{"party_id", "p1"}, {"party_name", "Quote \" back\\ tab\t nl\n bell\u0007 rupee \u20b9"},
+             {"opening_balance", 0.1}, {"credit_limit", 123456789.125}, {"tiny", 1e-7}, {"huge", 9007199254740993},
+             {"negative", -42}, {"gstin", nullptr}, {"created_at", 4}, {"updated_at", 5}, {"sync_version", 3},
+             {"is_deleted", 0}},
+        // Deleted, and without the stamps and version the record takes from the row.
+        Json{{"party_id", "p2"}, {"is_deleted", 1}},
+        Json{{"party_id", "p3"}, {"is_deleted", 1.0}, {"sync_version", nullptr}},
+        Json{{"party_id", "p4"}, {"is_deleted", "1"}, {"updated_at", -1}},
+    });
+    const TableMetaEntry& party = TableMeta::require("party");
+    PushBodyText page("c\"1", "DEV-\u00e9");
+    Json records = Json::array();
+    for (const Json& row : rows) {
+        page.add(party, row);
+        records.push_back(SyncChange::forWire(SyncChange::fromRow(party, row, "DEV-\u00e9")));
+    }
+    const std::string expected = Json{{"company_id", "c\"1"}, {"device_id", "DEV-\u00e9"}, {"changes", records}}.dump();
+    SyncApi::instance().pushPage(std::move(page));
+    ASSERT_EQ(http.calls.size(), 1u);
+    EXPECT_EQ(http.calls[0].body.dump(), expected);
+    EXPECT_EQ(http.calls[0].text, expected);
+    // An empty page sends nothing.
+    EXPECT_NO_THROW(SyncApi::instance().pushPage(PushBodyText("c1", "DEV")));
+    EXPECT_EQ(http.calls.size(), 1u);
 }
 
 TEST_F(SyncApiTest, PushRefusalsAndMalformedRepliesFail) {

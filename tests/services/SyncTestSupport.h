@@ -37,7 +37,7 @@ public:
         Handler handler;
         {
             std::lock_guard lock(mutex_);
-            calls.push_back({path, decoded, headers, timeout});
+            calls.push_back({path, decoded, headers, timeout, body});
             const auto it = handlers.find(path);
             if (it == handlers.end()) return HttpResponse{404, "{}", "application/json"};
             handler = it->second;
@@ -62,6 +62,7 @@ public:
         Json body;
         Headers headers;
         std::optional<std::chrono::milliseconds> timeout;
+        std::string text;  // the body as sent
     };
     std::map<std::string, Handler> handlers;
     std::vector<Call> calls;

@@ -10,10 +10,14 @@
 namespace qv {
 
 HttpResponse ServerCall::post(const Endpoint& endpoint, const Json& body, const FailureText& failure) {
+    return postText(endpoint, body.dump(), failure);
+}
+
+HttpResponse ServerCall::postText(const Endpoint& endpoint, std::string body, const FailureText& failure) {
     HttpClient::Headers headers = ServerEndpoint::jsonHeaders(endpoint.withToken);
     headers.insert(headers.end(), endpoint.extraHeaders.begin(), endpoint.extraHeaders.end());
     HttpResponse reply =
-        HttpClient::instance().post(ServerEndpoint::url(endpoint.path), headers, body.dump(), endpoint.timeout);
+        HttpClient::instance().post(ServerEndpoint::url(endpoint.path), headers, std::move(body), endpoint.timeout);
     if (reply.status != endpoint.expectedStatus) throw AppError(failure(reply));
     return reply;
 }

@@ -28,6 +28,8 @@ public:
 
     // The reply when its status is the expected one; otherwise AppError(failure(reply)).
     static HttpResponse post(const Endpoint& endpoint, const Json& body, const FailureText& failure);
+    // `post` of a body already written as JSON text.
+    static HttpResponse postText(const Endpoint& endpoint, std::string body, const FailureText& failure);
     // `post`, then the reply body decoded as JSON (a decoding failure is an AppError with the
     // decoder's text).
     static Json postForJson(const Endpoint& endpoint, const Json& body, const FailureText& failure);

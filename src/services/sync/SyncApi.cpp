@@ -53,19 +53,33 @@ Json SyncApi::pullChanges(const std::string& companyId, const PullCursor& cursor
     return reply;
 }
 
+void SyncApi::checkPushSize(std::size_t count) {
+    if (count > static_cast<std::size_t>(kMaxPushChanges)) throw AppError("Too many changes in one request");
+}
+
 PushResponse SyncApi::pushChanges(const Json& changes, const std::string& companyId, const std::string& deviceId) {
     if (!changes.is_array()) throw AppError("Changes must be a list");
     if (changes.empty()) return {};
-    if (changes.size() > static_cast<std::size_t>(kMaxPushChanges)) throw AppError("Too many changes in one request");
+    checkPushSize(changes.size());
     Json wire = Json::array();
     for (const Json& change : changes) wire.push_back(SyncChange::forWire(change));
-    const Json body{{"company_id", companyId}, {"device_id", deviceId}, {"changes", std::move(wire)}};
+    return pushText(Json{{"company_id", companyId}, {"device_id", deviceId}, {"changes", std::move(wire)}}.dump());
+}
+
+PushResponse SyncApi::pushPage(PushBodyText page) {
+    if (page.count() == 0) return {};
+    checkPushSize(page.count());
+    return pushText(page.take());
+}
+
+PushResponse SyncApi::pushText(std::string body) {
     // The server's error text, not its whole reply, reaches the sync screen.
     const auto failure = [said = ServerCall::withBody("Sync failed: ")](const HttpResponse& response) {
         AppLogger::i("Push failed: status=" + std::to_string(response.status), kSyncApiCaller);
         return said(response);
     };
-    return PushResponse::fromJson(ServerCall::postForJson({"sync/push", 200, true, kGzip, kSyncTimeout}, body, failure));
+    return PushResponse::fromJson(ServerCall::parseJson(
+        ServerCall::postText({"sync/push", 200, true, kGzip, kSyncTimeout}, std::move(body), failure).body));
 }
 
 Json SyncApi::fullSyncBootstrap(const std::string& companyId) {

@@ -10,7 +10,7 @@
 #include "db/sync/SyncRefusals.h"
 #include "services/settings/StorageService.h"
 #include "services/sync/SyncApi.h"
-#include "services/sync/SyncChange.h"
+#include "services/sync/PushBodyText.h"
 #include "services/sync/SyncRowWriter.h"
 #include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
@@ -187,12 +187,10 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
                 if (window->empty()) break;
                 for (std::size_t start = 0; start < window->size(); start += kPushPageSize) {
                     PageInFlight page{table.name, window, start, std::min(window->size(), start + kPushPageSize), {}};
-                    Json changes = Json::array();
-                    for (std::size_t i = page.first; i < page.last; ++i) {
-                        changes.push_back(SyncChange::fromRow(table, (*window)[i].row, deviceId));
-                    }
-                    AppLogger::i("Pushing " + std::to_string(changes.size()) + " rows", kSyncServiceCaller);
-                    sendPage(companyId, deviceId, std::move(page), std::move(changes), inFlight, greatestSent);
+                    PushBodyText body(companyId, deviceId);
+                    for (std::size_t i = page.first; i < page.last; ++i) body.add(table, (*window)[i].row);
+                    AppLogger::i("Pushing " + std::to_string(body.count()) + " rows", kSyncServiceCaller);
+                    sendPage(companyId, std::move(page), std::move(body), inFlight, greatestSent);
                 }
                 afterChange = window->back().changeNo;
             }
@@ -207,22 +205,25 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
     }
 }
 
-void SyncService::sendPage(const std::string& companyId, const std::string& deviceId, PageInFlight page,
-                           Json changes, std::optional<PageInFlight>& inFlight,
+void SyncService::sendPage(const std::string& companyId, PageInFlight page, PushBodyText body,
+                           std::optional<PageInFlight>& inFlight,
                            std::optional<std::int64_t>& greatestSent) {
     // Pages go one at a time and in order: the next leaves only once the server has answered the
     // one before, and a refusal or failure of that one stops the push before anything else is sent.
+    // The sender of the next page is started before that answer comes and waits for it, so the
+    // page leaves the moment the answer is in rather than once a thread has been made for it.
     std::optional<PageInFlight> previous = std::move(inFlight);
     inFlight.reset();
-    std::optional<PushResponse> previousReply;
-    if (previous) previousReply = previous->reply.get();
+    std::shared_future<PushResponse> before = previous ? previous->reply : std::shared_future<PushResponse>();
     // There is no pause between pages: the push runs off the UI thread and holds the database
     // only while it settles a page, so screens are never kept waiting.
-    page.reply = std::async(std::launch::async, [changes = std::move(changes), companyId, deviceId] {
-        return SyncApi::instance().pushChanges(changes, companyId, deviceId);
-    });
+    page.reply = std::async(std::launch::async, [body = std::move(body), before]() mutable {
+                     // Throws the failure of the page before, which this page then never leaves with.
+                     if (before.valid()) before.get();
+                     return SyncApi::instance().pushPage(std::move(body));
+                 }).share();
     inFlight = std::move(page);
-    if (previous) settlePushedPage(companyId, *previous, *previousReply, greatestSent);
+    if (previous) settlePushedPage(companyId, *previous, previous->reply.get(), greatestSent);
 }
 
 void SyncService::settlePushedPage(const std::string& companyId, const PageInFlight& page, const PushResponse& reply,

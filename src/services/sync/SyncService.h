@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "db/sync/SyncOutbox.h"
+#include "services/sync/PushBodyText.h"
 #include "services/sync/PushResponse.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncResult.h"
@@ -75,10 +76,10 @@ private:
         std::shared_ptr<const std::vector<SyncOutbox::Pending>> window;
         std::size_t first = 0;
         std::size_t last = 0;
-        std::future<PushResponse> reply;
+        std::shared_future<PushResponse> reply;
     };
-    // Sends `changes` once the page in flight is answered, then settles that one; `page` is then in flight.
-    static void sendPage(const std::string& companyId, const std::string& deviceId, PageInFlight page, Json changes,
+    // Sends `body` once the page in flight is answered, then settles that one; `page` is then in flight.
+    static void sendPage(const std::string& companyId, PageInFlight page, PushBodyText body,
                          std::optional<PageInFlight>& inFlight, std::optional<std::int64_t>& greatestSent);
     static void settlePushedPage(const std::string& companyId, const PageInFlight& page, const PushResponse& reply,
                                  std::optional<std::int64_t>& greatestSent);

@@ -1,0 +1,56 @@
+#include "server/WalCheckpointer.h"
+
+#include <sqlite3.h>
+
+namespace qv {
+
+WalCheckpointer::WalCheckpointer(sqlite3* db, sqlite3* own) : db_(db), own_(own) {
+    // A connection finds the log only once it has read the file; until then it has none to copy.
+    sqlite3_exec(own_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // Replaces SQLite's own copying at the end of a commit.
+    sqlite3_wal_hook(db_, &WalCheckpointer::afterCommit, this);
+    thread_ = std::thread([this] { run(); });
+}
+
+WalCheckpointer::~WalCheckpointer() {
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close(own_);
+    // Back to SQLite's own copying for whatever the connection still commits.
+    sqlite3_wal_autocheckpoint(db_, kWakeFrames);
+}
+
+int WalCheckpointer::afterCommit(void* self, sqlite3* db, const char* schema, int frames) {
+    auto& checkpointer = *static_cast<WalCheckpointer*>(self);
+    if (frames >= kInlineFrames) {
+        // Busy (the thread is copying) or not, the commit stands; the next one tries again.
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (frames >= kWakeFrames) {
+        {
+            std::lock_guard lock(checkpointer.mutex_);
+            checkpointer.due_ = true;
+        }
+        checkpointer.wake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void WalCheckpointer::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return due_ || stopping_; });
+        if (stopping_) return;
+        due_ = false;
+        lock.unlock();
+        // Passive: it copies what it can without waiting for, or holding up, the requests.
+        sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#include "base/Uuid.h"
+#include "server/ServerDb.h"
+#include "server/WalCheckpointer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int64_t count(ServerDb& db, const std::string& sql) {
+    auto stmt = db.prepare(sql);
+    return stmt.step() ? stmt.integer(0) : -1;
+}
+
+// Once the commits have filled the log, it is copied back into the file without another commit
+// doing it, and starts over: a commit after that no longer lengthens it. Every row committed
+// before, during and after the copy is in the file once the server has stopped, and the file is whole.
+TEST(ServerDbLogTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
+    const fs::path path = fs::path(::testing::TempDir()) / ("server-log-" + Uuid::randomV4() + ".db");
+    const fs::path log = path.string() + "-wal";
+    const std::string body(8000, 'x');
+    int commits = 0;
+    {
+        ServerDb db(path.string());
+        db.exec("CREATE TABLE filler (id INTEGER PRIMARY KEY, body TEXT NOT NULL)");
+        const auto commit = [&] {
+            db.inTransaction([&] { db.prepare("INSERT INTO filler (body) VALUES (?)").bind(1, body).run(); });
+            ++commits;
+            return fs::file_size(log);
+        };
+        while (commit() < std::uintmax_t{WalCheckpointer::kWakeFrames + 50} * 16384) {
+        }
+        // Left to the commits, the log would grow until one of them copies it, far later.
+        bool startedOver = false;
+        std::uintmax_t size = fs::file_size(log);
+        for (int attempt = 0; attempt < 500 && !startedOver; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::uintmax_t now = commit();
+            startedOver = now == size;
+            size = now;
+        }
+        EXPECT_TRUE(startedOver) << "the log grew to " << size << " bytes";
+    }
+    {
+        ServerDb db(path.string());
+        EXPECT_EQ(count(db, "SELECT count(*) FROM filler"), commits);
+        auto check = db.prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.text(0), "ok");
+    }
+    fs::remove(path);
+    fs::remove(log);
+    fs::remove(path.string() + "-shm");
+}
+
+}  // namespace
+}  // namespace qv::test
