@@ -16,8 +16,8 @@
 #include "app/update/UpdateManager.h"
 #include "base/AppVersion.h"
 #include "db/masters/ConfigRepo.h"
+#include "services/sync/PushBodyText.h"
 #include "services/sync/SyncApi.h"
-#include "services/sync/SyncChange.h"
 #include "services/sync/TableMeta.h"
 #include "services/update/AppUpdateService.h"
 
@@ -255,8 +255,9 @@ TEST_F(ScreensWidgetTest, ARowTheServerRefusedIsListedOnTheSyncScreenWithItsReas
     theirs["party_mobile"] = "9899999999";
     theirs["account_id"] = db.queryOne("SELECT account_id FROM account WHERE account_code = 'CASH' AND company_id = ?",
                                        Json::array({asha.company.companyId}))->at("account_id");
-    SyncApi::instance().pushChanges(Json::array({SyncChange::fromRow(TableMeta::require("party"), theirs, "DEV-OTHER")}),
-                                    asha.company.companyId, "DEV-OTHER");
+    PushBodyText page(asha.company.companyId, "DEV-OTHER");
+    page.add(TableMeta::require("party"), theirs);
+    SyncApi::instance().pushPage(std::move(page));
 
     open(new SyncScreen(asha.company));
     auto* sync = showing<SyncScreen>();

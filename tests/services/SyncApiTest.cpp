@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncChange.h"
+#include "support/SyncChangeRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(SyncApiTest, PushPageTextIsTheBodyOfTheChangeRecords) {
     Json records = Json::array();
     for (const Json& row : rows) {
         page.add(party, row);
-        records.push_back(SyncChange::forWire(SyncChange::fromRow(party, row, "DEV-\u00e9")));
+        records.push_back(SyncChange::forWire(test::syncChangeRecord(party, row, "DEV-\u00e9")));
     }
     const std::string expected = Json{{"company_id", "c\"1"}, {"device_id", "DEV-\u00e9"}, {"changes", records}}.dump();
     SyncApi::instance().pushPage(std::move(page));

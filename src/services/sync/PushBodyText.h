@@ -17,7 +17,8 @@ class PushBodyText {
 public:
     PushBodyText(const std::string& companyId, const std::string& deviceId);
 
-    // Adds the change record of a local row of `table` (as SyncChange::fromRow makes it).
+    // Adds the change record of a local row of `table`: its key, DELETE or UPDATE as the row is
+    // deleted or not, the row itself, its version and stamps, and this machine's id.
     void add(const TableMetaEntry& table, const Json& row);
     std::size_t count() const { return count_; }
     // The finished body; the writer is spent after it.

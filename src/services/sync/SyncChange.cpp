@@ -11,18 +11,6 @@ constexpr const char* kMembers[] = {"table_name", "row_id",    "operation",  "pa
 
 }  // namespace
 
-Json SyncChange::fromRow(const TableMetaEntry& table, const Json& row, const std::string& deviceId) {
-    const bool deleted = row.value("is_deleted", Json(0)) == 1;
-    return Json{{"table_name", table.name},
-                {"row_id", row.at(table.primaryKey)},
-                {"operation", deleted ? "DELETE" : "UPDATE"},
-                {"payload", row},
-                {"row_version", row.value("sync_version", Json(nullptr))},
-                {"device_id", deviceId},
-                {"created_at", row.value("created_at", Json(nullptr))},
-                {"updated_at", row.value("updated_at", Json(nullptr))}};
-}
-
 Json SyncChange::forWire(const Json& change) {
     if (!change.is_object()) throw AppError("A change must be an object");
     Json out = Json::object();
