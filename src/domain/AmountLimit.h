@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/Decimal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// The largest amount and quantity the books take. An amount beyond them is a typing slip (a key
+// held down) or a damaged row, never a real sale; letting it in would make totals wrap round into
+// another number. Every place a figure enters the books (typed, imported, pulled) asks here.
+class AmountLimit {
+public:
+    // 1,00,00,00,00,000.00 rupees: a price, a line, a document, a payment, an opening balance.
+    static constexpr std::int64_t kMaxPaise = 10'000'000'000'000;
+    static constexpr std::int64_t kMaxQuantity = 1'000'000'000;
+    static constexpr const char* kAmountTooLarge = "Amount is too large";
+    static constexpr const char* kQuantityTooLarge = "Quantity is too large";
+
+    // Negative figures (a round-off, a stock issue) are bounded by their size alike.
+    static bool allowsPaise(std::int64_t paise);
+    static bool allowsPaise(const Decimal& paise);
+    static bool allowsQuantity(const Decimal& quantity);
+
+    // "Amount is too large" for rupee text beyond the ceiling; nothing for any other text, which
+    // the field's own checks judge.
+    static std::optional<std::string> rupeesError(std::string_view rupeesText);
+    // "Quantity is too large" for a quantity text beyond its ceiling; nothing otherwise.
+    static std::optional<std::string> quantityError(std::string_view quantityText);
+
+    // The amount itself, or AppError "Amount is too large".
+    static std::int64_t requirePaise(std::int64_t paise);
+    static const Decimal& requireQuantity(const Decimal& quantity);
+};
+
+}  // namespace qv
