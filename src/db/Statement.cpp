@@ -1,7 +1,9 @@
 #include "db/Statement.h"
 
+#include "base/AppError.h"
 #include "db/DbError.h"
 #include "db/StatementCache.h"
+#include "domain/CheckedMoney.h"
 
 #include <sqlite3.h>
 
@@ -45,7 +47,11 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
 Statement::~Statement() { StatementCache::give(db_, sql_, stmt_); }
 
 void Statement::fail() const {
-    throw DbError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+    const std::string message = sqlite3_errmsg(db_);
+    // SUM() stops rather than wrap round; that is no fault of the database, and the person
+    // reading the report is told so in words.
+    if (message == "integer overflow") throw AppError(CheckedMoney::kTotalTooLarge);
+    throw DbError(message, sqlite3_extended_errcode(db_));
 }
 
 void Statement::check(int rc) const {

@@ -1,7 +1,9 @@
 #include "PostingFixture.h"
 
+#include "base/AppError.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/posting/CashAdjustment.h"
+#include "db/statements/StatementRepo.h"
 
 namespace qv::test {
 namespace {
@@ -58,6 +60,25 @@ TEST_F(CashAdjustmentTest, CashInAndOutBookBalancedJournalsThatMoveTheCashBalanc
     EXPECT_THAT(BooksInvariants::violations(db(), "c1"), ::testing::IsEmpty());
 }
 
+// The largest amount the books take is booked as typed; a paisa more is refused in words before
+// anything is written, so no total can wrap round behind it.
+TEST_F(CashAdjustmentTest, AnAmountAtTheCeilingIsBookedAndAboveItIsRefused) {
+    CashAdjustment::book(entry(false, "100000000000.00"));
+    EXPECT_EQ(TransactionRepo::getTotalCashBalance("c1"), -10'000'000'000'000);
+    for (const char* amount : {"100000000000.01", "99999999999999999"}) {
+        try {
+            CashAdjustment::book(entry(false, amount));
+            ADD_FAILURE() << amount << " was booked";
+        } catch (const AppError& e) {
+            EXPECT_STREQ(e.what(), "Amount is too large") << amount;
+        }
+    }
+    EXPECT_EQ(count("transaction_line"), 2);
+    const Json trial = StatementRepo::getTrialBalanceData(kDocDate, "c1", "fy1");
+    EXPECT_EQ(trial["totalDebit"], 10'000'000'000'000);
+    EXPECT_EQ(trial["totalCredit"], 10'000'000'000'000);
+}
+
 TEST_F(CashAdjustmentTest, RefusedAdjustmentsWriteNothing) {
     struct Case {
         const char* name;
@@ -70,6 +91,8 @@ TEST_F(CashAdjustmentTest, RefusedAdjustmentsWriteNothing) {
         {"zero", "0.00", [] {}, false},
         {"not a number", "12abc", [] {}, false},
         {"negative", "-5", [] {}, false},
+        {"one paisa above the ceiling", "100000000000.01", [] {}, false},
+        {"far above the 64-bit range", "99999999999999999", [] {}, false},
         {"server refuses the number", "5", [this] { misc.failWith("Failed to generate document number"); }, true},
         {"no CASH account", "5", [this] { dropAccount("CASH"); }, false},
         {"no open year", "5", [this] { db().execute("UPDATE financial_year SET status = 'CLOSED'"); }, false},

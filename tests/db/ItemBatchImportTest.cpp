@@ -126,6 +126,34 @@ TEST_F(ItemBatchImportTest, FirstBadRowFailsThePieceWithItsMessage) {
     EXPECT_EQ(count("item"), 1);
 }
 
+// Prices, discounts and stock exactly at their ceilings are stored; one paisa or one thousandth
+// of a unit above is refused with the item's name, as is stock worth more than one amount.
+TEST_F(ItemBatchImportTest, AmountsAndQuantitiesAtTheCeilingAreStoredAndAboveRefused) {
+    struct Case {
+        std::map<int, std::string> cells;
+        const char* refusal;  // nothing when the row is stored
+    };
+    const Case cases[] = {
+        {{{kSale, "100000000000.00"}, {kPurchase, "100000000000"}}, nullptr},
+        {{{kSale, "100000000000.01"}}, "Amount is too large for Item "},
+        {{{kPurchase, "100000000000.01"}}, "Amount is too large for Item "},
+        {{{kDiscountType, "AMOUNT"}, {kDiscount, "100000000000.01"}}, "Amount is too large for Item "},
+        {{{kOpening, "1000000000"}, {kMin, "1000000000"}, {kPurchase, "0.01"}}, nullptr},
+        {{{kOpening, "1000000000.001"}, {kPurchase, "0.01"}}, "Quantity is too large for Item "},
+        {{{kMin, "1000000000.001"}}, "Quantity is too large for Item "},
+        {{{kOpening, "2"}, {kPurchase, "100000000000"}}, "Amount is too large for Item "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Bound" + std::to_string(++n);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failure({row(name, c.cells)}), c.refusal ? c.refusal + name : "");
+    }
+    EXPECT_EQ(stored("Bound1").salePrice, 10'000'000'000'000);
+    EXPECT_EQ(stored("Bound5").openingStock, Decimal::fromInt(1'000'000'000));
+    EXPECT_EQ(count("item"), 2);
+}
+
 TEST_F(ItemBatchImportTest, AFailingRowUndoesTheWholePiece) {
     import({row("Existing")});
     const auto before = misc.lastNumber("c1", "OB");

@@ -127,6 +127,24 @@ TEST_F(PartyImportTest, FirstFailingCheckGivesItsMessage) {
     EXPECT_EQ(count("party"), 1);
 }
 
+// An opening balance or credit limit exactly at the ceiling is stored (and booked); one paisa more
+// is refused with the party's name.
+TEST_F(PartyImportTest, BalancesAtTheCeilingAreStoredAndAboveRefused) {
+    const Row good = row("Acme", "9876543210");
+    const std::pair<Row, std::string> cases[] = {
+        {with(good, 12, "100000000000.01"), "Amount is too large: Opening Balance for Acme"},
+        {with(good, 13, "100000000000.01"), "Amount is too large: Credit Limit for Acme"},
+        {with(good, 12, "99999999999999999"), "Amount is too large: Opening Balance for Acme"},
+    };
+    for (const auto& [r, message] : cases) EXPECT_EQ(failureOf({r}), message);
+    EXPECT_EQ(count("party"), 0);
+    import({with(with(good, 12, "100000000000.00"), 13, "100000000000")});
+    const Json party = *files.db().queryOne("SELECT opening_balance_paise, credit_limit_paise FROM party");
+    EXPECT_EQ(party["opening_balance_paise"], 10'000'000'000'000);
+    EXPECT_EQ(party["credit_limit_paise"], 10'000'000'000'000);
+    EXPECT_EQ(files.db().queryOne("SELECT SUM(debit_paise) AS d FROM transaction_line")->at("d"), 10'000'000'000'000);
+}
+
 TEST_F(PartyImportTest, OpeningBalancesTakeReservedNumbersInRowOrder) {
     numbers.reserveVoucherNumbers("c1", 6, kNow, "OB", "OPENING_BALANCE");  // numbers used elsewhere before
     import({row("Zero", "9000000001", "0"), row("Cust", "9000000002", "500.50"),

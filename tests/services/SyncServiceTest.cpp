@@ -249,6 +249,40 @@ TEST_F(SyncServiceTest, APulledRowThisDatabaseCannotHoldIsKeptAsideAndTheRestApp
     EXPECT_TRUE(SyncIssues::forCompany("c1").empty());
 }
 
+// A pulled amount exactly at the ceiling is stored; one paisa above, in any form the server may
+// send it, is kept aside with the reason in words and never stored wrapped.
+TEST_F(SyncServiceTest, PulledAmountsBeyondTheCeilingAreKeptAsideWithTheReason) {
+    SyncState::setLastPulledAt("c1", 50);
+    const std::pair<const char*, Json> balances[] = {
+        {"at", 10'000'000'000'000},
+        {"above", 10'000'000'000'001},
+        {"text", "100000000000.01e2"},
+        {"beyond-64-bits", Json::parse("9223372036854775808")},
+        {"negative", -10'000'000'000'001},
+    };
+    Json changes = Json::array();
+    std::int64_t at = 60;
+    for (const auto& [id, balance] : balances) {
+        Json payload = partyPayload(id, std::string("Party ") + id);
+        payload["opening_balance_paise"] = balance;
+        changes.push_back(change("party", id, "UPDATE", at++, 1, payload));
+    }
+    changes.push_back(change("item", "stock", "UPDATE", at, 1,
+                             Json{{"item_id", "stock"}, {"company_id", "c1"}, {"item_name", "Rice"},
+                                  {"opening_stock", "1000000000.001"}, {"created_at", 1}}));
+    pullReplies.push_back(Json{{"changes", changes}});
+    EXPECT_TRUE(SyncService().sync("c1").isCompleted());
+    EXPECT_EQ(party("at")["opening_balance_paise"], 10'000'000'000'000);
+    const auto issues = SyncIssues::forCompany("c1");
+    ASSERT_EQ(issues.size(), 5u);
+    for (const auto& issue : issues) {
+        EXPECT_EQ(issue.state, SyncIssues::kNotStored) << issue.title;
+        EXPECT_EQ(issue.reason, issue.title == "Item \"Rice\"" ? "Quantity is too large" : "Amount is too large")
+            << issue.title;
+    }
+    for (const char* id : {"above", "text", "beyond-64-bits", "negative"}) EXPECT_TRUE(party(id).is_null()) << id;
+}
+
 // Ruling on reporting: a run that did not complete says so, with the reason the screens show.
 TEST_F(SyncServiceTest, ASyncRunSaysWhetherItCompleted) {
     struct Case {

@@ -2,6 +2,8 @@
 
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
+#include "domain/AmountLimit.h"
+#include "domain/CheckedMoney.h"
 #include "domain/CommonUtil.h"
 #include "domain/UpiPayment.h"
 
@@ -15,6 +17,10 @@ QString BankAccountForm::requiredCheck(const QString& value) {
 
 QString BankAccountForm::upiCheck(const QString& value) {
     return !value.isEmpty() && !value.contains(QLatin1Char('@')) ? QString::fromLatin1(kInvalidUpi) : QString();
+}
+
+QString BankAccountForm::openingBalanceCheck(const QString& value) {
+    return QString::fromStdString(AmountLimit::rupeesError(value.toStdString()).value_or(""));
 }
 
 bool BankAccountForm::acceptsOpeningBalance(const QString& text) {
@@ -41,9 +47,9 @@ BankAccountForm::IfscOutcome BankAccountForm::outcomeOf(const QString& askedFor,
 }
 
 std::int64_t BankAccountForm::totalBalance(const std::vector<BankAccount>& accounts) {
-    std::int64_t total = 0;
+    CheckedMoney::Sum total;
     for (const BankAccount& account : accounts) total += account.openingBalance;
-    return total;
+    return total.value();
 }
 
 BankAccount BankAccountForm::build(const Fields& fields, const std::string& companyId, bool first) {

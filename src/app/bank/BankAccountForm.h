@@ -37,6 +37,8 @@ public:
     static QString requiredCheck(const QString& value);
     // "Invalid UPI ID" for a value that is not empty and holds no "@".
     static QString upiCheck(const QString& value);
+    // "Amount is too large" beyond the ceiling of an amount, else nothing.
+    static QString openingBalanceCheck(const QString& value);
     // Whether the entry filter lets `text` into the Opening Balance field (empty text too).
     static bool acceptsOpeningBalance(const QString& text);
 

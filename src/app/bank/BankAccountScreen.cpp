@@ -7,6 +7,7 @@
 #include "app/common/LabeledTextField.h"
 #include "app/common/SnackBar.h"
 #include "app/common/TitleBar.h"
+#include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/masters/BankRepo.h"
 #include "services/clients/IfscLookup.h"
@@ -119,7 +120,9 @@ QWidget* BankAccountScreen::buildForm() {
     ifsc_ = field(QStringLiteral("IFSC"), required, "ifscField");
     branch_ = field(QStringLiteral("Branch"), optional, "branchField");
     accountNumber_ = field(QStringLiteral("Account Number"), required, "accountNumberField");
-    openingBalance_ = field(QStringLiteral("Opening Balance"), optional, "openingBalanceField");
+    openingBalance_ = field(QStringLiteral("Opening Balance"),
+                            [](const QString& v) { return BankAccountForm::openingBalanceCheck(v); },
+                            "openingBalanceField");
     upiId_ = field(QStringLiteral("UPI ID (optional)"), [](const QString& v) { return BankAccountForm::upiCheck(v); },
                    "upiIdField");
     bankLineOf(ifsc_)->setInputMethodHints(Qt::ImhUppercaseOnly);
@@ -171,7 +174,12 @@ void BankAccountScreen::reload() {
 }
 
 void BankAccountScreen::showAccounts() {
-    total_->setText(bankMoney(BankAccountForm::totalBalance(accounts_)));
+    try {
+        total_->setText(bankMoney(BankAccountForm::totalBalance(accounts_)));
+    } catch (const AppError& error) {
+        // Balances beyond what can be added up: said in words, never a wrapped figure.
+        total_->setText(QString::fromUtf8(error.what()));
+    }
     while (QLayoutItem* item = cards_->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;

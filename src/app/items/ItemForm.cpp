@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "base/DeviceContext.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/Constant.h"
@@ -33,6 +34,13 @@ std::optional<Decimal> itemFormDecimal(const QString& text) { return Decimal::pa
 
 QString itemFormMessage(const std::optional<std::string>& message) {
     return message ? QString::fromStdString(*message) : QString();
+}
+
+// A price must be above zero and within the ceiling of an amount.
+QString itemFormPrice(const QString& text, const char* fieldName) {
+    const std::string typed = itemFormText(text);
+    const std::optional<std::string> message = Validation::priceValidator(typed, fieldName);
+    return itemFormMessage(message ? message : AmountLimit::rupeesError(typed));
 }
 
 bool itemFormTaxFree(const GstRate& rate) {
@@ -241,6 +249,7 @@ QString ItemForm::discountCheck() const {
     if (texts.discount.trimmed().isEmpty()) return {};
     const auto discount = itemFormDecimal(texts.discount);
     if (!discount) return QStringLiteral("Please enter a valid number");
+    if (auto tooLarge = AmountLimit::rupeesError(texts.discount.toStdString())) return QString::fromStdString(*tooLarge);
     if (discountType_ == QStringLiteral("PERCENT")) {
         return *discount > Decimal::fromInt(99) ? QStringLiteral("Please enter a valid discount percentage") : QString();
     }
@@ -268,14 +277,15 @@ QString ItemForm::check(Field field) const {
             if (texts.packSize.trimmed().toLongLong() <= 0) return QStringLiteral("Pack Size must be greater than 0");
             return {};
         case Field::salePrice:
-            return itemFormMessage(Validation::priceValidator(itemFormText(texts.salePrice), "Sale Price"));
+            return itemFormPrice(texts.salePrice, "Sale Price");
         case Field::purchasePrice:
             if (!showsPurchasePrice()) return {};
-            return itemFormMessage(Validation::priceValidator(itemFormText(texts.purchasePrice), "Purchase Price"));
+            return itemFormPrice(texts.purchasePrice, "Purchase Price");
         case Field::discount:
             return discountCheck();
         case Field::openingStock:
-            return blank(texts.openingStock) ? QStringLiteral("Stock is Mandatory") : QString();
+            if (blank(texts.openingStock)) return QStringLiteral("Stock is Mandatory");
+            return itemFormMessage(AmountLimit::quantityError(texts.openingStock.toStdString()));
         case Field::batchNo:
             return settings_.batchEnabled && blank(texts.batchNo) ? QStringLiteral("Batch No is Mandatory") : QString();
     }

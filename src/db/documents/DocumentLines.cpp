@@ -5,6 +5,7 @@
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
 #include "db/Txn.h"
+#include "domain/AmountLimit.h"
 
 namespace qv {
 
@@ -36,6 +37,11 @@ void DocumentLines::insertLineItems(Txn& txn, const std::string& docId, const st
                                     const std::vector<LineItem>& lines) {
     if (lines.empty()) throw AppError("Line items cannot be empty");
     for (const LineItem& line : lines) {
+        AmountLimit::requireQuantity(line.quantity);
+        for (std::int64_t paise : {line.unitPricePaise, line.subtotalPaise, line.discountPaise, line.taxableAmountPaise,
+                                   line.lineTotalPaise}) {
+            AmountLimit::requirePaise(paise);
+        }
         // Every save writes the lines afresh as rows of this machine, even when they were loaded
         // from a document made elsewhere; sync pushes only this machine's rows.
         LineItem row = line.cloneForDocument(docId, docType);

@@ -21,7 +21,8 @@ public:
                                                    const std::string& companyId);
 
     // Stores the lines under the document, each with a new id; fails with "Line items cannot be
-    // empty" for no lines.
+    // empty" for no lines, and with "Amount is too large" ("Quantity is too large") for a line
+    // beyond the ceiling.
     static void insertLineItems(Txn& txn, const std::string& docId, const std::string& docType,
                                 const std::vector<LineItem>& lines);
     static void deleteLineItems(Txn& txn, const std::string& docId, const std::string& docType,

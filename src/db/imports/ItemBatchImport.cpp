@@ -9,7 +9,9 @@
 #include "db/masters/CategoryRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/stock/StockBooking.h"
+#include "db/stock/StockLedger.h"
 #include "db/Txn.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/GstRate.h"
@@ -162,6 +164,16 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     if (!purchase || *purchase <= 0) throw AppError("Purchase Price must be greater than 0 for Item " + name);
 
     const std::string discountType = cell(row, kDiscountType);
+    const std::int64_t discount = CommonUtil::rupeesToPaise(cell(row, kDiscount));
+    const Decimal openingStock = decimalOrZero(cell(row, kOpeningStock));
+    const Decimal minStock = decimalOrZero(cell(row, kMinStock));
+    if (!AmountLimit::allowsPaise(*sale) || !AmountLimit::allowsPaise(*purchase) || !AmountLimit::allowsPaise(discount) ||
+        !AmountLimit::allowsPaise(StockLedger::amountPaise(openingStock, *purchase))) {
+        throw AppError(std::string(AmountLimit::kAmountTooLarge) + " for Item " + name);
+    }
+    if (!AmountLimit::allowsQuantity(openingStock) || !AmountLimit::allowsQuantity(minStock)) {
+        throw AppError(std::string(AmountLimit::kQuantityTooLarge) + " for Item " + name);
+    }
     Item fields;
     fields.companyId = companyId;
     fields.itemName = name;
@@ -176,11 +188,11 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     fields.salePrice = *sale;
     fields.purchasePrice = *purchase;
     fields.discountType = discountType == "AMOUNT" ? "AMOUNT" : "PERCENT";
-    fields.discountValue = CommonUtil::rupeesToPaise(cell(row, kDiscount));
+    fields.discountValue = discount;
     fields.gstRate = gst->rate();
     fields.gstCategory = std::string(gst->code());
-    fields.openingStock = decimalOrZero(cell(row, kOpeningStock));
-    fields.minStock = decimalOrZero(cell(row, kMinStock));
+    fields.openingStock = openingStock;
+    fields.minStock = minStock;
     fields.additionalFields = "[]";
     fields.deviceId = deviceId;
     return Item::create(std::move(fields));

@@ -10,6 +10,7 @@
 #include "db/numbering/MiscApi.h"
 #include "db/numbering/VoucherRange.h"
 #include "db/Txn.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/PaymentMode.h"
@@ -145,8 +146,8 @@ public:
         fields.shippingPincode = orBilling(row, column::shippingPincode, *fields.billingPincode);
         fields.shippingState = shippingState.empty() ? *fields.billingState : shippingState;
 
-        fields.openingBalance = wholeRupees(row, column::openingBalance, "Invalid Opening Balance for " + name);
-        fields.creditLimit = wholeRupees(row, column::creditLimit, "Invalid Credit Limit for " + name);
+        fields.openingBalance = wholeRupees(row, column::openingBalance, "Opening Balance", name);
+        fields.creditLimit = wholeRupees(row, column::creditLimit, "Credit Limit", name);
 
         fields.email = cellOrEmpty(row, column::email);
         fields.pan = cellOrEmpty(row, column::pan);
@@ -196,10 +197,15 @@ private:
         return isPresent(text) ? *text : billing;
     }
 
-    static std::int64_t wholeRupees(const std::vector<Json>& row, std::size_t position, const std::string& message) {
+    // "Invalid <label> for <name>" for text that is no amount, "Amount is too large: <label> for
+    // <name>" beyond the ceiling.
+    static std::int64_t wholeRupees(const std::vector<Json>& row, std::size_t position, const std::string& label,
+                                    const std::string& name) {
         std::optional<std::string> text = cellAt(row, position);
-        if (!text || !isRupees(*text)) fail(message);
-        return CommonUtil::rupeesToPaise(*text);
+        if (!text || !isRupees(*text)) fail("Invalid " + label + " for " + name);
+        const std::int64_t paise = CommonUtil::rupeesToPaise(*text);
+        if (!AmountLimit::allowsPaise(paise)) fail(std::string(AmountLimit::kAmountTooLarge) + ": " + label + " for " + name);
+        return paise;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "db/Txn.h"
 #include "db/ledger/VoucherBuilder.h"
 #include "domain/AccountCode.h"
+#include "domain/CheckedMoney.h"
 
 #include <algorithm>
 #include <map>
@@ -32,7 +33,7 @@ std::int64_t singleInt(DbSession& session, const std::string& sql, const Json& p
     if (!row || row->empty() || row->begin()->is_null()) {
         return 0;
     }
-    return row->begin()->get<std::int64_t>();
+    return CheckedMoney::paiseOf(*row->begin());
 }
 
 std::string placeholders(std::size_t count) {

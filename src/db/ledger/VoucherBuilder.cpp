@@ -5,6 +5,8 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/Txn.h"
 #include "domain/AccountCode.h"
+#include "domain/AmountLimit.h"
+#include "domain/CheckedMoney.h"
 #include "domain/PaymentMode.h"
 
 #include <set>
@@ -40,8 +42,8 @@ void VoucherBuilder::checkLegs(DbSession& session, const std::vector<Transaction
     if (legs.empty()) {
         throw AppError("Voucher has no legs");
     }
-    std::int64_t debits = 0;
-    std::int64_t credits = 0;
+    CheckedMoney::Sum debits;
+    CheckedMoney::Sum credits;
     std::set<std::pair<std::string, std::string>> checked;
     for (const auto& leg : legs) {
         debits += leg.debitPaise;
@@ -50,9 +52,9 @@ void VoucherBuilder::checkLegs(DbSession& session, const std::vector<Transaction
             requireKnownAccount(session, leg);
         }
     }
-    if (debits != credits) {
-        throw AppError("Voucher does not balance: debits " + std::to_string(debits) + " paise, credits " +
-                       std::to_string(credits) + " paise");
+    if (debits.value() != credits.value()) {
+        throw AppError("Voucher does not balance: debits " + std::to_string(debits.value()) + " paise, credits " +
+                       std::to_string(credits.value()) + " paise");
     }
 }
 
@@ -68,6 +70,9 @@ VoucherBuilder& VoucherBuilder::credit(const std::string& accountId, std::int64_
 
 VoucherBuilder& VoucherBuilder::addLeg(const std::string& accountId, std::int64_t debitPaise,
                                        std::int64_t creditPaise, VoucherLegInfo info) {
+    // Every posting's legs pass here: none beyond the ceiling of an amount reaches the books.
+    AmountLimit::requirePaise(debitPaise);
+    AmountLimit::requirePaise(creditPaise);
     TransactionLine leg;
     leg.transactionId = header_.transactionId;
     leg.companyId = header_.companyId;

@@ -38,6 +38,7 @@ public:
     // The header is made by Transactions::create from `fields` (a new id unless one is given).
     explicit VoucherBuilder(Transactions fields);
 
+    // A leg beyond the ceiling of an amount is refused: AppError "Amount is too large".
     VoucherBuilder& debit(const std::string& accountId, std::int64_t paise, VoucherLegInfo info = {});
     VoucherBuilder& credit(const std::string& accountId, std::int64_t paise, VoucherLegInfo info = {});
 

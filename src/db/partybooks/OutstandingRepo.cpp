@@ -3,6 +3,7 @@
 #include "db/AppDatabase.h"
 #include "db/statements/DayBounds.h"
 #include "db/statements/LegTotals.h"
+#include "domain/CheckedMoney.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,7 +26,7 @@ std::vector<Json> outstanding(bool receivable, const std::string& companyId, con
     for (const Json& party : parties) {
         auto found = sums.find(party.at("account_id").get<std::string>());
         if (found == sums.end()) continue;
-        const std::int64_t amount = found->second.first - found->second.second;
+        const std::int64_t amount = CheckedMoney::subtract(found->second.first, found->second.second);
         if (receivable ? amount <= 0 : amount >= 0) continue;
         rows.push_back({{"party_id", party.at("party_id")},
                         {"party_name", party.at("party_name")},

@@ -1,6 +1,7 @@
 #include "db/partybooks/PartyLedgerRepo.h"
 
 #include "db/AppDatabase.h"
+#include "domain/CheckedMoney.h"
 
 namespace qv {
 
@@ -28,7 +29,7 @@ std::vector<Json> PartyLedgerRepo::getAccountLedger(const std::string& partyAcco
     std::vector<Json> rows = AppDatabase::instance().database().query(sql, params);
     std::int64_t balance = after ? after->balance : 0;
     for (Json& row : rows) {
-        balance += row.at("net_amount").get<std::int64_t>();
+        balance = CheckedMoney::add(balance, row.at("net_amount").get<std::int64_t>());
         row["running_balance"] = balance;
     }
     return rows;

@@ -9,6 +9,7 @@
 #include "db/ledger/VoucherBuilder.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/AccountCode.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/PaymentMode.h"
 #include "domain/TextUtil.h"
@@ -19,6 +20,7 @@ namespace qv {
 std::string CashAdjustment::book(const Entry& entry) {
     const std::int64_t amount = CommonUtil::rupeesToPaise(TextUtil::trim(entry.amountText));
     if (amount <= 0) throw AppError("The amount must be greater than zero");
+    AmountLimit::requirePaise(amount);
     const std::string fyId = ReportRepo::getOpenFinancialYear(entry.companyId);
     const std::string cash = PostingLegs::account(entry.companyId, AccountCode::cash);
     const std::string equity = PostingLegs::account(entry.companyId, AccountCode::openingBalanceEquity);

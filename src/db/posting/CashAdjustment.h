@@ -19,9 +19,10 @@ public:
     };
 
     // Books the voucher and returns its id. Fails, writing nothing, on an amount that is not a
-    // number or not above zero, a company without an open year or without its CASH or
-    // OPENING_BAL_EQ account, a refused number request, or a refused write. The amount and the
-    // accounts are checked before the server is asked, so those failures use up no number.
+    // number, not above zero or above the ceiling ("Amount is too large"), a company without an
+    // open year or without its CASH or OPENING_BAL_EQ account, a refused number request, or a
+    // refused write. The amount and the accounts are checked before the server is asked, so those
+    // failures use up no number.
     static std::string book(const Entry& entry);
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "db/AppDatabase.h"
+#include "domain/CheckedMoney.h"
 
 #include <map>
 #include <set>
@@ -42,7 +43,7 @@ void addGroup(const Json& group, ItemStock& stock) {
     if (kInward.count(kind)) stock.inward += qty;
     if (kOutward.count(kind)) stock.outward += qty.isNegative() ? -qty : qty;
     stock.closing += qty;
-    stock.value += group.at("amount").is_number() ? group.at("amount").get<std::int64_t>() : 0;
+    stock.value = CheckedMoney::add(stock.value, group.at("amount").is_number() ? group.at("amount").get<std::int64_t>() : 0);
     const std::int64_t date = group.at("last_date").get<std::int64_t>();
     if (!stock.hasRate || date > stock.rateDate) {
         stock.rate = group.at("rate").is_number() ? group.at("rate").get<std::int64_t>() : 0;

@@ -6,6 +6,7 @@
 #include "db/LikePattern.h"
 #include "db/reports/LedgerSummaries.h"
 #include "db/reports/ReportRepo.h"
+#include "domain/CheckedMoney.h"
 #include "domain/TransactionType.h"
 
 #include <algorithm>
@@ -109,7 +110,8 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
         const std::int64_t last = day.at("last_date").get<std::int64_t>();
         const bool whole = !window.hourly && first >= window.start && last <= window.end;
         if (whole && finder.startOf(first) == finder.startOf(last)) {
-            pick(buckets[finder.startOf(first)]) += integerOr0(day.at("total_paise"));
+            std::int64_t& bucket = pick(buckets[finder.startOf(first)]);
+            bucket = CheckedMoney::add(bucket, integerOr0(day.at("total_paise")));
             continue;
         }
         const std::vector<Json> invoices = db().query(
@@ -118,7 +120,8 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
             " AND " + LedgerSummaries::dayKeyOf("doc_date") + " = ? GROUP BY doc_date",
             {companyId, fyId, docType, std::max(first, window.start), std::min(last, window.end), day.at("day")});
         for (const Json& row : invoices) {
-            pick(buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())]) += integerOr0(row.at("total"));
+            std::int64_t& bucket = pick(buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())]);
+            bucket = CheckedMoney::add(bucket, integerOr0(row.at("total")));
         }
     }
 }

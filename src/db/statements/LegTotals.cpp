@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "db/AppDatabase.h"
+#include "domain/CheckedMoney.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,13 +17,15 @@ constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
 
 Database& legTotalsDb() { return AppDatabase::instance().database(); }
 
-std::int64_t legIntOr0(const Json& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
+std::int64_t legAdd(std::int64_t total, std::int64_t sign, std::int64_t paise) {
+    return sign < 0 ? CheckedMoney::subtract(total, paise) : CheckedMoney::add(total, paise);
+}
 
 void addSums(const std::vector<Json>& rows, std::int64_t sign, LegTotals::Sums& sums) {
     for (const Json& row : rows) {
         auto& [debit, credit] = sums[row.at("id").get<std::string>()];
-        debit += sign * legIntOr0(row.at("debit"));
-        credit += sign * legIntOr0(row.at("credit"));
+        debit = legAdd(debit, sign, CheckedMoney::paiseOf(row.at("debit")));
+        credit = legAdd(credit, sign, CheckedMoney::paiseOf(row.at("credit")));
     }
 }
 

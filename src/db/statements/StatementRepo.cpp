@@ -2,6 +2,7 @@
 
 #include "db/statements/AccountMovements.h"
 #include "db/statements/DayBounds.h"
+#include "domain/CheckedMoney.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,10 +40,10 @@ Json nameAmount(const AccountMovements::Account& account, std::int64_t amount) {
 
 Json StatementRepo::getTrialBalanceData(std::int64_t asOnMs, const std::string& companyId, const std::string& fyId) {
     Json rows = Json::array();
-    std::int64_t totalDebit = 0;
-    std::int64_t totalCredit = 0;
+    CheckedMoney::Sum totalDebit;
+    CheckedMoney::Sum totalCredit;
     for (const auto& account : upToEndOf(asOnMs, companyId, fyId)) {
-        const std::int64_t net = account.debit - account.credit;
+        const std::int64_t net = CheckedMoney::subtract(account.debit, account.credit);
         if (net == 0) continue;
         const std::int64_t debit = std::max<std::int64_t>(net, 0);
         const std::int64_t credit = std::max<std::int64_t>(-net, 0);
@@ -54,7 +55,7 @@ Json StatementRepo::getTrialBalanceData(std::int64_t asOnMs, const std::string& 
                         {"debit_paise", debit},
                         {"credit_paise", credit}});
     }
-    return {{"rows", rows}, {"totalDebit", totalDebit}, {"totalCredit", totalCredit}};
+    return {{"rows", rows}, {"totalDebit", totalDebit.value()}, {"totalCredit", totalCredit.value()}};
 }
 
 Json StatementRepo::getBalanceSheetData(std::int64_t asOnMs, const std::string& companyId, const std::string& fyId) {
@@ -63,23 +64,24 @@ Json StatementRepo::getBalanceSheetData(std::int64_t asOnMs, const std::string& 
     const auto accounts = upToEndOf(asOnMs, companyId, fyId);
     for (const Section& section : kSections) {
         Json list = Json::array();
-        std::int64_t total = 0;
+        CheckedMoney::Sum total;
         for (const auto& account : accounts) {
             if (account.type != section.type) continue;
-            const std::int64_t balance =
-                section.debitPositive ? account.debit - account.credit : account.credit - account.debit;
+            const std::int64_t balance = section.debitPositive ? CheckedMoney::subtract(account.debit, account.credit)
+                                                               : CheckedMoney::subtract(account.credit, account.debit);
             if (balance == 0) continue;
             total += balance;
             list.push_back({{"account", account.name}, {"balance", balance}});
         }
         result[section.key] = list;
-        summary[section.total] = total;
+        summary[section.total] = total.value();
     }
     const std::int64_t assets = summary["totalAssets"].get<std::int64_t>();
     const std::int64_t liabilities = summary["totalLiabilities"].get<std::int64_t>();
     const std::int64_t equity = summary["totalEquity"].get<std::int64_t>();
-    summary["difference"] = assets - equity - liabilities;
-    summary["balanced"] = assets == equity + liabilities;
+    const std::int64_t difference = CheckedMoney::subtract(CheckedMoney::subtract(assets, equity), liabilities);
+    summary["difference"] = difference;
+    summary["balanced"] = difference == 0;
     result["summary"] = summary;
     return result;
 }
@@ -87,24 +89,28 @@ Json StatementRepo::getBalanceSheetData(std::int64_t asOnMs, const std::string& 
 ProfitLossReport StatementRepo::getProfitLossData(const std::string& companyId, std::int64_t fromMs,
                                                   const std::string& fyId, std::int64_t toMs) {
     ProfitLossReport report;
+    CheckedMoney::Sum incomes, cogs, expenses;
     const auto accounts =
         AccountMovements::between(companyId, fyId, DayBounds::startOf(fromMs), DayBounds::endOf(toMs));
     for (const auto& account : accounts) {
         if (account.debit == 0 && account.credit == 0) continue;
-        const std::int64_t netCredit = account.credit - account.debit;
+        const std::int64_t netCredit = CheckedMoney::subtract(account.credit, account.debit);
         const bool income = account.type == "Income" || (account.type == "Adjustment" && netCredit > 0);
         if (income) {
             report.incomeRows.push_back(nameAmount(account, netCredit));
-            report.totalIncome += netCredit;
+            incomes += netCredit;
         } else if (account.type == "Expense" && account.code == kCogsCode) {
             report.cogsRows.push_back(nameAmount(account, -netCredit));
-            report.totalCogs -= netCredit;
+            cogs -= netCredit;
         } else if (account.type == "Expense" || account.type == "Adjustment") {
             report.expenseRows.push_back(nameAmount(account, -netCredit));
-            report.totalExpenses -= netCredit;
+            expenses -= netCredit;
         }
     }
-    report.netProfit = report.totalIncome - report.totalCogs - report.totalExpenses;
+    report.totalIncome = incomes.value();
+    report.totalCogs = cogs.value();
+    report.totalExpenses = expenses.value();
+    report.netProfit = CheckedMoney::subtract(CheckedMoney::subtract(incomes.value(), cogs.value()), expenses.value());
     return report;
 }
 

@@ -6,6 +6,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbSession.h"
 #include "db/stock/StockTotals.h"
+#include "domain/AmountLimit.h"
 
 #include <cmath>
 #include <limits>
@@ -77,6 +78,9 @@ std::int64_t StockLedger::amountPaise(const Decimal& qty, std::int64_t ratePaise
 }
 
 void StockLedger::insertMovement(DbSession& session, const Movement& m) {
+    AmountLimit::requireQuantity(m.qty);
+    AmountLimit::requirePaise(m.unitRatePaise);
+    AmountLimit::requirePaise(m.amountPaise);
     session.insert("stock_transaction", Json{{"stock_transaction_id", Uuid::v4()},
                                              {"item_id", m.itemId},
                                              {"company_id", m.companyId},

@@ -31,6 +31,8 @@ public:
     // rate × quantity truncated toward zero to whole paise, held within the signed 64-bit range.
     static std::int64_t amountPaise(const Decimal& qty, std::int64_t ratePaise);
 
+    // A quantity, rate or amount beyond its ceiling is refused ("Quantity is too large",
+    // "Amount is too large").
     static void insertMovement(DbSession& session, const Movement& movement);
 
     // Amount over quantity of the item's cost-bearing movements, truncated to whole paise; 0

@@ -2,6 +2,7 @@
 
 #include "base/LocalTime.h"
 #include "db/ledger/TransactionRepo.h"
+#include "domain/AmountLimit.h"
 
 #include <QDateTime>
 
@@ -90,7 +91,9 @@ void CashBookState::setEntryDay(const QDate& day) {
 }
 
 QString CashBookState::amountError(const QString& amountText) {
-    return amountText.isEmpty() ? QString::fromLatin1(kEnterAmount) : QString();
+    if (amountText.isEmpty()) return QString::fromLatin1(kEnterAmount);
+    const std::optional<std::string> tooLarge = AmountLimit::rupeesError(amountText.toStdString());
+    return tooLarge ? QString::fromStdString(*tooLarge) : QString();
 }
 
 CashAdjustment::Entry CashBookState::entry(const QString& amountText, const QString& description) const {

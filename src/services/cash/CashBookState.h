@@ -55,7 +55,8 @@ public:
     std::int64_t entryDate() const { return entryDate_; }
     // The chosen day at the entry's time of day.
     void setEntryDay(const QDate& day);
-    // "Enter amount" for empty text only: blanks pass here and fail as a zero amount on save.
+    // "Enter amount" for empty text and "Amount is too large" beyond the ceiling: blanks pass here
+    // and fail as a zero amount on save.
     static QString amountError(const QString& amountText);
     CashAdjustment::Entry entry(const QString& amountText, const QString& description) const;
     // Back to the start values: "Cash In", dated now (the caller empties the text fields).

@@ -74,8 +74,12 @@ EditorOutcome ItemEntryFlow::finish(DocumentEditorCore& core, const Request& req
                                         item.minStock.toString() + " " + rules.afterWhat;
             if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
         }
-        LineEntry::apply(core.lines, item, request.entry, request.companyId, core.isInterState(),
+        std::vector<LineItem> lines = core.lines;
+        LineEntry::apply(lines, item, request.entry, request.companyId, core.isInterState(),
                          core.config().getBool("tax_cess_isApplicable"));
+        const std::int64_t documentTotal = DocumentTax::totals(lines, core.isInterState(), false).grandTotalPaise;
+        if (!core.row.checkLinesWithin(lines, documentTotal)) return EditorOutcome::silent();
+        core.lines = std::move(lines);
         return core.lineEntered();
     } catch (const std::exception& e) {
         return itemEntryFailed(e, caller);

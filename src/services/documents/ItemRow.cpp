@@ -1,23 +1,37 @@
 #include "services/documents/ItemRow.h"
 
 #include "base/Decimal.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
 
+#include <algorithm>
+
 namespace qv {
 
 bool ItemRow::validateFields() {
     qtyError = Validation::rangeCheck(qty, kQtyMessage);
+    if (!qtyError) qtyError = AmountLimit::quantityError(qty);
     unitError = Validation::mandatoryField(unit, kUnitMessage);
     rateError = Validation::rangeCheck(rate, kRateMessage);
+    if (!rateError) rateError = AmountLimit::rupeesError(rate);
     // A discount is optional, but one that is no amount would otherwise stop the entry with a
     // parse failure, or a negative one raise the price.
     const std::string_view typed = TextUtil::trim(discount);
     const std::optional<Decimal> value = typed.empty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(typed);
-    discountError = value && value->sign() >= 0 ? std::nullopt : std::optional<std::string>(kDiscountMessage);
+    discountError = value && value->sign() >= 0 ? AmountLimit::rupeesError(typed) : std::optional<std::string>(kDiscountMessage);
     return !qtyError && !unitError && !rateError && !discountError;
+}
+
+bool ItemRow::checkLinesWithin(const std::vector<LineItem>& lines, std::int64_t documentTotalPaise) {
+    const bool within = AmountLimit::allowsPaise(documentTotalPaise) &&
+                        std::all_of(lines.begin(), lines.end(), [](const LineItem& line) {
+                            return AmountLimit::allowsPaise(line.subtotalPaise) && AmountLimit::allowsPaise(line.lineTotalPaise);
+                        });
+    if (!within) rateError = AmountLimit::kAmountTooLarge;
+    return within;
 }
 
 bool ItemRow::checkDiscountWithin(const Item& item, std::int64_t grossPaise, std::int64_t discountValue) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -38,12 +39,15 @@ struct ItemRow {
     // line is changed are the caller's).
     void takeLine(const LineItem& line);
     // Sets the field messages (quantity, unit, rate, and a discount that is typed but is no amount
-    // of zero or more); true when none is set.
+    // of zero or more; a quantity or amount above the ceiling); true when none is set.
     bool validateFields();
     // Sets the discount message when the entry's discount (`discountValue` read by the item's
     // discount type: paise, or hundredths of a percent) is more than its gross `grossPaise`; a
     // line worth less than nothing would carry negative tax. True when it is not.
     bool checkDiscountWithin(const Item& item, std::int64_t grossPaise, std::int64_t discountValue);
+    // Sets "Amount is too large" under the rate when a line the entry leaves on the document, or
+    // the document's total, is beyond the ceiling of an amount; true when none is.
+    bool checkLinesWithin(const std::vector<LineItem>& lines, std::int64_t documentTotalPaise);
     // Back to adding: no item, no edited line, empty texts (the note editor keeps its index).
     void clearItem();
     bool isEditing() const { return editingLineId.has_value() || editingIndex.has_value(); }

@@ -7,6 +7,7 @@
 #include "db/masters/ItemRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/stock/StockLedger.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
@@ -130,7 +131,7 @@ std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::snapshot(const char* fa
     if (core_.lines.empty()) return EditorOutcome::refused("Invoice must contain at least one item");
     InvoiceDraft draft;
     try {
-        draft.receivedPaise = CommonUtil::rupeesToPaise(TextUtil::trim(core_.received));
+        draft.receivedPaise = AmountLimit::requirePaise(CommonUtil::rupeesToPaise(TextUtil::trim(core_.received)));
     } catch (const std::exception& e) {
         return EditorOutcome::refused(std::string(failurePrefix) + e.what());
     }

@@ -6,6 +6,7 @@
 #include "db/documents/InvoiceRepo.h"
 #include "db/reports/ReportRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
@@ -280,7 +281,7 @@ std::optional<std::string> NoteEditor::firstRefusal(bool forPosting, const std::
 std::variant<EditorOutcome, NoteDraft> NoteEditor::snapshot(bool forPosting) {
     NoteDraft draft;
     try {
-        draft.amountPaise = CommonUtil::rupeesToPaise(TextUtil::trim(core_.received));
+        draft.amountPaise = AmountLimit::requirePaise(CommonUtil::rupeesToPaise(TextUtil::trim(core_.received)));
     } catch (const std::exception& e) {
         return EditorOutcome::refused(docLabel_ + " save failed: " + e.what());
     }

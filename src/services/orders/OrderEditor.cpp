@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/documents/DocumentLines.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
@@ -80,7 +81,9 @@ EditorOutcome OrderEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
     return ItemEntryFlow::run(core_, stockRules(), confirm, kOrderEditorCaller);
 }
 
-std::int64_t OrderEditor::advancePaise() const { return CommonUtil::rupeesToPaise(TextUtil::trim(core_.received)); }
+std::int64_t OrderEditor::advancePaise() const {
+    return AmountLimit::requirePaise(CommonUtil::rupeesToPaise(TextUtil::trim(core_.received)));
+}
 
 Order OrderEditor::buildOrder(std::int64_t advance) const {
     const std::int64_t now = Clock::now();

@@ -2,6 +2,7 @@
 
 #include "base/DeviceContext.h"
 #include "base/Json.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
@@ -26,8 +27,12 @@ std::string partyFormRupees(const std::optional<std::int64_t>& paise, const std:
 void partyFormCheckAmount(PartyForm::Messages& messages, PartyForm::Field field, const std::string& text,
                           const char* label) {
     const std::string trimmed = partyFormTrim(text);
-    if (trimmed.empty() || PartyForm::isAmountText(trimmed)) return;
-    messages[field] = std::string(label) + " must be an amount like 1500.50";
+    if (trimmed.empty()) return;
+    if (!PartyForm::isAmountText(trimmed)) {
+        messages[field] = std::string(label) + " must be an amount like 1500.50";
+    } else if (std::optional<std::string> tooLarge = AmountLimit::rupeesError(trimmed)) {
+        messages[field] = *tooLarge;
+    }
 }
 
 }  // namespace

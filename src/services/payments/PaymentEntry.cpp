@@ -1,6 +1,7 @@
 #include "services/payments/PaymentEntry.h"
 
 #include "base/LocalTime.h"
+#include "domain/AmountLimit.h"
 #include "domain/CommonUtil.h"
 #include "domain/Party.h"
 #include "domain/TextUtil.h"
@@ -42,8 +43,8 @@ PaymentEntry::Check PaymentEntry::check(PaymentTab tab) const {
             out.amountPaise = CommonUtil::rupeesToPaise(amount);
             if (out.amountPaise <= 0) {
                 out.amountError = "Amount must be greater than 0";
-            } else if (out.amountPaise > kMaxAmountPaise) {
-                out.amountError = "Amount is too large";
+            } else if (!AmountLimit::allowsPaise(out.amountPaise)) {
+                out.amountError = AmountLimit::kAmountTooLarge;
             }
         } catch (const std::exception&) {
             out.amountError = "Enter a valid amount";

@@ -33,8 +33,6 @@ struct PaymentRequest {
 class PaymentEntry {
 public:
     static constexpr const char* kStartCategory = "Rent";
-    // Larger amounts are refused: sums of a few of them would leave the 64-bit paise range.
-    static constexpr std::int64_t kMaxAmountPaise = 1'000'000'000'000'000;  // 10 lakh crore rupees
 
     // The messages a save refuses with, each meant for its own field; all empty when it may go on.
     struct Check {

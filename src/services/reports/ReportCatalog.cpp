@@ -6,6 +6,7 @@
 #include "db/registers/RegisterRepo.h"
 #include "db/registers/StockSummaryRepo.h"
 #include "db/statements/StatementRepo.h"
+#include "domain/CheckedMoney.h"
 #include "services/reports/RegisterExport.h"
 #include "services/reports/ReportCells.h"
 #include "services/settings/ConfigService.h"
@@ -23,7 +24,7 @@ constexpr int kPage = 50;
 std::string money(std::int64_t paise) { return ConfigService::instance().addCurrency(paise); }
 
 std::int64_t intAt(const Json& map, const char* key) {
-    return map.is_object() && map.contains(key) && map.at(key).is_number() ? map.at(key).get<std::int64_t>() : 0;
+    return map.is_object() && map.contains(key) ? CheckedMoney::paiseOf(map.at(key)) : 0;
 }
 
 using Figures = std::vector<ReportFigure>;
@@ -80,8 +81,10 @@ ReportDefinition registerSpec(RegisterRepo::Side side) {
         const std::int64_t gross = intAt(summary, sales ? "grossSales" : "grossPurchase");
         const std::int64_t credit = intAt(summary, "creditAmount");
         const std::int64_t debit = intAt(summary, "debitAmount");
-        if (sales) return Figures{{"Gross Sale: " + money(gross)}, {"Net Sale: " + money(gross + debit - credit)}};
-        return Figures{{"Gross Amount: " + money(gross)}, {"Net Amount: " + money(gross - debit + credit)}};
+        const std::int64_t notes = sales ? CheckedMoney::subtract(debit, credit) : CheckedMoney::subtract(credit, debit);
+        const std::int64_t net = CheckedMoney::add(gross, notes);
+        if (sales) return Figures{{"Gross Sale: " + money(gross)}, {"Net Sale: " + money(net)}};
+        return Figures{{"Gross Amount: " + money(gross)}, {"Net Amount: " + money(net)}};
     };
     spec.sheetName = sales ? "Sales Report" : "Purchase Report";
     spec.fileStem = [side](const ReportInputs& in) {
@@ -120,12 +123,12 @@ ReportDefinition stockSpec() {
     spec.allRows = [](const ReportInputs& in) { return StockSummaryRepo::getRows(in.companyId); };
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
         Decimal quantity;
-        std::int64_t value = 0;
+        CheckedMoney::Sum value;
         for (const Json& row : shown) {
             quantity += Decimal::parse(row.value("closingQty", std::string("0"))).value_or(Decimal{});
             value += intAt(row, "stockValue");
         }
-        return Figures{{"Total Qty: " + twoDecimals(quantity)}, {"Total Value: " + money(value)}};
+        return Figures{{"Total Qty: " + twoDecimals(quantity)}, {"Total Value: " + money(value.value())}};
     };
     spec.sheetName = "Stock Report";
     spec.fileStem = [](const ReportInputs& in) { return "Stock_Report_" + ReportCells::date(in.asOn, "yyyyMMdd"); };
@@ -146,21 +149,24 @@ ReportDefinition trialBalanceSpec() {
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const Json trial = StatementRepo::getTrialBalanceData(in.asOn, in.companyId, in.fyId);
         std::vector<Json> rows = trial["rows"].get<std::vector<Json>>();
-        for (Json& row : rows) row["net_paise"] = intAt(row, "debit_paise") - intAt(row, "credit_paise");
+        for (Json& row : rows) row["net_paise"] = CheckedMoney::subtract(intAt(row, "debit_paise"), intAt(row, "credit_paise"));
         return rows;
     };
     spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
-        std::int64_t debit = 0;
-        std::int64_t credit = 0;
+        CheckedMoney::Sum debits;
+        CheckedMoney::Sum credits;
         for (const Json& row : shown) {
-            debit += intAt(row, "debit_paise");
-            credit += intAt(row, "credit_paise");
+            debits += intAt(row, "debit_paise");
+            credits += intAt(row, "credit_paise");
         }
-        const auto tone = debit == credit ? ReportFigure::Tone::Good : ReportFigure::Tone::Bad;
+        const std::int64_t debit = debits.value();
+        const std::int64_t credit = credits.value();
+        const std::int64_t difference = CheckedMoney::subtract(debit, credit);
+        const auto tone = difference == 0 ? ReportFigure::Tone::Good : ReportFigure::Tone::Bad;
         return Figures{{"Total Debit: " + money(debit)},
                        {"Total Credit: " + money(credit)},
-                       {debit == credit ? "Trial Balance Matched ✅" : "Difference: " + money(debit - credit), tone}};
+                       {difference == 0 ? "Trial Balance Matched ✅" : "Difference: " + money(difference), tone}};
     };
     spec.sheetName = "Trial Balance";
     spec.fileStem = [](const ReportInputs& in) { return asOnStem("Trial_Balance_", in); };
@@ -270,9 +276,9 @@ ReportDefinition outstandingSpec(bool receivable) {
         return query(in.companyId, in.fyId, in.asOn, std::nullopt, std::nullopt);
     };
     spec.totals = [](const Json&, const std::vector<Json>& shown) {
-        std::int64_t total = 0;
+        CheckedMoney::Sum total;
         for (const Json& row : shown) total += intAt(row, "amount");
-        return Figures{{"Total: " + money(total)}};
+        return Figures{{"Total: " + money(total.value())}};
     };
     spec.sheetName = receivable ? "Receivables" : "Payables";
     spec.fileStem = [receivable](const ReportInputs& in) {

@@ -1,6 +1,7 @@
 #include "services/reports/ReportCells.h"
 
 #include "domain/CommonUtil.h"
+#include "domain/CheckedMoney.h"
 #include "services/settings/ConfigService.h"
 
 #include <QDateTime>
@@ -72,9 +73,9 @@ std::vector<std::string> ReportCells::exportedTotals(const std::vector<ReportCol
             texts.push_back(texts.empty() ? "Total" : "");
             continue;
         }
-        std::int64_t sum = 0;
+        CheckedMoney::Sum sum;
         for (const Json& row : rows) sum += paiseOf(valueOf(row, column.key)).value_or(0);
-        texts.push_back(CommonUtil::paiseToRupees(sum));
+        texts.push_back(CommonUtil::paiseToRupees(sum.value()));
     }
     return texts;
 }

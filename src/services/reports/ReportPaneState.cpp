@@ -70,7 +70,14 @@ void ReportPaneState::clearFilter() {
 }
 
 std::vector<ReportFigure> ReportPaneState::figures() const {
-    return spec_.totals ? spec_.totals(summary_, shown()) : std::vector<ReportFigure>{};
+    if (!spec_.totals) return {};
+    try {
+        return spec_.totals(summary_, shown());
+    } catch (const AppError& e) {
+        // Totals that cannot be added up (they would wrap round) are replaced by the reason, never
+        // shown as a wrong figure.
+        return {ReportFigure(e.what(), ReportFigure::Tone::Bad)};
+    }
 }
 
 std::string ReportPaneState::totalsText() const {

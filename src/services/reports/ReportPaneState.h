@@ -53,6 +53,8 @@ public:
     const std::vector<Json>& filteredRows() const { return filteredRows_; }
 
     const std::vector<Json>& shown() const { return filtered_ ? filteredRows_ : rows_; }
+    // The totals of the shown rows; a single "bad" figure with the reason when they cannot be
+    // added up.
     std::vector<ReportFigure> figures() const;
     // The figures as one line of text.
     std::string totalsText() const;

@@ -3,6 +3,7 @@
 #include "db/AppDatabase.h"
 #include "db/returns/ReturnDocumentQuery.h"
 #include "domain/Company.h"
+#include "domain/CheckedMoney.h"
 #include "domain/TransactionType.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/ReturnChecks.h"
@@ -33,9 +34,9 @@ public:
         ReturnChecks::check(doc, result_.problems);
         if (withHsn_) hsn_.add(doc);
         if (!keepLines_) doc.dropLines();
-        result_.summary.totalAmount += doc.invoiceValue();
-        result_.summary.totalTax += doc.tax();
-        result_.summary.totalTaxable += doc.taxable();
+        result_.summary.totalAmount = CheckedMoney::add(result_.summary.totalAmount, doc.invoiceValue());
+        result_.summary.totalTax = CheckedMoney::add(result_.summary.totalTax, doc.tax());
+        result_.summary.totalTaxable = CheckedMoney::add(result_.summary.totalTaxable, doc.taxable());
         route(std::move(doc));
     }
 
@@ -92,7 +93,7 @@ private:
         const int bucket = (interState(doc) ? interB2b : intraB2b) + (doc.registered() ? 0 : 1);
         NilBucket& target = result_.nilBuckets[static_cast<std::size_t>(bucket)];
         std::int64_t& total = category == "NIL" ? target.nil : category == "EXEMPT" ? target.exempt : target.nonGst;
-        total += doc.taxable();
+        total = CheckedMoney::add(total, doc.taxable());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "db/returns/ReturnDocument.h"
 #include "db/returns/ReturnPeriod.h"
+#include "domain/CheckedMoney.h"
 #include "services/returns/HsnEntry.h"
 
 #include <array>
@@ -23,7 +24,7 @@ struct NilBucket {
     std::int64_t exempt = 0;
     std::int64_t nonGst = 0;
 
-    std::int64_t total() const { return nil + exempt + nonGst; }
+    std::int64_t total() const { return CheckedMoney::add(CheckedMoney::add(nil, exempt), nonGst); }
 };
 
 // The outward-supplies return of one period. Document figures are signed (ReturnDocument::sign).

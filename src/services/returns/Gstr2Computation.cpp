@@ -2,6 +2,7 @@
 
 #include "db/AppDatabase.h"
 #include "db/returns/ReturnDocumentQuery.h"
+#include "domain/CheckedMoney.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/ReturnChecks.h"
 
@@ -42,10 +43,12 @@ Gstr2Result Gstr2Computation::add(DbSession& session, const ReturnPeriod& period
         } else {
             doc.dropLines();
         }
-        result.summary.purchaseValue += doc.invoiceValue();
+        result.summary.purchaseValue = CheckedMoney::add(result.summary.purchaseValue, doc.invoiceValue());
         result.summary.figures.add(doc);
         (doc.sign < 0 ? result.reversedItc : result.gainedItc) += unsignedFigures(doc);
-        if (doc.sign < 0) result.summary.reversedItc += unsignedFigures(doc).tax();
+        if (doc.sign < 0) {
+            result.summary.reversedItc = CheckedMoney::add(result.summary.reversedItc, unsignedFigures(doc).tax());
+        }
         if (doc.isNote) {
             result.cdn.push_back(std::move(doc));
         } else {

@@ -1,6 +1,7 @@
 #include "services/returns/Gstr3BComputation.h"
 
 #include "db/AppDatabase.h"
+#include "domain/CheckedMoney.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
 
@@ -21,8 +22,8 @@ std::vector<InterStateSupply> interStateUnregistered(const std::vector<ReturnDoc
         auto found = std::find_if(supplies.begin(), supplies.end(),
                                   [&](const InterStateSupply& supply) { return supply.placeOfSupply == place; });
         if (found == supplies.end()) found = supplies.insert(supplies.end(), InterStateSupply{place});
-        found->unregistered += doc.taxable();
-        found->igst += doc.igst();
+        found->unregistered = CheckedMoney::add(found->unregistered, doc.taxable());
+        found->igst = CheckedMoney::add(found->igst, doc.igst());
     }
     return supplies;
 }
@@ -54,13 +55,15 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
                               &outward.cdnur}) {
         addAll(result.taxableOutward, *table);
     }
-    for (const NilBucket& bucket : outward.nilBuckets) result.nilExemptNonGst += bucket.total();
+    for (const NilBucket& bucket : outward.nilBuckets) {
+        result.nilExemptNonGst = CheckedMoney::add(result.nilExemptNonGst, bucket.total());
+    }
     result.interStateUnregistered = interStateUnregistered(outward.b2cl);
     result.eligibleItc = TaxHeads::of(inward.gainedItc);
     result.reversedItc = TaxHeads::of(inward.reversedItc);
     result.netItc = result.eligibleItc - result.reversedItc;
     for (const ReturnDocument& doc : inward.b2b) {
-        if (taxedAtZero(doc)) result.nilRatedInward += doc.invoiceValue();
+        if (taxedAtZero(doc)) result.nilRatedInward = CheckedMoney::add(result.nilRatedInward, doc.invoiceValue());
     }
     result.taxPayable = TaxHeads::of(result.taxableOutward);
     setOff(result.taxPayable, result.netItc, result.itcUtilised, result.cashPayable);

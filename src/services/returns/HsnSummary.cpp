@@ -1,5 +1,7 @@
 #include "services/returns/HsnSummary.h"
 
+#include "domain/CheckedMoney.h"
+
 namespace qv {
 
 HsnEntry& HsnSummary::entryFor(const std::string& code, const std::string& unit) {
@@ -15,11 +17,9 @@ void HsnSummary::add(const ReturnDocument& doc) {
         HsnEntry& entry = entryFor(*line.hsn, line.unit);
         // A quantity that is not a number adds nothing, the amounts of its line still count.
         if (const auto quantity = Decimal::parse(line.quantity)) entry.quantity += *quantity * sign;
-        entry.figures.taxable += doc.sign * line.taxable;
-        entry.figures.cgst += doc.sign * line.cgst;
-        entry.figures.sgst += doc.sign * line.sgst;
-        entry.figures.igst += doc.sign * line.igst;
-        entry.figures.cess += doc.sign * line.cess;
+        const auto signed_ = [&doc](std::int64_t paise) { return CheckedMoney::multiply(doc.sign, paise); };
+        entry.figures += TaxFigures{signed_(line.taxable), signed_(line.cgst), signed_(line.sgst), signed_(line.igst),
+                                    signed_(line.cess)};
     }
 }
 

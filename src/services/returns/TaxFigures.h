@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/returns/ReturnDocument.h"
+#include "domain/CheckedMoney.h"
 
 #include <cstdint>
 
@@ -14,22 +15,19 @@ struct TaxFigures {
     std::int64_t igst = 0;
     std::int64_t cess = 0;
 
-    std::int64_t tax() const { return cgst + sgst + igst + cess; }
+    std::int64_t tax() const { return CheckedMoney::add(CheckedMoney::add(cgst, sgst), CheckedMoney::add(igst, cess)); }
 
     // The document's signed figures.
     void add(const ReturnDocument& doc) {
-        taxable += doc.taxable();
-        cgst += doc.cgst();
-        sgst += doc.sgst();
-        igst += doc.igst();
-        cess += doc.cess();
+        *this += TaxFigures{doc.taxable(), doc.cgst(), doc.sgst(), doc.igst(), doc.cess()};
     }
+    // A return's totals fail rather than wrap round (AppError).
     TaxFigures& operator+=(const TaxFigures& other) {
-        taxable += other.taxable;
-        cgst += other.cgst;
-        sgst += other.sgst;
-        igst += other.igst;
-        cess += other.cess;
+        taxable = CheckedMoney::add(taxable, other.taxable);
+        cgst = CheckedMoney::add(cgst, other.cgst);
+        sgst = CheckedMoney::add(sgst, other.sgst);
+        igst = CheckedMoney::add(igst, other.igst);
+        cess = CheckedMoney::add(cess, other.cess);
         return *this;
     }
     bool operator==(const TaxFigures&) const = default;

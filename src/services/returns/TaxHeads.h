@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/CheckedMoney.h"
 #include "services/returns/TaxFigures.h"
 
 #include <cstdint>
@@ -13,17 +14,18 @@ struct TaxHeads {
     std::int64_t sgst = 0;
     std::int64_t cess = 0;
 
-    std::int64_t total() const { return igst + cgst + sgst + cess; }
+    std::int64_t total() const { return CheckedMoney::add(CheckedMoney::add(igst, cgst), CheckedMoney::add(sgst, cess)); }
 
     static TaxHeads of(const TaxFigures& figures) { return {figures.igst, figures.cgst, figures.sgst, figures.cess}; }
     TaxHeads operator-(const TaxHeads& other) const {
-        return {igst - other.igst, cgst - other.cgst, sgst - other.sgst, cess - other.cess};
+        return {CheckedMoney::subtract(igst, other.igst), CheckedMoney::subtract(cgst, other.cgst),
+                CheckedMoney::subtract(sgst, other.sgst), CheckedMoney::subtract(cess, other.cess)};
     }
     TaxHeads& operator+=(const TaxHeads& other) {
-        igst += other.igst;
-        cgst += other.cgst;
-        sgst += other.sgst;
-        cess += other.cess;
+        igst = CheckedMoney::add(igst, other.igst);
+        cgst = CheckedMoney::add(cgst, other.cgst);
+        sgst = CheckedMoney::add(sgst, other.sgst);
+        cess = CheckedMoney::add(cess, other.cess);
         return *this;
     }
     bool operator==(const TaxHeads&) const = default;

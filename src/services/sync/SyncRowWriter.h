@@ -23,11 +23,14 @@ public:
     explicit SyncRowWriter(Txn& txn);
 
     // Inserts the row when its key is absent, otherwise updates the given columns when the row's
-    // `sync_version` is not lower than the local one (an older version is ignored).
+    // `sync_version` is not lower than the local one (an older version is ignored). A row with an
+    // amount or quantity beyond the ceiling is refused ("Amount is too large").
     void upsert(const TableMetaEntry& table, const Json& row);
     // `upsert`, except that a row this database refuses for a unique key or a reference its own
     // rows break is kept aside for `companyId` with the database's reason instead of failing the whole
-    // write; any row held for that key before goes once the row is stored. True when stored.
+    // write; so is a row with an amount or quantity beyond the ceiling, with the reason "Amount is
+    // too large" (or "Quantity is too large"), never stored wrapped. Any row held for that key
+    // before goes once the row is stored. True when stored.
     bool upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId);
     // Soft-deletes the row with that key, if there is one; no version check.
     void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
@@ -44,6 +47,8 @@ private:
     bool mayHoldRows_ = true;
 
     void requireColumns(const TableMetaEntry& table, const Json& row);
+    void holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row, const std::string& companyId,
+                 const std::string& reason);
 };
 
 }  // namespace qv

@@ -217,6 +217,44 @@ TEST_F(InvoiceEditorTest, LineEntryRefusesWhatTheRowMayNotAdd) {
     EXPECT_TRUE(enter(purchase, pens, "1000").done);
 }
 
+// A quantity or rate beyond its ceiling, or a line that would be worth more than one amount may
+// be, is refused under its field; so is an amount received beyond the ceiling when saving.
+TEST_F(InvoiceEditorTest, AmountsAndQuantitiesBeyondTheCeilingAreRefusedWhereTyped) {
+    struct Case {
+        const char* qty;
+        const char* rate;
+        const char* qtyError;
+        const char* rateError;
+    };
+    const Case cases[] = {
+        {"1000000000.001", "1", "Quantity is too large", ""},
+        {"1", "100000000000.01", "", "Amount is too large"},
+        {"1", "99999999999999999", "", "Amount is too large"},
+        {"1000000000", "100000000000", "", "Amount is too large"},  // each at its ceiling, the line far beyond
+        {"1000000000", "0.01", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.rate);
+        auto purchase = newInvoice("PURCHASE");
+        purchase.core().bindBillParty(customer);
+        purchase.core().pickItem(pens);
+        purchase.core().row.qty = c.qty;
+        purchase.core().row.rate = c.rate;
+        const EditorOutcome outcome = purchase.addOrUpdateItem({});
+        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        EXPECT_EQ(purchase.core().row.qtyError.value_or(""), c.qtyError);
+        EXPECT_EQ(purchase.core().row.rateError.value_or(""), c.rateError);
+        EXPECT_EQ(purchase.core().lines.size(), *c.qtyError || *c.rateError ? 0u : 1u);
+    }
+
+    auto sale = newInvoice();
+    sale.core().bindBillParty(customer);
+    ASSERT_TRUE(enter(sale, pens, "1").done);
+    sale.core().received = "100000000000.01";
+    EXPECT_EQ(sale.saveInvoice({}).error, "Failed: Amount is too large");
+    EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM invoice")->at("n"), 0);
+}
+
 TEST_F(InvoiceEditorTest, ADiscountAboveTheLineAmountIsRefusedUnderItsCell) {
     // Two pens at 100.00 are 200.00 gross: a discount may take all of it, never more.
     struct Case {

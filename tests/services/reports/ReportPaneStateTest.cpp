@@ -1,8 +1,11 @@
 #include "services/reports/ReportCatalog.h"
 #include "services/reports/ReportPaneState.h"
 
+#include "domain/CheckedMoney.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,32 @@ TEST(ReportPaneStateTest, FiguresFollowTheShownRowsAndChoicesComeOnlyWhereOffere
     EXPECT_EQ(plain.choices(all).status, std::nullopt);
     plain.applyFilter(all, paid);
     EXPECT_EQ(plain.shown(), all);
+}
+
+// Totals that would wrap round (and once read "Matched" over negative sums) give way to the
+// reason; figures within the range are shown as ever.
+TEST(ReportPaneStateTest, TotalsBeyondTheRangeShowTheReasonInsteadOfAWrongFigure) {
+    constexpr std::int64_t kNearEnd = std::numeric_limits<std::int64_t>::max() - 1;
+    const std::pair<const char*, std::vector<Json>> overflowing[] = {
+        {"trialBalance", {{{"debit_paise", kNearEnd}, {"credit_paise", 0}}, {{"debit_paise", 2}, {"credit_paise", 0}},
+                          {{"debit_paise", 0}, {"credit_paise", kNearEnd}}, {{"debit_paise", 0}, {"credit_paise", 2}}}},
+        {"receivable", {{{"amount", kNearEnd}}, {{"amount", kNearEnd}}}},
+        {"stock", {{{"closingQty", "1"}, {"stockValue", kNearEnd}}, {{"closingQty", "1"}, {"stockValue", 5}}}},
+        // A real number is how SQLite hands over an integer sum that left the range.
+        {"trialBalance", {{{"debit_paise", 1e19}, {"credit_paise", 0}}}},
+    };
+    for (const auto& [key, rows] : overflowing) {
+        ReportPaneState state(*ReportCatalog::spec(key));
+        state.setRows(rows);
+        const std::vector<ReportFigure> figures = state.figures();
+        ASSERT_EQ(figures.size(), 1u) << key;
+        EXPECT_EQ(figures[0].text, CheckedMoney::kTotalTooLarge) << key;
+        EXPECT_EQ(figures[0].tone, ReportFigure::Tone::Bad) << key;
+    }
+    ReportPaneState within(*ReportCatalog::spec("trialBalance"));
+    within.setRows({{{"debit_paise", 10'000'000'000'000}, {"credit_paise", 0}},
+                    {{"debit_paise", 0}, {"credit_paise", 10'000'000'000'000}}});
+    EXPECT_NE(within.totalsText().find("Trial Balance Matched"), std::string::npos) << within.totalsText();
 }
 
 TEST(ReportPaneStateTest, ALedgerFilterRestartsTheBalanceOverTheLinesItKeeps) {
