@@ -69,7 +69,7 @@ private:
         qv::Database& db = qv::AppDatabase::shared();
         db.insert("tenant", {{"tenant_id", "t1"}, {"tenant_name", "T"}, {"created_at", 0}, {"updated_at", 0}});
         db.insert("company", {{"company_id", "c1"}, {"tenant_id", "t1"}, {"company_name", "Bench"},
-                              {"gstin", "27AAAAA0000A1Z5"}, {"created_at", 0}, {"updated_at", 0}});
+                              {"gstin", "27AAAAA0000A1Z2"}, {"created_at", 0}, {"updated_at", 0}});
         db.insert("financial_year", {{"fy_id", "fy1"}, {"company_id", "c1"}, {"start_date", 1711909800000},
                                      {"end_date", 1743445799999}, {"status", "OPEN"}, {"created_at", 0},
                                      {"updated_at", 0}, {"device_id", "dev"}});
@@ -83,7 +83,7 @@ private:
         qv::AccountCacheService::instance().load("c1");
         company.companyId = "c1";
         company.tenantId = "t1";
-        company.gstin = "27AAAAA0000A1Z5";
+        company.gstin = "27AAAAA0000A1Z2";
         qv::Party party;
         party.companyId = "c1";
         party.partyName = "Bench Customer";

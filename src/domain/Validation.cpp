@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Decimal.h"
+#include "domain/GstinCheck.h"
 #include "domain/StateCode.h"
 #include "domain/TextUtil.h"
 
@@ -56,6 +57,13 @@ bool Validation::isValidGSTFormat(std::string_view text) {
     return g.size() == 15 && allOf(g.substr(0, 2), isDigit) && allOf(g.substr(2, 5), isUpper) &&
            allOf(g.substr(7, 4), isDigit) && isUpper(g[11]) && isDigitOrUpper(g[12]) && g[12] != '0' &&
            g[13] == 'Z' && isDigitOrUpper(g[14]);
+}
+
+std::optional<std::string> Validation::gstinCheckError(std::string_view text) {
+    if (!isValidGSTFormat(text)) return std::nullopt;
+    const std::string upper = TextUtil::toUpper(text);
+    if (GstinCheck::holds(TextUtil::trim(upper))) return std::nullopt;
+    return std::string("GSTIN check character is wrong");
 }
 
 namespace {

@@ -12,8 +12,13 @@ namespace qv {
 class Validation {
 public:
     // Fifteen characters: state digits, PAN, entity number, "Z", check character. Case and
-    // surrounding blanks are ignored; the check character is not verified.
+    // surrounding blanks are ignored; the check character is not verified here, so a company
+    // stored with a mistyped one still counts as registered.
     static bool isValidGSTFormat(std::string_view text);
+    // "GSTIN check character is wrong" when a well-formed GSTIN (case and surrounding blanks
+    // ignored) does not end in the check character of its first fourteen; nothing otherwise, since
+    // a blank or malformed text is the format test's to refuse.
+    static std::optional<std::string> gstinCheckError(std::string_view text);
 
     static std::optional<std::string> mandatoryField(std::optional<std::string_view> text,
                                                      std::string_view message);

@@ -1,5 +1,6 @@
 #include "server/EDocumentRules.h"
 
+#include "domain/GstinCheck.h"
 #include "server/IndianCalendar.h"
 #include "server/JsonBody.h"
 #include "server/ServerCrypto.h"
@@ -13,7 +14,7 @@ namespace qv {
 
 bool EDocumentRules::validGstin(const std::string& gstin) {
     static const std::regex pattern("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$");
-    return std::regex_match(gstin, pattern);
+    return std::regex_match(gstin, pattern) && GstinCheck::holds(gstin);
 }
 
 bool EDocumentRules::validHsn(const std::string& hsn) {

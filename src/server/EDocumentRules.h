@@ -11,7 +11,8 @@ namespace qv {
 // them. Refusals are ServerError 400 with the registry's text.
 class EDocumentRules {
 public:
-    // Two digits of state, the ten characters of a PAN, the entity digit, "Z" and a check character.
+    // Two digits of state, the ten characters of a PAN, the entity digit, "Z" and the check
+    // character of the fourteen before it.
     static bool validGstin(const std::string& gstin);
     // 4, 6 or 8 digits.
     static bool validHsn(const std::string& hsn);

@@ -38,10 +38,10 @@ protected:
     void SetUp() override {
         ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("ravi", "9100000077");
-        c_.company.gstin = "27AAAAA0000A1Z5";
+        c_.company.gstin = "27AAAAA0000A1Z2";
         c_.company.companyState = "Maharashtra";
         CompanyRepo::updateCompany(c_.company);
-        asha_ = BillingMasters::addParty(c_, {"Asha Traders", "+91 98100 00001", "27ABCDE1234F1Z5", "Maharashtra",
+        asha_ = BillingMasters::addParty(c_, {"Asha Traders", "+91 98100 00001", "27ABCDE1234F1Z0", "Maharashtra",
                                               100000000, "Customer"});
         // Pens bought at 1.00 a piece, 10 to the box.
         pen_ = BillingMasters::addItem(c_, {"Ball Pen", "PEN", 200, "100", 1800, "AMOUNT", std::string("Box"), 10});

@@ -53,13 +53,13 @@ protected:
     void SetUp() override {
         ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("edocs", "9100000231");
-        c_.company.gstin = "07AAACQ1234F1Z5";
+        c_.company.gstin = "07AAACQ1234F1ZW";
         c_.company.companyState = "Delhi";
         c_.company.pincode = "110001";
         // Documents are dated by the clock; 22:00 leaves the cancellation and extension windows
         // of a one-day e-way bill overlapping the next afternoon.
         Clock::install(&clock_);
-        ravi_ = BillingMasters::addParty(c_, {"Ravi Traders", "9811111111", "27ABCDE1234F1Z5", "Maharashtra", 100000000,
+        ravi_ = BillingMasters::addParty(c_, {"Ravi Traders", "9811111111", "27ABCDE1234F1Z0", "Maharashtra", 100000000,
                                               "Customer", "411001"});
         bottle_ = BillingMasters::addItem(c_, {"Steel Bottle", "SB-1", 12345, "50", 1800, {}, {}, 0, "73239390"});
     }
@@ -433,6 +433,7 @@ TEST_F(EDocumentWidgetTest, ATransportRefusalStaysWhileItHoldsAndGoesOnceTheEntr
         const char* refusal;
         Step unrelated;  // a change that leaves the refusal standing
         Step mend;
+        const char* line = "transportMessage";  // where the refusal shows
     };
     const std::vector<Case> cases = {
         {"no distance", type("vehicleNo", "MH12AB1234"), "Distance must be greater than 0", append("vehicleNo", "9"),
@@ -450,12 +451,19 @@ TEST_F(EDocumentWidgetTest, ATransportRefusalStaysWhileItHoldsAndGoesOnceTheEntr
              dialog->findChild<QRadioButton*>("transporter")->click();
              typeInto(dialog->findChild<QLineEdit*>("transporterId"), "27AAPFU0939F1ZV");
          }},
+        {"a vehicle number that is no number",
+         [&](QDialog* dialog) {
+             type("distance", "80")(dialog);
+             chooseCode(dialog, "vehicleType", "R");
+             type("vehicleNo", "abc")(dialog);
+         },
+         "Enter a valid vehicle number", append("distance", "0"), type("vehicleNo", "mh12ab1234"), "vehicleNoMessage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GenerateEwbDialog dialog(false, window());
         dialog.show();
-        auto* message = dialog.findChild<QLabel*>("transportMessage");
+        auto* message = dialog.findChild<QLabel*>(c.line);
         c.fill(&dialog);
         ASSERT_TRUE(clickButton(&dialog, "Generate E-Way Bill"));
         EXPECT_EQ(message->text(), c.refusal);
@@ -493,7 +501,7 @@ TEST_F(EDocumentWidgetTest, TheControlsShowForPostedSalesAndNotesViewedAndServeA
     // A challan's controls: only the e-way bill area, and its transport comes from the challan's form.
     const Json challan{{"doc_id", "challan-1"},      {"doc_number", "DC/0001"},         {"doc_date", clock_.nowMs()},
                        {"status", "POSTED"},         {"supply_type", "OUTWARD"},         {"purpose", "TRANSFER"},
-                       {"party_gstin", "27ABCDE1234F1Z5"}, {"party_name", "Ravi Traders"}, {"party_state", "Maharashtra"},
+                       {"party_gstin", "27ABCDE1234F1Z0"}, {"party_name", "Ravi Traders"}, {"party_state", "Maharashtra"},
                        {"ship_party_address", "Pune"}, {"ship_party_pincode", "411001"}, {"taxable_amount_paise", 24690},
                        {"igst_paise", 4444},         {"payable_amount_paise", 29134}};
     std::vector<LineItem> lines = DocumentLines::getLineItems(sale.docId, "SALE", c_.company.companyId);

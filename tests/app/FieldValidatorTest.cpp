@@ -14,8 +14,10 @@ TEST(FieldValidatorTest, DefaultCheckFollowsTheLabel) {
     const FieldCase cases[] = {
         {"GSTIN (Optional)", "", ""},
         {"GSTIN (Optional)", "   ", ""},
-        {"GSTIN (Optional)", "22AAAAA0000A1Z5", ""},
+        {"GSTIN (Optional)", "22AAAAA0000A1ZC", ""},
         {"GSTIN (Optional)", "12345", "Invalid GSTIN"},
+        {"GSTIN (Optional)", "27ABCDE1234F1Z5", "GSTIN check character is wrong"},
+        {"GSTIN (Optional)", " 27abcde1234f1z0 ", ""},
         {"Business Description", "", ""},
         {"Pincode", "  ", "Mandatory Field"},
         {"Pincode", "400001", ""},

@@ -45,13 +45,13 @@ protected:
         ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("meera", "9100000041");
         // A registered company in Maharashtra that shows CGST, SGST and IGST as their own rows.
-        c_.company.gstin = "27AAAAA0000A1Z5";
+        c_.company.gstin = "27AAAAA0000A1Z2";
         c_.company.companyState = "Maharashtra";
         CompanyRepo::updateCompany(c_.company);
         ConfigService::instance().setValue("invoice_tax_breakdown", "true", c_.company.companyId);
-        asha_ = addParty("Asha Traders", "9810000001", "27ABCDE1234F1Z5", "Maharashtra", 100000000);
+        asha_ = addParty("Asha Traders", "9810000001", "27ABCDE1234F1Z0", "Maharashtra", 100000000);
         // No credit limit: every sale on credit to this party asks whether to go on.
-        surat_ = addParty("Surat Mills", "9810000002", "24ABCDE1234F1Z5", "Gujarat", std::nullopt);
+        surat_ = addParty("Surat Mills", "9810000002", "24ABCDE1234F1Z6", "Gujarat", std::nullopt);
         // Pens are sold loose and by the box of ten, notebooks with a percentage discount.
         pen_ = addItem("Ball Pen", "PEN", 200, 1800, "AMOUNT", std::string("Box"), 10, "100");
         notebook_ = addItem("Notebook", "NB", 4550, 1200, "PERCENT", std::nullopt, 0, "40");
@@ -237,7 +237,7 @@ TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
 
     pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
     EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
-    EXPECT_EQ(editor->billing()->cell(PartyBinding::Field::Gstin)->text().toStdString(), "27ABCDE1234F1Z5");
+    EXPECT_EQ(editor->billing()->cell(PartyBinding::Field::Gstin)->text().toStdString(), "27ABCDE1234F1Z0");
     EXPECT_EQ(QApplication::focusWidget(), editor->itemRow()->itemButton()) << "the item is next after the party";
 
     // 25 pens at 2.00 go in as two boxes at the box price and five loose pens.
@@ -805,7 +805,7 @@ TEST_F(InvoiceEditorWidgetTest, TypingAnOrderNumberFillsTheInvoiceFromThatOrder)
 }
 
 TEST_F(InvoiceEditorWidgetTest, PurchaseFromASupplierChecksNoStockAndAddsToIt) {
-    addParty("Kiran Supplies", "9810000003", "27AAACK1234F1Z5", "Maharashtra", std::nullopt, "Supplier");
+    addParty("Kiran Supplies", "9810000003", "27AAACK1234F1Z0", "Maharashtra", std::nullopt, "Supplier");
     QTest::mouseClick(openList(QStringLiteral("PURCHASE"))->pane()->addButton(), Qt::LeftButton);
     AddInvoicePanel* editor = shownEditor();
     ASSERT_NE(editor, nullptr);

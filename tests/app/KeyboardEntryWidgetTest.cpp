@@ -35,10 +35,10 @@ protected:
     void SetUp() override {
         ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("counter", "9100000088");
-        c_.company.gstin = "27AAAAA0000A1Z5";
+        c_.company.gstin = "27AAAAA0000A1Z2";
         c_.company.companyState = "Maharashtra";
         CompanyRepo::updateCompany(c_.company);
-        asha_ = BillingMasters::addParty(c_, {"Asha Traders", "9810000001", "27ABCDE1234F1Z5", "Maharashtra",
+        asha_ = BillingMasters::addParty(c_, {"Asha Traders", "9810000001", "27ABCDE1234F1Z0", "Maharashtra",
                                               100000000, "Customer"});
         pen_ = BillingMasters::addItem(c_, {"Ball Pen", "PEN", 200, "100"});
         MenuBarLayout* main = window({1366, 768});

@@ -45,9 +45,9 @@ protected:
         ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("notes", "9100000041");
         // A registered company in Delhi; its customers in Delhi buy within the state.
-        c_.company.gstin = "07AAACQ1234F1Z5";
+        c_.company.gstin = "07AAACQ1234F1ZW";
         c_.company.companyState = "Delhi";
-        ravi_ = addParty("Ravi Traders", "9811111111", "07ABCDE1234F1Z5");
+        ravi_ = addParty("Ravi Traders", "9811111111", "07ABCDE1234F1Z2");
         asha_ = addParty("Asha Stores", "9822222222", "");
         bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");
     }

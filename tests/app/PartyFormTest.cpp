@@ -35,6 +35,8 @@ TEST(PartyFormTest, EachBadInputGetsItsMessageUnderItsField) {
         {"wrong GSTIN", [](PartyForm::Input& in) { in.gstin = "07ABCDE1234F1Z"; }, F::Gstin, "Invalid GSTIN format"},
         {"GSTIN with a bad check letter", [](PartyForm::Input& in) { in.gstin = "07ABCDE1234F1A5"; }, F::Gstin,
          "Invalid GSTIN format"},
+        {"GSTIN whose last character is not its check character",
+         [](PartyForm::Input& in) { in.gstin = "07ABCDE1234F1Z5"; }, F::Gstin, "GSTIN check character is wrong"},
         {"no billing address", [](PartyForm::Input& in) { in.billingAddress = " "; }, F::BillingAddress,
          "Billing Address is Mandatory"},
         {"no shipping address", [](PartyForm::Input& in) { in.shippingAddress = ""; }, F::ShippingAddress,
@@ -47,7 +49,7 @@ TEST(PartyFormTest, EachBadInputGetsItsMessageUnderItsField) {
          F::BillingPincode, "Pincode must be 6 digits"},
         {"five-digit shipping pincode", [](PartyForm::Input& in) { in.shippingPincode = "11000"; },
          F::ShippingPincode, "Pincode must be 6 digits"},
-        {"a Karnataka GSTIN in Delhi", [](PartyForm::Input& in) { in.gstin = "29ABCDE1234F1Z5"; }, F::Gstin,
+        {"a Karnataka GSTIN in Delhi", [](PartyForm::Input& in) { in.gstin = "29ABCDE1234F1ZW"; }, F::Gstin,
          "GSTIN does not match the state"},
         {"no billing state", [](PartyForm::Input& in) { in.billingState.reset(); }, F::BillingState,
          "Billing State is Mandatory"},
@@ -75,7 +77,7 @@ TEST(PartyFormTest, EachBadInputGetsItsMessageUnderItsField) {
 TEST(PartyFormTest, AnEmptyBillingStateIsTakenFromTheGstin) {
     PartyForm::Input in = completeInput();
     in.billingState.reset();
-    in.gstin = "29abcde1234f1z5";
+    in.gstin = "29abcde1234f1zw";
     EXPECT_EQ(PartyForm::withStateFromGstin(in).billingState, "Karnataka");
     EXPECT_TRUE(PartyForm::validate(PartyForm::withStateFromGstin(in)).empty());
     in.billingState = "Delhi";
@@ -86,7 +88,7 @@ TEST(PartyFormTest, AnEmptyBillingStateIsTakenFromTheGstin) {
 }
 
 TEST(PartyFormTest, AcceptedInputsAndEveryMessageAtOnce) {
-    for (const char* gstin : {"", "  ", "07ABCDE1234F1Z5", "07abcde1234f1z5"}) {
+    for (const char* gstin : {"", "  ", "07ABCDE1234F1Z2", "07abcde1234f1z2"}) {
         PartyForm::Input in = completeInput();
         in.gstin = gstin;
         EXPECT_TRUE(PartyForm::validate(in).empty()) << "GSTIN '" << gstin << "'";
@@ -107,7 +109,7 @@ TEST(PartyFormTest, DuplicateMessagesFollowNameThenMobileThenGstin) {
     Party stored;
     stored.partyName = "Ravi Traders";
     stored.mobile = "9811122233";
-    stored.gstin = "07ABCDE1234F1Z5";
+    stored.gstin = "07ABCDE1234F1Z2";
     struct Case {
         std::string name, mobile;
         F field;
@@ -124,14 +126,14 @@ TEST(PartyFormTest, DuplicateMessagesFollowNameThenMobileThenGstin) {
         PartyForm::Input in = completeInput();
         in.name = c.name;
         in.mobile = c.mobile;
-        in.gstin = "07ABCDE1234F1Z5";
+        in.gstin = "07ABCDE1234F1Z2";
         const PartyForm::Messages messages = PartyForm::validate(in, PartyForm::duplicateOf(in, stored));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.begin()->first, c.field);
         EXPECT_EQ(messages.begin()->second, c.message);
     }
     EXPECT_EQ(PartyForm::restoreQuestion(stored),
-              "This party with 9811122233 AND 07ABCDE1234F1Z5 exists but is inactive.Do you want to restore it?");
+              "This party with 9811122233 AND 07ABCDE1234F1Z2 exists but is inactive.Do you want to restore it?");
     stored.gstin.reset();
     EXPECT_EQ(PartyForm::restoreQuestion(stored),
               "This party with 9811122233 AND  exists but is inactive.Do you want to restore it?");
@@ -141,7 +143,7 @@ TEST(PartyFormTest, BuildsTheStoredPartyAndKeepsWhatAnEditMayNotChange) {
     DeviceContext::setDeviceId("this-pc");
     PartyForm::Input in = completeInput();
     in.name = "  Ravi Traders ";
-    in.gstin = " 07abcde1234f1z5 ";
+    in.gstin = " 07abcde1234f1z2 ";
     in.supplier = true;
     in.openingBalance = "1500.50";
     in.creditLimit = "";
@@ -149,7 +151,7 @@ TEST(PartyFormTest, BuildsTheStoredPartyAndKeepsWhatAnEditMayNotChange) {
     const Party created = PartyForm::build(in, "c1", std::nullopt);
     EXPECT_FALSE(created.partyId.empty());
     EXPECT_EQ(created.partyName, "Ravi Traders");
-    EXPECT_EQ(created.gstin, "07abcde1234f1z5") << "the GSTIN keeps the case typed";
+    EXPECT_EQ(created.gstin, "07abcde1234f1z2") << "the GSTIN keeps the case typed";
     EXPECT_EQ(created.partyType, "Supplier");
     EXPECT_EQ(created.openingBalance, 150050);
     EXPECT_EQ(created.creditLimit, 0);

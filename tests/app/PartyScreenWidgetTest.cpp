@@ -150,7 +150,7 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
                        form->messageOf(F::BillingState) == QStringLiteral("Billing State is Mandatory");
         EXPECT_EQ(form->field(F::ShippingAddress)->text(), QStringLiteral("12 MG Road, Karol Bagh"));
         screenshot(form, QStringLiteral("PartyFormDialog-refused"));
-        type(form, F::Gstin, QStringLiteral("07ABCDE1234F1Z5"));
+        type(form, F::Gstin, QStringLiteral("07ABCDE1234F1Z2"));
         chooseState(form->billingState(), QStringLiteral("Delhi"));
         EXPECT_EQ(form->shippingState()->state(), std::optional<std::string>("Delhi"));
         clickSave(form);
@@ -162,7 +162,7 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
     EXPECT_EQ(undrawable(SnackBar::current(screen), screen->font()), QString());
     int row = rowOf(screen, QStringLiteral("Ravi Traders"));
     ASSERT_GE(row, 0);
-    EXPECT_EQ(screen->table()->item(row, 2)->text(), QStringLiteral("07ABCDE1234F1Z5"));
+    EXPECT_EQ(screen->table()->item(row, 2)->text(), QStringLiteral("07ABCDE1234F1Z2"));
     EXPECT_TRUE(outstandingText(screen, row).contains(QStringLiteral("To Receive")));
     EXPECT_TRUE(outstandingText(screen, row).contains(QString::fromStdString(ConfigService::instance().addCurrency(150050))));
     screenshot(screen);
@@ -224,7 +224,7 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
     });
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("addPartyButton")), Qt::LeftButton);
     settle(screen);
-    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("This party with 9811122233 AND 07ABCDE1234F1Z5 exists but is inactive.")));
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("This party with 9811122233 AND 07ABCDE1234F1Z2 exists but is inactive.")));
     EXPECT_GE(rowOf(screen, QStringLiteral("Ravi Traders & Sons")), 0) << "restored with its stored data";
     EXPECT_EQ(rowOf(screen, QStringLiteral("Somebody Else")), -1);
     EXPECT_EQ(AppDatabase::shared().queryOne("SELECT is_deleted FROM account WHERE account_id = ?", {accountId})

@@ -235,10 +235,14 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
         emit companyDialog->stateField()->completer()->activated(QStringLiteral("Maharashtra"));
         typeInto(companyDialog->stateField(), QStringLiteral("Somewhere"));
         // A Karnataka GSTIN does not go with Maharashtra: refused under the GSTIN, nothing sent.
-        fill(dialog, QStringLiteral("GSTIN (Optional)"), QStringLiteral("29AAACB1234C1Z5"));
+        fill(dialog, QStringLiteral("GSTIN (Optional)"), QStringLiteral("29AAACB1234C1ZB"));
         clickButton(dialog, QStringLiteral("Save Details"));
         EXPECT_EQ(companyDialog->field(QStringLiteral("GSTIN (Optional)"))->errorText(),
                   QStringLiteral("GSTIN does not match the state"));
+        fill(dialog, QStringLiteral("GSTIN (Optional)"), QStringLiteral("27ABCDE1234F1Z5"));
+        clickButton(dialog, QStringLiteral("Save Details"));
+        EXPECT_EQ(companyDialog->field(QStringLiteral("GSTIN (Optional)"))->errorText(),
+                  QStringLiteral("GSTIN check character is wrong"));
         fill(dialog, QStringLiteral("GSTIN (Optional)"), QString());
         screenshot(dialog, QStringLiteral("CompanyDialog"));
         clickButton(dialog, QStringLiteral("Save Details"));

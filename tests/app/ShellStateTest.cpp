@@ -91,11 +91,11 @@ TEST(CompanyFormTest, NameRulesStateOffersAndTrimmedDetails) {
 
     qv::CompanyFormValues values;
     values.name = "  Asha Traders ";
-    values.gstin = " 27aaaaa0000a1z5 ";
+    values.gstin = " 27aaaaa0000a1z2 ";
     values.state = "Maharashtra";
     const Json details = CompanyForm::createDetails(values);
     EXPECT_EQ(details["company_name"], "Asha Traders");
-    EXPECT_EQ(details["gstin"], "27aaaaa0000a1z5");  // kept in the case typed
+    EXPECT_EQ(details["gstin"], "27aaaaa0000a1z2");  // kept in the case typed
     EXPECT_TRUE(details["logo_path"].is_null());
     EXPECT_EQ(CompanyForm::changes(values).companyState, std::optional<std::string>("Maharashtra"));
 }

@@ -2,7 +2,7 @@
 // and returns' tie-outs stand on them: amounts from the editors' tax engine, dates that follow the
 // numbers, note vouchers that book the GST their headers show, GSTINs the portal would take.
 #include "TestDatabase.h"
-#include "books/GstinCheck.h"
+#include "domain/GstinCheck.h"
 #include "books/SyntheticBooks.h"
 #include "db/documents/DocumentLines.h"
 #include "domain/documents/DocumentTax.h"

@@ -118,6 +118,10 @@ TEST_F(ItemBatchImportTest, FirstBadRowFailsThePieceWithItsMessage) {
         {{row("B", {{kSale, "0"}, {kPurchase, "0"}})}, "Sale Price must be greater than 0  for Item B"},
         {{row("B", {{kPurchase, "0"}})}, "Purchase Price must be greater than 0 for Item B"},
         {{row("B", {{kDiscount, "ten"}})}, "ten is not a valid format"},
+        {{row("B", {{kHsn, "123"}})}, "HSN must be 4, 6 or 8 digits for Item B"},
+        {{row("B", {{kHsn, "10061"}})}, "HSN must be 4, 6 or 8 digits for Item B"},
+        {{row("B", {{kHsn, "1006A"}})}, "HSN must be 4, 6 or 8 digits for Item B"},
+        {{row("B", {{kHsn, "99831"}, {kType, "Service"}})}, "SAC must be 4, 6 or 8 digits for Item B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

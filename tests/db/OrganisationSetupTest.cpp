@@ -151,7 +151,7 @@ TEST_F(OrganisationSetupTest, CompaniesAreListedPerTenantAndEditsAreMarked) {
 
     auto companies = CompanyRepo::getCompanies("t1");
     ASSERT_EQ(companies.size(), 1u);
-    Company edited = companies[0].update({.companyName = "Renamed", .gstin = "07AAAAA0000A1Z5"});
+    Company edited = companies[0].update({.companyName = "Renamed", .gstin = "07AAAAA0000A1Z4"});
     const std::string previousDevice = DeviceContext::deviceId();
     DeviceContext::setDeviceId("this-machine");
     EXPECT_EQ(CompanyRepo::updateCompany(edited), 1);

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/DeviceContext.h"
+#include "db/imports/BatchRowError.h"
 #include "db/imports/PartyBatchImport.h"
 #include "support/FixedClock.h"
 #include "db/ledger/AccountCacheService.h"
@@ -105,14 +106,20 @@ TEST_F(PartyImportTest, FirstFailingCheckGivesItsMessage) {
         {{good, with(good, 0, "Other")}, "Duplicate Mobile '9876543210' found in Sheet"},
         {{with(good, 2, "9111111111")}, "Mobile already exists 9111111111"},
         {{with(good, 4, "27AAPFU0939F1Z")}, "GST Number is not valid for Party 'Acme"},
-        {{with(good, 4, "24AAACC1206D1ZM"), with(with(good, 2, "9000000001"), 4, "24AAACC1206D1ZM")},
-         "Duplicate GST No. '24AAACC1206D1ZM' found in Sheet"},
+        {{with(good, 4, "27AAACC1206D1ZG"), with(with(with(good, 0, "Other"), 2, "9000000001"), 4, "27AAACC1206D1ZG")},
+         "Duplicate GST No. '27AAACC1206D1ZG' found in Sheet"},
+        {{with(good, 4, "27ABCDE1234F1Z5")}, "GSTIN check character is wrong for Party 'Acme'"},
         {{with(good, 4, "27AAPFU0939F1ZV")}, "GST Number already exists 27AAPFU0939F1ZV"},
         {{with(good, 6, "")}, "Billing Address is mandatory 'Acme"},
         {{with(good, 7, "")}, "Billing Pincode is mandatory 'Acme"},
+        {{with(good, 7, "12")}, "Billing Pincode must be 6 digits for Acme"},
+        {{with(good, 7, "40001A")}, "Billing Pincode must be 6 digits for Acme"},
+        {{with(good, 10, "56000A")}, "Shipping Pincode must be 6 digits for Acme"},
         {{with(good, 8, "")}, "Billing State is mandatory 'Acme"},
         {{with(good, 8, "Bombay")},
          "Billing State Bombay is incorrect for Acme, Please Select Correct State from DropDown"},
+        {{with(good, 4, "07ABCDE1234F1Z2")},
+         "GSTIN 07ABCDE1234F1Z2 does not match the state Maharashtra for Acme"},
         {{with(good, 11, "Gondwana")},
          "Shipping State Gondwana is incorrect for Acme, Please Select Correct State from DropDown"},
         {{with(good, 12, "")}, "Invalid Opening Balance for Acme"},
@@ -143,6 +150,34 @@ TEST_F(PartyImportTest, BalancesAtTheCeilingAreStoredAndAboveRefused) {
     EXPECT_EQ(party["opening_balance_paise"], 10'000'000'000'000);
     EXPECT_EQ(party["credit_limit_paise"], 10'000'000'000'000);
     EXPECT_EQ(files.db().queryOne("SELECT SUM(debit_paise) AS d FROM transaction_line")->at("d"), 10'000'000'000'000);
+}
+
+TEST_F(PartyImportTest, ARowRepeatingAnotherPartysNameOrMobileIsToldWithItsReason) {
+    storeExisting("Live One", "9111111111", "", 0);
+    storeExisting("Retired", "9555555555", "", 1);
+    struct Case {
+        std::vector<Row> rows;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{row("Retired", "9000000002")},
+         "Party 'Retired' exists but is inactive; add it on the party screen to restore it"},
+        {{row("Newcomer", "9555555555")},
+         "Mobile 9555555555 belongs to the inactive party 'Retired'; add it on the party screen to restore it"},
+        {{row("Live One", "9000000003")}, "Party Name 'Live One' already exists"},
+        {{row("Twin", "9000000004"), row("Twin", "9000000005")}, "Duplicate Party Name 'Twin' found in Sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            import(c.rows);
+            ADD_FAILURE() << "stored";
+        } catch (const BatchRowError& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.index(), c.rows.size() - 1) << "the row that repeats is named";
+        }
+    }
+    EXPECT_EQ(count("party"), 2);
 }
 
 TEST_F(PartyImportTest, OpeningBalancesTakeReservedNumbersInRowOrder) {

@@ -257,7 +257,7 @@ TEST_F(PartyRepoTest, DuplicateLookupPrefersGstinThenMobileThenNameAndType) {
     };
     const Case cases[] = {
         {"9000000002", "27AAPFU0939F1ZV", "", "Customer", "Alpha"},
-        {"9000000002", "29ZZZZZ0000Z1Z5", "", "Customer", "Beta"},
+        {"9000000002", "29ZZZZZ0000Z1ZM", "", "Customer", "Beta"},
         {"", "", "Beta", "Supplier", "Beta"},
         {"", "", "Beta", "Customer", std::nullopt},
         {"", "", "", "Customer", std::nullopt},

@@ -19,7 +19,7 @@ protected:
         r.docDate = 1'716'000'000'000;
         r.partyName = "Job Works Ltd";
         r.shipPartyAddress = "Unit 9, Bhiwandi";
-        r.partyGstin = "27ABCDE1234F1Z5";
+        r.partyGstin = "27ABCDE1234F1Z0";
         r.partyMobile = "9822000000";
         r.shipPartyPincode = "421302";
         r.partyState = "Maharashtra";
@@ -35,7 +35,7 @@ protected:
         r.vehicleNo = "MH04AB1234";
         r.vehicleType = "R";
         r.transporterName = "Fast Movers";
-        r.transporterId = "27AAAAA0000A1Z5";
+        r.transporterId = "27AAAAA0000A1Z2";
         r.transportMode = "1";
         r.transDocNo = "LR-778";
         r.transDocDate = 1'716'000'050'000;

@@ -114,7 +114,7 @@ TEST(CommonUtilTest, NormalizeCode) {
 }
 
 TEST(CommonUtilTest, PlaceOfSupplyAndTaxSplitForADelhiCompany) {
-    const std::optional<std::string> companyGstin = "07AAACB1234C1Z5";
+    const std::optional<std::string> companyGstin = "07AAACB1234C1ZH";
     const std::optional<std::string> companyState = "Delhi";
     struct Case {
         std::optional<std::string> partyGstin;
@@ -123,13 +123,13 @@ TEST(CommonUtilTest, PlaceOfSupplyAndTaxSplitForADelhiCompany) {
         bool interState;
     };
     const Case cases[] = {
-        {"27AAACB1234C1Z5", "Delhi", "27", true},
+        {"27AAACB1234C1ZF", "Delhi", "27", true},
         {std::nullopt, "delhi", "07", false},
         {std::nullopt, "Maharashtra", "27", true},
         {std::nullopt, std::nullopt, "07", false},
         {std::nullopt, "", "07", false},
         {std::nullopt, "Atlantis", std::nullopt, false},
-        {"07AAACB1234C1Z5", std::nullopt, "07", false},
+        {"07AAACB1234C1ZH", std::nullopt, "07", false},
         {"123", "Goa", "30", true},  // three characters are no GSTIN
     };
     for (const Case& c : cases) {
@@ -141,18 +141,18 @@ TEST(CommonUtilTest, PlaceOfSupplyAndTaxSplitForADelhiCompany) {
 }
 
 TEST(CommonUtilTest, InterStateComparesCodesAsNumbers) {
-    const std::optional<std::string> delhi = "07AAACB1234C1Z5";
+    const std::optional<std::string> delhi = "07AAACB1234C1ZH";
     EXPECT_FALSE(CommonUtil::isInterState(std::nullopt, "7", delhi));
     EXPECT_FALSE(CommonUtil::isInterState(std::nullopt, " 07 ", delhi));
     EXPECT_TRUE(CommonUtil::isInterState(std::nullopt, "27", delhi));
     // The place of supply wins over the party's GSTIN.
-    EXPECT_FALSE(CommonUtil::isInterState("27AAACB1234C1Z5", "07", delhi));
-    EXPECT_TRUE(CommonUtil::isInterState("27AAACB1234C1Z5", "  ", delhi));
+    EXPECT_FALSE(CommonUtil::isInterState("27AAACB1234C1ZF", "07", delhi));
+    EXPECT_TRUE(CommonUtil::isInterState("27AAACB1234C1ZF", "  ", delhi));
     EXPECT_FALSE(CommonUtil::isInterState("2", std::nullopt, delhi));
     // Without its own GSTIN a company never trades inter-state.
     for (const std::optional<std::string>& company : {std::optional<std::string>(), std::optional<std::string>(""),
                                                       std::optional<std::string>("0")})
-        EXPECT_FALSE(CommonUtil::isInterState("27AAACB1234C1Z5", "27", company));
+        EXPECT_FALSE(CommonUtil::isInterState("27AAACB1234C1ZF", "27", company));
 }
 
 TEST(CommonUtilTest, StateCodeFallsBackToTheCompany) {
@@ -160,7 +160,7 @@ TEST(CommonUtilTest, StateCodeFallsBackToTheCompany) {
     EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, "  ", " Kerala "), "32");
     EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, std::nullopt, ""), std::nullopt);
     EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, std::nullopt, std::nullopt), std::nullopt);
-    EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, " 29ABCDE1234F1Z5", "Delhi"), "29");
+    EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, " 29ABCDE1234F1ZW", "Delhi"), "29");
 }
 
 TEST(CommonUtilTest, CashCustomerIsMatchedExactly) {
@@ -174,7 +174,7 @@ TEST(CommonUtilTest, CashCustomerIsMatchedExactly) {
 
 TEST(CommonUtilTest, RecordFormsReadTheirFields) {
     Company company;
-    company.gstin = "07AAACB1234C1Z5";
+    company.gstin = "07AAACB1234C1ZH";
     company.companyState = "Delhi";
     EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, &company), "07");
     EXPECT_EQ(CommonUtil::computeStateCode(std::nullopt, std::nullopt, nullptr), std::nullopt);

@@ -63,7 +63,7 @@ inline void fillParties(DocumentParties& d) {
     d.partyName = "Sharma Traders";
     d.partyAddress = "12 MG Road";
     d.partyPincode = "110001";
-    d.partyGstin = "07ABCDE1234F1Z5";
+    d.partyGstin = "07ABCDE1234F1Z2";
     d.partyMobile = "9812345678";
     d.partyState = "Delhi";
     d.shipPartyId = "p-2";
@@ -71,7 +71,7 @@ inline void fillParties(DocumentParties& d) {
     d.shipPartyAddress = "Plot 4, Okhla";
     d.shipPartyPincode = "110020";
     d.shipPartyState = "Delhi";
-    d.shipPartyGstin = "07ABCDE1234F2Z4";
+    d.shipPartyGstin = "07ABCDE1234F2Z1";
     d.shipPartyMobile = "9812345679";
 }
 

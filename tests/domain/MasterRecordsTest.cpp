@@ -42,7 +42,7 @@ protected:
 Tenant sampleTenant() { return {"t1", "Acme Traders", kT0, kT0 + 1, 4, "dev-a"}; }
 
 Company sampleCompany() {
-    return {"c1", "t1", "Acme", "29ABCDE1234F1Z5", "1 MG Road", "Karnataka", "560001", "Since 1990",
+    return {"c1", "t1", "Acme", "29ABCDE1234F1ZW", "1 MG Road", "Karnataka", "560001", "Since 1990",
             "9876543210", "a@b.in", "/logo.png", "/sig.png", kT0, kT0 + 1, 2, "dev-a"};
 }
 
@@ -61,7 +61,7 @@ Party sampleParty() {
     p.partyName = "Ravi & Sons";
     p.partyType = "Customer";
     p.mobile = "9000000001";
-    p.gstin = "29AAAAA0000A1Z5";
+    p.gstin = "29AAAAA0000A1ZY";
     p.billingState = "Karnataka";
     p.shippingState = "Delhi";
     p.openingBalance = -125000;
@@ -271,7 +271,7 @@ TEST_F(MasterRecordsTest, CreateFactoriesFillIdentityTimesAndVersion) {
 
 TEST_F(MasterRecordsTest, ChangesRaiseVersionAndKeepIdentity) {
     const Company company = sampleCompany();
-    const Company edited = company.update({.companyName = "Acme Ltd", .gstin = "29ABCDE1234F1Z5",
+    const Company edited = company.update({.companyName = "Acme Ltd", .gstin = "29ABCDE1234F1ZW",
                                            .companyState = "Karnataka", .email = std::nullopt,
                                            .logoPath = std::nullopt, .signaturePath = "/new-sig.png"});
     EXPECT_EQ(edited.companyName, "Acme Ltd");

@@ -26,6 +26,18 @@ TEST(ValidationTest, GstinFormat) {
     for (const auto& [text, valid] : cases) EXPECT_EQ(Validation::isValidGSTFormat(text), valid) << '"' << text << '"';
 }
 
+TEST(ValidationTest, AWellFormedGstinMustEndInItsCheckCharacter) {
+    const std::optional<std::string> wrong = "GSTIN check character is wrong";
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"27AAPFU0939F1ZV", std::nullopt},   {"29AAGCB7383J1Z4", std::nullopt}, {"33AAACH7409R1Z8", std::nullopt},
+        {" 27aapfu0939f1zv ", std::nullopt}, {"27ABCDE1234F1Z0", std::nullopt}, {"27ABCDE1234F1Z5", wrong},
+        {"27AAPFU0939F1ZW", wrong},          {"27aapfu0939f1z5", wrong},
+        // Blank and malformed texts are the format test's to refuse.
+        {"", std::nullopt},                  {"27AAPFU0939F1Z", std::nullopt},  {"27AAPFU0939F0ZV", std::nullopt},
+    };
+    for (const auto& [text, answer] : cases) EXPECT_EQ(Validation::gstinCheckError(text), answer) << '"' << text << '"';
+}
+
 TEST(ValidationTest, MandatoryField) {
     EXPECT_EQ(Validation::mandatoryField(std::nullopt, "Select unit"), "Select unit");
     EXPECT_EQ(Validation::mandatoryField(" \t", "Select unit"), "Select unit");

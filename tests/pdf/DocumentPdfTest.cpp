@@ -141,7 +141,7 @@ TEST_F(DocumentPdfTest, QuotationAndProformaEndWithTheTotalAndTakeTheirOwnSettin
         fields.companyId = company.companyId;
         fields.partyName = "Customer Quoted";
         fields.partyMobile = "9812345678";
-        fields.partyGstin = "27AABCQ1234A1Z5";
+        fields.partyGstin = "27AABCQ1234A1Z3";
         fields.partyAddress = "12 Market Road";
         fields.partyPincode = "400002";
         fields.shipPartyAddress = "12 Market Road";
@@ -180,7 +180,7 @@ TEST_F(DocumentPdfTest, QuotationAndProformaEndWithTheTotalAndTakeTheirOwnSettin
         screenshotFirstPage(pdf, quotation ? "quotation" : "proforma");
         const std::string title = quotation ? "Quotation" : "Proforma Invoice";
         std::vector<std::string> present = {title, title + " No: " + *stored.docNumber, title + " Date: 2025-01-10",
-                                            "Valid Till: 2025-01-25", "GSTIN: 27AABCQ1234A1Z5", "Total Amount:",
+                                            "Valid Till: 2025-01-25", "GSTIN: 27AABCQ1234A1Z3", "Total Amount:",
                                             money(stored.payableAmountPaise), words(stored.payableAmountPaise),
                                             quotation ? "Prices hold for fifteen days." : "Payment within thirty days."};
         for (auto& text : lineTexts(input.lines)) present.push_back(text);
@@ -228,12 +228,12 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
     input.challan = ChallanRepo::getAllByOffset(company.companyId, 0).at(0);
     input.interState = true;
     input.lines = DocumentLines::getLineItems(challan.docId, "OUTWARD", company.companyId);
-    input.party = {{"gstin", "24AABCC5555A1Z1"}};
+    input.party = {{"gstin", "24AABCC5555A1Z7"}};
 
     const std::vector<std::string> always = {
         "Delivery Challan", "Challan No: DC/12", "Challan Date: 2025-02-03", "Ewaybill No: 321009876543",
         "Valid Till: 2025-02-05", "Transport mode: Road", "Vehicle No: MH01AB1234", "Distance: 540 KM",
-        "Consignee Works", "GSTIN: 24AABCC5555A1Z1", "Address: Plot 9, GIDC 380001", "Place Of Supply: Gujarat (24)",
+        "Consignee Works", "GSTIN: 24AABCC5555A1Z7", "Address: Plot 9, GIDC 380001", "Place Of Supply: Gujarat (24)",
         "Item Code"};
     setConfig("dc_show_price", "false");
     std::vector<std::string> present = always;
@@ -377,8 +377,8 @@ TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
         std::vector<std::string> present, absent;
     };
     const std::vector<Case> cases = {
-        {{{"status", "GENERATED"}, {"transport_mode", "1"}, {"transporter_id", "29AAACT1111A1Z1"}},
-         {"Transporter Id: 29AAACT1111A1Z1", "Transporter Name:", "Distance: KM"}, {"Vehicle No:"}},
+        {{{"status", "GENERATED"}, {"transport_mode", "1"}, {"transporter_id", "29AAACT1111A1Z5"}},
+         {"Transporter Id: 29AAACT1111A1Z5", "Transporter Name:", "Distance: KM"}, {"Vehicle No:"}},
         {{{"status", "GENERATED"}, {"transport_mode", "2"}},
          {"Transport mode: Rail", "Trans Doc No:", "Trans Doc Date:"}, {"Vehicle No:"}},
         {{{"status", "CANCELLED"}, {"transport_mode", "1"}, {"canexp_at", LocalTime::at(2025, 1, 7)}},

@@ -38,7 +38,7 @@ TEST(PaymentReceiptPdfTest, OneRowForTheVoucherWithItsModeAndNoteUnderTheCompany
     const ScopedTimeZone india("Asia/Kolkata");
     Company company;
     company.companyName = "Asha Stores";
-    company.gstin = "27ABCDE1234F1Z5";
+    company.gstin = "27ABCDE1234F1Z0";
     company.mobile = "9100000001";
     const auto money = [](std::int64_t paise) { return ConfigService::instance().addCurrency(paise); };
 
@@ -64,7 +64,7 @@ TEST(PaymentReceiptPdfTest, OneRowForTheVoucherWithItsModeAndNoteUnderTheCompany
         PdfProbe probe(pdf);
         EXPECT_EQ(probe.pageCount(), 1) << c.name;
         const std::string text = probe.text();
-        for (const char* line : {"Asha Stores", "GSTIN: 27ABCDE1234F1Z5", "Mobile: 9100000001", "RECEIPT",
+        for (const char* line : {"Asha Stores", "GSTIN: 27ABCDE1234F1Z0", "Mobile: 9100000001", "RECEIPT",
                                  "Date: 2026-03-14", "Doc No: RV/0007", "Description", "Authorised Signatory"}) {
             EXPECT_EQ(countOf(text, line), 1) << c.name << ": " << line << "\n" << text;
         }

@@ -25,7 +25,7 @@ Json registryInvoicePayload(const std::string& number, const std::string& date, 
                 {"TranDtls", {{"TaxSch", "GST"}, {"SupTyp", "B2B"}}},
                 {"DocDtls", {{"Typ", type}, {"No", number}, {"Dt", date}}},
                 {"SellerDtls", {{"Gstin", seller}, {"LglNm", "Seller"}}},
-                {"BuyerDtls", {{"Gstin", "29AABCT1332L1ZU"}, {"LglNm", "Buyer"}}},
+                {"BuyerDtls", {{"Gstin", "29AABCT1332L1ZA"}, {"LglNm", "Buyer"}}},
                 {"ItemList", Json::array({Json{{"SlNo", "1"}, {"HsnCd", "9983"}, {"AssAmt", "100.00"}},
                                           Json{{"SlNo", "2"}, {"HsnCd", hsn}, {"AssAmt", "900.00"}}})},
                 {"ValDtls", {{"AssVal", "1000.00"}, {"TotInvVal", "1180.00"}}}};
@@ -34,7 +34,7 @@ Json registryInvoicePayload(const std::string& number, const std::string& date, 
 Json registryEwayPayload(const std::string& number, std::int64_t distance, const Json& vehicle = "MH12AB1234") {
     return Json{{"supplyType", "O"},  {"subSupplyType", "1"},       {"docType", "INV"},
                 {"docNo", number},     {"docDate", "31/03/2027"},    {"fromGstin", "27AAPFU0939F1ZV"},
-                {"fromPincode", "411001"}, {"toGstin", "29AABCT1332L1ZU"}, {"toPincode", "560001"},
+                {"fromPincode", "411001"}, {"toGstin", "29AABCT1332L1ZA"}, {"toPincode", "560001"},
                 {"transMode", "1"},    {"transDistance", distance},  {"vehicleNo", vehicle},
                 {"itemList", Json::array({Json{{"hsnCode", "8471"}, {"quantity", "2"}}})}};
 }
@@ -88,8 +88,8 @@ TEST_F(EDocumentRegistryTest, IrnIsTheHexSha256OfSellerYearTypeAndNumber) {
         {"27AAPFU0939F1ZV", "INV", "INV/0001", "31/03/2027",
          "96af941aed70ce7556c2db0cb7da6ce5d049f402c9496f4bf3565466d575cd50"},
         {"07AAACR5055K1Z9", "CRN", "CN-17", "10/01/2026", "d71fba73f775c024b046b876470c08a6bac12e41f361886e7aa7b78c33ecb418"},
-        {"29AABCT1332L1ZU", "DBN", "DN/2026/9", "01/04/2026",
-         "827e76407f1e989c5b28d2ffb1cd4a3127178bb3b4c4019df129412e7494c9e3"},
+        {"29AABCT1332L1ZA", "DBN", "DN/2026/9", "01/04/2026",
+         "4a8cc48e2a78b7e1f599105b96adc11312c16b8f901bc70d78d3109249b87291"},
     };
     for (const Vector& v : vectors) {
         const Reply reply = generateIrn(registryInvoicePayload(v.number, v.date, "8471", v.seller, v.type), v.number);
@@ -144,6 +144,7 @@ TEST_F(EDocumentRegistryTest, TheRegistryRefusesWhatTheGovernmentRefuses) {
     const Case cases[] = {
         {registryInvoicePayload("INV/0001", "31/03/2027"), "Duplicate IRN"},
         {registryInvoicePayload("INV/0002", "31/03/2027", "8471", "27AAPFU0939F1Z"), "Invalid GSTIN of the seller: 27AAPFU0939F1Z"},
+        {registryInvoicePayload("INV/0002", "31/03/2027", "8471", "27AAPFU0939F1ZW"), "Invalid GSTIN of the seller: 27AAPFU0939F1ZW"},
         {registryInvoicePayload("INV/0003", "31/03/2027", "84712"), "Invalid HSN code of item 2: it must have 4, 6 or 8 digits"},
         {registryInvoicePayload("INV/0004", "01/04/2027"), "Document date cannot be a future date"},
         {registryInvoicePayload("INV/0005", "2027-03-31"), "Document date must be a date in the form dd/MM/yyyy"},

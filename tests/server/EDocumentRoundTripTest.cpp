@@ -46,7 +46,7 @@ Json roundTripDocument(const std::string& docId, const std::string& number, std:
                 {"status", "POSTED"},
                 {"supply_type", "OUTWARD"},
                 {"purpose", "TRANSFER"},
-                {"party_gstin", "29AABCT1332L1ZU"},
+                {"party_gstin", "29AABCT1332L1ZA"},
                 {"party_name", "Bina Stores"},
                 {"party_address", "4 Brigade Road"},
                 {"party_pincode", "560001"},

@@ -252,7 +252,7 @@ TEST_F(SyncFeedTest, YearCloseReachesClientsThroughThePull) {
 TEST_F(SyncFeedTest, CreateCompanyAnswers201WithItsSeedRowsForTheTenant) {
     const Account a = account("mani", "9000000047");
     const Reply created = post("misc/create-company",
-                               Json{{"company", {{"company_name", "Second Co"}, {"gstin", "27AAAAA0000A1Z5"},
+                               Json{{"company", {{"company_name", "Second Co"}, {"gstin", "27AAAAA0000A1Z2"},
                                                  {"logo_path", nullptr}, {"evil", "x"}}}},
                                a.token);
     ASSERT_EQ(created.status, 201) << created.body.dump();

@@ -9,7 +9,7 @@
 #include "support/FixedClock.h"
 #include "base/Uuid.h"
 #include "books/BookDocuments.h"
-#include "books/GstinCheck.h"
+#include "domain/GstinCheck.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/AppDatabase.h"
 #include "db/posting/CreditDebitNoteProvider.h"

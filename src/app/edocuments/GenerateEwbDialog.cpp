@@ -89,6 +89,8 @@ QWidget* GenerateEwbDialog::buildRoad() {
                                                 QStringLiteral("vehicleNo"));
     connect(vehicleNo, &QLineEdit::textChanged, this,
             [this](const QString& text) { input_.vehicleNo = text.trimmed().toUpper().toStdString(); });
+    vehicleError_ = TransportFields::addMessage(vehicleLayout, vehicle_, true);
+    vehicleError_->setObjectName(QStringLiteral("vehicleNoMessage"));
     vehicleType_ = TransportFields::addChoice(vehicleLayout, vehicle_, QStringLiteral("Vehicle Type *"),
                                               QStringLiteral("vehicleType"), {{"Regular", "R"}, {"ODC", "O"}},
                                               QStringLiteral("Select"));
@@ -147,19 +149,24 @@ void GenerateEwbDialog::pickDocDate() {
 }
 
 void GenerateEwbDialog::recheck() {
-    if (error_->isHidden()) return;
     const auto message = TransportChecks::validateEwbTransport(input_);
     // A refusal stays only while the entry still earns it; the next fault shows at the next try.
-    if (!message || QString::fromStdString(*message) != error_->text()) {
-        error_->clear();
-        error_->hide();
+    for (QLabel* shown : {error_, vehicleError_}) {
+        if (shown->isHidden()) continue;
+        if (!message || QString::fromStdString(*message) != shown->text()) {
+            shown->clear();
+            shown->hide();
+        }
     }
 }
 
 void GenerateEwbDialog::confirm() {
     if (const auto message = TransportChecks::validateEwbTransport(input_)) {
-        error_->setText(QString::fromStdString(*message));
-        error_->show();
+        // A vehicle number that is no number is told under the field while the field shows.
+        const bool underVehicle = *message == TransportChecks::kInvalidVehicleNumber && own_->isChecked();
+        QLabel* shown = underVehicle ? vehicleError_ : error_;
+        shown->setText(QString::fromStdString(*message));
+        shown->show();
         return;
     }
     accept();

@@ -17,7 +17,7 @@ namespace qv {
 // update ("Update Transport"). Road asks for the own vehicle or the transporter; rail, air and
 // ship for the transport document and its date. A field hidden by a later choice keeps its text
 // and what it put in the record. Accepts only an entry TransportChecks passes; the refusal shows
-// in red above the button until the entry is mended.
+// in red above the button (a bad vehicle number under its field) until the entry is mended.
 class GenerateEwbDialog : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +45,7 @@ private:
     QWidget* otherModes_ = nullptr;
     QPushButton* docDate_ = nullptr;
     QLabel* error_ = nullptr;
+    QLabel* vehicleError_ = nullptr;
 };
 
 }  // namespace qv

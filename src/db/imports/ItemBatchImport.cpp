@@ -19,6 +19,7 @@
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
 #include "domain/UnitUQC.h"
+#include "domain/Validation.h"
 
 #include <map>
 #include <regex>
@@ -162,6 +163,10 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     if (!sale || *sale <= 0) throw AppError("Sale Price must be greater than 0  for Item " + name);
     const auto purchase = pricePaise(cell(row, kPurchasePrice));
     if (!purchase || *purchase <= 0) throw AppError("Purchase Price must be greater than 0 for Item " + name);
+    const std::string hsn = cell(row, kHsn);
+    if (!hsn.empty() && !Validation::isHsnCode(hsn)) {
+        throw AppError(std::string(type == "Service" ? "SAC" : "HSN") + " must be 4, 6 or 8 digits for Item " + name);
+    }
 
     const std::string discountType = cell(row, kDiscountType);
     const std::int64_t discount = CommonUtil::rupeesToPaise(cell(row, kDiscount));
@@ -179,7 +184,7 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     fields.itemName = name;
     fields.itemType = type;
     fields.itemCode = code;
-    fields.itemHSN = cell(row, kHsn);
+    fields.itemHSN = hsn;
     fields.itemLocation = cell(row, kLocation);
     fields.packUnit = packUnit;
     fields.packSize = packSizeOf(cell(row, kPackSize));

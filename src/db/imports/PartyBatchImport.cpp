@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace qv {
@@ -96,20 +97,36 @@ std::string stateMessage(const char* which, const std::string& state, const std:
            ", Please Select Correct State from DropDown";
 }
 
+std::string restoreHint() { return "; add it on the party screen to restore it"; }
+
+// The company's parties as a row is checked against them. Deleted parties keep their names and
+// mobiles on the table's unique keys, so a row repeating one is told here, with its row, rather
+// than failing the whole piece at the insert.
 struct ExistingParties {
     std::set<std::string> mobiles;
     std::set<std::string> gstins;
+    std::set<std::string> liveNames;
+    std::set<std::string> deletedNames;
+    std::map<std::string, std::string> deletedMobiles;  // mobile -> the deleted party's name
 };
 
-ExistingParties liveParties(Txn& txn, const std::string& companyId) {
+std::string textOf(const Json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+ExistingParties existingParties(Txn& txn, const std::string& companyId) {
     ExistingParties existing;
-    for (const Json& row : txn.query("SELECT party_mobile, party_gstin FROM party WHERE company_id= ? AND is_deleted=0",
-                                     {companyId})) {
-        if (row["party_mobile"].is_string()) existing.mobiles.insert(row["party_mobile"].get<std::string>());
-        const Json& gstin = row["party_gstin"];
-        if (gstin.is_string() && !TextUtil::isBlank(gstin.get_ref<const std::string&>())) {
-            existing.gstins.insert(gstin.get<std::string>());
+    for (const Json& row :
+         txn.query("SELECT party_name, party_mobile, party_gstin, is_deleted FROM party WHERE company_id= ?", {companyId})) {
+        const std::string name = textOf(row["party_name"]);
+        const std::string mobile = textOf(row["party_mobile"]);
+        if (row["is_deleted"].get<std::int64_t>() != 0) {
+            existing.deletedNames.insert(name);
+            existing.deletedMobiles[mobile] = name;
+            continue;
         }
+        existing.liveNames.insert(name);
+        existing.mobiles.insert(mobile);
+        const std::string gstin = textOf(row["party_gstin"]);
+        if (!TextUtil::isBlank(gstin)) existing.gstins.insert(gstin);
     }
     return existing;
 }
@@ -127,6 +144,7 @@ public:
         fields.partyName = std::string(TextUtil::trim(cellOrEmpty(row, column::name)));
         const std::string& name = fields.partyName;
         if (name.empty()) fail("Party Name cannot be empty (Row " + n + ")");
+        checkName(name);
 
         std::string rawType = cellOrEmpty(row, column::type);
         fields.partyType = TextUtil::trim(rawType) == "Supplier" ? "Supplier" : "Customer";
@@ -136,14 +154,19 @@ public:
 
         fields.billingAdd = requireCell(row, column::billingAddress, "Billing Address is mandatory '" + name);
         fields.billingPincode = requireCell(row, column::billingPincode, "Billing Pincode is mandatory '" + name);
+        requirePincode(*fields.billingPincode, "Billing", name);
         fields.billingState = requireCell(row, column::billingState, "Billing State is mandatory '" + name);
         if (!StateCode::fromLabel(*fields.billingState)) fail(stateMessage("Billing", *fields.billingState, name));
+        if (Validation::gstinStateMismatch(*fields.gstin, *fields.billingState)) {
+            fail("GSTIN " + *fields.gstin + " does not match the state " + *fields.billingState + " for " + name);
+        }
         std::string shippingState = cellOrEmpty(row, column::shippingState);
         if (!shippingState.empty() && !StateCode::fromLabel(shippingState)) {
             fail(stateMessage("Shipping", shippingState, name));
         }
         fields.shippingAdd = orBilling(row, column::shippingAddress, *fields.billingAdd);
         fields.shippingPincode = orBilling(row, column::shippingPincode, *fields.billingPincode);
+        requirePincode(*fields.shippingPincode, "Shipping", name);
         fields.shippingState = shippingState.empty() ? *fields.billingState : shippingState;
 
         fields.openingBalance = wholeRupees(row, column::openingBalance, "Opening Balance", name);
@@ -158,12 +181,23 @@ public:
 
 private:
     ExistingParties existing_;
+    std::set<std::string> sheetNames_;
     std::set<std::string> sheetMobiles_;
     std::set<std::string> sheetGstins_;
     std::string companyId_;
     std::string deviceId_;
 
     [[noreturn]] static void fail(const std::string& message) { throw AppError(message); }
+
+    void checkName(const std::string& name) {
+        if (!sheetNames_.insert(name).second) fail("Duplicate Party Name '" + name + "' found in Sheet");
+        if (existing_.liveNames.count(name)) fail("Party Name '" + name + "' already exists");
+        if (existing_.deletedNames.count(name)) fail("Party '" + name + "' exists but is inactive" + restoreHint());
+    }
+
+    static void requirePincode(const std::string& pincode, const char* which, const std::string& name) {
+        if (!Validation::isPincode(pincode)) fail(std::string(which) + " Pincode must be 6 digits for " + name);
+    }
 
     std::string readMobile(const std::vector<Json>& row, const std::string& name, const std::string& n) {
         const Json cell = column::mobile < row.size() ? row[column::mobile] : Json("");
@@ -174,6 +208,10 @@ private:
         }
         if (!sheetMobiles_.insert(mobile).second) fail("Duplicate Mobile '" + mobile + "' found in Sheet");
         if (existing_.mobiles.count(mobile)) fail("Mobile already exists " + mobile);
+        const auto deleted = existing_.deletedMobiles.find(mobile);
+        if (deleted != existing_.deletedMobiles.end()) {
+            fail("Mobile " + mobile + " belongs to the inactive party '" + deleted->second + "'" + restoreHint());
+        }
         return mobile;
     }
 
@@ -181,6 +219,7 @@ private:
         std::string gstin = cellOrEmpty(row, column::gstin);
         if (gstin.empty()) return gstin;
         if (!Validation::isValidGSTFormat(gstin)) fail("GST Number is not valid for Party '" + name);
+        if (const auto checkError = Validation::gstinCheckError(gstin)) fail(*checkError + " for Party '" + name + "'");
         if (!sheetGstins_.insert(gstin).second) fail("Duplicate GST No. '" + gstin + "' found in Sheet");
         if (existing_.gstins.count(gstin)) fail("GST Number already exists " + gstin);
         return gstin;
@@ -257,7 +296,7 @@ void PartyBatchImport::run(const std::vector<std::vector<Json>>& rows, const Com
         try {
             AppDatabase::instance().database().inTransaction([&](Txn& txn) {
                 AppLogger::i("addPartyInbatch", kPartyBatchImportCaller);
-                RowReader reader(liveParties(txn, companyId), companyId, deviceId);
+                RowReader reader(existingParties(txn, companyId), companyId, deviceId);
                 std::vector<QueuedParty> batch;
                 batch.reserve(rows.size());
                 for (std::size_t i = 0; i < rows.size(); ++i) {

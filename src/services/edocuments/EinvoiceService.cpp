@@ -5,6 +5,7 @@
 #include "db/documents/InvoiceRepo.h"
 #include "services/edocuments/DocumentMapFields.h"
 #include "services/edocuments/EDocumentAttempt.h"
+#include "services/edocuments/EDocumentChecks.h"
 #include "services/edocuments/EInvoiceApi.h"
 
 #include <set>
@@ -19,24 +20,13 @@ void einvoiceRefuseUnless(bool condition, const std::string& message) {
 
 }  // namespace
 
-void EinvoiceService::validateLines(const std::vector<LineItem>& lines) {
-    einvoiceRefuseUnless(!lines.empty(), "document has no items");
-    for (const LineItem& line : lines) {
-        const std::string& name = line.itemName;
-        einvoiceRefuseUnless(line.itemHsn && !line.itemHsn->empty(), "HSN missing for " + name);
-        const std::size_t length = line.itemHsn->size();
-        einvoiceRefuseUnless(length == 4 || length == 6 || length == 8, "Invalid HSN length for " + name);
-        einvoiceRefuseUnless(line.quantity > Decimal(), "Invalid quantity for " + name);
-        einvoiceRefuseUnless(line.taxableAmountPaise > 0, "Invalid taxable value for " + name);
-    }
-}
-
 void EinvoiceService::validatePreconditions(const Company& company, const Json& doc,
                                             const std::vector<LineItem>& lines) {
     static const std::set<std::string> types = {"SALE", "CREDIT_NOTE", "DEBIT_NOTE"};
     einvoiceRefuseUnless(DocumentMapFields::text(doc, "status") == "POSTED", "document not finalized");
     einvoiceRefuseUnless(company.gstin && !company.gstin->empty(), "Seller GSTIN is Mandatory");
     einvoiceRefuseUnless(DocumentMapFields::hasText(doc, "party_gstin"), "Buyer GSTIN is Mandatory");
+    EDocumentChecks::refuseWrongCheckCharacters(company, doc);
     const std::string docType = DocumentMapFields::text(doc, "doc_type").value_or("");
     einvoiceRefuseUnless(types.count(docType) > 0, "E-document not allowed for " + docType);
     const auto stored =
@@ -44,12 +34,12 @@ void EinvoiceService::validatePreconditions(const Company& company, const Json& 
     einvoiceRefuseUnless(!stored || !DocumentMapFields::hasText(*stored, "irn"), "IRN already generated for this Document");
     einvoiceRefuseUnless(DocumentMapFields::integer(doc, "doc_date").value_or(0) <= Clock::now(),
                  "document date cannot be future");
-    validateLines(lines);
+    EDocumentChecks::validateLines(lines, "document has no items");
     einvoiceRefuseUnless(DocumentMapFields::integer(doc, "taxable_amount_paise").value_or(0) > 0, "Invalid taxable value");
     einvoiceRefuseUnless(DocumentMapFields::integer(doc, "payable_amount_paise").value_or(0) > 0,
                  "Invalid total document value");
     einvoiceRefuseUnless(DocumentMapFields::text(doc, "place_of_supply").has_value(), "Place of supply missing");
-    einvoiceRefuseUnless(DocumentMapFields::text(doc, "party_pincode").value_or("").size() == 6, "Invalid buyer pincode");
+    einvoiceRefuseUnless(EDocumentChecks::isPincode(DocumentMapFields::text(doc, "party_pincode")), "Invalid buyer pincode");
 }
 
 EDocumentOutcome EinvoiceService::generateIRN(const Company& company, const std::string& docType, const Json& doc,

@@ -23,9 +23,6 @@ public:
 
     // Throws the first refusal of the document, in the order the user should fix them.
     static void validatePreconditions(const Company& company, const Json& doc, const std::vector<LineItem>& lines);
-
-private:
-    static void validateLines(const std::vector<LineItem>& lines);
 };
 
 }  // namespace qv

@@ -2,8 +2,11 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
+#include "db/documents/ChallanRepo.h"
 #include "services/edocuments/DocumentMapFields.h"
 #include "services/edocuments/EDocumentAttempt.h"
+#include "services/edocuments/EDocumentChecks.h"
+#include "services/edocuments/TransportChecks.h"
 
 namespace qv {
 
@@ -15,21 +18,22 @@ void ewayRefuseUnless(bool condition, const std::string& message) {
 
 bool ewayFilled(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-}  // namespace
-
-void EwayBillService::validateLines(const std::vector<LineItem>& lines) {
-    ewayRefuseUnless(!lines.empty(), "Document has no items");
-    for (const LineItem& line : lines) {
-        ewayRefuseUnless(ewayFilled(line.itemHsn), "HSN missing for " + line.itemName);
-        ewayRefuseUnless(line.quantity > Decimal(), "Invalid quantity for " + line.itemName);
-        ewayRefuseUnless(line.taxableAmountPaise > 0, "Invalid taxable value for " + line.itemName);
-    }
+// A bill not cancelled (nor expired) still covers the goods; the registry refuses a second one.
+bool ewayLiveBill(const Company& company, const Json& doc) {
+    const auto stored = ChallanRepo::loadEwaybill(DocumentMapFields::text(doc, "doc_id").value_or(""), company.companyId);
+    if (!stored) return false;
+    const std::string status = DocumentMapFields::text(*stored, "status").value_or("");
+    return status != "CANCELLED" && status != "EXPIRED";
 }
+
+}  // namespace
 
 void EwayBillService::validateTransport(const TransportInput& transport) {
     ewayRefuseUnless(!transport.transMode.empty(), "Transport mode is mandatory");
     ewayRefuseUnless(transport.transDistance >= 1, "Distance (KM) must be greater than zero");
     ewayRefuseUnless(transport.transMode != "1" || ewayFilled(transport.vehicleNo), "Vehicle number required for Road transport");
+    ewayRefuseUnless(transport.transMode != "1" || TransportChecks::isVehicleNumber(*transport.vehicleNo),
+                     TransportChecks::kInvalidVehicleNumber);
 }
 
 void EwayBillService::validatePreconditions(const Company& company, const Json& doc, const TransportInput& transport,
@@ -37,11 +41,13 @@ void EwayBillService::validatePreconditions(const Company& company, const Json& 
     ewayRefuseUnless(DocumentMapFields::text(doc, "status") == "POSTED", "Document not finalized");
     ewayRefuseUnless(ewayFilled(company.gstin), "Seller GSTIN is mandatory");
     ewayRefuseUnless(DocumentMapFields::hasText(doc, "party_gstin"), "Buyer GSTIN is mandatory for E-Way Bill");
+    EDocumentChecks::refuseWrongCheckCharacters(company, doc);
+    ewayRefuseUnless(!ewayLiveBill(company, doc), "E-Way Bill already generated for this document");
     ewayRefuseUnless(DocumentMapFields::integer(doc, "doc_date").value_or(0) <= Clock::now(),
                  "Document date cannot be future");
-    validateLines(lines);
-    ewayRefuseUnless(DocumentMapFields::text(doc, "ship_party_pincode").value_or("").size() == 6, "Invalid buyer pincode");
-    ewayRefuseUnless(company.pincode && company.pincode->size() == 6, "Invalid supplier pincode");
+    EDocumentChecks::validateLines(lines, "Document has no items");
+    ewayRefuseUnless(EDocumentChecks::isPincode(DocumentMapFields::text(doc, "ship_party_pincode")), "Invalid buyer pincode");
+    ewayRefuseUnless(EDocumentChecks::isPincode(company.pincode), "Invalid supplier pincode");
     validateTransport(transport);
 }
 

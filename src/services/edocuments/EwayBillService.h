@@ -38,7 +38,6 @@ public:
     static EwayBillRequest forChallan(const std::string& challanSupplyType);
 
 private:
-    static void validateLines(const std::vector<LineItem>& lines);
     static void validateTransport(const TransportInput& transport);
 };
 

@@ -105,8 +105,11 @@ PartyForm::Messages PartyForm::validate(const Input& input, const Duplicates& du
     if (!partyFormBlank(input.gstin)) {
         const std::optional<std::string> mismatch =
             Validation::gstinStateMismatch(input.gstin, input.billingState.value_or(""));
+        const std::optional<std::string> checkError = Validation::gstinCheckError(input.gstin);
         if (!Validation::isValidGSTFormat(partyFormTrim(input.gstin))) {
             messages[Field::Gstin] = "Invalid GSTIN format";
+        } else if (checkError) {
+            messages[Field::Gstin] = *checkError;
         } else if (!duplicates.gstin.empty()) {
             messages[Field::Gstin] = duplicates.gstin;
         } else if (mismatch) {

@@ -33,10 +33,10 @@ protected:
         company.companyId = "c1";
         company.tenantId = "t1";
         company.companyName = "Company c1";
-        company.gstin = "27AAAAA0000A1Z5";
+        company.gstin = "27AAAAA0000A1Z2";
         company.companyState = "Maharashtra";
-        customer = addParty("Asha Traders", "9800000001", "Customer", "27ABCDE1234F1Z5", "Maharashtra");
-        gujaratCustomer = addParty("Surat Mills", "9800000002", "Customer", "24ABCDE1234F1Z5", "Gujarat");
+        customer = addParty("Asha Traders", "9800000001", "Customer", "27ABCDE1234F1Z0", "Maharashtra");
+        gujaratCustomer = addParty("Surat Mills", "9800000002", "Customer", "24ABCDE1234F1Z6", "Gujarat");
         supplier = addParty("Kiran Supplies", "9800000003", "Supplier", "", "Maharashtra");
         cashParty = addParty("Cash Customer", "9999999999", "Customer", "", "Maharashtra");
         setConfig("tax_cess_isApplicable", "true");

@@ -102,11 +102,11 @@ TEST_F(EDocumentBarStateTest, TheTransportDialogAcceptsOnlyAUsableEntry) {
         {"letters", with([](TransportInput& t) { t.transDistance = TransportChecks::wholeKilometres("ten"); }),
          "Distance must be greater than 0"},
         {"road, nothing", with([](TransportInput&) {}), "Either Vehicle No or Transporter ID is required"},
-        {"road, transporter", with([](TransportInput& t) { t.transporterId = "29AABCT1332L1ZU"; }), std::nullopt},
+        {"road, transporter", with([](TransportInput& t) { t.transporterId = "29AABCT1332L1ZA"; }), std::nullopt},
         {"road, vehicle without type",
          with([](TransportInput& t) {
              t.vehicleNo = "MH12AB1234";
-             t.transporterId = "29AABCT1332L1ZU";
+             t.transporterId = "29AABCT1332L1ZA";
          }),
          "Vehicle type is required"},
         {"road, vehicle and type",
@@ -133,6 +133,25 @@ TEST_F(EDocumentBarStateTest, TheTransportDialogAcceptsOnlyAUsableEntry) {
     EXPECT_EQ(TransportChecks::wholeKilometres("250"), 250);
     EXPECT_EQ(TransportChecks::docDateCaption(std::nullopt), "Select Transport Doc Date *");
     EXPECT_EQ(TransportChecks::docDateCaption(LocalTime::at(2025, 3, 5)), "Doc Date: 5/3/2025");
+}
+
+TEST_F(EDocumentBarStateTest, AVehicleNumberIsARegistrationOrATemporaryNumber) {
+    const std::pair<const char*, bool> cases[] = {
+        {"MH12AB1234", true},        {"KA011234", true},     {"DL1C1234", true},  {"TR07A2345BC", true},
+        {"MH12ABCDEF1234", true},    {"abc", false},         {"MH1234", false},   {"12MH1234", false},
+        {"MH12AB123", false},        {"MH12AB1234567890", false}, {"MH 12 AB 1234", false}, {"MH-12-AB-1234", false},
+        {"TR-7A2345", false},
+    };
+    for (const auto& [number, accepted] : cases) {
+        EXPECT_EQ(TransportChecks::isVehicleNumber(number), accepted) << number;
+        TransportInput input;
+        input.transDistance = 50;
+        input.vehicleNo = number;
+        input.vehicleType = "R";
+        EXPECT_EQ(TransportChecks::validateEwbTransport(input),
+                  accepted ? std::nullopt : std::optional<std::string>("Enter a valid vehicle number"))
+            << number;
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
                     {"doc_type", "SALE"},
                     {"doc_date", clock.nowMs() - kRequestHourMs},
                     {"status", "POSTED"},
-                    {"party_gstin", "29AABCT1332L1ZU"},
+                    {"party_gstin", "29AABCT1332L1ZA"},
                     {"party_name", "Bina Stores"},
                     {"party_address", "4 Brigade Road"},
                     {"party_pincode", "560001"},
@@ -126,7 +126,7 @@ TEST_F(EDocumentRequestTest, TheEInvoicePayloadFollowsTheSchemaMemberByMember) {
               R"({"Gstin":"27AAPFU0939F1ZV","LglNm":"Asha Traders","TrdNm":"Asha Traders","Addr1":"1 MG Road, Pune",)"
               R"("Loc":"1 MG Road, Pune","Pin":"411001","Stcd":"7","Ph":"9000000001","Em":"asha@example.com"})");
     EXPECT_EQ(payload["BuyerDtls"].dump(),
-              R"({"Gstin":"29AABCT1332L1ZU","LglNm":"Bina Stores","TrdNm":"Bina Stores","Pos":"29",)"
+              R"({"Gstin":"29AABCT1332L1ZA","LglNm":"Bina Stores","TrdNm":"Bina Stores","Pos":"29",)"
               R"("Addr1":"4 Brigade Road","Loc":"4 Brigade Road","Pin":"560001","Stcd":"29","Ph":"9000000002","Em":null})");
     EXPECT_EQ(payload["ItemList"][0].dump(),
               R"({"SlNo":"1","PrdDesc":"Rice","IsServc":"N","HsnCd":"1006","Qty":"2","Unit":"KGS","UnitPrice":"100.00",)"
@@ -153,6 +153,10 @@ TEST_F(EDocumentRequestTest, EInvoicePreconditionsRefuseInOrderAndSendNothing) {
         {"no seller gstin", [](Company& c, Json& d, auto&) { c.gstin = ""; d["party_gstin"] = nullptr; },
          "Seller GSTIN is Mandatory"},
         {"no buyer gstin", [](Company&, Json& d, auto&) { d.erase("party_gstin"); }, "Buyer GSTIN is Mandatory"},
+        {"seller check character", [](Company& c, Json&, auto&) { c.gstin = "27ABCDE1234F1Z5"; },
+         "Seller GSTIN check character is wrong"},
+        {"buyer check character", [](Company&, Json& d, auto&) { d["party_gstin"] = "29AABCT1332L1ZU"; },
+         "Buyer GSTIN check character is wrong"},
         {"purchase", [](Company&, Json& d, auto&) { d["doc_type"] = "PURCHASE"; }, "E-document not allowed for PURCHASE"},
         {"cancelled irn", [](Company&, Json& d, auto&) { d["doc_id"] = "d-cancelled"; d["doc_date"] = Json(); },
          "IRN already generated for this Document"},
@@ -161,6 +165,7 @@ TEST_F(EDocumentRequestTest, EInvoicePreconditionsRefuseInOrderAndSendNothing) {
         {"no lines", [](Company&, Json&, auto& l) { l.clear(); }, "document has no items"},
         {"hsn of five", [](Company&, Json&, auto& l) { l[1].itemHsn = "63053"; l[1].quantity = Decimal(); },
          "Invalid HSN length for Bags"},
+        {"hsn with a letter", [](Company&, Json&, auto& l) { l[1].itemHsn = "6305320A"; }, "Invalid HSN length for Bags"},
         {"no hsn", [](Company&, Json&, auto& l) { l[1].itemHsn.reset(); }, "HSN missing for Bags"},
         {"no quantity", [](Company&, Json&, auto& l) { l[0].quantity = Decimal(); }, "Invalid quantity for Rice"},
         {"no taxable line", [](Company&, Json&, auto& l) { l[0].taxableAmountPaise = 0; }, "Invalid taxable value for Rice"},
@@ -169,6 +174,7 @@ TEST_F(EDocumentRequestTest, EInvoicePreconditionsRefuseInOrderAndSendNothing) {
         {"no place", [](Company&, Json& d, auto&) { d["place_of_supply"] = nullptr; d.erase("party_pincode"); },
          "Place of supply missing"},
         {"short pincode", [](Company&, Json& d, auto&) { d["party_pincode"] = "56001"; }, "Invalid buyer pincode"},
+        {"pincode with a letter", [](Company&, Json& d, auto&) { d["party_pincode"] = "56000A"; }, "Invalid buyer pincode"},
         {"no pincode", [](Company&, Json& d, auto&) { d.erase("party_pincode"); }, "Invalid buyer pincode"},
     };
     for (const Case& c : cases) {
@@ -274,7 +280,7 @@ TEST_F(EDocumentRequestTest, TheEwayBillPayloadFollowsTheRegistryMemberByMember)
     EXPECT_EQ(inward["supplyType"], "I");
     EXPECT_EQ(inward["docType"], "CRN");
     EXPECT_EQ(inward["subSupplyType"], "4");
-    EXPECT_EQ(inward["fromGstin"], "29AABCT1332L1ZU");
+    EXPECT_EQ(inward["fromGstin"], "29AABCT1332L1ZA");
     EXPECT_EQ(inward["toGstin"], "27AAPFU0939F1ZV");
 
     struct SubSupply {
@@ -300,7 +306,7 @@ TEST_F(EDocumentRequestTest, ExtensionAndTransportPayloadsCarryWhatIsUnsetAsNull
               R"("addressLine1":"9 Depot Lane","addressLine2":"9 Depot Lane","addressLine3":""})");
 
     TransportInput byTransporter;
-    byTransporter.transporterId = "29AABCT1332L1ZU";
+    byTransporter.transporterId = "29AABCT1332L1ZA";
     const Json road = EwayBillApi::transportPayload(invoice(), "123456789012", byTransporter);
     EXPECT_EQ(road.dump(),
               R"({"ewbNo":"123456789012","vehicleNo":null,"fromPlace":"9 Depot Lane","fromState":"29","reasonCode":"1",)"
@@ -313,6 +319,14 @@ TEST_F(EDocumentRequestTest, ExtensionAndTransportPayloadsCarryWhatIsUnsetAsNull
 }
 
 TEST_F(EDocumentRequestTest, EwayBillPreconditionsRefuseInOrderAndSendNothing) {
+    for (const auto& [doc, status] : {std::pair{"d-live", "GENERATED"}, std::pair{"d-cancelled", "CANCELLED"}}) {
+        ChallanRepo::insertEwayBill(Json{{"ewaybill_id", std::string("e-") + doc}, {"doc_type", "INV"}, {"doc_id", doc},
+                                         {"company_id", "c1"}, {"ewaybill_no", std::string("1-") + doc},
+                                         {"ewaybill_date", 0}, {"valid_upto", 0}, {"status", status},
+                                         {"supply_type", "O"}, {"movement_reason", "SALE"}, {"transport_mode", "1"},
+                                         {"generated_via", "GSP"}, {"created_at", 0}, {"updated_at", 0},
+                                         {"device_id", "SERVER"}});
+    }
     struct Case {
         const char* name;
         std::function<void(Company&, Json&, std::vector<LineItem>&, TransportInput&)> change;
@@ -323,17 +337,30 @@ TEST_F(EDocumentRequestTest, EwayBillPreconditionsRefuseInOrderAndSendNothing) {
         {"no seller gstin", [](Company& c, Json&, auto&, auto&) { c.gstin.reset(); }, "Seller GSTIN is mandatory"},
         {"no buyer gstin", [](Company&, Json& d, auto&, auto&) { d["party_gstin"] = ""; },
          "Buyer GSTIN is mandatory for E-Way Bill"},
+        {"seller check character", [](Company& c, Json&, auto&, auto&) { c.gstin = "27ABCDE1234F1Z5"; },
+         "Seller GSTIN check character is wrong"},
+        {"buyer check character", [](Company&, Json& d, auto&, auto&) { d["party_gstin"] = "29AABCT1332L1ZU"; },
+         "Buyer GSTIN check character is wrong"},
+        {"bill already live", [](Company&, Json& d, auto&, auto&) { d["doc_id"] = "d-live"; d["doc_date"] = Json(); },
+         "E-Way Bill already generated for this document"},
         {"future", [this](Company&, Json& d, auto&, auto&) { d["doc_date"] = clock.nowMs() + 1; },
          "Document date cannot be future"},
         {"no lines", [](Company&, Json&, auto& l, auto&) { l.clear(); }, "Document has no items"},
         {"no hsn", [](Company&, Json&, auto& l, auto&) { l[0].itemHsn = ""; }, "HSN missing for Rice"},
+        {"hsn of five", [](Company&, Json&, auto& l, auto&) { l[0].itemHsn = "10061"; }, "Invalid HSN length for Rice"},
         {"no ship pincode", [](Company&, Json& d, auto&, auto&) { d.erase("ship_party_pincode"); }, "Invalid buyer pincode"},
+        {"ship pincode with a letter", [](Company&, Json& d, auto&, auto&) { d["ship_party_pincode"] = "56000A"; },
+         "Invalid buyer pincode"},
         {"short company pincode", [](Company& c, Json&, auto&, auto&) { c.pincode = "4110"; }, "Invalid supplier pincode"},
+        {"company pincode with a letter", [](Company& c, Json&, auto&, auto&) { c.pincode = "41100I"; },
+         "Invalid supplier pincode"},
         {"no mode", [](Company&, Json&, auto&, TransportInput& t) { t.transMode = ""; }, "Transport mode is mandatory"},
         {"no distance", [](Company&, Json&, auto&, TransportInput& t) { t.transDistance = 0; },
          "Distance (KM) must be greater than zero"},
         {"road without vehicle", [](Company&, Json&, auto&, TransportInput& t) { t.vehicleNo.reset(); t.transporterId = "X"; },
          "Vehicle number required for Road transport"},
+        {"road with a made-up vehicle", [](Company&, Json&, auto&, TransportInput& t) { t.vehicleNo = "abc"; },
+         "Enter a valid vehicle number"},
     };
     for (const Case& c : cases) {
         Company co = requestCompany();
@@ -345,16 +372,16 @@ TEST_F(EDocumentRequestTest, EwayBillPreconditionsRefuseInOrderAndSendNothing) {
             << c.name;
     }
     EXPECT_TRUE(http.calls.empty());
-    // Rail needs no vehicle, and a five-digit HSN is the registry's to judge.
+    // Rail needs no vehicle, and a cancelled bill leaves the document free for a fresh one.
     TransportInput rail = road();
     rail.transMode = "2";
     rail.vehicleNo.reset();
-    std::vector<LineItem> l = lines();
-    l[0].itemHsn = "10061";
+    Json doc = invoice();
+    doc["doc_id"] = "d-cancelled";
     http.answer(200, R"({"ewaybill":{}})");
-    EXPECT_EQ(EwayBillService::generateEwayBill(requestCompany(), invoice(), l, EwayBillService::forInvoice(), rail).message,
+    EXPECT_EQ(EwayBillService::generateEwayBill(requestCompany(), doc, lines(), EwayBillService::forInvoice(), rail).message,
               "Empty EWB response");
-    EXPECT_EQ(sentPayload()["itemList"][0]["hsnCode"], "10061");
+    EXPECT_EQ(sentPayload()["itemList"][0]["hsnCode"], "1006");
 }
 
 }  // namespace

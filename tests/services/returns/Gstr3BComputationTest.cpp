@@ -49,8 +49,8 @@ TEST(Gstr3BComputationTest, CountsRegisteredNotesAndCarriesCess) {
     ReturnBook book;
     ReturnBook::Line cessed = Book::line(100000);
     cessed.cess = 12000;
-    book.add(ReturnBook::sale({cessed}, "27AABCA0001A1Z1"));
-    book.add(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(10000)}, "27AABCA0001A1Z1"));
+    book.add(ReturnBook::sale({cessed}, "27AABCA0001A1ZW"));
+    book.add(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(10000)}, "27AABCA0001A1ZW"));
     const Gstr3BResult result = Gstr3BComputation::compute(book.company, mayOf2024());
     EXPECT_EQ(result.taxableOutward.taxable, 90000);
     EXPECT_EQ(result.taxableOutward.cgst, 9000 - 900);

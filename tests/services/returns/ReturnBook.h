@@ -42,7 +42,7 @@ public:
 
     static constexpr const char* kCompany = "c1";
     static constexpr const char* kYear = "fy24";
-    static constexpr const char* kRegistered = "29AABCA0001A1Z1";
+    static constexpr const char* kRegistered = "29AABCA0001A1ZS";
 
     ReturnBook() {
         files.seedCompany(kCompany);
@@ -50,7 +50,7 @@ public:
         files.db().execute("PRAGMA foreign_keys = OFF");
         company.companyId = kCompany;
         company.companyName = "Return Traders";
-        company.gstin = std::string("27AAACR0001B1Z5");
+        company.gstin = std::string("27AAACR0001B1ZE");
         company.companyState = std::string("Maharashtra");
     }
 

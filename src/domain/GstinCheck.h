@@ -7,8 +7,8 @@ namespace qv {
 
 // The check character that ends a GSTIN: a weighted sum modulo 36 over its first fourteen
 // characters (digits count 0-9, letters 10-35, every second one doubled with its 36s carried).
-// The portal refuses a GSTIN whose last character disagrees, so books meant to stand for real
-// ones carry it.
+// The portal refuses a GSTIN whose last character disagrees, so a mistyped one is caught where it
+// is entered rather than at the first return or e-invoice.
 class GstinCheck {
 public:
     // The check character of the first fourteen characters of `gstin` (upper case).

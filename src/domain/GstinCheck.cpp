@@ -1,4 +1,4 @@
-#include "books/GstinCheck.h"
+#include "domain/GstinCheck.h"
 
 #include "base/AppError.h"
 
