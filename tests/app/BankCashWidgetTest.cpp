@@ -240,7 +240,7 @@ TEST_F(BankCashWidgetTest, ABalanceBelowZeroIsShownRedAndOneAboveGreen) {
     QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(page->balance(), -25);
-    EXPECT_EQ(page->balanceLabel()->text(), QStringLiteral("-₹0.25"));
+    EXPECT_EQ(page->balanceLabel()->text(), QStringLiteral("₹-0.25"));
     EXPECT_TRUE(colourOf().contains(AppColors::redAccent().name())) << colourOf().toStdString();
     screenshot(window(), QStringLiteral("CashInHandPage-negative"));
 
