@@ -148,6 +148,12 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(sidebar->isCollapsed());
     EXPECT_EQ(header->text(), QString());
+    // Collapsed, a group shows its icon only and its entries keep their labels.
+    current = sidebar->menu()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("Sale Invoice"));
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_EQ(current->parent()->text(0), QString());
     screenshot(main, QStringLiteral("MenuBarLayout-collapsed"));
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(header->text().startsWith(QString::fromStdString(main->selectedCompany()->companyName)));
