@@ -3,8 +3,10 @@
 // it (number from the numbering service, stock movements, vouchers) in one transaction.
 //
 // Targets, printed as ratios at the end of the run:
-// - a 50-line invoice costs no more per line than ten 5-line invoices (entering, and saving plus
-//   posting): nothing in line entry or posting grows with the square of the lines;
+// - a 50-line invoice costs no more per line than ten 5-line invoices to enter, and saving and
+//   posting the lines from 25 to 50 costs each no more than the lines from 5 to 25 (one invoice
+//   in every run, so its fixed costs drop out): nothing in line entry or posting grows with the
+//   square of the lines;
 // - entering and posting a 50-line invoice takes at most 300 ms (the budget run stands for it).
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
@@ -168,8 +170,7 @@ void addRuns() {
     };
     add("enter/1x50", 1, 50, true, false);
     add("enter/10x5", 10, 5, true, false);
-    add("save_post/1x50", 1, 50, false, true);
-    add("save_post/10x5", 10, 5, false, true);
+    for (int lines : {5, 25, 50}) add("save_post/1x" + std::to_string(lines), 1, lines, false, true);
     add("enter_save_post/1x50", 1, 50, true, true);
     // Sleeps the budget, so that the target reads as "the 50-line flow over its budget".
     benchmark::RegisterBenchmark("budget/300ms", [](benchmark::State& s) {
@@ -187,11 +188,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({
         {"entering 50 lines, one invoice / ten 5-line invoices", "enter/1x50", "enter/10x5", 1.3},
-        {"saving and posting 50 lines, one invoice / ten 5-line invoices", "save_post/1x50", "save_post/10x5", 1.3},
         {"entering, saving and posting a 50-line invoice / its 300 ms budget", "enter_save_post/1x50",
          "budget/300ms/iterations:2/real_time",
          1.0},
     });
+    reporter.printLineGrowth({{"saving and posting a line of a long invoice / a line of a short one",
+                               {"save_post/1x5", 5},
+                               {"save_post/1x25", 25},
+                               {"save_post/1x50", 50},
+                               1.3}});
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,9 @@
 // Writing invoice PDFs: a one-page invoice (5 lines) and a 200-line one that runs over several
 // pages, each with its time, size in bytes and page count.
 // Targets, printed as ratios at the end of the run:
-// - a 200-line invoice costs no more per line than forty 5-line invoices: the page writer's
-//   layout and page breaking do not grow with the square of the lines;
+// - the lines from 100 to 200 cost each no more than those from 5 to 100 (one invoice in every
+//   run, so its fixed costs drop out): the page writer's layout and page breaking do not grow
+//   with the square of the lines;
 // - a one-page invoice is written within 100 ms (the preview renders again on every colour
 //   picked) and a 200-line one within 1 s (the budget runs stand for them).
 #include "books/SyntheticBooks.h"
@@ -27,8 +28,8 @@
 namespace {
 
 constexpr int kShortLines = 5;
+constexpr int kMiddleLines = 100;
 constexpr int kLongLines = 200;
-constexpr int kShortInvoicesPerRun = kLongLines / kShortLines;
 
 // A generated company and a posted sale whose lines are repeated to the sizes measured.
 class PdfBenchBooks {
@@ -79,27 +80,23 @@ PdfBenchBooks& books() {
 
 int pdfPages(const QByteArray& pdf) { return pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type/Page\n"); }
 
-void writeInvoices(benchmark::State& state, int lineCount, int invoicesPerRun) {
+void writeInvoice(benchmark::State& state, int lineCount) {
     const qv::InvoicePdfInput input = books().input(lineCount);
     QByteArray last;
     for (auto _ : state) {
-        for (int i = 0; i < invoicesPerRun; ++i) {
-            last = qv::InvoicePdf::generateClassic1PdfBytes(input);
-            benchmark::DoNotOptimize(last.data());
-        }
+        last = qv::InvoicePdf::generateClassic1PdfBytes(input);
+        benchmark::DoNotOptimize(last.data());
     }
     state.counters["bytes"] = double(last.size());
     state.counters["pages"] = pdfPages(last);
 }
 
 void addRuns() {
-    benchmark::RegisterBenchmark("invoice/1x5", [](benchmark::State& s) { writeInvoices(s, kShortLines, 1); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("invoice/1x200", [](benchmark::State& s) { writeInvoices(s, kLongLines, 1); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("invoice/40x5", [](benchmark::State& s) {
-        writeInvoices(s, kShortLines, kShortInvoicesPerRun);
-    })->Unit(benchmark::kMillisecond);
+    for (int lines : {kShortLines, kMiddleLines, kLongLines}) {
+        benchmark::RegisterBenchmark(("invoice/1x" + std::to_string(lines)).c_str(),
+                                     [lines](benchmark::State& s) { writeInvoice(s, lines); })
+            ->Unit(benchmark::kMillisecond);
+    }
     // Sleep their budgets, so that the targets read as "the invoice over its budget".
     for (const auto& [name, seconds] : {std::pair{"budget/100ms", 0.1}, std::pair{"budget/1s", 1.0}}) {
         benchmark::RegisterBenchmark(name, [seconds = seconds](benchmark::State& s) {
@@ -119,8 +116,12 @@ int main(int argc, char** argv) {
     addRuns();
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printLineGrowth({{"a line of a long invoice / a line of a short one",
+                               {"invoice/1x5", kShortLines},
+                               {"invoice/1x100", kMiddleLines},
+                               {"invoice/1x200", kLongLines},
+                               1.2}});
     reporter.printTargets({
-        {"one 200-line invoice / forty 5-line invoices", "invoice/1x200", "invoice/40x5", 1.2},
         {"a one-page invoice / its 100 ms budget", "invoice/1x5", "budget/100ms/iterations:2/real_time", 1.0},
         {"a 200-line invoice / its 1 s budget", "invoice/1x200", "budget/1s/iterations:2/real_time", 1.0},
     });

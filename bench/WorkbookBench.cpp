@@ -12,6 +12,7 @@
 #include "domain/Company.h"
 #include "services/workbooks/PartyWorkbook.h"
 #include "services/workbooks/WorkbookImport.h"
+#include "services/workbooks/XlsxReader.h"
 #include "services/workbooks/XlsxWriter.h"
 #include "support/FakeMiscApi.h"
 
@@ -67,10 +68,13 @@ public:
     double import(qv::WorkbookKind kind) {
         const bool items = kind == qv::WorkbookKind::item;
         const qv::Company company = use(items ? "c-items" : "c-parties");
+        // The pieces are timed from when the workbook has been read, so the first piece holds no
+        // reading; the whole import (reading included) is what the benchmark times.
+        const qv::WorkbookRows rows = qv::XlsxReader::readFirstSheetOfFile(items ? itemsPath() : partiesPath());
         Clock::time_point pieceStart = Clock::now();
         double first = 0, last = 0;
-        const auto outcome = qv::WorkbookImport::importFile(
-            kind, items ? itemsPath() : partiesPath(), company, "bench", "fy-" + company.companyId,
+        const auto outcome = qv::WorkbookImport::importRows(
+            kind, rows, company, "bench", "fy-" + company.companyId,
             [&](double) {
                 const auto end = Clock::now();
                 last = std::chrono::duration<double>(end - pieceStart).count();

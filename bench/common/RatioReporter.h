@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -61,6 +62,48 @@ public:
             std::printf("  %s: ratio %s / %s = %.2f (target <= %.1f) %s  [%.3f ms / %.3f ms; cpu ratio %.2f]\n",
                         target.what.c_str(), target.numerator.c_str(), target.denominator.c_str(), ratio, target.limit,
                         met ? "met" : "MISSED", top->second * 1e3, bottom->second * 1e3, cpuRatio);
+        }
+        std::fflush(stdout);
+        return missed;
+    }
+
+    // What each further line of one document costs: runs of one document each at three sizes.
+    // The lines from `middle` to `top` may cost each at most `limit` times what those from `base`
+    // to `middle` cost each. A document's fixed costs drop out; linear work reads 1, work growing
+    // with the square of the lines about (top + middle) / (middle + base).
+    struct SizedRun {
+        std::string name;
+        int lines;
+    };
+    struct LineGrowth {
+        std::string what;
+        SizedRun base;
+        SizedRun middle;
+        SizedRun top;
+        double limit;
+    };
+
+    // One line per target, as printTargets; returns how many were missed.
+    int printLineGrowth(const std::vector<LineGrowth>& targets) const {
+        int missed = 0;
+        std::printf("\nTargets (real time per further line):\n");
+        for (const LineGrowth& target : targets) {
+            const auto base = realSeconds(target.base.name);
+            const auto middle = realSeconds(target.middle.name);
+            const auto top = realSeconds(target.top.name);
+            if (!base || !middle || !top) {
+                std::printf("  %s: not run\n", target.what.c_str());
+                continue;
+            }
+            const double early = (*middle - *base) / (target.middle.lines - target.base.lines);
+            const double late = (*top - *middle) / (target.top.lines - target.middle.lines);
+            // Lines that cost nothing measurable early on must cost nothing measurable later.
+            const double ratio = early > 0 ? late / early : (late > 0 ? HUGE_VAL : 1);
+            const bool met = ratio <= target.limit;
+            missed += met ? 0 : 1;
+            std::printf("  %s: per line %d-%d / per line %d-%d = %.2f (target <= %.1f) %s  [%.4f ms / %.4f ms]\n",
+                        target.what.c_str(), target.middle.lines, target.top.lines, target.base.lines,
+                        target.middle.lines, ratio, target.limit, met ? "met" : "MISSED", late * 1e3, early * 1e3);
         }
         std::fflush(stdout);
         return missed;

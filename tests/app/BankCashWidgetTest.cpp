@@ -1,6 +1,8 @@
 // The bank-account screen and the cash book driven through their widgets against the stand-in
 // server (numbering, IFSC lookup) and a real database.
 #include "ScreenTestSupport.h"
+#include "services/returns/PythonReader.h"
+#include "support/FixedClock.h"
 #include "ScreenWindowTest.h"
 
 #include "app/bank/BankAccountScreen.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -39,6 +42,7 @@ namespace {
 class BankCashWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
+        Clock::install(&clock_);
         ScreenWindowTest::SetUp();
         StorageService::addKey(IfscLookup::kUrlKey, ServerEndpoint::url("ifsc"));
     }
@@ -48,7 +52,11 @@ protected:
         DownloadsFolder::setFolderForTests({});
         DownloadsFolder::setOpenerForTests({});
         ScreenWindowTest::TearDown();
+        Clock::install(nullptr);
     }
+
+    // Mid-month and mid-day, so "today" and "this month" stay put while the test runs.
+    FixedClock clock_{LocalTime::at(2026, 6, 15, 12, 0)};
 
 
     static QString money(std::int64_t paise) { return QString::fromStdString(ConfigService::instance().addCurrency(paise)); }
@@ -240,7 +248,7 @@ TEST_F(BankCashWidgetTest, ABalanceBelowZeroIsShownRedAndOneAboveGreen) {
     QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(page->balance(), -25);
-    EXPECT_EQ(page->balanceLabel()->text(), QStringLiteral("-₹0.25"));
+    EXPECT_EQ(page->balanceLabel()->text(), QStringLiteral("₹-0.25"));
     EXPECT_TRUE(colourOf().contains(AppColors::redAccent().name())) << colourOf().toStdString();
     screenshot(window(), QStringLiteral("CashInHandPage-negative"));
 
@@ -255,7 +263,7 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
     const std::string companyId = asha.company.companyId;
     const std::int64_t now = Clock::now();
-    const QDate today = QDate::currentDate();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
     const std::int64_t monthStart = CashBookState::monthStart(now);
     auto book = [&](std::int64_t date, const std::string& text) {
         CashAdjustment::book({.companyId = companyId, .cashIn = true, .amountText = "1", .description = text,
@@ -320,11 +328,14 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     EXPECT_EQ(page->items()[0].description, "line 0");
 }
 
-// The text of a PDF through pdftotext, or nothing when the tool is missing.
+// The text of a PDF through pdftotext, or nothing when the tool is missing; a file the tool
+// cannot read fails the test.
 std::optional<QString> pdfText(const QString& path) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return std::nullopt;
     QProcess tool;
     tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!tool.waitForFinished(5000) || tool.exitCode() != 0) return std::nullopt;
+    EXPECT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
@@ -389,21 +400,16 @@ TEST_F(BankCashWidgetTest, LinesPrintAsReceiptsAndTheWindowExportsToAWorkbook) {
     screenshot(window(), QStringLiteral("CashInHandPage-exported"));
 
     // The sheet's name and that its cells are text, as a spreadsheet program sees them.
-    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import sys, openpyxl\n"
-                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "print(ws.title, all(isinstance(c.value, str) for r in ws.iter_rows() for c in r))"),
-                      opened});
-        ASSERT_TRUE(python.waitForFinished(10000));
-        if (python.exitCode() == 0) {
-            EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "CashTransactions True");
-        } else {
-            std::cout << "openpyxl is not available: the sheet name is not read back\n";
-        }
+    if (!PythonReader::has("openpyxl")) {
+        std::cout << "openpyxl is not installed: the sheet name is not read back\n";
+        return;
     }
+    const Json sheet = PythonReader::run("import json, sys, openpyxl\n"
+                                         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                         "print(json.dumps([ws.title, all(isinstance(c.value, str)"
+                                         " for r in ws.iter_rows() for c in r)]))",
+                                         {opened});
+    EXPECT_EQ(sheet, Json::array({"CashTransactions", true}));
 }
 
 }  // namespace

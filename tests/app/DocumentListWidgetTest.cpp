@@ -1,5 +1,7 @@
 // The invoice and note lists driven through their widgets against the stand-in server.
 #include "PdfTestHooks.h"
+#include "support/FixedClock.h"
+#include "base/LocalTime.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 
@@ -26,9 +28,17 @@ namespace {
 class DocumentListWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
+        Clock::install(&clock_);
         ScreenWindowTest::SetUp();
         c_ = ScreenTestSupport::signUp("asha", "9100000001");
     }
+    void TearDown() override {
+        ScreenWindowTest::TearDown();
+        Clock::install(nullptr);
+    }
+
+    // Mid-month and mid-day, so "today" and "this month" stay put while the test runs.
+    FixedClock clock_{LocalTime::at(2026, 6, 15, 12, 0)};
 
     template <typename Screen>
     Screen* openList(Screen* screen) {

@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -269,6 +270,26 @@ TEST_F(DocumentPdfActionsTest, PreviewFromEachEditorShowsTheDocumentAndRendersAg
             EXPECT_NE(dialog->shownBytes(), first);
             // The choice belongs to the editor: its later prints and downloads use it too.
             EXPECT_EQ(pdfButtons()->state().primaryColor(), kPdfActionsRed);
+
+            // The page view offers A4 and Letter; Letter lays the document on letter pages.
+            auto* paper = dialog->findChild<QComboBox*>("pageFormatCombo");
+            ASSERT_NE(paper, nullptr);
+            ASSERT_EQ(paper->count(), 2);
+            EXPECT_EQ(paper->itemText(0), "A4");
+            EXPECT_EQ(paper->currentText(), "A4");
+            const QPdfDocument* pages = dialog->findChild<QPdfView*>("pdfView")->document();
+            EXPECT_NEAR(pages->pagePointSize(0).height(), 841.89, 0.5);
+            paper->setCurrentIndex(paper->findText("Letter"));
+            emit paper->activated(paper->currentIndex());
+            ASSERT_TRUE(rendered(dialog));
+            ASSERT_FALSE(dialog->shownBytes().isEmpty());
+            EXPECT_NEAR(pages->pagePointSize(0).width(), 612, 0.5);
+            EXPECT_NEAR(pages->pagePointSize(0).height(), 792, 0.5);
+            if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) QTest::qWait(1000);
+            screenshot(dialog, "PdfPreviewDialog-Letter-" + doc.docType);
+            paper->setCurrentIndex(paper->findText("A4"));
+            emit paper->activated(paper->currentIndex());
+            ASSERT_TRUE(rendered(dialog));
         });
         QTest::mouseClick(barButton("printButton"), Qt::LeftButton);
         const QString printed = hooks_.path(doc.fileName);

@@ -1,5 +1,7 @@
 // The payments screen and its add popup, driven as a person would against the stand-in server.
 #include "ScreenTestSupport.h"
+#include "support/FixedClock.h"
+#include "base/LocalTime.h"
 #include "ScreenWindowTest.h"
 
 #include "app/common/BusyButton.h"
@@ -33,13 +35,19 @@ namespace {
 class PaymentsWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
+        Clock::install(&clock_);
         ScreenWindowTest::SetUp();
         books_ = ScreenTestSupport::signUp("asha", "9100000001");
     }
     void TearDown() override {
         ReceiptSaver::setFolderPicker({});
         ScreenWindowTest::TearDown();
+        Clock::install(nullptr);
     }
+    static QDate today() { return QDateTime::fromMSecsSinceEpoch(Clock::now()).date(); }
+
+    // Mid-month and mid-day, so "today" and "this month" stay put while the test runs.
+    FixedClock clock_{LocalTime::at(2026, 6, 15, 12, 0)};
 
     TransactionScreen* openScreen() {
         auto* screen = new TransactionScreen(books_.company);
@@ -298,7 +306,7 @@ TEST_F(PaymentsWidgetTest, AnExpenseAndAPaymentOutPostAndFailuresStoreNothing) {
     popup->categoryBox()->setCurrentIndex(popup->categoryBox()->findText(QStringLiteral("Travel")));
     emit popup->categoryBox()->activated(popup->categoryBox()->currentIndex());
 
-    popup->dateField()->setDate(QDate::currentDate());
+    popup->dateField()->setDate(today());
     save(popup);
     ASSERT_TRUE(waitUntil([&] { return screen->popup() == nullptr; }));
     const std::vector<Json> expenses = vouchers("EXPENSES");
@@ -385,8 +393,8 @@ TEST_F(PaymentsWidgetTest, TheListPagesFiltersByTypeAndDaysAndSearchesNumbers) {
     screenshot(window_, QStringLiteral("TransactionScreen-empty"));
 
     // A voucher booked elsewhere shows after a refresh.
-    screen->toField()->setDate(QDate::currentDate());
-    screen->fromField()->setDate(QDate::currentDate());
+    screen->toField()->setDate(today());
+    screen->fromField()->setDate(today());
     ASSERT_TRUE(waitUntil([&] { return waitForWorkers() && screen->tiles().size() >= 10; }, 3000));
     PaymentRequest late;
     late.amountPaise = 777;

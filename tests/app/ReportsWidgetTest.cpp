@@ -15,10 +15,12 @@
 #include "db/TestDatabase.h"
 #include "db/statements/DayBounds.h"
 #include "services/reports/ReportCatalog.h"
+#include "services/returns/PythonReader.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -74,6 +76,7 @@ protected:
     }
     // Shows each report at the size of a small laptop screen too.
     void screenshots(const QString& name) {
+        if (qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) return;
         QTest::qWait(300);  // the report's fade-in has ended
         screenshot(hub_.get(), name);
         const QSize size = hub_->size();
@@ -292,6 +295,84 @@ TEST_F(ReportsWidgetTest, TheFilterDialogPicksARangeOfDaysThatRunsToTheEndOfItsL
     EXPECT_EQ(pane()->state().shown().size(), expected);
     EXPECT_NE(findButton(pane(), "Filtered (1)"), nullptr);
     screenshots(QStringLiteral("Report_sales_filtered"));
+}
+
+// The customers with the most ledger lines, most first.
+std::vector<std::string> busiestCustomers(TestDatabase& files, int count) {
+    std::vector<std::string> names;
+    for (const Json& row : files.db().query(
+             "SELECT p.party_name FROM party p JOIN party_ledger_entry e ON e.party_account_id = p.account_id"
+             " WHERE p.party_type = 'Customer' GROUP BY p.party_id ORDER BY COUNT(*) DESC LIMIT ?",
+             Json::array({count}))) {
+        names.push_back(row.at("party_name").get<std::string>());
+    }
+    return names;
+}
+
+TEST_F(ReportsWidgetTest, ChoosingAnotherPartyEmptiesTheLedgerUntilItIsGenerated) {
+    ReportScreen& hub = openHub();
+    hub.select("customerLedger");
+    ASSERT_TRUE(settle(pane()));
+    const std::vector<std::string> parties = busiestCustomers(*files, 2);
+    ASSERT_EQ(parties.size(), 2u);
+    auto generate = [&](const std::string& party) {
+        ASSERT_TRUE(pane()->choosePartyByName(QString::fromStdString(party)));
+        pane()->load();
+        ASSERT_TRUE(settle(pane()));
+        ASSERT_GT(pane()->table()->topLevelItemCount(), 0);
+        ASSERT_TRUE(pane()->exportButton()->isVisible());
+    };
+    auto expectEmpty = [&] {
+        EXPECT_EQ(pane()->table()->topLevelItemCount(), 0);
+        EXPECT_TRUE(pane()->messageLabel()->isVisible());
+        EXPECT_EQ(pane()->messageLabel()->text(), "Select account and click Generate");
+        EXPECT_FALSE(pane()->exportButton()->isVisible());
+        EXPECT_FALSE(pane()->figuresCard()->isVisible());
+    };
+    generate(parties[0]);
+    ASSERT_TRUE(pane()->choosePartyByName(QString::fromStdString(parties[1])));
+    expectEmpty();
+    screenshots(QStringLiteral("Report_customerLedger_after_party_change"));
+
+    // Typing over the name drops the party, and its lines with it; a load still running for it
+    // shows nothing when it ends.
+    generate(parties[1]);
+    pane()->load();
+    QLineEdit* field = pane()->controls()->partyField();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    expectEmpty();
+    ASSERT_TRUE(settle(pane()));
+    expectEmpty();
+}
+
+TEST_F(ReportsWidgetTest, TheStockExportWritesEveryItemWithQuantitiesAsNumbersWhateverTheFilter) {
+    if (!PythonReader::has("openpyxl")) GTEST_SKIP() << "openpyxl is not installed";
+    ReportScreen& hub = openHub();
+    hub.select("stock");
+    ASSERT_TRUE(settle(pane()));
+    const std::size_t items = ReportCatalog::spec("stock")->allRows(pane()->state().inputs()).size();
+    ASSERT_GT(items, 1u);
+    FilterState filter;
+    filter.advanced.push_back({"itemName", "text", "Equals", pane()->state().shown().front()["itemName"]});
+    pane()->applyFilter(filter);
+    ASSERT_EQ(pane()->state().shown().size(), 1u);
+
+    QTemporaryDir folder;
+    pane()->exportTo(false, folder.path());
+    ASSERT_TRUE(settle(pane()));
+    const QStringList written = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const Json book = PythonReader::run(
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "rows = list(ws.iter_rows(values_only=True))\n"
+        "print(json.dumps({'title': ws.title, 'count': len(rows),"
+        " 'kinds': sorted({type(v).__name__ for r in rows[1:-1] for v in r[4:9]})}))",
+        {folder.filePath(written[0])});
+    EXPECT_EQ(book["title"], "Stock Report");
+    EXPECT_EQ(book["count"], items + 2) << "a header, every item and the totals line";
+    for (const Json& kind : book["kinds"]) EXPECT_TRUE(kind == "int" || kind == "float") << kind;
 }
 
 TEST_F(ReportsWidgetTest, AFailedLoadShowsTheErrorInsteadOfAnEmptyReport) {

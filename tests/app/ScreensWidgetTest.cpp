@@ -8,6 +8,7 @@
 #include "app/common/AppColors.h"
 #include "app/common/SnackBar.h"
 #include "app/dashboard/DashboardScreen.h"
+#include "app/invoices/AddInvoicePanel.h"
 #include "app/reports/ReportScreen.h"
 #include "app/ledger/LedgerScreen.h"
 #include "app/settings/GeneralSettingsScreen.h"
@@ -463,6 +464,22 @@ TEST_F(ScreensInMainWindowTest, SidebarOpensTheScreensAndASavedSettingShowsAfter
     QTest::mouseClick(viewReports, Qt::LeftButton);
     EXPECT_NE(qobject_cast<ReportScreen*>(main->contentScreen()), nullptr);
     ASSERT_TRUE(waitForWorkers());
+    // "New Invoice" opens a new sale invoice, "Backup Data" the backup screen.
+    const auto quickAction = [&](const char* name) {
+        main->chooseMenu(QStringLiteral("Dashboard"));
+        auto* shown = qobject_cast<DashboardScreen*>(main->contentScreen());
+        EXPECT_NE(shown, nullptr);
+        auto* button = shown ? shown->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(button, nullptr) << name;
+        if (button) QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitForWorkers());
+        return main->contentScreen();
+    };
+    auto* invoice = qobject_cast<AddInvoicePanel*>(quickAction("newInvoiceAction"));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->state().docType(), "SALE");
+    EXPECT_FALSE(invoice->state().invoice().has_value()) << "a new invoice";
+    EXPECT_NE(qobject_cast<BackupScreen*>(quickAction("backupAction")), nullptr);
 
     main->chooseMenu(QStringLiteral("Backup"));
     ASSERT_NE(qobject_cast<BackupScreen*>(main->contentScreen()), nullptr);

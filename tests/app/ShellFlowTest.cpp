@@ -12,7 +12,9 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
+#include "db/AppDatabase.h"
 #include "services/clients/NetworkUtil.h"
+#include "services/settings/SyncState.h"
 
 #include "AppTestBase.h"
 
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QThread>
@@ -148,6 +151,12 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(sidebar->isCollapsed());
     EXPECT_EQ(header->text(), QString());
+    // Collapsed, a group shows its icon only and its entries keep their labels.
+    current = sidebar->menu()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("Sale Invoice"));
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_EQ(current->parent()->text(0), QString());
     screenshot(main, QStringLiteral("MenuBarLayout-collapsed"));
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(header->text().startsWith(QString::fromStdString(main->selectedCompany()->companyName)));
@@ -279,6 +288,89 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
     main->switchCompany(qv::Company{.companyId = firstId, .companyName = "x"});
     ASSERT_TRUE(waitUntil([&] { return main->selectedCompany()->companyId == firstId && main->isSettled(); }, 15000));
     EXPECT_EQ(qv::StorageService::getKey("company_id"), firstId);
+
+    // A switch that fails (the other company's year cannot be read) keeps the company shown, with
+    // its preferences and its year.
+    const auto kept = std::pair{qv::StorageService::getKey("currentCompany"), qv::StorageService::getKey("selectedFY")};
+    const std::optional<std::string> keptYear = qv::StorageService::getKey("selectedFyId");
+    qv::AppDatabase::instance().database().execute("UPDATE financial_year SET start_date = 'soon' || fy_id WHERE company_id = ?",
+                                                   qv::Json::array({second.companyId}));
+    main->switchCompany(second);
+    ASSERT_TRUE(waitUntil([&] { return main->isSettled() && qv::AsyncTask::pending() == 0; }, 15000));
+    auto* failure = main->contentScreen()->findChild<QLabel*>(QStringLiteral("loadFailure"));
+    if (failure == nullptr) failure = qobject_cast<QLabel*>(main->contentScreen());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->text(), QStringLiteral("Failed to switch company"));
+    EXPECT_EQ(main->selectedCompany()->companyId, firstId);
+    EXPECT_EQ(qv::StorageService::getKey("company_id"), firstId);
+    EXPECT_EQ(qv::StorageService::getKey("currentCompany"), kept.first);
+    EXPECT_EQ(qv::StorageService::getKey("selectedFY"), kept.second);
+    EXPECT_EQ(qv::StorageService::getKey("selectedFyId"), keptYear);
+}
+
+TEST_F(ShellFlowTest, TheFirstLoginDownloadsTheCompanyAndTheProfileSavesItsChanges) {
+    signUpDirectly("esha@example.com", "9876500004", "Esha");
+    MainWindow window;
+    openWindow(window);
+    auto* login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    fill(login, QStringLiteral("Username"), QStringLiteral("esha@example.com"));
+    fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+    // The company was never here: it is downloaded whole before the window opens.
+    auto* main = waitForPage<MenuBarLayout>(window);
+    ASSERT_NE(main, nullptr);
+    const std::optional<std::string> companyId = qv::StorageService::getKey("company_id");
+    ASSERT_TRUE(companyId.has_value());
+    EXPECT_GT(qv::SyncState::getLastPulledAt(*companyId), 0);
+    EXPECT_FALSE(qv::SyncState::isFullSyncInProgress(*companyId));
+    auto countOf = [&](const char* table) {
+        return qv::AppDatabase::instance()
+            .database()
+            .queryOne(std::string("SELECT COUNT(*) AS n FROM ") + table + " WHERE company_id = ?", qv::Json::array({*companyId}))
+            ->at("n")
+            .get<int>();
+    };
+    EXPECT_EQ(countOf("company"), 1);
+    EXPECT_GT(countOf("financial_year"), 0);
+    EXPECT_GT(countOf("account"), 0);
+    main = waitForMain(window);
+    ASSERT_NE(main, nullptr);
+
+    // "Business Profile" saves the company's changes here and lists the new name.
+    whenModalShows([this](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Business Profile"));
+        fill(dialog, QStringLiteral("Business Name"), QStringLiteral("Esha Fabrics"));
+        fill(dialog, QStringLiteral("Pincode"), QStringLiteral("560001"));
+        fill(dialog, QStringLiteral("Business Address"), QStringLiteral("2 Mill Road"));
+        clickButton(dialog, QStringLiteral("Save Details"));
+        if (!waitUntil([dialog] { return !dialog->isVisible(); }, 10000)) {
+            ADD_FAILURE() << qv::SnackBar::current(dialog).toStdString();
+            dialog->reject();
+        }
+    });
+    main->handleSettingsAction(QStringLiteral("profile"));
+    EXPECT_EQ(qv::SnackBar::current(main), QStringLiteral("Company updated successfully"));
+    EXPECT_EQ(qv::AppDatabase::instance()
+                  .database()
+                  .queryOne("SELECT company_name FROM company WHERE company_id = ?", qv::Json::array({*companyId}))
+                  ->at("company_name"),
+              "Esha Fabrics");
+    ASSERT_TRUE(waitUntil([&] { return main->companies().size() == 1 && main->companies()[0].companyName == "Esha Fabrics"; }));
+
+    // A profile without a company to save into says so and stays open.
+    qv::CompanyDialog orphan(qv::CompanyDialog::Mode::Edit, std::nullopt, {}, main);
+    orphan.show();
+    fill(&orphan, QStringLiteral("Business Name"), QStringLiteral("Nobody"));
+    fill(&orphan, QStringLiteral("Phone No."), QStringLiteral("9876500005"));
+    fill(&orphan, QStringLiteral("Email Address"), QStringLiteral("nobody@example.com"));
+    fill(&orphan, QStringLiteral("Pincode"), QStringLiteral("560001"));
+    fill(&orphan, QStringLiteral("Business Address"), QStringLiteral("Nowhere"));
+    ASSERT_TRUE(clickButton(&orphan, QStringLiteral("Save Details")));
+    EXPECT_TRUE(waitUntil([&] { return qv::SnackBar::current(&orphan) == QStringLiteral("Save failed: Company not found"); }))
+        << qv::SnackBar::current(&orphan).toStdString();
+    EXPECT_TRUE(orphan.isVisible());
+    EXPECT_EQ(main->companies()[0].companyName, "Esha Fabrics");
 }
 
 TEST_F(ShellFlowTest, LogsOutAndSignsInAgainWithoutASecondDownload) {

@@ -102,6 +102,35 @@ TEST_F(StockMovementTest, OutgoingStockIsValuedAtTheMovingAverageOfIncomingStock
     EXPECT_EQ(movements(lentils.itemId).back()["unit_rate_paise"], 333);
 }
 
+// The average divides the value of the stock that came in by the quantity that came in, not by
+// what is on hand: goods gone out leave the rate of what is left unchanged.
+TEST_F(StockMovementTest, TheMovingAverageIgnoresWhatHasGoneOut) {
+    struct Move {
+        const char* docType;
+        const char* qty;
+    };
+    struct Case {
+        const char* name;
+        const char* opening;
+        std::vector<Move> moves;
+        const char* onHand;
+    };
+    const Case cases[] = {
+        {"after a sale", "10", {{"SALE", "4"}}, "6"},
+        {"after a purchase return", "10", {{"SALE", "4"}, {"DEBIT_NOTE", "2"}}, "4"},
+        {"after goods sent out and some brought in", "10", {{"OUTWARD", "3"}, {"INWARD", "2"}}, "9"},
+        {"after selling more than was held", "2", {{"SALE", "5"}}, "-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Item item = storeItem(c.name, 500, c.opening);
+        for (const Move& move : c.moves) post({line(item, move.qty, "Piece")}, move.docType);
+        ASSERT_EQ(StockLedger::getAvailableStock(item.itemId, "c1").toString(), c.onHand);
+        post({line(item, "1", "Piece")}, "OUTWARD");
+        EXPECT_EQ(movements(item.itemId).back()["unit_rate_paise"], 500);
+    }
+}
+
 TEST_F(StockMovementTest, StockOnHandSumsEveryMovement) {
     Item rice = storeItem("Rice", 100, "2.5");
     Item flour = storeItem("Flour", 100, "1");

@@ -18,7 +18,10 @@ TEST(ValidationTest, GstinFormat) {
         {"07AAACB1234C1Z", false},   // 14 characters
         {"07AAACB1234C1Z55", false},  // 16 characters
         {"7AAAACB1234C1Z5", false},
-        {"07AAAC81234C1Z5", false},
+        {"07AAAC81234C1Z5", false},  // a digit among the PAN's five letters
+        {"07AAACB123441Z5", false},  // a digit where the PAN ends in a letter
+        {"07AAACB123CC1Z5", false},  // three digits where the PAN has four
+        {"07AAACBC1234C1Z", false},  // a letter block one long, the digits moved along
         {"07AAACB1234C1Z-", false},
         {"   ", false},
         {"", false},

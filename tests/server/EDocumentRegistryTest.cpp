@@ -145,6 +145,9 @@ TEST_F(EDocumentRegistryTest, TheRegistryRefusesWhatTheGovernmentRefuses) {
         {registryInvoicePayload("INV/0001", "31/03/2027"), "Duplicate IRN"},
         {registryInvoicePayload("INV/0002", "31/03/2027", "8471", "27AAPFU0939F1Z"), "Invalid GSTIN of the seller: 27AAPFU0939F1Z"},
         {registryInvoicePayload("INV/0002", "31/03/2027", "8471", "27AAPFU0939F1ZW"), "Invalid GSTIN of the seller: 27AAPFU0939F1ZW"},
+        // A digit where the PAN ends in a letter, and a digit block one short.
+        {registryInvoicePayload("INV/0007", "31/03/2027", "8471", "27AAPFU093991ZV"), "Invalid GSTIN of the seller: 27AAPFU093991ZV"},
+        {registryInvoicePayload("INV/0008", "31/03/2027", "8471", "27AAPFU093FF1ZV"), "Invalid GSTIN of the seller: 27AAPFU093FF1ZV"},
         {registryInvoicePayload("INV/0003", "31/03/2027", "84712"), "Invalid HSN code of item 2: it must have 4, 6 or 8 digits"},
         {registryInvoicePayload("INV/0004", "01/04/2027"), "Document date cannot be a future date"},
         {registryInvoicePayload("INV/0005", "2027-03-31"), "Document date must be a date in the form dd/MM/yyyy"},

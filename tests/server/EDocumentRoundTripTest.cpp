@@ -21,6 +21,8 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <mutex>
+#include <condition_variable>
 
 namespace qv::test {
 namespace {
@@ -228,6 +230,15 @@ TEST_F(EDocumentRoundTripTest, AnAnswerAfterTheTimeLimitStoresNothing) {
                        {"status", "GENERATED"}, {"created_at", 1}, {"updated_at", 1}, {"device_id", "SERVER"}};
         response.set_content(Json{{"einvoice", row}, {"ewaybill", row}}.dump(), "application/json");
     });
+    // Each late answer counts once the server has written it.
+    std::mutex answeredMutex;
+    std::condition_variable answeredChanged;
+    int answered = 0;
+    slow.set_logger([&](const httplib::Request&, const httplib::Response&) {
+        std::lock_guard lock(answeredMutex);
+        ++answered;
+        answeredChanged.notify_all();
+    });
     const int slowPort = slow.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { slow.listen_after_bind(); });
     ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(slowPort));
@@ -238,7 +249,10 @@ TEST_F(EDocumentRoundTripTest, AnAnswerAfterTheTimeLimitStoresNothing) {
     const EDocumentOutcome irn = EinvoiceService::generateIRN(roundTripSeller(companyId), "INV", invoice, roundTripLines());
     const EDocumentOutcome bill = EwayBillService::generateEwayBill(roundTripSeller(companyId), invoice, roundTripLines(),
                                                                     EwayBillService::forInvoice(), roundTripRoad(10));
-    std::this_thread::sleep_for(700ms);
+    {
+        std::unique_lock lock(answeredMutex);
+        EXPECT_TRUE(answeredChanged.wait_for(lock, 60s, [&] { return answered == 2; })) << "the late answers came";
+    }
     EDocumentTimeLimit::set(EDocumentTimeLimit::kDefault);
     slow.stop();
     serving.join();

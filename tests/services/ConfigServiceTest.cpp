@@ -99,8 +99,8 @@ TEST_F(ConfigServiceTest, AmountsShowInIndianGroupingWithTheConfiguredSymbol) {
     };
     const Case cases[] = {
         {nullptr, nullptr, std::nullopt, "₹0.00"},
-        {nullptr, nullptr, -123456, "-₹1,234.56"},
-        {nullptr, nullptr, -25, "-₹0.25"},
+        {nullptr, nullptr, -123456, "₹-1,234.56"},
+        {nullptr, nullptr, -25, "₹-0.25"},
         {"Euro", "After", -25, "-0.25€"},
         {nullptr, nullptr, 123456750, "₹12,34,567.50"},
         {nullptr, nullptr, 5, "₹0.05"},

@@ -110,6 +110,18 @@ QWidget* PdfPreviewDialog::buildHeader() {
         render();
     });
     row->addWidget(theme_);
+    paper_ = new QComboBox(header);
+    paper_->setObjectName("pageFormatCombo");
+    paper_->setToolTip("Page format");
+    paper_->addItem("A4", int(PdfPageFormat::Paper::A4));
+    paper_->addItem("Letter", int(PdfPageFormat::Paper::Letter));
+    paper_->setCurrentIndex(paper_->findData(int(state_.paper())));
+    connect(paper_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0) return;
+        state_.setPaper(PdfPageFormat::Paper(paper_->itemData(index).toInt()));
+        render();
+    });
+    row->addWidget(paper_);
     for (const auto& [name, color] : PdfPreviewState::colors()) row->addWidget(swatch(QString::fromStdString(name), color));
 
     auto* fit = new QToolButton(header);
@@ -179,7 +191,10 @@ void PdfPreviewDialog::render() {
     area_->setCurrentIndex(kPdfPreviewBusyPage);
     PdfDocumentSource::Job job;
     try {
-        job = PdfDocumentActions::prepare(source_, state_.primaryColor());
+        job = [made = PdfDocumentActions::prepare(source_, state_.primaryColor()), paper = state_.paper()] {
+            const PdfPageFormat::Scope scope(paper);
+            return made();
+        };
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         return;

@@ -46,6 +46,7 @@ private:
     QPdfView* view_ = nullptr;
     QLabel* error_ = nullptr;
     QComboBox* theme_ = nullptr;
+    QComboBox* paper_ = nullptr;
     QPushButton* downloadButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/InvoiceTheme.h"
+#include "pdf/layout/PdfPageFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 namespace qv {
 
 // What the document preview decides, without widgets: the theme and colour picked (they hold for
-// every later preview, print and download of the same editor), the zoom, and which generation the
+// every later preview, print and download of the same editor), the paper of the page view, the zoom, and which generation the
 // preview shows (only the latest; earlier results are dropped).
 class PdfPreviewState {
 public:
@@ -24,6 +25,10 @@ public:
     void setTheme(InvoiceTheme theme) { theme_ = theme; }
     std::uint32_t primaryColor() const { return primaryColor_; }
     void setPrimaryColor(std::uint32_t color) { primaryColor_ = color; }
+
+    // The paper the page view lays the document on; prints and downloads stay on A4.
+    PdfPageFormat::Paper paper() const { return paper_; }
+    void setPaper(PdfPageFormat::Paper paper) { paper_ = paper; }
 
     double zoom() const { return zoom_; }
     // Kept between the smallest and largest scale.
@@ -40,6 +45,7 @@ public:
 private:
     InvoiceTheme theme_ = InvoiceTheme::classic1;
     std::uint32_t primaryColor_;
+    PdfPageFormat::Paper paper_ = PdfPageFormat::Paper::A4;
     double zoom_ = kInitialZoom;
     int generation_ = 0;
 };

@@ -111,6 +111,7 @@ void ReportControls::choose(std::optional<std::size_t> index) {
     if (chosen_ == index) return;
     chosen_ = index;
     if (chosen_) party_->setText(QString::fromStdString(parties_[*chosen_].partyName));
+    emit partyChanged();
 }
 
 bool ReportControls::choosePartyByName(const QString& name) {
@@ -218,8 +219,11 @@ bool ReportControls::fill(ReportInputs& inputs, std::int64_t yearStart, std::int
             emit refused(QStringLiteral("Please select an account"));
             return false;
         }
-        inputs.partyName = parties_[*chosen_].partyName;
-        inputs.partyAccountId = *parties_[*chosen_].accountId;
+        const Party& party = parties_[*chosen_];
+        inputs.partyName = party.partyName;
+        inputs.partyAccountId = *party.accountId;
+        inputs.partyMobile = party.mobile;
+        inputs.partyGstin = party.gstin.value_or("");
     }
     return true;
 }

@@ -45,6 +45,8 @@ public:
 
 signals:
     void loadWanted();
+    // Another party (or none) was chosen; what was shown belongs to the one before.
+    void partyChanged();
     // A choice could not be taken (a message for the user).
     void refused(const QString& message);
 

@@ -9,12 +9,10 @@
 #include "app/reports/ReportControls.h"
 #include "base/Clock.h"
 #include "db/masters/PartyRepo.h"
-#include "pdf/reports/ReportPdf.h"
+#include "pdf/reports/ReportExport.h"
 #include "services/reports/ReportCells.h"
-#include "services/reports/ReportWorkbook.h"
 #include "services/reports/ReportYear.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +20,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -33,24 +30,6 @@
 namespace qv {
 
 namespace {
-
-// Writes the export of `rows`; returns the file's path. The file appears only when written whole.
-QString writeExport(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows, bool pdf,
-                    const QString& folder) {
-    const std::string pattern = ReportCells::datePattern();
-    const QString path = QDir(folder).filePath(QString::fromStdString(spec.fileStem(inputs)) + (pdf ? ".pdf" : ".xlsx"));
-    if (!pdf) {
-        ReportWorkbook::write(path.toStdString(), spec.sheetName, ReportWorkbook::headers(spec),
-                              ReportWorkbook::lines(spec, rows, pattern));
-        return path;
-    }
-    const QByteArray bytes = ReportPdf::write(spec, inputs, rows, pattern);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw AppError("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-    }
-    return path;
-}
 
 // Amounts and quantities line up on their right edge; texts and dates read from the left.
 bool alignsRight(const ReportColumn& column) {
@@ -101,6 +80,7 @@ ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* p
         refreshBusy();
     });
     connect(controls_, &ReportControls::loadWanted, this, &ReportPane::load);
+    connect(controls_, &ReportControls::partyChanged, this, &ReportPane::dropShown);
     connect(controls_, &ReportControls::refused, this,
             [this](const QString& message) { SnackBar::show(this, message, SnackBar::failure(), 4000); });
     if (state_.spec().control == ReportDefinition::Control::Party) {
@@ -349,6 +329,16 @@ void ReportPane::showMessage(const QString& text) {
     body_->setCurrentWidget(message_);
 }
 
+void ReportPane::dropShown() {
+    state_.reset(ReportInputs{});
+    allRows_.clear();
+    allRowsLoaded_ = false;
+    refreshFilterButtons();
+    loader_->clear();
+    showRows();
+    refreshBusy();
+}
+
 bool ReportPane::isLoading() const { return loader_->loading() || pendingTasks_ > 0; }
 
 void ReportPane::refreshBusy() {
@@ -417,7 +407,8 @@ void ReportPane::clearFilter() {
 
 void ReportPane::exportTo(bool pdf, QString folder) {
     if (state_.inputs().fyId.empty()) return;
-    if (state_.filtered() && state_.filteredRows().empty()) {
+    const bool filtered = state_.filtered() && !state_.spec().exportsEveryRow;
+    if (filtered && state_.filteredRows().empty()) {
         SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure(), 4000);
         return;
     }
@@ -430,11 +421,10 @@ void ReportPane::exportTo(bool pdf, QString folder) {
     refreshBusy();
     AsyncTask::run(
         this,
-        [spec = state_.spec(), in = state_.inputs(), filtered = state_.filtered(), rows = state_.filteredRows(), pdf,
-         folder]() -> QString {
+        [spec = state_.spec(), in = state_.inputs(), filtered, rows = state_.filteredRows(), pdf, folder]() -> QString {
             const std::vector<Json> chosen = filtered ? rows : spec.allRows(in);
             if (chosen.empty()) return {};
-            return writeExport(spec, in, chosen, pdf, folder);
+            return ReportExport::write(spec, in, chosen, spec.summary ? spec.summary(in) : Json(), pdf, folder);
         },
         [this](const QString& path) {
             --pendingTasks_;

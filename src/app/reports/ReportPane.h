@@ -69,6 +69,8 @@ private:
     void showFigures();
     QTreeWidgetItem* itemFor(const Json& row, const std::string& pattern) const;
     void showMessage(const QString& text);
+    // Empties the table, its card and its export: they belonged to the party chosen before.
+    void dropShown();
     void refreshBusy();
     void refreshFilterButtons();
     std::optional<ReportInputs> currentInputs();

@@ -127,12 +127,13 @@ void Sidebar::rebuild() {
     tree_->clear();
     const QString search = search_->text();
     QTreeWidgetItem* current = nullptr;
-    auto makeItem = [&](const MenuNode& node) {
+    // Collapsed, a top-level entry shows its icon only; a child entry keeps its label.
+    auto makeItem = [&](const MenuNode& node, bool child) {
         auto* item = new QTreeWidgetItem;
         item->setData(0, kLabelRole, node.label);
         item->setData(0, kGroupRole, node.isGroup());
         item->setIcon(0, sidebarIcon(node.icon, style()));
-        item->setText(0, collapsed_ ? QString() : node.label);
+        item->setText(0, collapsed_ && !child ? QString() : node.label);
         item->setToolTip(0, QString(node.label).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         if (node.label == selected_) {
             QFont bold = item->font(0);
@@ -143,11 +144,11 @@ void Sidebar::rebuild() {
         return item;
     };
     for (const MenuNode& node : SidebarMenu::filtered(search)) {
-        QTreeWidgetItem* item = makeItem(node);
+        QTreeWidgetItem* item = makeItem(node, false);
         tree_->addTopLevelItem(item);
         bool holdsSelected = false;
         for (const MenuNode& child : node.children) {
-            item->addChild(makeItem(child));
+            item->addChild(makeItem(child, true));
             holdsSelected = holdsSelected || child.label == selected_;
         }
         // The group of the entry shown is open, or the highlight would be hidden inside it.

@@ -1,5 +1,7 @@
 #include "pdf/layout/PdfDocumentWriter.h"
 
+#include "pdf/layout/PdfPageFormat.h"
+
 #include "base/AppError.h"
 #include "pdf/layout/PdfGap.h"
 #include "pdf/layout/PdfMetrics.h"
@@ -97,7 +99,7 @@ void placePdfBlock(const PdfBlock& block, QPainter& painter, PdfDocumentWriterCu
 
 PdfDocumentWriter::PdfDocumentWriter(QString title) : title_(std::move(title)) {}
 
-QSizeF PdfDocumentWriter::pageSize() { return QPageSize(QPageSize::A4).size(QPageSize::Point); }
+QSizeF PdfDocumentWriter::pageSize() { return PdfPageFormat::current().size(QPageSize::Point); }
 
 qreal PdfDocumentWriter::contentWidth() { return pageSize().width() - 2 * kMargin; }
 
@@ -110,7 +112,7 @@ QByteArray PdfDocumentWriter::write(const std::vector<PdfBlockPtr>& blocks) cons
         writer.setTitle(title_);
         writer.setCreator(QStringLiteral("Quorvane"));
         writer.setResolution(PdfMetrics::kDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+        writer.setPageLayout(QPageLayout(PdfPageFormat::current(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Point));
         QPainter painter;
         if (!painter.begin(&writer)) throw AppError("The PDF document could not be started");

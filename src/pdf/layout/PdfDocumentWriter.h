@@ -12,7 +12,8 @@ class QPainter;
 
 namespace qv {
 
-// Writes blocks as one flowing A4 portrait document: each block goes below the previous one and
+// Writes blocks as one flowing portrait document on the paper in force (A4 unless the caller's
+// thread picked another, see PdfPageFormat): each block goes below the previous one and
 // moves to a new page when it does not fit in what is left of the page; a table placed here is
 // split between its rows, with its heading rows drawn again on each continuation page. No running
 // header, footer or page number.
@@ -22,7 +23,7 @@ public:
 
     explicit PdfDocumentWriter(QString title = {});
 
-    // A4 in points (595.28 x 841.89).
+    // The paper in points (A4: 595.28 x 841.89).
     static QSizeF pageSize();
     // The width blocks are laid out in: the page less its margins.
     static qreal contentWidth();

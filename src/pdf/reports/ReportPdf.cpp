@@ -6,16 +6,35 @@
 
 namespace qv {
 
+namespace {
+
+// A statement's verdict (its last line) stands bold, green when good news and red when bad.
+ReportTablePdf::Line closingLine(const ReportFigure& figure, bool last) {
+    const QString text = QString::fromStdString(figure.text);
+    switch (figure.tone) {
+    case ReportFigure::Tone::Good: return {text, true, QColor(QStringLiteral("#4CAF50"))};
+    case ReportFigure::Tone::Bad: return {text, true, QColor(QStringLiteral("#F44336"))};
+    case ReportFigure::Tone::Plain: break;
+    }
+    return {text, last};
+}
+
+}  // namespace
+
 QByteArray ReportPdf::write(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
-                            const std::string& datePattern) {
+                            const Json& summary, const std::string& datePattern) {
     ReportTablePdf pdf;
-    pdf.heading = QString::fromStdString(spec.title);
+    pdf.heading = QString::fromStdString(spec.pdfTitle.empty() ? spec.title : spec.pdfTitle);
     if (spec.pdfLines) {
         for (const std::string& line : spec.pdfLines(inputs, datePattern)) pdf.lines.push_back(QString::fromStdString(line));
     }
     pdf.header = ReportWorkbook::headers(spec);
     pdf.rows = ReportWorkbook::cells(spec, rows, datePattern);
     pdf.totals = ReportCells::exportedTotals(spec.columns, rows);
+    if (spec.closing) {
+        const std::vector<ReportFigure> lines = spec.closing(summary, rows).pdfLines;
+        for (std::size_t i = 0; i < lines.size(); ++i) pdf.closing.push_back(closingLine(lines[i], i + 1 == lines.size()));
+    }
     return pdf.write();
 }
 

@@ -4,6 +4,7 @@
 #include "pdf/layout/PdfDocumentWriter.h"
 #include "pdf/layout/PdfFont.h"
 #include "pdf/layout/PdfGap.h"
+#include "pdf/layout/PdfRule.h"
 #include "pdf/layout/PdfTable.h"
 #include "pdf/layout/PdfText.h"
 
@@ -41,6 +42,14 @@ QByteArray ReportTablePdf::write() const {
     for (const auto& row : rows) table.addRow(tableRow(row, family, false));
     if (!totals.empty()) table.addRow(tableRow(totals, family, true));
     blocks.push_back(table.done());
+    if (!closing.empty()) {
+        blocks.push_back(PdfRule::horizontal(0.5, 12, Qt::gray));
+        for (const Line& line : closing) {
+            PdfTextStyle style{family, 11, line.bold};
+            style.color = line.color;
+            blocks.push_back(PdfText::make(line.text, style));
+        }
+    }
     return PdfDocumentWriter(heading).write(blocks);
 }
 

@@ -1,7 +1,6 @@
 #include "services/reports/RegisterExport.h"
 
 #include "services/reports/ReportCells.h"
-#include "services/reports/ReportWorkbook.h"
 
 #include <array>
 
@@ -32,22 +31,6 @@ std::vector<std::string> RegisterExport::headers(RegisterRepo::Side side, bool w
             "Taxable Amount", "CGST", "SGST", "IGST", !sales && workbook ? "RoundOff" : "Round Off", "Total Amount"};
 }
 
-std::vector<std::string> RegisterExport::cells(const Json& row, RegisterRepo::Side side,
-                                               const std::string& datePattern) {
-    std::vector<std::string> texts;
-    for (const ReportColumn& column : columns(side)) {
-        // An absent amount is written as "0", like the rows' other amounts.
-        texts.push_back(column.kind == ReportColumn::Kind::Amount && !row.contains(column.key)
-                            ? "0"
-                            : ReportCells::exported(column, row, datePattern));
-    }
-    return texts;
-}
-
-std::vector<std::string> RegisterExport::totals(const std::vector<Json>& rows) {
-    return ReportCells::exportedTotals(columns(RegisterRepo::Side::Sales), rows);
-}
-
 std::string RegisterExport::fileName(RegisterRepo::Side side, const std::string& period, std::int64_t fromMs,
                                      std::int64_t toMs, const std::string& extension) {
     std::string name = period;
@@ -56,15 +39,6 @@ std::string RegisterExport::fileName(RegisterRepo::Side side, const std::string&
     }
     return std::string(side == RegisterRepo::Side::Sales ? "Sales_Register_" : "Purchase_Register_") + name + "_" +
            ReportCells::date(fromMs, "yyyyMMdd") + "-" + ReportCells::date(toMs, "yyyyMMdd") + extension;
-}
-
-void RegisterExport::writeWorkbook(const std::filesystem::path& path, RegisterRepo::Side side,
-                                   const std::vector<Json>& rows, const std::string& datePattern) {
-    std::vector<std::vector<std::string>> lines;
-    for (const Json& row : rows) lines.push_back(cells(row, side, datePattern));
-    lines.push_back(totals(rows));
-    ReportWorkbook::write(path, side == RegisterRepo::Side::Sales ? "Sales Report" : "Purchase Report",
-                          headers(side, true), lines);
 }
 
 }  // namespace qv

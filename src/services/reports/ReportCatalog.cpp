@@ -7,6 +7,7 @@
 #include "db/registers/StockSummaryRepo.h"
 #include "db/statements/StatementRepo.h"
 #include "domain/CheckedMoney.h"
+#include "domain/CommonUtil.h"
 #include "services/reports/RegisterExport.h"
 #include "services/reports/ReportCells.h"
 #include "services/settings/ConfigService.h"
@@ -87,6 +88,7 @@ ReportDefinition registerSpec(RegisterRepo::Side side) {
         return Figures{{"Gross Amount: " + money(gross)}, {"Net Amount: " + money(net)}};
     };
     spec.sheetName = sales ? "Sales Report" : "Purchase Report";
+    spec.sheetHeaders = RegisterExport::headers(side, true);
     spec.fileStem = [side](const ReportInputs& in) {
         const std::string name = RegisterExport::fileName(side, in.periodName, in.from, in.to, "");
         return name;
@@ -131,9 +133,30 @@ ReportDefinition stockSpec() {
         return Figures{{"Total Qty: " + twoDecimals(quantity)}, {"Total Value: " + money(value.value())}};
     };
     spec.sheetName = "Stock Report";
+    spec.exportsEveryRow = true;
     spec.fileStem = [](const ReportInputs& in) { return "Stock_Report_" + ReportCells::date(in.asOn, "yyyyMMdd"); };
     spec.pdfLines = [](const ReportInputs&, const std::string&) { return std::vector<std::string>{}; };
     return spec;
+}
+
+// Total debit and credit over the rows, and whether they match; the PDF puts the mark first.
+Figures trialFigures(const std::vector<Json>& rows, bool markFirst) {
+    CheckedMoney::Sum debits;
+    CheckedMoney::Sum credits;
+    for (const Json& row : rows) {
+        debits += intAt(row, "debit_paise");
+        credits += intAt(row, "credit_paise");
+    }
+    const std::int64_t debit = debits.value();
+    const std::int64_t credit = credits.value();
+    Figures figures = {{"Total Debit: " + money(debit)}, {"Total Credit: " + money(credit)}};
+    if (debit == credit) {
+        figures.push_back({markFirst ? "✅ Trial Balance Matched" : "Trial Balance Matched ✅", ReportFigure::Tone::Good});
+    } else {
+        figures.push_back({std::string(markFirst ? "❌ " : "") + "Difference: " + money(CheckedMoney::subtract(debit, credit)),
+                           ReportFigure::Tone::Bad});
+    }
+    return figures;
 }
 
 ReportDefinition trialBalanceSpec() {
@@ -153,25 +176,17 @@ ReportDefinition trialBalanceSpec() {
         return rows;
     };
     spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
-    spec.totals = [](const Json&, const std::vector<Json>& shown) {
-        CheckedMoney::Sum debits;
-        CheckedMoney::Sum credits;
-        for (const Json& row : shown) {
-            debits += intAt(row, "debit_paise");
-            credits += intAt(row, "credit_paise");
-        }
-        const std::int64_t debit = debits.value();
-        const std::int64_t credit = credits.value();
-        const std::int64_t difference = CheckedMoney::subtract(debit, credit);
-        const auto tone = difference == 0 ? ReportFigure::Tone::Good : ReportFigure::Tone::Bad;
-        return Figures{{"Total Debit: " + money(debit)},
-                       {"Total Credit: " + money(credit)},
-                       {difference == 0 ? "Trial Balance Matched ✅" : "Difference: " + money(difference), tone}};
-    };
+    spec.totals = [](const Json&, const std::vector<Json>& shown) { return trialFigures(shown, false); };
+    spec.closing = [](const Json&, const std::vector<Json>& rows) { return ReportClosing{{}, trialFigures(rows, true)}; };
     spec.sheetName = "Trial Balance";
     spec.fileStem = [](const ReportInputs& in) { return asOnStem("Trial_Balance_", in); };
     spec.pdfLines = asOnLine;
     return spec;
+}
+
+std::string trimmed(const std::string& name) {
+    const auto first = name.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : name.substr(first);
 }
 
 // A statement as lines: a heading line per section with its total, then its accounts.
@@ -218,6 +233,26 @@ ReportDefinition balanceSheetSpec() {
         return figures;
     };
     spec.sheetName = "Balance Sheet";
+    spec.sheetHeaders = {"Section", "Account", "Balance"};
+    spec.sheetLine = [](const Json& row) {
+        if (row.value("section", false)) return std::vector<std::string>{row.at("name").get<std::string>(), "", ""};
+        return std::vector<std::string>{"", trimmed(row.at("name").get<std::string>()),
+                                        CommonUtil::paiseToRupees(intAt(row, "amount"))};
+    };
+    spec.closing = [](const Json& sum, const std::vector<Json>& rows) {
+        ReportClosing closing;
+        for (const Json& row : rows) {
+            if (!row.value("section", false)) continue;
+            const std::string name = "Total " + row.at("name").get<std::string>();
+            closing.sheetRows.push_back({name, "", CommonUtil::paiseToRupees(intAt(row, "amount"))});
+            closing.pdfLines.push_back({name + ": " + money(intAt(row, "amount"))});
+        }
+        const bool balanced = sum.is_object() && sum.value("balanced", false);
+        closing.sheetRows.push_back({"Balanced", "", balanced ? "Yes" : "No"});
+        closing.pdfLines.push_back(balanced ? ReportFigure{"Balanced ✅", ReportFigure::Tone::Good}
+                                            : ReportFigure{"Mismatch ❌", ReportFigure::Tone::Bad});
+        return closing;
+    };
     spec.fileStem = [](const ReportInputs& in) { return asOnStem("Balance_Sheet_", in); };
     spec.pdfLines = asOnLine;
     return spec;
@@ -281,6 +316,7 @@ ReportDefinition outstandingSpec(bool receivable) {
         return Figures{{"Total: " + money(total.value())}};
     };
     spec.sheetName = receivable ? "Receivables" : "Payables";
+    spec.pdfTitle = receivable ? "Outstanding Receivables" : "Outstanding Payables";
     spec.fileStem = [receivable](const ReportInputs& in) {
         return asOnStem(receivable ? "Receivables_" : "Payables_", in);
     };
@@ -338,10 +374,16 @@ ReportDefinition ledgerSpec(const std::string& partyType) {
         }
         return passed;
     };
-    spec.sheetName = partyType + " Ledger";
+    spec.sheetName = "Ledger";
+    spec.pdfTitle = "Ledger Account";
     spec.fileStem = [partyType](const ReportInputs& in) { return partyType + "_Ledger_" + fileSafe(in.partyName); };
     spec.pdfLines = [](const ReportInputs& in, const std::string&) {
-        return std::vector<std::string>{"Party: " + in.partyName};
+        return std::vector<std::string>{"Account: " + in.partyName, "Mobile: " + in.partyMobile,
+                                        "GSTIN: " + in.partyGstin};
+    };
+    spec.closing = [](const Json&, const std::vector<Json>& rows) {
+        const std::int64_t closing = rows.empty() ? 0 : intAt(rows.back(), "running_balance");
+        return ReportClosing{{}, {{"Closing Balance: " + money(closing)}}};
     };
     return spec;
 }

@@ -22,6 +22,8 @@ struct ReportInputs {
     std::int64_t asOn = 0;
     std::string partyAccountId;
     std::string partyName;
+    std::string partyMobile;
+    std::string partyGstin;
     std::string periodName;
 };
 
@@ -44,6 +46,13 @@ struct ReportFigure {
     std::string text;
     Tone tone = Tone::Plain;
     std::string note;
+};
+
+// What a statement's export writes after its rows: workbook rows (after one empty row) and
+// lines under the PDF's table (after a divider; a Good or Bad line stands bold in its colour).
+struct ReportClosing {
+    std::vector<std::vector<std::string>> sheetRows;
+    std::vector<ReportFigure> pdfLines;
 };
 
 // Everything a report screen needs to know about one report, free of widgets: its controls, its
@@ -83,6 +92,14 @@ struct ReportDefinition {
     // Exports: the workbook's sheet, the PDF's heading, and the file name without its extension.
     // No file name: the report has no export.
     std::string sheetName;
+    std::string pdfTitle;  // the PDF's heading when it is not the screen's title
+    // The workbook's header and a row's cells there, when they are not the columns' own.
+    std::vector<std::string> sheetHeaders;
+    std::function<std::vector<std::string>(const Json& row)> sheetLine;
+    // What the exports write after the rows, from the summary and the rows written.
+    std::function<ReportClosing(const Json& summary, const std::vector<Json>& rows)> closing;
+    // An export holds every row of the report, whatever the filter shows.
+    bool exportsEveryRow = false;
     std::function<std::string(const ReportInputs&)> fileStem;
     // Lines under the PDF's heading (the period or the as-on date).
     std::function<std::vector<std::string>(const ReportInputs&, const std::string& datePattern)> pdfLines;

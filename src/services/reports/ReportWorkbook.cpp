@@ -3,18 +3,52 @@
 #include "services/reports/ReportCells.h"
 #include "services/workbooks/XlsxWriter.h"
 
+#include <charconv>
+
 namespace qv {
 
-void ReportWorkbook::write(const std::filesystem::path& path, const std::string& sheet,
-                           const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& lines) {
-    XlsxWriter writer(path, sheet);
-    auto writeTexts = [&](int line, const std::vector<std::string>& texts) {
-        std::vector<XlsxCell> cells;
-        for (const std::string& text : texts) cells.push_back(XlsxCell::text(text));
-        writer.writeRow(line, cells);
-    };
-    writeTexts(0, headers);
-    for (std::size_t i = 0; i < lines.size(); ++i) writeTexts(int(i) + 1, lines[i]);
+namespace {
+
+std::vector<XlsxCell> textCells(const std::vector<std::string>& texts) {
+    std::vector<XlsxCell> cells;
+    for (const std::string& text : texts) cells.push_back(XlsxCell::text(text));
+    return cells;
+}
+
+// A quantity is a number a spreadsheet can add up; a missing one counts as nothing on hand.
+XlsxCell quantityCell(const std::string& text) {
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (!text.empty() && (error != std::errc() || end != text.data() + text.size())) return XlsxCell::text(text);
+    return XlsxCell::number(number);
+}
+
+std::vector<XlsxCell> rowCells(const ReportDefinition& spec, const Json& row, const std::string& datePattern) {
+    if (spec.sheetLine) return textCells(spec.sheetLine(row));
+    std::vector<XlsxCell> cells;
+    for (const ReportColumn& column : spec.columns) {
+        const std::string text = ReportCells::exported(column, row, datePattern);
+        cells.push_back(column.kind == ReportColumn::Kind::Quantity ? quantityCell(text) : XlsxCell::text(text));
+    }
+    return cells;
+}
+
+}  // namespace
+
+void ReportWorkbook::write(const std::filesystem::path& path, const ReportDefinition& spec,
+                           const std::vector<Json>& rows, const Json& summary, const std::string& datePattern) {
+    XlsxWriter writer(path, spec.sheetName);
+    int line = 0;
+    writer.writeRow(line++, textCells(spec.sheetHeaders.empty() ? headers(spec) : spec.sheetHeaders));
+    for (const Json& row : rows) writer.writeRow(line++, rowCells(spec, row, datePattern));
+    const std::vector<std::string> totals = ReportCells::exportedTotals(spec.columns, rows);
+    if (!totals.empty()) writer.writeRow(line++, textCells(totals));
+    if (spec.closing) {
+        ++line;  // one empty row before the statement's closing rows
+        for (const std::vector<std::string>& texts : spec.closing(summary, rows).sheetRows) {
+            writer.writeRow(line++, textCells(texts));
+        }
+    }
     writer.finish();
 }
 
@@ -32,14 +66,6 @@ std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportDefiniti
         for (const ReportColumn& column : spec.columns) line.push_back(ReportCells::exported(column, row, datePattern));
         lines.push_back(std::move(line));
     }
-    return lines;
-}
-
-std::vector<std::vector<std::string>> ReportWorkbook::lines(const ReportDefinition& spec, const std::vector<Json>& rows,
-                                                            const std::string& datePattern) {
-    std::vector<std::vector<std::string>> lines = cells(spec, rows, datePattern);
-    std::vector<std::string> totals = ReportCells::exportedTotals(spec.columns, rows);
-    if (!totals.empty()) lines.push_back(std::move(totals));
     return lines;
 }
 

@@ -9,17 +9,15 @@
 
 namespace qv {
 
-// A report's rows as a workbook: the column titles, one line per row, and the totals over the
-// rows written. The file appears only when written whole; failures are AppErrors saying why.
+// A report's rows as a workbook: the column titles, one line per row, the totals over the rows
+// written and what the statement closes with. Quantities are number cells. The file appears only
+// when written whole; failures are AppErrors saying why.
 class ReportWorkbook {
 public:
-    static void write(const std::filesystem::path& path, const std::string& sheet, const std::vector<std::string>& headers,
-                      const std::vector<std::vector<std::string>>& lines);
+    static void write(const std::filesystem::path& path, const ReportDefinition& spec, const std::vector<Json>& rows,
+                      const Json& summary, const std::string& datePattern);
     // The rows' cells in the report's columns, as exports write them.
     static std::vector<std::vector<std::string>> cells(const ReportDefinition& spec, const std::vector<Json>& rows,
-                                                       const std::string& datePattern);
-    // The rows' cells and the totals line of a report.
-    static std::vector<std::vector<std::string>> lines(const ReportDefinition& spec, const std::vector<Json>& rows,
                                                        const std::string& datePattern);
     static std::vector<std::string> headers(const ReportDefinition& spec);
 };

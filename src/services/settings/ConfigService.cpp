@@ -173,9 +173,7 @@ std::string ConfigService::formatCurrencyStr(const std::string& rupees) const {
     std::string number = formatIndianNumber(rupees);
     if (name == "None") return number;
     if (position == "After") return number + symbol;
-    // The sign leads the whole amount ("-₹0.25"), as a reader writes it.
-    const bool negative = number.starts_with('-');
-    return (negative ? "-" : "") + symbol + number.substr(negative ? 1 : 0);
+    return symbol + number;
 }
 
 }  // namespace qv
