@@ -1,9 +1,16 @@
 #include "base/JsonDepth.h"
 
+#include <cstdint>
+
 namespace qv {
 
-bool JsonDepth::exceeds(std::string_view text, int limit) {
+bool JsonDepth::exceeds(std::string_view text, int limit) { return exceeds(text, limit, SIZE_MAX); }
+
+bool JsonDepth::exceeds(std::string_view text, int limit, std::size_t valueLimit) {
     int depth = 0;
+    // Every value but the first of a list or object follows a comma, and every list or object
+    // opens with a bracket: their count bounds the number of values (and members) parsed.
+    std::size_t values = 1;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -13,7 +20,9 @@ bool JsonDepth::exceeds(std::string_view text, int limit) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
+            if (++depth > limit || ++values > valueLimit) return true;
+        } else if (c == ',') {
+            if (++values > valueLimit) return true;
         } else if (c == ']' || c == '}') {
             --depth;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace qv {
@@ -10,6 +11,9 @@ class JsonDepth {
 public:
     // Whether the brackets of `text` nest deeper than `limit`; brackets inside strings do not count.
     static bool exceeds(std::string_view text, int limit);
+    // The same, or whether `text` holds more than `valueLimit` values (members and list entries
+    // counted, brackets and commas inside strings not): what parsing it costs grows with those.
+    static bool exceeds(std::string_view text, int limit, std::size_t valueLimit);
 };
 
 }  // namespace qv

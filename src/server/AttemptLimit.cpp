@@ -4,37 +4,48 @@
 
 namespace qv {
 
-namespace {
-
-// Keys are dropped once their attempts have all expired, checked when the map grows past this,
-// so keys that are never tried again do not pile up.
-constexpr std::size_t kSweepAbove = 1024;
-
-}  // namespace
-
 std::optional<std::int64_t> AttemptLimit::admit(const std::string& key) {
     const std::int64_t now = Clock::now();
     std::lock_guard guard(mutex_);
-    if (attempts_.size() > kSweepAbove) dropExpired(now);
-    auto& times = attempts_[key];
-    while (!times.empty() && times.front() <= now - windowMs_) times.pop_front();
-    if (static_cast<int>(times.size()) >= maxAttempts_) return times.front() + windowMs_ - now;
-    times.push_back(now);
+    dropExpired(now);
+    auto found = attempts_.find(key);
+    if (found == attempts_.end()) {
+        if (attempts_.size() >= maxKeys_) {
+            attempts_.erase(byLastAttempt_.front());
+            byLastAttempt_.pop_front();
+        }
+        byLastAttempt_.push_back(key);
+        found = attempts_.emplace(key, Entry{{}, std::prev(byLastAttempt_.end())}).first;
+    }
+    Entry& entry = found->second;
+    byLastAttempt_.splice(byLastAttempt_.end(), byLastAttempt_, entry.place);
+    while (!entry.times.empty() && entry.times.front() <= now - windowMs_) entry.times.pop_front();
+    if (static_cast<int>(entry.times.size()) >= maxAttempts_) return entry.times.front() + windowMs_ - now;
+    entry.times.push_back(now);
     return std::nullopt;
 }
 
 void AttemptLimit::clear(const std::string& key) {
     std::lock_guard guard(mutex_);
-    attempts_.erase(key);
+    const auto found = attempts_.find(key);
+    if (found == attempts_.end()) return;
+    byLastAttempt_.erase(found->second.place);
+    attempts_.erase(found);
+}
+
+std::size_t AttemptLimit::size() const {
+    std::lock_guard guard(mutex_);
+    return attempts_.size();
 }
 
 void AttemptLimit::dropExpired(std::int64_t now) {
-    for (auto it = attempts_.begin(); it != attempts_.end();) {
-        if (it->second.empty() || it->second.back() <= now - windowMs_) {
-            it = attempts_.erase(it);
-        } else {
-            ++it;
-        }
+    // The least recently tried key goes first; once one is still within its window, so are all
+    // tried after it.
+    while (!byLastAttempt_.empty()) {
+        const auto oldest = attempts_.find(byLastAttempt_.front());
+        if (!oldest->second.times.empty() && oldest->second.times.back() > now - windowMs_) return;
+        attempts_.erase(oldest);
+        byLastAttempt_.pop_front();
     }
 }
 

@@ -49,20 +49,23 @@ void bindValue(ServerStmt& stmt, int index, const Json& value) {
 }
 
 template <typename Where>
-void checkBounds(const std::string& column, const Json& value, const Where& where) {
+void checkBounds(const Json& value, const Where& where) {
     if (value.is_boolean()) return;
     const std::int64_t number = value.get<std::int64_t>();
-    if (column == "sync_version") {
-        if (number < 1 || number > ClientRowCheck::kMaxSyncVersion) {
-            throw ServerError(400, where() + " must be from 1 to " + std::to_string(ClientRowCheck::kMaxSyncVersion));
-        }
-    } else if (number < -ClientRowCheck::kMaxWholeNumber || number > ClientRowCheck::kMaxWholeNumber) {
+    if (number < -ClientRowCheck::kMaxWholeNumber || number > ClientRowCheck::kMaxWholeNumber) {
         throw ServerError(400, where() + " must lie within " + std::to_string(ClientRowCheck::kMaxWholeNumber) +
                                    " either side of 0");
     }
 }
 
 }  // namespace
+
+std::optional<std::string> ClientRowCheck::versionFault(const std::string& name, std::int64_t version) {
+    if (version < 1) return "Invalid change for " + name;
+    if (version <= kMaxSyncVersion) return std::nullopt;
+    return name + " has been changed more times than sync can count (" + std::to_string(version) +
+           " changes). Make a new one with its details and delete this one; the new one syncs as usual.";
+}
 
 ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
     for (const std::string& statement : AppSchema::createTableStatements()) layout_.exec(statement);
@@ -150,7 +153,9 @@ ClientRowCheck::Trial::~Trial() {
 void ClientRowCheck::checkTypes(const std::string& table, const std::string& rowId, const Json& row) const {
     const auto known = columns_.find(table);
     if (known == columns_.end()) throw ServerError(400, "Unknown table " + table);
+    std::size_t bytes = 0;
     for (const auto& [column, value] : row.items()) {
+        bytes += column.size() + (value.is_string() ? value.get_ref<const std::string&>().size() : kBytesPerValue);
         const auto it = known->second.find(column);
         if (it == known->second.end()) {
             throw ServerError(400, "Unknown column " + column + " in " + table + " " + rowId);
@@ -167,7 +172,12 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
                 break;
             case Kind::Integer:
                 if (!wholeNumber) throw ServerError(400, where() + " must be a whole number");
-                checkBounds(column, value, where);
+                if (column != "sync_version") {
+                    checkBounds(value, where);
+                } else if (auto fault = versionFault(table + " " + rowId,
+                                                     value.is_boolean() ? value.get<bool>() : value.get<std::int64_t>())) {
+                    throw ServerError(400, *fault);
+                }
                 break;
             case Kind::Real:
                 if (!value.is_number()) throw ServerError(400, where() + " must be a number");
@@ -176,6 +186,10 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
                 if (value.is_object() || value.is_array()) throw ServerError(400, where() + " must be a single value");
                 break;
         }
+    }
+    if (bytes > kMaxRowBytes) {
+        throw ServerError(400, table + " " + rowId + " is too large to sync (" + std::to_string((bytes + 1023) / 1024) +
+                                   " KB, at most " + std::to_string(kMaxRowBytes / 1024) + " KB)");
     }
 }
 

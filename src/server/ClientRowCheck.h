@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,19 @@ public:
     // top of the 64-bit range overflowed at the next local edit, and every later push of that
     // machine was refused.
     static constexpr std::int64_t kMaxWholeNumber = (std::int64_t{1} << 53) - 1;
-    static constexpr std::int64_t kMaxSyncVersion = 2147483647;
+    // Versions stay below the bound of a 32-bit integer, the highest any client counts to: a row
+    // stored at the bound could never be changed again.
+    static constexpr std::int64_t kSyncVersionBound = 2147483647;
+    static constexpr std::int64_t kMaxSyncVersion = kSyncVersionBound - 1;
+
+    // A row's text, about: every row must fit a pull page (and a table page) many times over.
+    static constexpr std::size_t kMaxRowBytes = std::size_t{1} << 20;
+    // What a value other than a text counts for in that size, with its quotes and separators.
+    static constexpr std::size_t kBytesPerValue = 24;
+
+    // Why `version` of the row `name` ("party p1") cannot be stored: below 1, or at the bound,
+    // which says what the person can do about it; nothing when it can.
+    static std::optional<std::string> versionFault(const std::string& name, std::int64_t version);
 
     ClientRowCheck();
     ClientRowCheck(const ClientRowCheck&) = delete;

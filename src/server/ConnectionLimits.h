@@ -1,22 +1,40 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 namespace qv {
 
-// How long and how many: the bounds that keep slow or idle callers from holding the server.
+// How long and how many: the bounds that keep slow, idle or flooding callers from holding the
+// server. A connection waits, without a thread, until its request has arrived whole; only then
+// does a worker serve it.
 struct ConnectionLimits {
-    // Connections served at once; each has a thread of its own, so slow callers below this
-    // number never hold up the others. Those beyond it are answered 503 at once.
+    // Requests served at once, each on a worker thread of its own.
     int maxConnections = 64;
-    // From the first byte of a request to the end of its headers, however slowly they trickle in.
+    // Connections whose request has not arrived whole (kept-alive ones waiting for their next
+    // request included), held without a thread. Beyond the total or an address's share, the
+    // longest-waiting one (of that address) is answered 503 and closed.
+    int maxWaiting = 512;
+    int maxWaitingPerAddress = 32;
+    // From the first byte of a request until it has arrived whole (its headers, and its body when
+    // it is small enough to be held), however slowly it trickles in.
     std::chrono::milliseconds headerTimeout{10000};
+    // Below this rate, counted from a request's first byte after a second's grace, it is dropped.
+    std::size_t minBytesPerSecond = 256;
+    // A request line and headers longer than this, or of more lines, are answered 431 and closed.
+    std::size_t maxHeaderBytes = 32 * 1024;
+    std::size_t maxHeaderLines = 100;
+    // Bodies up to this size arrive whole before a worker takes the request; a larger one is read
+    // by the worker, once the path and session allow it.
+    std::size_t maxHeldBody = 64 * 1024;
     // From the end of the headers to the end of the reply: the body and the answer.
     std::chrono::milliseconds requestTimeout{120000};
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTimeout{5000};
     // How long one read or write may wait without any progress.
     std::chrono::milliseconds ioTimeout{5000};
+    // Connections the system may queue before they are accepted.
+    int listenBacklog = 1024;
 };
 
 }  // namespace qv

@@ -50,26 +50,27 @@ bool DeadlineStream::wait(short events, std::chrono::milliseconds timeout) const
 }
 
 bool DeadlineStream::waitForData(std::chrono::milliseconds timeout) const {
-    return begin_ < end_ || wait(POLLIN, timeout);
+    return begin_ < buffer_.size() || wait(POLLIN, timeout);
 }
 
-bool DeadlineStream::is_readable() const { return begin_ < end_ || wait(POLLIN, ioTimeout_); }
+bool DeadlineStream::is_readable() const { return begin_ < buffer_.size() || wait(POLLIN, ioTimeout_); }
 
 bool DeadlineStream::is_writable() const { return wait(POLLOUT, ioTimeout_); }
 
 ssize_t DeadlineStream::read(char* ptr, size_t size) {
-    if (begin_ == end_) {
+    if (begin_ == buffer_.size()) {
         if (!is_readable()) return -1;
+        char chunk[4096];
         ssize_t got;
         do {
-            got = ::recv(sock_, buffer_, sizeof(buffer_), 0);
+            got = ::recv(sock_, chunk, sizeof(chunk), 0);
         } while (got < 0 && errno == EINTR);
         if (got <= 0) return got;
+        buffer_.assign(chunk, static_cast<std::size_t>(got));
         begin_ = 0;
-        end_ = static_cast<std::size_t>(got);
     }
-    const std::size_t n = std::min(size, end_ - begin_);
-    std::memcpy(ptr, buffer_ + begin_, n);
+    const std::size_t n = std::min(size, buffer_.size() - begin_);
+    std::memcpy(ptr, buffer_.data() + begin_, n);
     begin_ += n;
     return static_cast<ssize_t>(n);
 }
@@ -81,6 +82,15 @@ ssize_t DeadlineStream::write(const char* ptr, size_t size) {
         sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     return sent;
+}
+
+std::string DeadlineStream::peerAddress(socket_t sock) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    std::string ip;
+    int port = 0;
+    if (::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+    return ip;
 }
 
 void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace qv {
 
@@ -21,6 +22,15 @@ public:
     DeadlineStream(socket_t sock, std::chrono::milliseconds ioTimeout, std::function<bool()> stopping);
 
     void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+    // Bytes already received from the socket, read before anything more.
+    void prefill(std::string received) {
+        buffer_ = std::move(received);
+        begin_ = 0;
+    }
+    // What was received and not read yet: the start of the next request.
+    std::string leftover() const { return buffer_.substr(begin_); }
+    // The caller's address ("" when unknown).
+    static std::string peerAddress(socket_t sock);
     // Waits up to `timeout` (and the deadline) for the next request's first byte.
     bool waitForData(std::chrono::milliseconds timeout) const;
 
@@ -40,9 +50,8 @@ private:
     std::function<bool()> stopping_;
     Clock::time_point deadline_;
     // Headers are read a byte at a time; a buffer saves a system call per byte.
-    char buffer_[4096];
+    std::string buffer_;
     std::size_t begin_ = 0;
-    std::size_t end_ = 0;
 };
 
 }  // namespace qv

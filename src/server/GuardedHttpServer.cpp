@@ -1,6 +1,5 @@
 #include "server/GuardedHttpServer.h"
 
-#include "server/ConnectionThreads.h"
 #include "server/DeadlineStream.h"
 
 #include <sys/socket.h>
@@ -15,15 +14,17 @@ namespace {
 // The stream of the request this thread serves, for headersRead().
 thread_local DeadlineStream* currentStream = nullptr;
 
-const std::string kBusyBody = R"({"error":"The server is busy. Try again shortly."})";
+// The accept loop hands each connection on at once: it runs the handing-on itself, and the
+// gate decides what waits and what is served.
+class HandOn : public httplib::TaskQueue {
+public:
+    explicit HandOn(ConnectionGate& gate) : gate_(gate) {}
+    void enqueue(std::function<void()> work) override { work(); }
+    void shutdown() override { gate_.stop(); }
 
-// A connection over the limit gets its answer without a thread or a read.
-void answerBusy(socket_t sock) {
-    const std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
-                              "Content-Length: " + std::to_string(kBusyBody.size()) + "\r\nConnection: close\r\n\r\n" +
-                              kBusyBody;
-    (void)::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-}
+private:
+    ConnectionGate& gate_;
+};
 
 // Reads what the caller still sends, briefly and up to a bound, before closing: closing with
 // unread bytes resets the connection, and the caller might lose the answer it was sent.
@@ -42,38 +43,43 @@ void closeGently(socket_t sock) {
 
 }  // namespace
 
-GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits) : limits_(limits) {
-    new_task_queue = [] { return new ConnectionThreads(); };
+GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
+    : limits_(limits), gate_(limits, [this](socket_t sock, std::string received) {
+          return serve(sock, std::move(received));
+      }) {
+    new_task_queue = [this] { return new HandOn(gate_); };
 }
+
+GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
 
 void GuardedHttpServer::headersRead() {
     if (currentStream) currentStream->setDeadline(DeadlineStream::Clock::now() + limits_.requestTimeout);
 }
 
+void GuardedHttpServer::widenBacklog() {
+    // Listening again on a listening socket only changes its queue.
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, limits_.listenBacklog);
+}
+
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
-    if (connections_.fetch_add(1) >= limits_.maxConnections) {
-        answerBusy(sock);
-        closeGently(sock);
-    } else {
-        serve(sock);
-    }
-    connections_.fetch_sub(1);
+    gate_.admit(sock);
     return true;
 }
 
-void GuardedHttpServer::serve(socket_t sock) {
-    DeadlineStream stream(sock, limits_.ioTimeout, [this] { return svr_sock_ == INVALID_SOCKET; });
+std::optional<std::string> GuardedHttpServer::serve(socket_t sock, std::string received) {
+    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    DeadlineStream stream(sock, limits_.ioTimeout, stopping);
+    stream.prefill(std::move(received));
+    stream.setDeadline(DeadlineStream::Clock::now() + limits_.headerTimeout);
     currentStream = &stream;
-    for (std::size_t served = 0; served < keep_alive_max_count_; ++served) {
-        stream.setDeadline(DeadlineStream::Clock::now() + limits_.idleTimeout);
-        if (!stream.waitForData(limits_.idleTimeout)) break;
-        stream.setDeadline(DeadlineStream::Clock::now() + limits_.headerTimeout);
-        bool closed = false;
-        const bool last = served + 1 == keep_alive_max_count_ || svr_sock_ == INVALID_SOCKET;
-        if (!process_request(stream, last, closed, nullptr) || closed) break;
-    }
+    bool closed = false;
+    const bool served = process_request(stream, stopping(), closed, nullptr);
     currentStream = nullptr;
-    closeGently(sock);
+    if (!served || closed || stopping()) {
+        closeGently(sock);
+        return std::nullopt;
+    }
+    return stream.leftover();
 }
 
 }  // namespace qv

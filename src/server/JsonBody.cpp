@@ -6,7 +6,11 @@
 namespace qv {
 
 Json JsonBody::parse(const std::string& text) {
-    if (JsonDepth::exceeds(text, kMaxDepth)) throw ServerError(400, "The request body is nested too deeply");
+    if (JsonDepth::exceeds(text, kMaxDepth, kMaxValues)) {
+        // Which bound it broke is worth a second look only for a refusal.
+        throw ServerError(400, JsonDepth::exceeds(text, kMaxDepth) ? "The request body is nested too deeply"
+                                                                   : "The request body holds too many values");
+    }
     return Json::parse(text, nullptr, false);
 }
 

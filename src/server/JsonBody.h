@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,9 +16,12 @@ public:
     // Deeper bodies are refused before parsing: nothing the clients send nests past a few levels,
     // and parsing and freeing a value nested tens of thousands of levels deep overflows the stack.
     static constexpr int kMaxDepth = 64;
+    // Parsed, a value costs tens of bytes however short its text ("{}," is three): 60 MB of empty
+    // objects parsed to 1.5 GB. A push of 500 whole rows holds a few tens of thousands.
+    static constexpr std::size_t kMaxValues = 200000;
 
     // The JSON value `text` spells; discarded (is_discarded()) when it is not JSON. Throws
-    // ServerError 400 when it nests deeper than kMaxDepth.
+    // ServerError 400 when it nests deeper than kMaxDepth or holds more than kMaxValues values.
     static Json parse(const std::string& text);
 
     static std::optional<std::string> text(const Json& body, const char* key);

@@ -21,6 +21,7 @@ namespace qv {
 
 namespace {
 
+// The size of a key made here, and the least a kept key may have.
 constexpr int kQrKeyBits = 2048;
 
 struct QrBioFree {
@@ -42,6 +43,13 @@ EVP_PKEY* qrReadKey(const std::string& path) {
     if (!bio) throw std::runtime_error("Cannot read the signing key " + path);
     EVP_PKEY* key = PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr);
     if (!key) throw std::runtime_error("The signing key " + path + " is not a PEM private key");
+    // The signatures are named RS256: an EC key, or an RSA key anyone can factor, would sign
+    // under that name what no verifier should trust.
+    if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA || EVP_PKEY_get_bits(key) < kQrKeyBits) {
+        EVP_PKEY_free(key);
+        throw std::runtime_error("The signing key " + path + " must be an RSA key of at least " +
+                                 std::to_string(kQrKeyBits) + " bits");
+    }
     return key;
 }
 

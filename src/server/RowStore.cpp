@@ -1,5 +1,6 @@
 #include "server/RowStore.h"
 
+#include "server/ClientRowCheck.h"
 #include "server/StoredKeyColumns.h"
 #include "server/SyncTableList.h"
 
@@ -30,7 +31,8 @@ std::string tableScope(const std::string& table) {
 
 }  // namespace
 
-RowStore::RowStore(ServerDb& db, const StoredKeyColumns& keys) : db_(db), keys_(keys), putSql_(putSql()) {}
+RowStore::RowStore(ServerDb& db, const StoredKeyColumns& keys, ClientRowCheck& check)
+    : db_(db), keys_(keys), check_(check), putSql_(putSql()) {}
 
 std::string RowStore::putSql() const {
     std::string columns;
@@ -52,6 +54,12 @@ std::string RowStore::putSql() const {
 
 void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
                    const std::optional<std::string>& companyId, const Json& row) {
+    check_.check(table.name, row.at(table.primaryKey).get<std::string>(), row);
+    putChecked(table, tenantId, companyId, row);
+}
+
+void RowStore::putChecked(const SyncTableInfo& table, const std::string& tenantId,
+                          const std::optional<std::string>& companyId, const Json& row) {
     const std::string rowId = row.at(table.primaryKey).get<std::string>();
     auto stmt = db_.prepare(putSql_);
     stmt.bind(1, table.name)
@@ -85,8 +93,8 @@ std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string&
     return stored;
 }
 
-std::vector<RowStore::FeedChange> RowStore::changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
-                            int limit) {
+RowStore::FeedPage RowStore::changesAfter(const std::string& tenantId, const std::string& companyId,
+                                          const FeedCursor& cursor, int limit, std::size_t maxBytes) {
     // Changes are ordered totally by (stamp, table, row id): rows of different tables may share
     // a stamp and an id. A cursor without a row id comes from a snapshot or sign-up reply, which
     // already held every row stamped up to its server time. One with a row id but no table
@@ -107,13 +115,21 @@ std::vector<RowStore::FeedChange> RowStore::changesAfter(const std::string& tena
     if (cursor.afterRowId) stmt.bind(5, *cursor.afterRowId);
     stmt.bind(6, static_cast<std::int64_t>(limit) + 1);
 
-    std::vector<FeedChange> changes;
+    FeedPage page;
+    std::size_t bytes = 0;
     while (stmt.step()) {
-        changes.push_back(FeedChange{stmt.text(0), stmt.text(1), stmt.integer(2) == 1, stmt.text(3), stmt.integer(4),
-                                     stmt.isNull(5) ? std::nullopt : std::optional<std::string>(stmt.text(5)),
-                                     stmt.integer(6), stmt.integer(7)});
+        std::string payload = stmt.text(3);
+        bytes += payload.size();
+        if (static_cast<int>(page.changes.size()) == limit || (!page.changes.empty() && bytes > maxBytes)) {
+            page.hasMore = true;
+            break;
+        }
+        page.changes.push_back(FeedChange{stmt.text(0), stmt.text(1), stmt.integer(2) == 1, std::move(payload),
+                                          stmt.integer(4),
+                                          stmt.isNull(5) ? std::nullopt : std::optional<std::string>(stmt.text(5)),
+                                          stmt.integer(6), stmt.integer(7)});
     }
-    return changes;
+    return page;
 }
 
 Json RowStore::tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
@@ -124,6 +140,26 @@ Json RowStore::tableRows(const std::string& tenantId, const std::string& company
     Json rows = Json::array();
     while (stmt.step()) rows.push_back(Json::parse(stmt.text(0)));
     return rows;
+}
+
+RowStore::TablePage RowStore::tablePage(const std::string& tenantId, const std::string& companyId,
+                                        const std::string& table, std::int64_t offset, std::int64_t limit,
+                                        std::size_t maxBytes) {
+    auto stmt = db_.prepare("SELECT payload FROM sync_rows WHERE " + tableScope(table) +
+                            " ORDER BY rowid LIMIT ?4 OFFSET ?5");
+    stmt.bind(1, tenantId).bind(2, companyId).bind(3, table).bind(4, limit + 1).bind(5, offset);
+    TablePage page{Json::array(), false};
+    std::size_t bytes = 0;
+    while (stmt.step()) {
+        const std::string payload = stmt.text(0);
+        bytes += payload.size();
+        if (static_cast<std::int64_t>(page.rows.size()) == limit || (!page.rows.empty() && bytes > maxBytes)) {
+            page.hasMore = true;
+            break;
+        }
+        page.rows.push_back(Json::parse(payload));
+    }
+    return page;
 }
 
 Json RowStore::rowsWith(const std::string& tenantId, const std::string& table, const std::string& member,

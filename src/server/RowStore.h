@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "server/ServerDb.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 
 namespace qv {
 
+class ClientRowCheck;
 class StoredKeyColumns;
 struct SyncTableInfo;
 
@@ -32,12 +34,16 @@ public:
         std::optional<std::string> afterTable;
     };
 
-    RowStore(ServerDb& db, const StoredKeyColumns& keys);
+    RowStore(ServerDb& db, const StoredKeyColumns& keys, ClientRowCheck& check);
 
     // Stores `row` (the whole row; its updated_at is the change stamp). `companyId` is the
-    // company whose feed carries the row; tenant rows have none.
+    // company whose feed carries the row; tenant rows have none. Whatever endpoint made it, a row
+    // no client could hold is refused (ServerError 400): once stored it would fail every pull.
     void put(const SyncTableInfo& table, const std::string& tenantId, const std::optional<std::string>& companyId,
              const Json& row);
+    // `put` for a row that has passed ClientRowCheck::check already.
+    void putChecked(const SyncTableInfo& table, const std::string& tenantId,
+                    const std::optional<std::string>& companyId, const Json& row);
     // The stored rows of one table among `rowIds` (deleted ones included), by row id, in one read.
     std::map<std::string, Stored> storedAmong(const std::string& table, const std::vector<std::string>& rowIds,
                                               const std::string& tenantId);
@@ -54,12 +60,26 @@ public:
         std::int64_t updatedAt = 0;
     };
 
-    // Change records after the cursor in the order (updated_at, table, row id); at most
-    // `limit` + 1 rows are read so the caller can tell whether more follow.
-    std::vector<FeedChange> changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor, int limit);
-    // Rows of one table of a company in a stable order (insertion order), from `offset`.
+    struct FeedPage {
+        std::vector<FeedChange> changes;
+        bool hasMore = false;
+    };
+    // Change records after the cursor in the order (updated_at, table, row id): at most `limit`
+    // of them, and no more than `maxBytes` of stored rows unless the first alone is larger.
+    FeedPage changesAfter(const std::string& tenantId, const std::string& companyId, const FeedCursor& cursor,
+                          int limit, std::size_t maxBytes);
+    // Rows of one table of a company in a stable order (insertion order), from `offset`; all of
+    // them for a limit of -1.
     Json tableRows(const std::string& tenantId, const std::string& companyId, const std::string& table,
                    std::int64_t offset, std::int64_t limit);
+    struct TablePage {
+        Json rows;
+        bool hasMore = false;
+    };
+    // `tableRows` as a page: at most `limit` rows, and no more than `maxBytes` of them unless
+    // the first alone is larger.
+    TablePage tablePage(const std::string& tenantId, const std::string& companyId, const std::string& table,
+                        std::int64_t offset, std::int64_t limit, std::size_t maxBytes);
 
     // The live rows of one table across a tenant whose payload member `member` holds `value`,
     // oldest first (e.g. the e-invoices of an IRN).
@@ -74,6 +94,7 @@ private:
 
     ServerDb& db_;
     const StoredKeyColumns& keys_;
+    ClientRowCheck& check_;
     const std::string putSql_;
 };
 

@@ -15,10 +15,11 @@ namespace qv {
 namespace {
 
 const char* const kJson = "application/json; charset=utf-8";
-// Sync pushes of 500 whole rows may be large; they are read only once the token is checked.
-constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 // Whoever has no session can send no more than a sign-in or sign-up form needs.
 constexpr std::size_t kMaxPublicBodyBytes = 64 * 1024;
+// An e-document request is one document: the registries take no more, and its answer is stored
+// as a row every machine of the company pulls.
+constexpr std::size_t kMaxEDocumentBodyBytes = 512 * 1024;
 
 void replyText(httplib::Response& response, int status, const std::string& text) {
     response.status = status;
@@ -86,7 +87,7 @@ void ServerApp::route(const std::string& path, int successStatus, Handler handle
 void ServerApp::routeText(const std::string& path, int successStatus, TextHandler handler) {
     // The bytes after any inflation are counted as they come: a declared length says nothing of
     // what a gzip body grows to (61 KB once inflated to 60 MB without a session).
-    const std::size_t limit = authedPaths_.count(path) ? kMaxBodyBytes : kMaxPublicBodyBytes;
+    const std::size_t limit = bodyLimit(path);
     http_->Post(path, [this, path, successStatus, handler, limit](const httplib::Request& request,
                                                                   httplib::Response& response,
                                                                   const httplib::ContentReader& content) {
@@ -123,22 +124,30 @@ void ServerApp::admitBody(const httplib::Request& request) {
     if (request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");
     const auto length = declaredLength(request);
     if (!length && request.method == "POST") throw ServerError(411, "Content-Length is required");
-    if (length && *length > (authed ? kMaxBodyBytes : kMaxPublicBodyBytes)) {
+    if (length && *length > bodyLimit(request.path)) {
         throw ServerError(413, "The request body is too large");
     }
 }
 
+std::size_t ServerApp::bodyLimit(const std::string& path) const {
+    const auto limit = bodyLimits_.find(path);
+    return limit != bodyLimits_.end() ? limit->second : kMaxPublicBodyBytes;
+}
+
 void ServerApp::routeAuthed(const std::string& path, int successStatus,
-                            std::function<Json(ServerStore&, const Session&, const Json&)> call) {
+                            std::function<Json(ServerStore&, const Session&, const Json&)> call,
+                            std::size_t maxBodyBytes) {
     routeAuthedText(path, successStatus, [call = std::move(call)](ServerStore& store, const Session& session,
                                                                   const Json& body) {
         return call(store, session, body).dump();
-    });
+    }, maxBodyBytes);
 }
 
 void ServerApp::routeAuthedText(const std::string& path, int successStatus,
-                                std::function<std::string(ServerStore&, const Session&, const Json&)> call) {
+                                std::function<std::string(ServerStore&, const Session&, const Json&)> call,
+                                std::size_t maxBodyBytes) {
     authedPaths_.insert(path);
+    bodyLimits_[path] = maxBodyBytes;
     routeText(path, successStatus, [this, call](const Json& body, const httplib::Request& request) {
         const Session session = store_.authenticate(request.get_header_value("Authorization"));
         return call(store_, session, body);
@@ -147,7 +156,8 @@ void ServerApp::routeAuthedText(const std::string& path, int successStatus,
 
 void ServerApp::routes() {
     const std::string base = "/quorvane/";
-    route(base + "auth/login", 200, [this](const Json& body, const httplib::Request&) { return store_.login(body); });
+    route(base + "auth/login", 200,
+          [this](const Json& body, const httplib::Request& request) { return store_.login(body, request.remote_addr); });
     route(base + "user/signup", 201, [this](const Json& body, const httplib::Request&) { return store_.signup(body); });
     route(base + "auth/forgot-password", 200,
           [this](const Json& body, const httplib::Request&) { return store_.forgotPassword(body); });
@@ -163,12 +173,12 @@ void ServerApp::routes() {
     routeAuthed(base + "sync/full/bootstrap", 200, &ServerStore::bootstrap);
     routeAuthed(base + "sync/full/table", 200, &ServerStore::table);
 
-    routeAuthed(base + "einvoice/generate", 200, &ServerStore::generateIrn);
-    routeAuthed(base + "einvoice/cancel", 200, &ServerStore::cancelIrn);
-    routeAuthed(base + "ewaybill/generate", 200, &ServerStore::generateEwayBill);
-    routeAuthed(base + "ewaybill/cancel", 200, &ServerStore::cancelEwayBill);
-    routeAuthed(base + "ewaybill/extend-validity", 200, &ServerStore::extendEwayBill);
-    routeAuthed(base + "ewaybill/update-transport", 200, &ServerStore::updateEwayBillTransport);
+    routeAuthed(base + "einvoice/generate", 200, &ServerStore::generateIrn, kMaxEDocumentBodyBytes);
+    routeAuthed(base + "einvoice/cancel", 200, &ServerStore::cancelIrn, kMaxEDocumentBodyBytes);
+    routeAuthed(base + "ewaybill/generate", 200, &ServerStore::generateEwayBill, kMaxEDocumentBodyBytes);
+    routeAuthed(base + "ewaybill/cancel", 200, &ServerStore::cancelEwayBill, kMaxEDocumentBodyBytes);
+    routeAuthed(base + "ewaybill/extend-validity", 200, &ServerStore::extendEwayBill, kMaxEDocumentBodyBytes);
+    routeAuthed(base + "ewaybill/update-transport", 200, &ServerStore::updateEwayBillTransport, kMaxEDocumentBodyBytes);
     // The bank-branch lookup is a public GET: the code is the last path segment.
     http_->Get(base + "ifsc/([^/]+)", [this](const httplib::Request& request, httplib::Response& response) {
         if (takeInjectedFailure(request.path, response)) return;
@@ -213,6 +223,7 @@ int ServerApp::bind() {
     if (port_ <= 0) {
         throw std::runtime_error("Cannot listen on " + options_.host + ":" + std::to_string(options_.port));
     }
+    http_->widenBacklog();
     return port_;
 }
 

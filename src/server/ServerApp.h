@@ -55,6 +55,8 @@ private:
         int remaining = 1;
         std::string body;
     };
+    // Sync pushes of 500 whole rows may be large; they are read only once the token is checked.
+    static constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
     using Handler = std::function<Json(const Json& body, const httplib::Request& request)>;
     // Answers the reply's JSON text itself, for replies written without building a document.
     using TextHandler = std::function<std::string(const Json& body, const httplib::Request& request)>;
@@ -63,9 +65,13 @@ private:
     void route(const std::string& path, int successStatus, Handler handler);
     void routeText(const std::string& path, int successStatus, TextHandler handler);
     void routeAuthed(const std::string& path, int successStatus,
-                     std::function<Json(ServerStore&, const Session&, const Json&)> call);
+                     std::function<Json(ServerStore&, const Session&, const Json&)> call,
+                     std::size_t maxBodyBytes = kMaxBodyBytes);
     void routeAuthedText(const std::string& path, int successStatus,
-                         std::function<std::string(ServerStore&, const Session&, const Json&)> call);
+                         std::function<std::string(ServerStore&, const Session&, const Json&)> call,
+                         std::size_t maxBodyBytes = kMaxBodyBytes);
+    // The largest body a path takes.
+    std::size_t bodyLimit(const std::string& path) const;
     // Refuses, before the body is read, a request to a session endpoint without a valid token, a
     // body of no declared length, and one declared larger than the path takes.
     void admitBody(const httplib::Request& request);
@@ -81,6 +87,7 @@ private:
     std::map<std::string, InjectedFailure> failures_;
     // Filled while the routes are set up, read-only once serving.
     std::set<std::string> authedPaths_;
+    std::map<std::string, std::size_t> bodyLimits_;
 };
 
 }  // namespace qv

@@ -30,6 +30,7 @@ constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
 constexpr std::int64_t kMinuteMs = 60 * 1000;
+constexpr std::size_t kMaxEmailLength = 254;
 
 bool matches(const std::string& text, const char* pattern) {
     return std::regex_match(text, std::regex(pattern));
@@ -87,10 +88,10 @@ ServerStore::ServerStore(ServerStoreOptions options)
       db_(options_.dbPath),
       accounts_(db_, options_.passwordIterations, options_.tokenLifetimeMs),
       keyColumns_(db_, rowCheck_),
-      rows_(db_, keyColumns_),
+      rows_(db_, keyColumns_, rowCheck_),
       keyCheck_(db_, keyColumns_),
-      failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs),
-      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs),
+      failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs, options_.maxAttemptKeys),
+      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys),
       qrKey_(qrKeyPath(options_.dbPath)),
       einvoices_(rows_, qrKey_),
       ewaybills_(rows_) {}
@@ -146,7 +147,7 @@ Json ServerStore::signup(const Json& body) {
     });
 }
 
-Json ServerStore::login(const Json& body) {
+Json ServerStore::login(const Json& body, const std::string& callerAddress) {
     const std::string username = JsonBody::trimmed(body, "username");
     const std::string password = JsonBody::text(body, "password").value_or("");
     if (username.empty() || password.empty()) throw ServerError(400, kMissingFields);
@@ -158,9 +159,11 @@ Json ServerStore::login(const Json& body) {
     }
     // Each attempt counts as failed until the password proves right, so guesses sent all at once
     // are held to the limit as well; the hashing runs outside the database lock.
-    if (credentials) admitAttempt(failedLogins_, credentials->user.userId, "Too many failed sign-in attempts.");
+    // Counted per caller and account: guesses from elsewhere never lock the owner out.
+    const std::string attemptKey = credentials ? callerAddress + " " + credentials->user.userId : std::string();
+    if (credentials) admitAttempt(failedLogins_, attemptKey, "Too many failed sign-in attempts.");
     if (!accounts_.passwordMatches(credentials, password)) throw ServerError(401, "Invalid username or password");
-    failedLogins_.clear(credentials->user.userId);
+    failedLogins_.clear(attemptKey);
     const UserRecord* user = &credentials->user;
 
     auto lock = db_.lock();
@@ -175,6 +178,8 @@ Json ServerStore::login(const Json& body) {
 Json ServerStore::forgotPassword(const Json& body) {
     const std::string email = JsonBody::trimmed(body, "email");
     if (email.empty()) throw ServerError(400, kMissingFields);
+    // No mailbox has a longer address; a longer one would only grow the count below.
+    if (email.size() > kMaxEmailLength) throw ServerError(400, "Enter a valid email address");
     // Counted for every address, known or not, so the answer does not tell which have accounts.
     admitAttempt(resetCodes_, lower(email), "Too many reset codes were requested for this address.");
     const std::string otp = options_.testMode ? kTestOtp : ServerCrypto::randomDigits(6);
@@ -393,10 +398,8 @@ void ServerStore::checkOwner(const Session& session, const std::string& companyI
 std::optional<std::string> ServerStore::changeFault(const SyncTableInfo& table, const Json& change) {
     const std::string name = table.name + " " + change["row_id"].get<std::string>();
     const auto version = JsonBody::integer(change, "row_version");
-    if (!version || *version < 1 || *version > ClientRowCheck::kMaxSyncVersion ||
-        !JsonBody::integer(change, "updated_at")) {
-        return "Invalid change for " + name;
-    }
+    if (!version || *version < 1 || !JsonBody::integer(change, "updated_at")) return "Invalid change for " + name;
+    if (auto fault = ClientRowCheck::versionFault(name, *version)) return fault;
     // Clients refuse a pulled change without the writing device's id.
     if (JsonBody::trimmed(change, "device_id").empty()) return "Change of " + name + " has no device_id";
     if (change.contains("created_at") && !JsonBody::integer(change, "created_at")) {
@@ -405,32 +408,23 @@ std::optional<std::string> ServerStore::changeFault(const SyncTableInfo& table, 
     return std::nullopt;
 }
 
-std::optional<std::string> ServerStore::rowFault(const Session& session, const SyncTableInfo& table,
-                                                 const std::string& rowId, const Json& row, PushPage& page) {
-    try {
-        rowCheck_.check(table.name, rowId, row);
-    } catch (const ServerError& error) {
-        return std::string(error.what());
-    }
-    return keyCheck_.conflict(session.tenantId, table, rowId, row, page);
-}
-
-std::optional<std::string> ServerStore::applyChange(const Session& session, const Json& change, std::int64_t stamp,
-                                                    std::int64_t& maxApplied, PushPage& page) {
-    const SyncTableInfo& table = *SyncTableList::find(change["table_name"].get<std::string>());
-    const std::string rowId = change["row_id"];
-    if (auto fault = changeFault(table, change)) return fault;
+std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(const Json& change, std::int64_t stamp, PushPage& page) {
+    StoredKeyCheck::PageRow entry;
+    entry.table = SyncTableList::find(change["table_name"].get<std::string>());
+    entry.rowId = change["row_id"];
+    const SyncTableInfo& table = *entry.table;
+    if ((entry.refusal = changeFault(table, change))) return entry;
 
     // Last writer wins: a higher version, or the same version arriving after the stored one. The
     // server's order of arrival settles a tie, never the machines' clocks, which need not agree.
     const std::int64_t version = change["row_version"];
-    const RowStore::Stored* stored = page.stored(table.name, rowId);
+    const RowStore::Stored* stored = page.stored(table.name, entry.rowId);
     if (stored && version < stored->syncVersion) return std::nullopt;
 
     // The row as it will be stored: the server sets the key, the version and the stamp, and
     // fills the creation time and device where the payload has none.
-    Json row = change["payload"];
-    row[table.primaryKey] = rowId;
+    Json& row = entry.row = change["payload"];
+    row[table.primaryKey] = entry.rowId;
     row["updated_at"] = stamp;
     row["sync_version"] = version;
     row["is_deleted"] = change["operation"] == "DELETE" ? 1 : 0;
@@ -438,12 +432,12 @@ std::optional<std::string> ServerStore::applyChange(const Session& session, cons
         row["created_at"] = change.contains("created_at") ? change["created_at"] : change["updated_at"];
     }
     if (!row.contains("device_id") || row["device_id"].is_null()) row["device_id"] = change["device_id"];
-    if (auto fault = rowFault(session, table, rowId, row, page)) return fault;
-    storeRow(table.name.c_str(), session.tenantId, row);
-    page.noteStored(table.name, rowId, version,
-                    table.name == "tenant" ? std::nullopt : std::optional<std::string>(row.at("company_id").get<std::string>()));
-    maxApplied = stamp;
-    return std::nullopt;
+    try {
+        rowCheck_.check(table.name, entry.rowId, row);
+    } catch (const ServerError& error) {
+        entry.refusal = error.what();
+    }
+    return entry;
 }
 
 Json ServerStore::push(const Session& session, const Json& body) {
@@ -476,14 +470,33 @@ Json ServerStore::push(const Session& session, const Json& body) {
     db_.inTransaction([&] {
         if (changes.empty()) return;
         const std::int64_t stamp = db_.nextStamp();
-        ClientRowCheck::Trial trial(rowCheck_);
-        for (const auto& change : changes) {
-            if (const auto reason = applyChange(session, change, stamp, maxApplied, page)) {
-                refused.push_back(Json{{"table_name", change["table_name"]},
-                                       {"row_id", change["row_id"]},
-                                       {"row_version", change.value("row_version", Json())},
-                                       {"reason", *reason}});
+        std::vector<StoredKeyCheck::PageRow> rows;
+        std::vector<const Json*> sources;
+        {
+            ClientRowCheck::Trial trial(rowCheck_);
+            for (const auto& change : changes) {
+                if (auto entry = pageRow(change, stamp, page)) {
+                    rows.push_back(std::move(*entry));
+                    sources.push_back(&change);
+                }
             }
+        }
+        keyCheck_.settle(session.tenantId, rows, page);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const StoredKeyCheck::PageRow& entry = rows[i];
+            if (entry.refusal) {
+                refused.push_back(Json{{"table_name", entry.table->name},
+                                       {"row_id", entry.rowId},
+                                       {"row_version", sources[i]->value("row_version", Json())},
+                                       {"reason", *entry.refusal}});
+                continue;
+            }
+            const std::optional<std::string> rowCompany =
+                entry.table->name == "tenant" ? std::nullopt
+                                              : std::optional<std::string>(entry.row.at("company_id").get<std::string>());
+            rows_.putChecked(*entry.table, session.tenantId, rowCompany, entry.row);
+            page.noteStored(entry.table->name, entry.rowId, entry.row["sync_version"], rowCompany);
+            maxApplied = stamp;
         }
     });
     return Json{{"success", true},
@@ -499,10 +512,9 @@ std::string ServerStore::pull(const Session& session, const Json& body) {
                                       JsonBody::optionalText(body, "last_table_name")};
     auto lock = db_.lock();
     requireCompany(session, companyId);
-    auto changes = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize);
-    const bool hasMore = static_cast<int>(changes.size()) > options_.pullPageSize;
-    if (hasMore) changes.pop_back();
-    return PullReplyText::of(changes, hasMore, db_.serverTime());
+    const auto page = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize,
+                                         options_.pullPageBytes);
+    return PullReplyText::of(page.changes, page.hasMore, db_.serverTime());
 }
 
 Json ServerStore::bootstrap(const Session& session, const Json& body) {
@@ -528,12 +540,12 @@ Json ServerStore::table(const Session& session, const Json& body) {
     if (offset < 0 || limit < 1 || limit > kMaxTablePage) throw ServerError(400, "Invalid offset or limit");
     auto lock = db_.lock();
     requireCompany(session, companyId);
-    Json rows = rows_.tableRows(session.tenantId, companyId, table.name, offset, limit + 1);
-    const bool hasMore = static_cast<std::int64_t>(rows.size()) > limit;
-    if (hasMore) rows.erase(rows.end() - 1);
+    // A page cut short by its bytes has fewer rows than asked for; the client goes on from the
+    // rows it got.
+    auto page = rows_.tablePage(session.tenantId, companyId, table.name, offset, limit, options_.pullPageBytes);
     Json reply = Json::object();
-    reply["rows"] = std::move(rows);
-    reply["has_more"] = hasMore;
+    reply["rows"] = std::move(page.rows);
+    reply["has_more"] = page.hasMore;
     return reply;
 }
 

@@ -27,9 +27,14 @@ struct ServerStoreOptions {
     // Most changes one pull reply carries. Each reply costs the client a round trip and a
     // transaction, so a large download wants few, full pages.
     int pullPageSize = 2000;
+    // Most bytes of stored rows one pull or table reply carries, well within what a client
+    // accepts; a row alone is never larger (ClientRowCheck::kMaxRowBytes).
+    std::size_t pullPageBytes = std::size_t{16} << 20;
     // How long a sign-in token stays valid.
     std::int64_t tokenLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
-    // Within `attemptWindowMs`: the most sign-ins per account that may fail (later ones are
+    // How many callers, accounts and addresses the attempt counts below hold at most.
+    std::size_t maxAttemptKeys = 100000;
+    // Within `attemptWindowMs`: the most sign-ins per caller and account that may fail (later ones are
     // refused without checking the password until the oldest failure leaves the window), and
     // the most reset codes sent to one address.
     int maxFailedLogins = 5;
@@ -52,7 +57,9 @@ public:
     Session authenticate(const std::string& authorization);
 
     Json signup(const Json& body);
-    Json login(const Json& body);
+    // `callerAddress` is where the request came from: failed attempts are counted per caller
+    // and account.
+    Json login(const Json& body, const std::string& callerAddress = {});
     Json forgotPassword(const Json& body);
     Json resetPassword(const Json& body);
 
@@ -97,14 +104,11 @@ private:
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
-    // Stores the change unless the stored row is newer; the reason when the row is refused.
-    std::optional<std::string> applyChange(const Session& session, const Json& change, std::int64_t stamp,
-                                           std::int64_t& maxApplied, PushPage& page);
+    // The change's row as the page would store it, refused already when its change or the row
+    // itself is at fault; nothing when the stored row is newer and the change is passed over.
+    std::optional<StoredKeyCheck::PageRow> pageRow(const Json& change, std::int64_t stamp, PushPage& page);
     // What is wrong with the change's version, times or device; nothing when they are sound.
     static std::optional<std::string> changeFault(const SyncTableInfo& table, const Json& change);
-    // Why no client could hold `row`, the whole row as it would be stored; nothing when every client can.
-    std::optional<std::string> rowFault(const Session& session, const SyncTableInfo& table, const std::string& rowId,
-                                        const Json& row, PushPage& page);
     void checkChange(const Session& session, const std::string& companyId, const Json& change, PushPage& page);
     void checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
                     const std::string& rowId, const Json& payload, PushPage& page);

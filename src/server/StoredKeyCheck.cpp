@@ -40,38 +40,71 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
             keyLookups_[table.name].push_back("SELECT row_id FROM sync_rows INDEXED BY " +
                                               StoredKeyColumns::indexName(table.name, n) +
                                               " WHERE tenant_id = ? AND table_name = '" + table.name +
-                                              "' AND row_id <> ? AND " + StoredKeyColumns::column(n) + " = ? LIMIT 1");
+                                              "' AND row_id <> ? AND " + StoredKeyColumns::column(n) + " = ?");
         }
     }
 }
 
-std::optional<std::string> StoredKeyCheck::conflict(const std::string& tenantId, const SyncTableInfo& table,
-                                                    const std::string& rowId, const Json& row, PushPage& page) {
-    if (auto taken = takenKey(tenantId, table, rowId, row)) return taken;
-    return missingReference(table, row, page);
+void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& rows, PushPage& page) {
+    // Each refusal takes a row out, which gives its stored values back to its stored row, so the
+    // check runs again until a pass refuses nothing; every pass but the last refuses a row.
+    for (bool refusedAny = true; refusedAny;) {
+        refusedAny = false;
+        Storing storing;
+        Claims claims;
+        for (const PageRow& row : rows) {
+            if (row.refusal) continue;
+            storing[row.table->name].insert(row.rowId);
+            const auto& keys = layout_.uniqueKeys(row.table->name);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (const auto value = StoredKeyColumns::keyValue(keys[k], row.row)) {
+                    claims.emplace(std::make_tuple(row.table->name, k, value->dump()), row.rowId);
+                }
+            }
+        }
+        for (PageRow& row : rows) {
+            if (row.refusal) continue;
+            row.refusal = takenKey(tenantId, row, storing, claims);
+            if (!row.refusal) row.refusal = missingReference(row, storing, page);
+            refusedAny = refusedAny || row.refusal.has_value();
+        }
+    }
 }
 
-std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const SyncTableInfo& table,
-                                                    const std::string& rowId, const Json& row) {
+std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const PageRow& page,
+                                                    const Storing& storing, const Claims& claims) {
+    const SyncTableInfo& table = *page.table;
     const auto& keys = layout_.uniqueKeys(table.name);
+    const auto pageRows = storing.find(table.name);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
-        auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
-        stmt.bind(1, tenantId).bind(2, rowId);
         // An empty value never collides: the clients' unique keys let any number of rows leave one empty.
-        if (!StoredKeyColumns::bindKey(stmt, 3, key, row)) continue;
-        if (stmt.step()) return "Another " + words(table.name) + " already has " + describe(key, row);
+        const auto value = StoredKeyColumns::keyValue(key, page.row);
+        if (!value) continue;
+        const std::string refusal = "Another " + words(table.name) + " already has " + describe(key, page.row);
+        const auto claimant = claims.find(std::make_tuple(table.name, k, value->dump()));
+        if (claimant != claims.end() && claimant->second != page.rowId) return refusal;
+        auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
+        stmt.bind(1, tenantId).bind(2, page.rowId);
+        StoredKeyColumns::bindKey(stmt, 3, key, page.row);
+        while (stmt.step()) {
+            // A stored row the page also stores gives up its value; its new one is a claim above.
+            const bool changing = pageRows != storing.end() && pageRows->second.count(stmt.text(0));
+            if (!changing) return refusal;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> StoredKeyCheck::missingReference(const SyncTableInfo& table, const Json& row,
-                                                            PushPage& page) {
-    for (const auto& reference : layout_.references(table.name)) {
-        const auto it = row.find(reference.column);
-        if (it == row.end() || it->is_null()) continue;
+std::optional<std::string> StoredKeyCheck::missingReference(const PageRow& page, const Storing& storing,
+                                                            PushPage& stored) {
+    for (const auto& reference : layout_.references(page.table->name)) {
+        const auto it = page.row.find(reference.column);
+        if (it == page.row.end() || it->is_null()) continue;
         if (!it->is_string()) return words(reference.column) + " must name a stored " + words(reference.parentTable);
-        if (!page.stored(reference.parentTable, it->get<std::string>())) {
+        const auto parents = storing.find(reference.parentTable);
+        const bool inPage = parents != storing.end() && parents->second.count(it->get<std::string>());
+        if (!inPage && !stored.stored(reference.parentTable, it->get<std::string>())) {
             return "It refers to " + words(reference.parentTable) + " \"" + it->get<std::string>() +
                    "\", which the server does not hold";
         }

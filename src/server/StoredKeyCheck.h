@@ -6,6 +6,8 @@
 
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -24,15 +26,31 @@ class StoredKeyCheck {
 public:
     StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys);
 
-    // Why the clients could not hold `row` (the whole row as it will be stored) beside the rows
-    // stored for the tenant; nothing when they can. `page` answers which referred rows are stored.
-    std::optional<std::string> conflict(const std::string& tenantId, const SyncTableInfo& table,
-                                        const std::string& rowId, const Json& row, PushPage& page);
+    // A row of a push page as it will be stored, and why it is refused once it is.
+    struct PageRow {
+        const SyncTableInfo* table = nullptr;
+        std::string rowId;
+        Json row;
+        std::optional<std::string> refusal;
+    };
+
+    // Refuses the page's rows the clients could not hold beside the tenant's stored rows and the
+    // page's other rows, all as they stand once the page is stored, the way one transaction on a
+    // client sees them: two rows that swap a value (through a third one on the machine that made
+    // the change) both go in, and a stored row's value counts as free when the page changes it.
+    // Of rows the page itself gives one value, the first keeps it. `page` answers which referred
+    // rows are stored. Rows refused already stay refused and hold their stored values.
+    void settle(const std::string& tenantId, std::vector<PageRow>& rows, PushPage& page);
 
 private:
-    std::optional<std::string> takenKey(const std::string& tenantId, const SyncTableInfo& table,
-                                        const std::string& rowId, const Json& row);
-    std::optional<std::string> missingReference(const SyncTableInfo& table, const Json& row, PushPage& page);
+    // Table -> row id of every row the page still stores.
+    using Storing = std::map<std::string, std::set<std::string>>;
+    // (table, key number, value) -> the first row of the page that gives the value.
+    using Claims = std::map<std::tuple<std::string, std::size_t, std::string>, std::string>;
+
+    std::optional<std::string> takenKey(const std::string& tenantId, const PageRow& row, const Storing& storing,
+                                        const Claims& claims);
+    std::optional<std::string> missingReference(const PageRow& row, const Storing& storing, PushPage& page);
 
     ServerDb& db_;
     const StoredKeyColumns& keys_;

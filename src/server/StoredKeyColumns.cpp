@@ -45,16 +45,22 @@ std::string StoredKeyColumns::indexName(const std::string& table, int n) {
     return "idx_sync_rows_keycol_" + table + "_" + std::to_string(n);
 }
 
-bool StoredKeyColumns::bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row) {
+std::optional<Json> StoredKeyColumns::keyValue(const std::vector<std::string>& key, const Json& row) {
     Json values = Json::array();
     for (const std::string& column : key) {
         const auto it = row.find(column);
-        if (it == row.end() || it->is_null()) return false;
+        if (it == row.end() || it->is_null()) return std::nullopt;
         values.push_back(comparable(*it));
     }
-    if (values.size() == 1) bindScalar(stmt, index, values[0]);
-    else stmt.bind(index, values.dump());
-    return true;
+    // A key of several members is compared as one text.
+    if (values.size() == 1) return values[0];
+    return Json(values.dump());
+}
+
+bool StoredKeyColumns::bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row) {
+    const auto value = keyValue(key, row);
+    if (value) bindScalar(stmt, index, *value);
+    return value.has_value();
 }
 
 void StoredKeyColumns::bindKeys(ServerStmt& stmt, int first, const std::string& table, const Json& row) const {

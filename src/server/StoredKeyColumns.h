@@ -4,6 +4,7 @@
 #include "server/ClientRowCheck.h"
 #include "server/ServerDb.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     // Binds `row`'s key values of `table` to `first`, `first` + 1, ... (count() values); a key
     // with an empty member is bound empty, which never equals another.
     void bindKeys(ServerStmt& stmt, int first, const std::string& table, const Json& row) const;
+    // One key's value as stored and compared; nothing when a member of it is empty.
+    static std::optional<Json> keyValue(const std::vector<std::string>& key, const Json& row);
     // Binds one key's value as stored; false (nothing bound) when a member of it is empty.
     static bool bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row);
 

@@ -14,6 +14,7 @@
 #include "app/settings/GeneralSettingsScreen.h"
 #include "app/shell/MenuBarLayout.h"
 #include "app/sync/SyncScreen.h"
+#include "db/sync/SyncRefusals.h"
 #include "app/update/UpdateManager.h"
 #include "base/AppVersion.h"
 #include "db/masters/ConfigRepo.h"
@@ -275,6 +276,31 @@ TEST_F(ScreensWidgetTest, ARowTheServerRefusedIsListedOnTheSyncScreenWithItsReas
     EXPECT_EQ(sync->statusText(), listed == 1 ? QStringLiteral("1 row not synced")
                                               : QStringLiteral("%1 rows not synced").arg(listed));
     screenshot(window(), QStringLiteral("SyncScreen-refused"));
+}
+
+// Tens of thousands of listed rows once froze the screen: it lists a page at a time, counts all.
+TEST_F(ScreensWidgetTest, TheSyncScreenListsRowsNotSyncedAPageAtATime) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    Database& db = AppDatabase::shared();
+    constexpr int kRefused = 2 * SyncScreen::kIssuesPerPage + 50;
+    db.inTransaction([&](Txn& txn) {
+        for (int i = 0; i < kRefused; ++i) {
+            SyncRefusals::record(txn, asha.company.companyId, "party", "p" + std::to_string(i), "Refused", i);
+        }
+    });
+    open(new SyncScreen(asha.company));
+    auto* sync = showing<SyncScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !sync->issueLines().isEmpty(); }, 5000));
+    auto* more = sync->findChild<QPushButton*>(QStringLiteral("syncIssuesMore"));
+    ASSERT_NE(more, nullptr);
+    auto* heading = sync->findChild<QLabel*>(QStringLiteral("syncIssuesHeading"));
+    EXPECT_EQ(heading->text(), QStringLiteral("Not synced (%1)").arg(kRefused));
+    for (const int listed : {SyncScreen::kIssuesPerPage, 2 * SyncScreen::kIssuesPerPage, kRefused}) {
+        ASSERT_TRUE(waitUntil([&] { return sync->issueLines().size() == listed; }, 5000)) << sync->issueLines().size();
+        EXPECT_EQ(more->isVisible(), listed < kRefused);
+        if (listed < kRefused) QTest::mouseClick(more, Qt::LeftButton);
+    }
+    EXPECT_EQ(sync->statusText(), QStringLiteral("%1 rows not synced").arg(kRefused));
 }
 
 TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {

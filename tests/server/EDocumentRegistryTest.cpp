@@ -1,5 +1,8 @@
 #include "ServerFixture.h"
 
+#include <functional>
+#include <limits>
+
 #include "base/Clock.h"
 #include "server/QrSigningKey.h"
 #include "server/ServerStore.h"
@@ -7,6 +10,8 @@
 #include "support/JwsCheck.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <filesystem>
 #include <regex>
@@ -287,6 +292,82 @@ TEST_F(EDocumentRegistryTest, AnEwayBillIsCancelledExtendedAndUpdatedWithinItsWi
     EXPECT_EQ(rows[0]["trans_doc_no"], "RR-881");
     EXPECT_EQ(rows[0]["sync_version"], 4);
     EXPECT_EQ(rows[1]["status"], "GENERATED");
+}
+
+// The registry's rows are stored for every machine of the company to pull, so they pass the
+// checks of a pushed row, and a request is one document's size: a transport date past the 64-bit
+// range once made every machine fail every sync, and a 60 MB invoice a row no machine could pull.
+TEST_F(EDocumentRegistryTest, RowsTheRegistryStoresPassTheChecksOfAPushedRow) {
+    const Json row = ewb("generate", registryEwayPayload("INV/1", 150)).body["ewaybill"];
+    const std::string number = row["ewaybill_no"];
+    Json bigInvoice = registryInvoicePayload("INV/2", "31/03/2027");
+    bigInvoice["ItemList"][0]["PrdDesc"] = std::string(600 * 1024, 'x');
+    struct Case {
+        const char* name;
+        std::function<Reply()> call;
+        int status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a transport date past every whole number",
+         [&] {
+             return ewb("update-transport", Json{{"ewbNo", number}, {"transMode", "2"}, {"transDocNo ", "RR-1"},
+                                                 {"transDocDate ", std::numeric_limits<std::uint64_t>::max()}});
+         },
+         400, "Column trans_doc_date of ewaybill " + row["ewaybill_id"].get<std::string>() + " must be a whole number"},
+        {"a transport date beyond what a client computes exactly",
+         [&] {
+             return ewb("update-transport", Json{{"ewbNo", number}, {"transMode", "2"}, {"transDocNo ", "RR-1"},
+                                                 {"transDocDate ", std::int64_t{1} << 60}});
+         },
+         400, "Column trans_doc_date of ewaybill " + row["ewaybill_id"].get<std::string>() +
+                  " must lie within 9007199254740991 either side of 0"},
+        {"an invoice larger than one document may be", [&] { return generateIrn(bigInvoice, "doc-big"); }, 413,
+         "The request body is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = c.call();
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body.value("error", ""), c.error);
+    }
+    const Json stored = pulledRows("ewaybill");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["sync_version"], row["sync_version"]);
+    EXPECT_TRUE(pulledRows("einvoice").empty());
+}
+
+// The signatures are named RS256, so a kept key that is not RSA, or too short to be safe, is
+// refused rather than used under that name.
+TEST(QrSigningKeyTest, AKeptKeyMustBeRsaOfAtLeast2048Bits) {
+    struct Case {
+        const char* name;
+        EVP_PKEY* (*make)();
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"EC P-256", [] { return EVP_EC_gen("P-256"); }, false},
+        {"RSA 1024", [] { return EVP_RSA_gen(1024); }, false},
+        {"RSA 2048", [] { return EVP_RSA_gen(2048); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "qr-key-case.pem";
+        EVP_PKEY* key = c.make();
+        ASSERT_NE(key, nullptr);
+        FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+        std::fclose(out);
+        EVP_PKEY_free(key);
+        QrSigningKey kept(file.string());
+        if (c.accepted) {
+            EXPECT_FALSE(kept.compactJws("{}").empty());
+        } else {
+            EXPECT_THROW(kept.compactJws("{}"), std::runtime_error);
+        }
+        std::filesystem::remove(file);
+    }
 }
 
 }  // namespace

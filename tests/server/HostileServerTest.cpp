@@ -29,13 +29,21 @@ protected:
         machine.db().execute("DELETE FROM sync_outbox");
         SyncState::setLastPulledAt("c1", 1000);
         StorageService::addKey("user_token", "token");
-        server.Post("/quorvane/sync/pull", [this](const httplib::Request&, httplib::Response& response) {
-            std::function<void(httplib::Response&)> answer;
+        server.Post("/quorvane/sync/pull", [this](const httplib::Request& request, httplib::Response& response) {
+            Exchange answer;
             {
                 std::lock_guard lock(mutex);
                 answer = pullAnswer;
             }
-            answer(response);
+            answer(request, response);
+        });
+        server.Post("/quorvane/sync/push", [this](const httplib::Request& request, httplib::Response& response) {
+            Exchange answer;
+            {
+                std::lock_guard lock(mutex);
+                answer = pushAnswer;
+            }
+            answer(request, response);
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -50,9 +58,17 @@ protected:
         thread.join();
     }
 
+    using Exchange = std::function<void(const httplib::Request&, httplib::Response&)>;
     void answerPull(std::function<void(httplib::Response&)> answer) {
+        answerPull(Exchange([answer = std::move(answer)](const httplib::Request&, httplib::Response& r) { answer(r); }));
+    }
+    void answerPull(Exchange answer) {
         std::lock_guard lock(mutex);
         pullAnswer = std::move(answer);
+    }
+    void answerPush(Exchange answer) {
+        std::lock_guard lock(mutex);
+        pushAnswer = std::move(answer);
     }
     std::int64_t partyCount() { return machine.db().queryOne("SELECT COUNT(*) AS n FROM party")->at("n"); }
 
@@ -65,7 +81,10 @@ protected:
 
     SyncMachine machine{"DEV"};
     std::mutex mutex;
-    std::function<void(httplib::Response&)> pullAnswer;
+    Exchange pullAnswer;
+    Exchange pushAnswer = [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(R"({"success":true,"server_time":1,"max_applied_updated_at":null})", "application/json");
+    };
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -102,6 +121,21 @@ TEST_F(HostileServerTest, BrokenRepliesFailTheSyncAndWriteNothing) {
                            "application/json");
          },
          "The server's reply is larger than this program accepts"},
+        {"a change with no members",
+         [](httplib::Response& r) { r.set_content(R"({"changes":[{}],"has_more":false})", "application/json"); },
+         "Pulled change has no table_name"},
+        {"a change without its time",
+         [aParty](httplib::Response& r) {
+             Json change = aParty;
+             change.erase("updated_at");
+             r.set_content(Json{{"changes", Json::array({change})}, {"has_more", false}}.dump(), "application/json");
+         },
+         "Pulled change has no updated_at"},
+        {"a good change before one that is not an object",
+         [aParty](httplib::Response& r) {
+             r.set_content(Json{{"changes", Json::array({aParty, 7})}, {"has_more", false}}.dump(), "application/json");
+         },
+         "Pulled change is not an object"},
         {"stalled",
          [](httplib::Response& r) {
              std::this_thread::sleep_for(4s);
@@ -139,6 +173,78 @@ TEST_F(HostileServerTest, APageThatDoesNotMoveTheCursorEndsThePull) {
     EXPECT_EQ(result.reason(), "The server's pull reply does not move past the changes already received");
     EXPECT_EQ(pulls.load(), 1);
     EXPECT_EQ(SyncState::getLastPulledAt("c1"), 1000);
+}
+
+// A server that always says more follows, while moving the cursor a little each time, once kept a
+// sync pulling for ever. A run stops after its pages, says so, and the next run carries on.
+TEST_F(HostileServerTest, ASyncStopsAfterItsPagesAndTheNextCarriesOn) {
+    std::atomic<int> pulls{0};
+    std::mutex asked;
+    std::vector<std::int64_t> cursors;
+    answerPull(Exchange([&](const httplib::Request& request, httplib::Response& r) {
+        const Json body = Json::parse(request.body);
+        {
+            std::lock_guard lock(asked);
+            cursors.push_back(body["last_pulled_at"]);
+        }
+        const std::int64_t at = body["last_pulled_at"].get<std::int64_t>() + 1;
+        const Json creeping{{"table_name", "party"}, {"row_id", "p1"}, {"operation", "DELETE"}, {"row_version", 1},
+                            {"device_id", "X"}, {"updated_at", at}};
+        ++pulls;
+        r.set_content(Json{{"changes", Json::array({creeping})}, {"has_more", true}}.dump(), "application/json");
+    }));
+    SyncService::Limits limits;
+    limits.maxPullPages = 5;
+    const SyncResult first = SyncService(limits).sync("c1");
+    EXPECT_FALSE(first.isCompleted());
+    EXPECT_NE(first.reason().find("stopped after 5 pages"), std::string::npos) << first.reason();
+    EXPECT_EQ(pulls.load(), 5);
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 1005);
+
+    EXPECT_FALSE(SyncService(limits).sync("c1").isCompleted());
+    EXPECT_EQ(pulls.load(), 10);
+    std::lock_guard lock(asked);
+    EXPECT_EQ(cursors[5], 1005);
+    EXPECT_EQ(SyncState::getLastPulledAt("c1"), 1010);
+}
+
+// What a push reply says of refused rows reaches the screen bounded: each reason cut short, no
+// more refusals than rows sent, and none for a row the push did not send.
+TEST_F(HostileServerTest, PushReplyRefusalsAreBoundedAndNameOnlyRowsSent) {
+    machine.db().insert("party", partyRow("c1", "mine", 2000, "DEV"));
+    const auto refusal = [](const std::string& rowId, std::size_t reasonBytes) {
+        return Json{{"table_name", "party"}, {"row_id", rowId}, {"reason", std::string(reasonBytes, 'r')}};
+    };
+    struct Case {
+        const char* name;
+        Json refused;
+        bool completes;
+        std::size_t marked;
+    };
+    Json tooMany = Json::array();
+    for (int i = 0; i < 501; ++i) tooMany.push_back(refusal("mine", 10));
+    const Case cases[] = {
+        {"a long reason", Json::array({refusal("mine", 200000)}), true, 1},
+        {"rows never sent", Json::array({refusal("ghost-1", 10), refusal("ghost-2", 10)}), true, 0},
+        {"more refusals than rows a push carries", tooMany, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine.db().execute("DELETE FROM sync_outbox_refused");
+        machine.db().execute("UPDATE party SET sync_version = sync_version + 1 WHERE party_id = 'mine'");
+        answerPush([&c](const httplib::Request&, httplib::Response& r) {
+            r.set_content(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr},
+                               {"refused", c.refused}}.dump(),
+                          "application/json");
+        });
+        EXPECT_EQ(SyncService().pushChanges("c1").isCompleted(), c.completes);
+        const Json marks = machine.db().query("SELECT row_id, reason FROM sync_outbox_refused");
+        ASSERT_EQ(marks.size(), c.marked);
+        for (const Json& mark : marks) {
+            EXPECT_EQ(mark["row_id"], "mine");
+            EXPECT_LE(mark["reason"].get<std::string>().size(), PushResponse::kMaxReasonBytes + 3);
+        }
+    }
 }
 
 // The snapshot and the table pages of a full download have a time limit too.

@@ -199,21 +199,76 @@ TEST_F(PushValidationTest, APagesOwnRowsCountForTheRowsAfterThem) {
     EXPECT_EQ(stored["twice"]["row_version"], 2);
 }
 
+// Two parties' mobiles swapped on one machine (through a third value there) arrive as one page
+// holding only the end state: checked one by one against the stored rows, each was blocked by
+// the other's old value for good. The page is checked as a whole, as one transaction sees it.
+TEST_F(PushValidationTest, RowsThatSwapValuesInOnePageAreStoredTogether) {
+    const Account a = account("swati", "9000000058");
+    ASSERT_TRUE(refusals(a, Json::array({party(a, "amit", "Amit", "9811111131"), party(a, "bela", "Bela", "9811111132"),
+                                         party(a, "chet", "Chet", "9811111133")}))
+                    .empty());
+    struct Case {
+        const char* name;
+        Json page;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"a swap of two mobiles",
+         Json::array({party(a, "amit", "Amit", "9811111132", 2), party(a, "bela", "Bela", "9811111131", 2)}),
+         {}},
+        {"a rotation of three names",
+         Json::array({party(a, "amit", "Bela", "9811111132", 3), party(a, "bela", "Chet", "9811111131", 3),
+                      party(a, "chet", "Amit", "9811111133", 2)}),
+         {}},
+        // One row of a swap refused for its own fault keeps its stored value, so its partner may not take it.
+        {"a swap whose one half is refused",
+         Json::array({party(a, "amit", "Bela", "9811111131", 4),
+                      [&] {
+                          Json broken = party(a, "bela", "Chet", "9811111132", 4);
+                          broken["payload"]["opening_balance_paise"] = "many";
+                          return broken;
+                      }()}),
+         {"amit: Another party already has party mobile \"9811111131\"",
+          "bela: Column opening_balance_paise of party bela must be a whole number"}},
+        {"two rows taking one freed value",
+         Json::array({party(a, "amit", "Bela", "9811111199", 4), party(a, "bela", "Chet", "9811111132", 4),
+                      party(a, "chet", "Amit", "9811111132", 3)}),
+         {"chet: Another party already has party mobile \"9811111132\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusals(a, c.page), c.refused);
+    }
+    const Reply pulled = post("sync/pull", pullBody(a.companyId, a.signup["server_time"], nullptr), a.token);
+    std::map<std::string, std::string> mobiles;
+    for (const Json& change : pulled.body["changes"]) {
+        if (change["table_name"] == "party") mobiles[change["row_id"]] = change["payload"].value("party_mobile", "");
+    }
+    EXPECT_EQ(mobiles["amit"], "9811111199");
+    EXPECT_EQ(mobiles["bela"], "9811111132");
+    EXPECT_EQ(mobiles["chet"], "9811111133");
+}
+
 // A version at the top of the 64-bit range overflowed at the next local edit of the row, and every
 // later push of that machine was refused.
 TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAndRaiseThem) {
     const Account a = account("kavya", "9000000055");
     constexpr std::int64_t kTop = (std::int64_t{1} << 53) - 1;
     const std::string range = "must lie within 9007199254740991 either side of 0";
+    const std::string kCountedOut = "has been changed more times than sync can count ";
+    const std::string kWhatToDo = ". Make a new one with its details and delete this one; the new one syncs as usual.";
     struct Case {
         const char* member;  // in the change, or "payload." + column
         Json value;
         std::string refusal;  // empty: stored
     };
     const Case cases[] = {
-        {"row_version", INT64_MAX, "Invalid change for party p"},
-        {"row_version", std::int64_t{2147483648}, "Invalid change for party p"},
-        {"row_version", std::int64_t{2147483647}, ""},
+        {"row_version", INT64_MAX, "party p " + kCountedOut + "(9223372036854775807 changes)" + kWhatToDo},
+        {"row_version", 0, "Invalid change for party p"},
+        {"row_version", std::int64_t{2147483648}, "party p " + kCountedOut + "(2147483648 changes)" + kWhatToDo},
+        // A row stored at the bound could never be changed again.
+        {"row_version", std::int64_t{2147483647}, "party p " + kCountedOut + "(2147483647 changes)" + kWhatToDo},
+        {"row_version", std::int64_t{2147483646}, ""},
         {"payload.opening_balance_paise", kTop, ""},
         {"payload.opening_balance_paise", -kTop, ""},
         {"payload.opening_balance_paise", kTop + 1, "Column opening_balance_paise of party p " + range},

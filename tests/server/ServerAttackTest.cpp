@@ -2,6 +2,9 @@
 #include "SyncTestHelpers.h"
 
 #include "base/Clock.h"
+#include "server/AttemptLimit.h"
+#include "server/ServerError.h"
+#include "server/ServerStore.h"
 #include "support/FixedClock.h"
 
 #include <future>
@@ -147,6 +150,87 @@ TEST_F(ServerAttackTest, APasswordResetEndsEverySessionAndCodesAreRationed) {
     EXPECT_EQ(sentOtps.size(), 3u);
     clock_.advance(15 * 60 * 1000);
     EXPECT_EQ(post("auth/forgot-password", Json{{"email", "VANI@example.com"}}).status, 200);
+}
+
+// Wrong passwords from one caller lock that caller out of the account, never its owner
+// elsewhere: five guesses with only the mobile number once locked the owner out again and again.
+TEST(SignInLockTest, AFailedSignInLocksOnlyTheCallerAndAccountPair) {
+    FixedClock clock(SystemClock().nowMs());
+    Clock::install(&clock);
+    ServerStoreOptions options;
+    options.dbPath = ":memory:";
+    options.testMode = true;
+    ServerStore store(options);
+    store.signup(Json{{"name", "Owner"}, {"mobile", "9000000081"}, {"email", "owner@example.com"},
+                      {"password", "secret12@"}});
+    const auto attempt = [&](const std::string& username, const std::string& password, const std::string& from) {
+        try {
+            store.login(Json{{"username", username}, {"password", password}}, from);
+            return 200;
+        } catch (const ServerError& error) {
+            return error.status();
+        }
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("9000000081", "guess12@", "203.0.113.9"), 401);
+    struct Case {
+        const char* who;
+        const char* password;
+        const char* from;
+        int status;
+    };
+    const Case cases[] = {
+        {"the guesser, right password", "secret12@", "203.0.113.9", 429},
+        {"the owner elsewhere", "secret12@", "198.51.100.4", 200},
+        {"the owner elsewhere, a typo", "secret12#", "198.51.100.4", 401},
+        {"the owner elsewhere again", "secret12@", "198.51.100.4", 200},
+    };
+    for (const Case& c : cases) EXPECT_EQ(attempt("owner@example.com", c.password, c.from), c.status) << c.who;
+    Clock::install(nullptr);
+}
+
+// The per-key counts of the open endpoints hold a bounded number of keys, and making room never
+// looks at every key: 60 KB addresses, each new, once grew the count by a gigabyte.
+TEST(AttemptLimitTest, KeysAreBoundedAndExpiredOnesGoFirst) {
+    FixedClock clock(1000000);
+    Clock::install(&clock);
+    AttemptLimit limit(2, 1000, 100);
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(limit.admit("address-" + std::to_string(i)).has_value());
+    EXPECT_EQ(limit.size(), 100u);
+    // A key tried lately keeps its count while the least recently tried make room.
+    EXPECT_FALSE(limit.admit("address-999").has_value());
+    EXPECT_TRUE(limit.admit("address-999").has_value());
+    clock.advance(1001);
+    EXPECT_FALSE(limit.admit("fresh").has_value());
+    EXPECT_EQ(limit.size(), 1u);
+    Clock::install(nullptr);
+}
+
+TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string body;
+        int status;
+        const char* error;
+    };
+    std::string manyValues = "{\"changes\":[";
+    for (int i = 0; i < 250000; ++i) manyValues += i ? ",{}" : "{}";
+    manyValues += "]}";
+    const Account a = account("wamiq", "9000000066");
+    const Case cases[] = {
+        {"an address no mailbox has", "auth/forgot-password",
+         Json{{"email", std::string(60 * 1024 - 100, 'a') + "@example.com"}}.dump(), 400,
+         "Enter a valid email address"},
+        {"a longest valid address", "auth/forgot-password",
+         Json{{"email", std::string(242, 'a') + "@example.com"}}.dump(), 200, ""},
+        {"a body of a quarter million values", "sync/push", manyValues, 400, "The request body holds too many values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = postText(c.path, c.body, c.path == "sync/push" ? a.token : std::string());
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body.value("error", ""), c.error);
+    }
 }
 
 }  // namespace

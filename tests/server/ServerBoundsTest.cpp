@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -21,13 +23,19 @@ using namespace std::chrono_literals;
 // most two seconds.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // `source`: the loopback address to call from, so that callers can stand apart.
+    explicit RawConnection(int port, const char* source = "127.0.0.1") : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         timeval wait{2, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     }
     ~RawConnection() { ::close(fd_); }
@@ -148,6 +156,7 @@ protected:
     static constexpr int kSlowCallers = 16;  // more than the worker threads the server once had
     void adjust(ServerAppOptions& options) override {
         options.limits.maxConnections = kSlowCallers + 4;
+        options.limits.maxWaitingPerAddress = kSlowCallers + 4;
         options.limits.headerTimeout = 1s;
         options.limits.idleTimeout = 1s;
     }
@@ -203,28 +212,108 @@ TEST_F(SlowCallersTest, SlowHeadersOnManyConnectionsNeitherStarveOthersNorStayFo
 class ConnectionLimitTest : public ServerBoundsTest {
 protected:
     void adjust(ServerAppOptions& options) override {
-        options.limits.maxConnections = 3;
+        options.limits.maxWaitingPerAddress = 3;
         options.limits.headerTimeout = 1s;
     }
 };
 
-TEST_F(ConnectionLimitTest, ConnectionsBeyondTheLimitAreAnsweredBusyAtOnce) {
+// Beyond an address's share of waiting connections, the one that has waited longest makes room:
+// a new connection is most likely a whole request on its way, an old one a caller that trickles.
+TEST_F(ConnectionLimitTest, BeyondItsShareTheLongestWaitingConnectionIsAnsweredBusy) {
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<RawConnection>(port()));
         held.back()->send("POST /quorvane/auth/login HTTP/1.1\r\n");
+        std::this_thread::sleep_for(50ms);
     }
-    std::this_thread::sleep_for(200ms);
-    RawConnection extra(port());
-    const std::string busy = extra.answer();
+    EXPECT_FALSE(signup("hema", "9000000074").empty());
+    const std::string busy = held.front()->answer();
     EXPECT_EQ(statusLine(busy), "HTTP/1.1 503 Service Unavailable");
     EXPECT_NE(busy.find("The server is busy"), std::string::npos);
+    // The others run out of time for their headers.
+    for (std::size_t i = 1; i < held.size(); ++i) EXPECT_TRUE(held[i]->closedByServer());
+}
 
-    // The held connections run out of time for their headers, and the server takes callers again
-    // (once it has lingered briefly over each closing connection).
-    for (auto& connection : held) EXPECT_TRUE(connection->closedByServer());
-    std::this_thread::sleep_for(700ms);
-    EXPECT_FALSE(signup("hema", "9000000074").empty());
+// What callers without a session can make the server hold, counted in bytes and connections:
+// headers without end once took the server to 7.7 GB, and slow connections took every thread.
+TEST_F(ServerBoundsTest, HeaderFloodsAndSlowCallersAreCutOffWithinTheirBounds) {
+    struct Case {
+        const char* name;
+        std::string start;
+        std::string repeat;
+        const char* status;  // of the answer, "" when the connection is just closed
+    };
+    const Case cases[] = {
+        {"header lines without end", "POST /quorvane/auth/login HTTP/1.1\r\n", "a:b\r\n", "431"},
+        {"one header line without end", "POST /quorvane/auth/login HTTP/1.1\r\nX: ", std::string(1000, 'x'), "431"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection flood(port());
+        ASSERT_TRUE(flood.send(c.start));
+        std::string block;
+        while (block.size() + c.repeat.size() <= 64 * 1024) block += c.repeat;
+        // The kernel's buffers on both sides take some megabytes before a send fails.
+        std::size_t sent = c.start.size();
+        while (sent < (std::size_t{64} << 20) && flood.send(block)) sent += block.size();
+        EXPECT_LT(sent, std::size_t{16} << 20);
+        const std::string answer = flood.answer();
+        if (!answer.empty()) EXPECT_NE(statusLine(answer).find(c.status), std::string::npos) << statusLine(answer);
+    }
+}
+
+// Six connections flooding header lines and two hundred trickling theirs, all reconnecting as
+// soon as they are cut off, from another address than the ordinary calls made meanwhile: every
+// ordinary call is answered. The worst wait is printed, not held to a figure.
+TEST_F(ServerBoundsTest, OrdinaryCallsAreAnsweredThroughFloodsAndSlowCallers) {
+    constexpr int kFloods = 6;
+    constexpr int kSlow = 200;
+    constexpr int kCalls = 30;
+    constexpr const char* kAttacker = "127.0.0.2";
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> flooded{0};
+    std::vector<std::thread> attackers;
+    for (int i = 0; i < kFloods; ++i) {
+        attackers.emplace_back([&] {
+            std::string block = "POST /quorvane/auth/login HTTP/1.1\r\n";
+            while (block.size() < 16 * 1024) block += "a:b\r\n";
+            while (!stop) {
+                RawConnection flood(port(), kAttacker);
+                while (!stop && flood.send(block)) flooded += block.size();
+            }
+        });
+    }
+    attackers.emplace_back([&] {
+        std::vector<std::unique_ptr<RawConnection>> slow(kSlow);
+        while (!stop) {
+            for (auto& connection : slow) {
+                if (!connection || !connection->send("a")) {
+                    connection = std::make_unique<RawConnection>(port(), kAttacker);
+                    connection->send("POST /quorvane/auth/login HTTP/1.1\r\n");
+                }
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    std::this_thread::sleep_for(500ms);
+
+    int answered = 0;
+    std::chrono::steady_clock::duration worst{};
+    for (int i = 0; i < kCalls; ++i) {
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(10, 0);
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = client.Get("/quorvane/ifsc/SBIN0000001");
+        worst = std::max(worst, std::chrono::steady_clock::now() - start);
+        answered += result && result->status != 503;
+        std::this_thread::sleep_for(50ms);
+    }
+    stop = true;
+    for (std::thread& attacker : attackers) attacker.join();
+    std::cout << "worst wait of " << kCalls << " ordinary calls: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(worst).count() << " ms; flooded "
+              << (flooded.load() >> 20) << " MB" << std::endl;
+    EXPECT_EQ(answered, kCalls);
 }
 
 }  // namespace

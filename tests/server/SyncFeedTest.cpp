@@ -1,6 +1,9 @@
 #include "ServerFixture.h"
 #include "SyncTestHelpers.h"
 
+#include "server/ClientRowCheck.h"
+
+#include <functional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -325,6 +328,78 @@ TEST_F(SyncFeedTest, AnEmptyEDocumentIsRefusedAndFailuresCanBeInjected) {
     EXPECT_EQ(post("sync/pull", body, a.token).status, 503);
     EXPECT_EQ(post("sync/pull", body, a.token).status, 503);
     EXPECT_EQ(post("sync/pull", body, a.token).status, 200);
+}
+
+// Pages cut by rows alone once carried 2000 rows of 50 KB, more than any client takes, and every
+// machine's pull failed for good. A page is cut by its bytes too, and no row is larger than a page.
+class PageBytesTest : public SyncFeedTest {
+protected:
+    static constexpr std::size_t kPageBytes = 200 * 1024;
+    void adjust(ServerAppOptions& options) override {
+        options.store.pullPageSize = 1000;
+        options.store.pullPageBytes = kPageBytes;
+    }
+    static Json wideParty(const std::string& companyId, const std::string& id, std::size_t noteBytes) {
+        Json change = partyChange(companyId, id, 1, 10, "Party " + id);
+        change["payload"]["notes"] = std::string(noteBytes, 'n');
+        return change;
+    }
+};
+
+TEST_F(PageBytesTest, PullAndTablePagesAreCutByBytesAndNoRowIsLargerThanAPage) {
+    const Account a = account("bina", "9000000061");
+    Json wide = Json::array();
+    for (int i = 0; i < 12; ++i) wide.push_back(wideParty(a.companyId, "w" + std::to_string(10 + i), 50 * 1024));
+    const Reply pushed = push(a, wide);
+    ASSERT_EQ(pushed.status, 200);
+    EXPECT_TRUE(pushed.body["refused"].empty());
+
+    struct Case {
+        const char* path;
+        std::function<Json(const Json& last, std::size_t received)> body;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"sync/pull",
+         [&](const Json& last, std::size_t) {
+             return last.is_null() ? pullBody(a.companyId, a.signup["server_time"], nullptr)
+                                   : pullBody(a.companyId, last["updated_at"], last["row_id"], last["table_name"]);
+         },
+         "changes"},
+        {"sync/full/table",
+         [&](const Json&, std::size_t received) {
+             return Json{{"company_id", a.companyId}, {"table_name", "party"}, {"offset", received}, {"limit", 400}};
+         },
+         "rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::set<std::string> ids;
+        Json last = nullptr;
+        int pages = 0;
+        for (std::size_t received = 0;; ++pages) {
+            const Reply reply = post(c.path, c.body(last, received), a.token);
+            ASSERT_EQ(reply.status, 200);
+            EXPECT_LE(reply.text.size(), kPageBytes + 4096);
+            const Json& rows = reply.body[c.rows];
+            for (const Json& row : rows) {
+                const Json& payload = row.contains("payload") ? row["payload"] : row;
+                if (payload.contains("notes") && payload["notes"].is_string()) ids.insert(payload["party_id"]);
+                last = row;
+            }
+            received += rows.size();
+            if (reply.body.value("has_more", false) != true) break;
+            ASSERT_LT(pages, 20);
+        }
+        EXPECT_EQ(ids.size(), 12u);
+        EXPECT_GE(pages, 3);
+    }
+
+    const Json tooWide = Json::array({wideParty(a.companyId, "huge", ClientRowCheck::kMaxRowBytes)});
+    const Reply refused = push(a, tooWide);
+    ASSERT_EQ(refused.status, 200);
+    ASSERT_EQ(refused.body["refused"].size(), 1u);
+    EXPECT_EQ(refused.body["refused"][0]["reason"], "party huge is too large to sync (1025 KB, at most 1024 KB)");
 }
 
 }  // namespace

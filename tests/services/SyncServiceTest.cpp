@@ -345,6 +345,39 @@ TEST_F(SyncServiceTest, PulledRowsAreNotPushedBackAndOvertakenChangesAreDropped)
     EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["row_id"], "kept");
 }
 
+// A local edit (version 3) whose push failed meets pulled changes of the row: only a higher
+// version replaces it; a delete obeys the same rule as an edit, and nothing lowers a version.
+TEST_F(SyncServiceTest, APulledChangeNeverOverridesANewerQueuedEdit) {
+    struct Case {
+        const char* operation;
+        int version;
+        bool replaces;
+    };
+    const Case cases[] = {{"DELETE", 2, false}, {"UPDATE", 2, false}, {"DELETE", 3, false},
+                          {"UPDATE", 3, false}, {"DELETE", 4, true},  {"UPDATE", 4, true}};
+    http.handlers["sync/push"] = [](const Json&) { return Reply::json(Json::object(), 503); };
+    SyncState::setLastPulledAt("c1", 50);
+    std::int64_t at = 100;
+    for (const Case& c : cases) {
+        const std::string id = std::string("p-") + c.operation + std::to_string(c.version);
+        SCOPED_TRACE(id);
+        insertParty("c1", id, 10, "DEV", 3);
+        machine.db().execute("UPDATE party SET party_name = ? WHERE party_id = ?", Json::array({"Mine " + id, id}));
+        pullReplies.push_back(Json{{"changes", Json::array({change("party", id, c.operation, ++at, c.version,
+                                                                   partyPayload(id, "Theirs " + id))})}});
+        EXPECT_FALSE(SyncService().sync("c1").isCompleted());
+        const Json row = party(id);
+        const bool deleted = std::string(c.operation) == "DELETE";
+        EXPECT_EQ(row["party_name"], (c.replaces && !deleted ? "Theirs " : "Mine ") + id);
+        EXPECT_EQ(row["is_deleted"], c.replaces && deleted ? 1 : 0);
+        EXPECT_EQ(row["sync_version"], c.replaces ? c.version : 3);
+        const bool queued = machine.db()
+                                .queryOne("SELECT COUNT(*) AS n FROM sync_outbox WHERE row_id = ?", Json::array({id}))
+                                ->at("n") == 1;
+        EXPECT_EQ(queued, !c.replaces);
+    }
+}
+
 TEST_F(SyncServiceTest, PulledChangesApplyByVersionParentsFirst) {
     insertParty("c1", "older", 10, "DEV", 3);
     insertParty("c1", "equal", 10, "DEV", 3);

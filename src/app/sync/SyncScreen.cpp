@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -44,6 +45,10 @@ SyncScreen::SyncScreen(const Company& company, QWidget* parent)
     issues_->setObjectName(QStringLiteral("syncIssues"));
     issues_->setWordWrap(true);
     box->addWidget(issues_);
+    moreIssues_ = new QPushButton(QStringLiteral("Show more"), issuesBox_);
+    moreIssues_->setObjectName(QStringLiteral("syncIssuesMore"));
+    connect(moreIssues_, &QPushButton::clicked, this, &SyncScreen::showMoreIssues);
+    box->addWidget(moreIssues_, 0, Qt::AlignLeft);
     issuesBox_->hide();
     addSection(issuesBox_);
 }
@@ -55,22 +60,36 @@ QStringList SyncScreen::issueLines() const {
 }
 
 void SyncScreen::lastReloaded() {
+    issuesShown_ = kIssuesPerPage;
+    loadIssues();
+}
+
+void SyncScreen::showMoreIssues() {
+    issuesShown_ += kIssuesPerPage;
+    loadIssues();
+}
+
+void SyncScreen::loadIssues() {
     AsyncTask::run(
-        this, [companyId = companyId_] { return SyncIssues::forCompany(companyId); },
-        [this](const std::vector<SyncIssues::Issue>& issues) { showIssues(issues); },
+        this,
+        [companyId = companyId_, shown = issuesShown_] {
+            return IssuePage{SyncIssues::forCompany(companyId, shown), SyncIssues::countFor(companyId)};
+        },
+        [this](const IssuePage& page) { showIssues(page); },
         [](const QString& error) {
             AppLogger::e("Rows not synced could not be read: ", "SyncScreen", error.toStdString());
         });
 }
 
-void SyncScreen::showIssues(const std::vector<SyncIssues::Issue>& issues) {
+void SyncScreen::showIssues(const IssuePage& page) {
     issues_->clear();
-    for (const SyncIssues::Issue& issue : issues) {
+    for (const SyncIssues::Issue& issue : page.issues) {
         issues_->addItem(QString::fromStdString(issue.title + " — " + issue.state + ": " + issue.reason));
     }
-    issuesHeading_->setText(QStringLiteral("Not synced (%1)").arg(issues.size()));
-    issuesBox_->setVisible(!issues.empty());
-    setRowsNotSynced(issues.size());
+    issuesHeading_->setText(QStringLiteral("Not synced (%1)").arg(page.total));
+    moreIssues_->setVisible(static_cast<std::int64_t>(page.issues.size()) < page.total);
+    issuesBox_->setVisible(page.total > 0);
+    setRowsNotSynced(static_cast<std::size_t>(page.total));
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace qv {
 
@@ -19,19 +20,31 @@ public:
 
     static const ManualRunState::Texts& texts();
 
+    // Rows listed at first, and added by each "Show more".
+    static constexpr int kIssuesPerPage = 100;
+
     // The listed rows, one line each: title, state and reason.
     QStringList issueLines() const;
+    // Lists the next page of rows (what "Show more" does).
+    void showMoreIssues();
 
 protected:
     void lastReloaded() override;
 
 private:
-    void showIssues(const std::vector<SyncIssues::Issue>& issues);
+    struct IssuePage {
+        std::vector<SyncIssues::Issue> issues;
+        std::int64_t total = 0;
+    };
+    void loadIssues();
+    void showIssues(const IssuePage& page);
 
     std::string companyId_;
     QWidget* issuesBox_ = nullptr;
     QLabel* issuesHeading_ = nullptr;
     QListWidget* issues_ = nullptr;
+    QPushButton* moreIssues_ = nullptr;
+    int issuesShown_ = kIssuesPerPage;
 };
 
 }  // namespace qv

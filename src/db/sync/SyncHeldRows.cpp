@@ -21,15 +21,21 @@ void SyncHeldRows::release(DbSession& session, const std::string& table, const s
     session.execute("DELETE FROM sync_outbox_held WHERE table_name = ? AND row_id = ?", Json::array({table, rowId}));
 }
 
-std::vector<SyncHeldRows::Entry> SyncHeldRows::forCompany(DbSession& session, const std::string& companyId) {
+std::vector<SyncHeldRows::Entry> SyncHeldRows::forCompany(DbSession& session, const std::string& companyId,
+                                                          std::int64_t limit) {
     std::vector<Entry> out;
     for (const Json& row : session.query("SELECT table_name, row_id, row_json, reason, held_at FROM sync_outbox_held "
-                                         "WHERE company_id = ? ORDER BY held_at, table_name, row_id",
-                                         Json::array({companyId}))) {
+                                         "WHERE company_id = ? ORDER BY held_at, table_name, row_id LIMIT ?",
+                                         Json::array({companyId, limit}))) {
         out.push_back({row["table_name"], row["row_id"], Json::parse(row["row_json"].get<std::string>()),
                        row["reason"], row["held_at"]});
     }
     return out;
+}
+
+std::int64_t SyncHeldRows::countFor(DbSession& session, const std::string& companyId) {
+    return session.queryOne("SELECT COUNT(*) AS n FROM sync_outbox_held WHERE company_id = ?", Json::array({companyId}))
+        ->at("n");
 }
 
 }  // namespace qv

@@ -31,8 +31,9 @@ public:
     static bool any(DbSession& session);
     // The row was stored, or is gone from the server: nothing is held for it any more.
     static void release(DbSession& session, const std::string& table, const std::string& rowId);
-    // The company's held rows, oldest first.
-    static std::vector<Entry> forCompany(DbSession& session, const std::string& companyId);
+    // The company's held rows, oldest first; the first `limit` of them unless it is -1.
+    static std::vector<Entry> forCompany(DbSession& session, const std::string& companyId, std::int64_t limit = -1);
+    static std::int64_t countFor(DbSession& session, const std::string& companyId);
 };
 
 }  // namespace qv

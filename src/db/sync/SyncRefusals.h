@@ -28,8 +28,9 @@ public:
                        const std::string& rowId, const std::string& reason, std::int64_t at);
     // The server took the row: it is backed up now.
     static void clear(DbSession& session, const std::string& table, const std::string& rowId);
-    // The company's refused rows, oldest refusal first.
-    static std::vector<Entry> forCompany(DbSession& session, const std::string& companyId);
+    // The company's refused rows, oldest refusal first; the first `limit` of them unless it is -1.
+    static std::vector<Entry> forCompany(DbSession& session, const std::string& companyId, std::int64_t limit = -1);
+    static std::int64_t countFor(DbSession& session, const std::string& companyId);
 };
 
 }  // namespace qv

@@ -18,6 +18,11 @@ struct PushResponse {
         std::string reason;
     };
 
+    // A reason longer than this is cut (and ends in "…"); a reply refusing more rows than one
+    // push may carry is refused whole.
+    static constexpr std::size_t kMaxReasonBytes = 500;
+    static constexpr std::size_t kMaxRefused = 500;
+
     bool success = false;
     std::int64_t serverTime = 0;
     std::optional<std::int64_t> maxAppliedUpdatedAt;

@@ -16,7 +16,7 @@ namespace qv {
 // NetworkError. Calls block.
 class SyncApi {
 public:
-    static constexpr int kMaxPushChanges = 500;
+    static constexpr int kMaxPushChanges = PushResponse::kMaxRefused;
     static constexpr int kTablePageSize = 400;
 
     static SyncApi& instance();

@@ -64,17 +64,24 @@ Json localRow(Database& db, const std::string& table, const std::string& rowId) 
 
 }  // namespace
 
-std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& companyId) {
+std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& companyId, std::int64_t limit) {
     Database& db = AppDatabase::instance().database();
     std::vector<Issue> issues;
-    for (const SyncRefusals::Entry& entry : SyncRefusals::forCompany(db, companyId)) {
+    for (const SyncRefusals::Entry& entry : SyncRefusals::forCompany(db, companyId, limit)) {
         issues.push_back({titleOf(entry.table, entry.rowId, localRow(db, entry.table, entry.rowId)), kNotBackedUp,
                           entry.reason});
     }
-    for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(db, companyId)) {
+    const std::int64_t left = limit < 0 ? -1 : limit - static_cast<std::int64_t>(issues.size());
+    if (left == 0) return issues;
+    for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(db, companyId, left)) {
         issues.push_back({titleOf(entry.table, entry.rowId, entry.row), kNotStored, plainReason(entry.reason)});
     }
     return issues;
+}
+
+std::int64_t SyncIssues::countFor(const std::string& companyId) {
+    Database& db = AppDatabase::instance().database();
+    return SyncRefusals::countFor(db, companyId) + SyncHeldRows::countFor(db, companyId);
 }
 
 }  // namespace qv

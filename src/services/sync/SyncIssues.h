@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ public:
         "Rename the row or change the value the reason names (for example a party's name or mobile number); "
         "it goes through with the next sync.";
 
-    // Reads the local database; refused rows first, then the rows kept aside.
-    static std::vector<Issue> forCompany(const std::string& companyId);
+    // Reads the local database; refused rows first, then the rows kept aside; the first `limit`
+    // of them unless it is -1 (a screen shows a page at a time: tens of thousands froze it).
+    static std::vector<Issue> forCompany(const std::string& companyId, std::int64_t limit = -1);
+    // How many there are in all.
+    static std::int64_t countFor(const std::string& companyId);
 };
 
 }  // namespace qv

@@ -91,10 +91,9 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     if (const std::optional<std::string> refusal = beyondCeiling(values)) throw AppError(*refusal);
     if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);
     const Json& key = values[table.primaryKey];
-    const auto local = txn_.queryOne("SELECT sync_version FROM " + quoted(table.name) + " WHERE " +
-                                         quoted(table.primaryKey) + " = ?",
-                                     Json::array({key}));
-    if (!local) {
+    const Json version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
+    const LocalStand local = localStand(table, key, version);
+    if (local == LocalStand::Absent) {
         std::string names;
         std::string marks;
         Json args = Json::array();
@@ -106,10 +105,7 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
         txn_.execute("INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")", args);
         return;
     }
-    const Json& localVersion = (*local)["sync_version"];
-    const Json& version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
-    const bool notOlder = !localVersion.is_number() || (version.is_number() && version >= localVersion);
-    if (!notOlder) return;
+    if (local == LocalStand::Keeps) return;
     std::string sets;
     Json args = Json::array();
     for (const auto& [column, value] : values.items()) {
@@ -149,8 +145,31 @@ void SyncRowWriter::holdRow(const TableMetaEntry& table, const std::string& rowI
     mayHoldRows_ = true;
 }
 
+SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table, const Json& key,
+                                                   const Json& version) {
+    const auto local = txn_.queryOne("SELECT t.sync_version AS version, EXISTS (SELECT 1 FROM sync_outbox o "
+                                     "WHERE o.table_name = ? AND o.row_id = t." + quoted(table.primaryKey) +
+                                         ") AS queued FROM " + quoted(table.name) + " t WHERE t." +
+                                         quoted(table.primaryKey) + " = ?",
+                                     Json::array({table.name, key}));
+    if (!local) return LocalStand::Absent;
+    const Json& localVersion = (*local)["version"];
+    if (!localVersion.is_number()) return LocalStand::Yields;
+    if (!version.is_number() || version < localVersion) return LocalStand::Keeps;
+    // The same version from elsewhere loses to a local change still on its way: that change goes
+    // with the next push and the server, which settles a tie by arrival, then keeps it too.
+    const bool queued = (*local)["queued"].is_number() && (*local)["queued"].get<std::int64_t>() != 0;
+    return version == localVersion && queued ? LocalStand::Keeps : LocalStand::Yields;
+}
+
 void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                                 const Json& version, const Json& deviceId) {
+    // A delete obeys the version rule of an edit: an older one (or a tie with a local change not
+    // yet sent) leaves the row, its version and its queued change as they are.
+    if (localStand(table, Json(rowId), version) != LocalStand::Yields) {
+        if (mayHoldRows_) SyncHeldRows::release(txn_, table.name, rowId);
+        return;
+    }
     const std::int64_t changed = txn_.execute("UPDATE " + quoted(table.name) +
                                                   " SET is_deleted = 1, updated_at = ?, sync_version = ?, device_id = ? "
                                                   "WHERE " + quoted(table.primaryKey) + " = ?",

@@ -23,8 +23,10 @@ public:
     explicit SyncRowWriter(Txn& txn);
 
     // Inserts the row when its key is absent, otherwise updates the given columns when the row's
-    // `sync_version` is not lower than the local one (an older version is ignored). A row with an
-    // amount or quantity beyond the ceiling is refused ("Amount is too large").
+    // `sync_version` is higher than the local one, or equal to it while no local change of the row
+    // is queued; anything else is ignored, so a pulled row never lowers a version nor overrides
+    // a local change still to be pushed. A row with an amount or quantity beyond the ceiling is
+    // refused ("Amount is too large").
     void upsert(const TableMetaEntry& table, const Json& row);
     // `upsert`, except that a row this database refuses for a unique key or a reference its own
     // rows break is kept aside for `companyId` with the database's reason instead of failing the whole
@@ -32,7 +34,7 @@ public:
     // too large" (or "Quantity is too large"), never stored wrapped. Any row held for that key
     // before goes once the row is stored. True when stored.
     bool upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId);
-    // Soft-deletes the row with that key, if there is one; no version check.
+    // Soft-deletes the row with that key, if there is one, by the version rule of `upsert`.
     void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                      const Json& version, const Json& deviceId);
 
@@ -49,6 +51,9 @@ private:
     void requireColumns(const TableMetaEntry& table, const Json& row);
     void holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row, const std::string& companyId,
                  const std::string& reason);
+    // What a pulled version of the row meets here: no row, a row it replaces, or one that stays.
+    enum class LocalStand { Absent, Yields, Keeps };
+    LocalStand localStand(const TableMetaEntry& table, const Json& key, const Json& version);
 };
 
 }  // namespace qv

@@ -125,6 +125,18 @@ const Json& requireMember(const Json& change, const char* member) {
 }
 
 // A pulled change must carry what applying it and moving the cursor read.
+void checkPulledChange(const Json& change);
+
+// Every change of a page is checked before any is read: the cursor moves over the page first.
+void checkPulledPage(const Json& changes) {
+    for (const Json& change : changes) checkPulledChange(change);
+}
+
+std::string stoppedAfterPages(int pages) {
+    return "The server kept sending changes: the sync stopped after " + std::to_string(pages) +
+           " pages and carries on with the next sync";
+}
+
 void checkPulledChange(const Json& change) {
     if (!change.is_object()) throw AppError("Pulled change is not an object");
     if (!requireMember(change, "table_name").is_string()) throw AppError("Pulled change has no table_name");
@@ -231,9 +243,13 @@ void SyncService::settlePushedPage(const std::string& companyId, const PageInFli
     const std::string& table = page.table;
     PendingIt first = page.window->cbegin() + static_cast<std::ptrdiff_t>(page.first);
     PendingIt last = page.window->cbegin() + static_cast<std::ptrdiff_t>(page.last);
+    // Only the rows this page sent can be refused by its reply; a refusal naming any other row
+    // would be kept for a row that never goes again, for good.
+    std::set<std::string> sent;
+    for (auto entry = first; entry != last; ++entry) sent.insert(entry->rowId);
     std::map<std::string, std::string> refused;
     for (const PushResponse::Refused& row : reply.refused) {
-        if (row.table == table) refused[row.rowId] = row.reason;
+        if (row.table == table && sent.count(row.rowId)) refused[row.rowId] = row.reason;
     }
     // The accepted rows are the page itself unless some were refused; only then are they copied out.
     std::vector<SyncOutbox::Pending> kept;
@@ -266,12 +282,14 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
         return std::async(std::launch::async,
                           [companyId, from] { return SyncApi::instance().pullChanges(companyId, from); });
     };
+    const auto started = std::chrono::steady_clock::now();
     std::future<Json> next = fetch(cursor);
-    for (;;) {
+    for (int pages = 1;; ++pages) {
         try {
             const Json reply = next.get();
             const Json& changes = reply["changes"];
             if (changes.empty()) break;
+            checkPulledPage(changes);
             const PullCursor before = cursor;
             cursor.advanceOver(changes);
             const bool hasMore = isExactlyTrue(reply, "has_more");
@@ -279,12 +297,19 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
             if (cursor == before && hasMore) {
                 throw AppError("The server's pull reply does not move past the changes already received");
             }
+            const bool outOfPages = pages >= limits_.maxPullPages;
+            const bool outOfTime = std::chrono::steady_clock::now() - started >= limits_.maxPullTime;
             // The next page travels while this one is applied. Should this one fail, the answer
             // fetched ahead is waited for and thrown away, and the cursor stays before this page.
-            if (hasMore) next = fetch(cursor);
+            if (hasMore && !outOfPages && !outOfTime) next = fetch(cursor);
             applyChanges(changes, companyId);
             SyncState::setPullCursor(companyId, cursor);
             if (!hasMore) break;
+            if (outOfPages) throw AppError(stoppedAfterPages(pages));
+            if (outOfTime) {
+                throw AppError("The sync ran for " + std::to_string(limits_.maxPullTime.count() / 60) +
+                               " minutes and stopped; it carries on with the next sync");
+            }
         } catch (const std::exception& error) {
             AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
             result = SyncResult::failed(error.what());
@@ -317,8 +342,8 @@ void SyncService::applyChanges(const Json& changes, const std::string& companyId
     // The page is ordered by reference, not copied: a page is thousands of whole rows.
     std::vector<const Json*> ordered;
     ordered.reserve(changes.size());
+    checkPulledPage(changes);
     for (const Json& change : changes) {
-        checkPulledChange(change);
         priorityFor(change["table_name"]);
         ordered.push_back(&change);
     }
@@ -411,7 +436,7 @@ void SyncService::paginatedSync(const std::string& companyId) {
     AppLogger::i("PAGINATED SYNC STARTED " + companyId, kSyncServiceCaller);
     for (const std::string& table : TableMeta::pagedTables()) {
         std::int64_t offset = 0;
-        for (;;) {
+        for (int pages = 1;; ++pages) {
             BackgroundDownloads::instance().throwIfStopping();
             const Json reply = SyncApi::instance().fullSyncTable(companyId, offset, table);
             const Json& rows = reply["rows"];
@@ -419,7 +444,9 @@ void SyncService::paginatedSync(const std::string& companyId) {
             applySnapshotRows(table, rows, companyId);
             std::this_thread::sleep_for(kPagePause);
             if (!isExactlyTrue(reply, "has_more")) break;
-            offset += SyncApi::kTablePageSize;
+            if (pages >= limits_.maxTablePages) throw AppError(stoppedAfterPages(pages));
+            // The server may cut a page short of the rows asked for (it bounds a page's bytes too).
+            offset += static_cast<std::int64_t>(rows.size());
         }
     }
     retryHeldRows(companyId);
@@ -427,9 +454,9 @@ void SyncService::paginatedSync(const std::string& companyId) {
 }
 
 void SyncService::runPaginatedInBackground(const std::string& companyId) {
-    const bool started = BackgroundDownloads::instance().start(companyId, [companyId] {
+    const bool started = BackgroundDownloads::instance().start(companyId, [companyId, limits = limits_] {
         try {
-            SyncService().paginatedSync(companyId);
+            SyncService(limits).paginatedSync(companyId);
             SyncState::setFullSyncInProgress(companyId, false);
             AppLogger::i("FULL SYNC COMPLETE (background)", kSyncServiceCaller);
         } catch (const std::exception& error) {

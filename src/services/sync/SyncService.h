@@ -7,6 +7,7 @@
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncResult.h"
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -24,6 +25,18 @@ struct TableMetaEntry;
 // Calls block (run them off the UI thread). A new instance per use.
 class SyncService {
 public:
+    // How far one run goes before it stops and leaves the rest to the next run: a server whose
+    // replies always say more follows once kept a sync running for ever.
+    struct Limits {
+        int maxPullPages = 1000;
+        std::chrono::seconds maxPullTime{30 * 60};
+        // Pages of one table in a full download; the download starts again when it stops.
+        int maxTablePages = 10000;
+    };
+
+    SyncService() = default;
+    explicit SyncService(Limits limits) : limits_(limits) {}
+
     // As many changes as one push request may carry: every request costs a round trip and a
     // transaction on each side, whatever its size.
     static constexpr int kPushPageSize = SyncApi::kMaxPushChanges;
@@ -58,6 +71,7 @@ public:
     static void stopBackgroundDownloads();
 
 private:
+    Limits limits_;
     bool syncing_ = false;
 
     SyncResult pullChanges(const std::string& companyId);
