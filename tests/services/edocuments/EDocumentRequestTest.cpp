@@ -324,7 +324,7 @@ TEST_F(EDocumentRequestTest, EwayBillPreconditionsRefuseInOrderAndSendNothing) {
                                          {"company_id", "c1"}, {"ewaybill_no", std::string("1-") + doc},
                                          {"ewaybill_date", 0}, {"valid_upto", 0}, {"status", status},
                                          {"supply_type", "O"}, {"movement_reason", "SALE"}, {"transport_mode", "1"},
-                                         {"generated_via", "GSP"}, {"created_at", 0}, {"updated_at", 0},
+                                         {"generated_via", "GSP"}, {"created_at", 0}, {"updated_at", 0}, {"sync_version", 1},
                                          {"device_id", "SERVER"}});
     }
     struct Case {
