@@ -202,7 +202,8 @@ TEST_F(BankCashWidgetTest, CashAdjustmentsBookBalancedJournalsAndTheBalanceFollo
     EXPECT_EQ(page->amountField()->text(), "");
     EXPECT_EQ(page->descriptionField()->text(), "");
 
-    // Cash out; a second click while it runs books nothing more.
+    // Cash out, a second later; a second click while it runs books nothing more.
+    clock_.advance(1000);
     page->cashOutButton()->click();
     type(page->amountField(), QStringLiteral("1"));
     QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
