@@ -192,6 +192,8 @@ TEST_F(BankCashWidgetTest, CashAdjustmentsBookBalancedJournalsAndTheBalanceFollo
     type(page->descriptionField(), QStringLiteral("Opening float"));
     QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
     EXPECT_FALSE(page->adjustButton()->isEnabled()) << "disabled while the adjustment is booked";
+    // The form is dated afresh when the booking ends: the next line stands a second later.
+    clock_.advance(1000);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(snack(), "Cash Adjusted Successfully");
     EXPECT_EQ(page->balance(), 250);
@@ -202,8 +204,7 @@ TEST_F(BankCashWidgetTest, CashAdjustmentsBookBalancedJournalsAndTheBalanceFollo
     EXPECT_EQ(page->amountField()->text(), "");
     EXPECT_EQ(page->descriptionField()->text(), "");
 
-    // Cash out, a second later; a second click while it runs books nothing more.
-    clock_.advance(1000);
+    // Cash out; a second click while it runs books nothing more.
     page->cashOutButton()->click();
     type(page->amountField(), QStringLiteral("1"));
     QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
