@@ -192,6 +192,8 @@ TEST_F(BankCashWidgetTest, CashAdjustmentsBookBalancedJournalsAndTheBalanceFollo
     type(page->descriptionField(), QStringLiteral("Opening float"));
     QTest::mouseClick(page->adjustButton(), Qt::LeftButton);
     EXPECT_FALSE(page->adjustButton()->isEnabled()) << "disabled while the adjustment is booked";
+    // The form is dated afresh when the booking ends: the next line stands a second later.
+    clock_.advance(1000);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(snack(), "Cash Adjusted Successfully");
     EXPECT_EQ(page->balance(), 250);

@@ -400,6 +400,7 @@ TEST_F(PaymentsWidgetTest, TheListPagesFiltersByTypeAndDaysAndSearchesNumbers) {
     late.amountPaise = 777;
     late.companyId = books_.company.companyId;
     late.categoryName = "Salary";
+    clock_.advance(1000);  // later than every voucher before it
     late.date = Clock::now();
     late.type = TransactionType::expenses;
     ASSERT_TRUE(PaymentPosting::post(late).posted);

@@ -8,6 +8,9 @@
 #include "pdf/layout/PdfTable.h"
 #include "pdf/layout/PdfText.h"
 
+#include <QFont>
+#include <QRawFont>
+
 namespace qv {
 
 namespace {
@@ -24,6 +27,16 @@ PdfTable::Row tableRow(const std::vector<std::string>& texts, const QString& fam
         row.cells.push_back(PdfBox::padded(PdfText::make(QString::fromStdString(text), style), {3, 3, 3, 3}));
     }
     return row;
+}
+
+// The marks the document face cannot draw ("✅", "❌") are left out rather than drawn as boxes;
+// the words beside them say the same.
+QString drawable(const QString& text, const QRawFont& face) {
+    QString kept;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x2000 || face.supportsCharacter(c)) kept += QString::fromUcs4(&c, 1);
+    }
+    return kept.simplified();
 }
 
 }  // namespace
@@ -44,10 +57,11 @@ QByteArray ReportTablePdf::write() const {
     blocks.push_back(table.done());
     if (!closing.empty()) {
         blocks.push_back(PdfRule::horizontal(0.5, 12, Qt::gray));
+        const QRawFont face = QRawFont::fromFont(QFont(family));
         for (const Line& line : closing) {
             PdfTextStyle style{family, 11, line.bold};
             style.color = line.color;
-            blocks.push_back(PdfText::make(line.text, style));
+            blocks.push_back(PdfText::make(drawable(line.text, face), style));
         }
     }
     return PdfDocumentWriter(heading).write(blocks);
