@@ -49,9 +49,10 @@ struct Books {
     // Posted sale documents of the period whose place of supply is abroad (notes that only adjust
     // a value, without lines or tax, carry nothing to file).
     std::int64_t exportsIn(const ReturnPeriod& period, const std::string& table) {
-        const std::string side = table == "invoice" ? "doc_type = 'SALE' AND is_cancelled = 0"
-                                                    : "base_doc_type = 'SALE' AND (cgst_paise + sgst_paise + igst_paise + cess_paise <> 0 OR EXISTS (SELECT 1 "
-                                                      "FROM line_item l WHERE l.doc_id = d.doc_id AND l.is_deleted = 0))";
+        const std::string side =
+            table == "invoice" ? "doc_type = 'SALE' AND is_cancelled = 0"
+                               : "base_doc_type = 'SALE' AND (cgst_paise + sgst_paise + igst_paise + cess_paise <> 0"
+                                 " OR EXISTS (SELECT 1 FROM line_item l WHERE l.doc_id = d.doc_id AND l.is_deleted = 0))";
         return files.db()
             .queryOne("SELECT COUNT(*) AS n FROM " + table + " d WHERE company_id = ? AND fy_id = ? AND " + side +
                           " AND status = 'POSTED' AND is_deleted = 0 AND place_of_supply = '96'"
