@@ -19,7 +19,7 @@ struct StateCodeRow {
 
 // Andaman and Nicobar Islands stands before Puducherry in the drop-downs, although its code is
 // higher; there is no code 25.
-constexpr std::array<StateCodeRow, 37> kStateCodeRows{{
+constexpr std::array<StateCodeRow, 38> kStateCodeRows{{
     {StateCode::jammuKashmir, "jammuKashmir", 1, "Jammu and Kashmir"},
     {StateCode::himachalPradesh, "himachalPradesh", 2, "Himachal Pradesh"},
     {StateCode::punjab, "punjab", 3, "Punjab"},
@@ -58,6 +58,7 @@ constexpr std::array<StateCodeRow, 37> kStateCodeRows{{
     {StateCode::telangana, "telangana", 36, "Telangana"},
     {StateCode::andhraPradesh, "andhraPradesh", 37, "Andhra Pradesh"},
     {StateCode::ladakh, "ladakh", 38, "Ladakh"},
+    {StateCode::otherCountries, "otherCountries", 96, "Other Countries"},
 }};
 static_assert(EnumTable::inDeclarationOrder(kStateCodeRows));
 
@@ -74,6 +75,11 @@ std::string StateCode::toString() const {
 }
 
 const std::vector<StateCode>& StateCode::values() {
+    static const std::vector<StateCode> states(partyValues().begin(), partyValues().end() - 1);
+    return states;
+}
+
+const std::vector<StateCode>& StateCode::partyValues() {
     static const std::vector<StateCode> all = EnumTable::allValues<StateCode>(kStateCodeRows);
     return all;
 }

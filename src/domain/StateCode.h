@@ -18,7 +18,9 @@ public:
         uttarPradesh, bihar, sikkim, arunachalPradesh, nagaland, manipur, mizoram, tripura,
         meghalaya, assam, westBengal, jharkhand, odisha, chhattisgarh, madhyaPradesh, gujarat,
         dadraNagarHaveliDamanDiu, maharashtra, andhraPradeshOld, karnataka, goa, lakshadweep,
-        kerala, tamilNadu, andamanNicobar, puducherry, telangana, andhraPradesh, ladakh
+        kerala, tamilNadu, andamanNicobar, puducherry, telangana, andhraPradesh, ladakh,
+        // A party outside India; its documents' place of supply is this code, never a state's.
+        otherCountries
     };
 
     constexpr StateCode(Value value) : value_(value) {}
@@ -31,8 +33,10 @@ public:
     // "Delhi (7)"
     std::string toString() const;
 
-    // In table order, the order of the state drop-downs.
+    // The states and territories of India in table order, the order of the state drop-downs.
     static const std::vector<StateCode>& values();
+    // What a party can be in: the states, then "Other Countries".
+    static const std::vector<StateCode>& partyValues();
     // Case-insensitive, untrimmed: " Delhi" finds nothing.
     static std::optional<StateCode> fromLabel(std::string_view text);
     static std::optional<int> fromLabelToCode(std::string_view text);

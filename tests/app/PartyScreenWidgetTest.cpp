@@ -369,5 +369,16 @@ TEST_F(PartyScreenWidgetTest, ListPagesByEightSearchesAfterAPauseAndShowsBalance
     screenshot(screen, QStringLiteral("PartyScreen-search"));
 }
 
+// A party abroad is chosen like a state: "Other Countries" is offered after the states and kept.
+TEST(StatePickerTest, OffersOtherCountriesAfterTheStates) {
+    testApp();
+    StatePicker picker(QStringLiteral("Billing State"));
+    QComboBox* combo = picker.combo();
+    EXPECT_EQ(combo->count(), 38);
+    EXPECT_EQ(combo->itemText(combo->count() - 1), "Other Countries");
+    picker.setState(std::string("other countries"));
+    EXPECT_EQ(picker.state(), std::optional<std::string>("Other Countries"));
+}
+
 }  // namespace
 }  // namespace qv::test

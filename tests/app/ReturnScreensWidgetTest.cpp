@@ -5,15 +5,20 @@
 #include "app/returns/Gstr1ReportScreen.h"
 #include "app/returns/Gstr2ReportScreen.h"
 #include "app/returns/Gstr3BReportScreen.h"
+#include "app/returns/ExpandableTile.h"
 #include "app/returns/Gstr9ReportScreen.h"
 #include "base/Clock.h"
 #include "services/returns/ReturnBook.h"
+#include "services/settings/ConfigService.h"
 #include "services/settings/FileKeySecretProtector.h"
 #include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
 #include "support/FixedClock.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -152,12 +157,106 @@ TEST_F(ReturnScreensWidgetTest, InwardSummaryAndAnnualScreensShowTheirFigures) {
     EXPECT_EQ(gstr3b->sections()->tabText(4), "6 Payment of Tax");
     screenshot(gstr3b.get(), "Gstr3BReportScreen");
 
+    gstr3b->resize(1366, 768);
+    screenshot(gstr3b.get(), "Gstr3BReportScreen-1366x768");
+}
+
+// The annual return as its screen draws it: the reminder, then the six parts as open tiles whose
+// nested figures start closed; lines without an HSN code keep a row of their own; the export
+// writes at once.
+TEST_F(ReturnScreensWidgetTest, AnnualReturnShowsItsPartsAsTilesUnderTheReminder) {
+    Book::Line uncoded = Book::line(1000);
+    uncoded.hsn.reset();
+    book.add(Book::sale({Book::line(1500), uncoded}, Book::kRegistered));
     auto gstr9 = generated<Gstr9ReportScreen>();
-    ASSERT_EQ(gstr9->sections()->count(), 6);
-    EXPECT_EQ(cell(gstr9->sections(), 0, 0, 1), "FY 2024-2025");
+    ASSERT_NE(gstr9->reminder(), nullptr);
+    EXPECT_TRUE(gstr9->reminder()->text().startsWith(QString::fromUtf8("\u26a0\ufe0f Compliance Reminder:\n\u2022 Ensure GSTR-1")));
+    const auto& parts = gstr9->parts();
+    ASSERT_EQ(parts.size(), 6u);
+    EXPECT_EQ(parts[0]->title(), QString::fromUtf8("Part I \u2013 Basic Details"));
+    EXPECT_EQ(parts[5]->title(), QString::fromUtf8("Part VI \u2013 HSN Summary"));
+    for (ExpandableTile* part : parts) EXPECT_TRUE(part->isExpanded()) << part->title().toStdString();
+    auto texts = [](QWidget* widget) {
+        QStringList out;
+        for (QLabel* label : widget->findChildren<QLabel*>()) out << label->text();
+        return out;
+    };
+    EXPECT_TRUE(texts(parts[0]).contains("FY 2024-2025"));
+    const auto nested = parts[2]->findChildren<ExpandableTile*>();
+    ASSERT_EQ(nested.size(), 1);
+    EXPECT_EQ(nested[0]->title(), "itcAvailed");
+    EXPECT_FALSE(nested[0]->isExpanded());
+    // Part VI: the coded lines' row and the uncoded lines' row, 10.00 of them.
+    const QStringList hsn = texts(parts[5]);
+    EXPECT_EQ(hsn.count("hsn"), 2);
+    EXPECT_TRUE(hsn.contains("10.00"));
+    EXPECT_TRUE(gstr9->exportButton()->isVisible());
+    EXPECT_EQ(gstr9->exportButton()->menu(), nullptr);
     screenshot(gstr9.get(), "Gstr9ReportScreen");
-    gstr9->exportWorkbook();
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath("GSTR9_FY_2024-2025.xlsx").toStdString()));
+    gstr9->resize(1366, 768);
+    screenshot(gstr9.get(), "Gstr9ReportScreen-1366x768");
+    gstr9->exportButton()->click();
+    const QString saved = dir.filePath("GSTR9_FY_2024-2025.xlsx");
+    EXPECT_TRUE(std::filesystem::exists(saved.toStdString()));
+    EXPECT_EQ(SnackBar::current(gstr9.get()), "GSTR-9 Excel saved: " + saved);
+}
+
+// Each screen has its own title, its own prompt before anything is generated, and its own checks
+// of the chosen days; the day pickers show the configured pattern and stay inside the year.
+TEST_F(ReturnScreensWidgetTest, EachScreenHasItsOwnTitlePromptAndChecks) {
+    book.files.db().insert("config", {{"config_id", "cf1"}, {"company_id", Book::kCompany}, {"category", "ui"},
+                                      {"config_key", "ui_date_format"}, {"value", "dd/MM/yyyy"}, {"created_at", 0},
+                                      {"updated_at", 0}, {"device_id", "dev"}});
+    ConfigService::instance().loadAllConfigs(Book::kCompany);
+    struct Case {
+        std::unique_ptr<ReturnScreen> screen;
+        QString title, prompt, shot;
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::make_unique<Gstr1ReportScreen>(book.company), "GSTR-1", "Select period and click Generate", "Gstr1-empty"});
+    cases.push_back({std::make_unique<Gstr2ReportScreen>(book.company), "Purchase\n(ITC Report)", "Generate report", "Gstr2-empty"});
+    cases.push_back({std::make_unique<Gstr3BReportScreen>(book.company), "GSTR-3B", "Generate to view report", "Gstr3B-empty"});
+    cases.push_back({std::make_unique<Gstr9ReportScreen>(book.company), "GSTR-9 (Annual Return)",
+                     "Select Financial Year and click Generate.\nGSTR-9 is annual consolidated return.", "Gstr9-empty"});
+    for (Case& item : cases) {
+        QStringList texts;
+        for (QLabel* label : item.screen->findChildren<QLabel*>()) texts << label->text();
+        EXPECT_TRUE(texts.contains(item.title)) << item.title.toStdString();
+        EXPECT_TRUE(texts.contains(item.prompt)) << item.title.toStdString();
+        if (item.screen->periodChoice()) {
+            item.screen->periodChoice()->setCurrentIndex(2);
+            for (QDateEdit* picker : item.screen->findChildren<QDateEdit*>()) {
+                EXPECT_EQ(picker->displayFormat(), "dd/MM/yyyy");
+                EXPECT_EQ(picker->minimumDate(), QDate(2024, 4, 1));
+                EXPECT_EQ(picker->maximumDate(), QDate(2025, 3, 31));
+            }
+        }
+        item.screen->resize(1000, 400);
+        item.screen->show();
+        screenshot(item.screen.get(), item.shot);
+    }
+    ConfigService::instance().loadAllConfigs("no-company");
+
+    // Over a year: GSTR-1 refuses it, GSTR-2 has no such limit; From after To: GSTR-2 refuses in
+    // its own words, GSTR-3B computes it and finds nothing.
+    ReturnScreen& gstr1 = *cases[0].screen;
+    gstr1.state().period().pickFrom(LocalTime::at(2023, 4, 1));
+    gstr1.state().period().pickTo(LocalTime::at(2024, 4, 1));
+    generate(gstr1);
+    EXPECT_EQ(SnackBar::current(&gstr1), "Date range cannot be greater than 1 year");
+    ReturnScreen& gstr2 = *cases[1].screen;
+    gstr2.state().period().pickFrom(LocalTime::at(2023, 4, 1));
+    gstr2.state().period().pickTo(LocalTime::at(2024, 5, 31));
+    generate(gstr2);
+    EXPECT_TRUE(gstr2.state().hasResult());
+    gstr2.state().period().pickFrom(LocalTime::at(2024, 6, 1));
+    generate(gstr2);
+    EXPECT_EQ(SnackBar::current(&gstr2), "From date cannot be after To date");
+    ReturnScreen& gstr3b = *cases[2].screen;
+    gstr3b.state().period().pickFrom(LocalTime::at(2024, 6, 1));
+    gstr3b.state().period().pickTo(LocalTime::at(2024, 5, 1));
+    generate(gstr3b);
+    EXPECT_TRUE(gstr3b.state().hasResult());
 }
 
 TEST_F(ReturnScreensWidgetTest, AnnualReturnOfAYearTheCompanyDoesNotHaveSaysSo) {

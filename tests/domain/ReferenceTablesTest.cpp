@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "domain/InvoiceTheme.h"
 #include "domain/PaymentMode.h"
 #include "domain/ScreenMode.h"
+#include "domain/CommonUtil.h"
 #include "domain/StateCode.h"
 #include "domain/TransactionType.h"
 #include "domain/UnitConverter.h"
@@ -84,9 +87,23 @@ TEST(StateCodeTest, Lookups) {
         {"Andhra Pradesh (Old)", 28},
         {"Andhra Pradesh", 37},
         {"DELHI", 7},
+        {"other countries", 96},
         {"", std::nullopt},
     };
     for (const auto& [label, code] : codes) EXPECT_EQ(StateCode::fromLabelToCode(label), code) << label;
+}
+
+// A party outside India is offered after the states; the company's own state never is.
+TEST(StateCodeTest, PartiesMayBeOutsideIndia) {
+    ASSERT_EQ(StateCode::partyValues().size(), 38u);
+    EXPECT_EQ(StateCode::partyValues().back(), StateCode::otherCountries);
+    EXPECT_EQ(StateCode(StateCode::otherCountries).toString(), "Other Countries (96)");
+    EXPECT_EQ(std::count(StateCode::values().begin(), StateCode::values().end(), StateCode::otherCountries), 0);
+    // A buyer abroad is supplied across the border, whatever the company's state.
+    const auto place = CommonUtil::computeStateCode(std::nullopt, std::string("Other Countries"),
+                                                    std::string("27AAACR0001B1Z5"), std::string("Maharashtra"));
+    EXPECT_EQ(place, std::optional<std::string>("96"));
+    EXPECT_TRUE(CommonUtil::isInterState(std::nullopt, place, std::string("27AAACR0001B1Z5")));
 }
 
 TEST(UnitUQCTest, TableShape) {

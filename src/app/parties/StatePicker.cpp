@@ -22,7 +22,7 @@ StatePicker::StatePicker(const QString& label, QWidget* parent) : QWidget(parent
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setAccessibleName(label);
-    for (const StateCode& state : StateCode::values()) combo_->addItem(QString::fromUtf8(state.label().data(), static_cast<qsizetype>(state.label().size())));
+    for (const StateCode& state : StateCode::partyValues()) combo_->addItem(QString::fromUtf8(state.label().data(), static_cast<qsizetype>(state.label().size())));
     combo_->lineEdit()->setPlaceholderText(QStringLiteral("Search state..."));
     combo_->completer()->setFilterMode(Qt::MatchContains);
     combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);

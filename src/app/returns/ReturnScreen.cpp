@@ -6,6 +6,7 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "db/reports/ReportRepo.h"
+#include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
 #include "services/workbooks/WorkbookCancelled.h"
 
@@ -23,6 +24,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -52,8 +56,9 @@ QTableWidget* cardTable(const ReturnCard& card, QWidget* parent) {
 ReturnScreen::ReturnScreen(std::unique_ptr<ReturnScreenState> state, QWidget* parent)
     : QWidget(parent), state_(std::move(state)) {
     auto* layout = new QVBoxLayout(this);
+    body_ = layout;
     layout->addWidget(buildHeader());
-    placeholder_ = new QLabel(QStringLiteral("Select period and click Generate"), this);
+    placeholder_ = new QLabel(QString::fromStdString(state_->prompt()), this);
     placeholder_->setAlignment(Qt::AlignCenter);
     problems_ = new QLabel(this);
     problems_->setWordWrap(true);
@@ -94,11 +99,15 @@ QWidget* ReturnScreen::buildHeader() {
         row->addWidget(periodChoice_);
         from_ = new QDateEdit(header);
         to_ = new QDateEdit(header);
+        const QString pattern =
+            QString::fromStdString(ConfigService::instance().getValue("ui_date_format", "yyyy-MM-dd"));
         for (QDateEdit* edit : {from_, to_}) {
             edit->setCalendarPopup(true);
-            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            edit->setDisplayFormat(pattern);
             row->addWidget(edit);
         }
+        from_->setToolTip(QStringLiteral("From"));
+        to_->setToolTip(QStringLiteral("To"));
         connect(from_, &QDateEdit::userDateChanged, this, [this](QDate day) { state_->period().pickFrom(msOf(day)); });
         connect(to_, &QDateEdit::userDateChanged, this, [this](QDate day) { state_->period().pickTo(msOf(day)); });
         showDates();
@@ -133,9 +142,17 @@ void ReturnScreen::applyPeriod(int index) {
 
 void ReturnScreen::showDates() {
     const bool custom = state_->period().kind() == ReturnPeriodChoice::Kind::customRange;
+    std::optional<std::pair<std::int64_t, std::int64_t>> year;
+    try {
+        year = ReportRepo::getFinancialYearRange(StorageService::getKey("selectedFY"), Clock::now());
+    } catch (const std::exception&) {
+        // A stored year that cannot be read leaves the pickers unbounded; choosing a period says why.
+    }
     for (QDateEdit* edit : {from_, to_}) {
         const QSignalBlocker quiet(edit);
         edit->setVisible(custom);
+        // Days are picked inside the selected financial year.
+        if (year) edit->setDateRange(dayOf(year->first), dayOf(year->second));
     }
     const QSignalBlocker quietFrom(from_);
     const QSignalBlocker quietTo(to_);
@@ -173,17 +190,21 @@ void ReturnScreen::setGenerating(bool generating) {
 
 void ReturnScreen::showResult() {
     tabs_->clear();
-    for (const ReturnCard& card : state_->cards()) {
-        tabs_->addTab(cardTable(card, tabs_), QString::fromStdString(card.title));
-    }
+    showSections();
     const std::vector<std::string> problems = state_->problems();
     QStringList lines;
     for (const std::string& problem : problems) lines << QString::fromStdString(problem);
     problems_->setText(QStringLiteral("Check these documents:\n") + lines.join(QLatin1Char('\n')));
     problems_->setVisible(!problems.empty());
     placeholder_->hide();
-    tabs_->show();
     export_->setVisible(state_->hasResult());
+}
+
+void ReturnScreen::showSections() {
+    for (const ReturnCard& card : state_->cards()) {
+        tabs_->addTab(cardTable(card, tabs_), QString::fromStdString(card.title));
+    }
+    tabs_->show();
 }
 
 QString ReturnScreen::chooseFolder(const QString& title) {
@@ -198,7 +219,7 @@ void ReturnScreen::showMessage(const QString& text, bool failure) {
 void ReturnScreen::exportWorkbook() {
     if (!state_->hasResult()) return;
     const QString folder =
-        chooseFolder(QStringLiteral("Select folder to save %1 Excel").arg(QString::fromStdString(state_->title())));
+        chooseFolder(QStringLiteral("Select folder to save %1 Excel").arg(QString::fromStdString(state_->name())));
     if (folder.isEmpty()) return;
     QProgressDialog progress(QStringLiteral("Writing the workbook..."), QStringLiteral("Cancel"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
@@ -209,7 +230,7 @@ void ReturnScreen::exportWorkbook() {
             QApplication::processEvents();
             return !progress.wasCanceled();
         });
-        showMessage(QStringLiteral("Saved to ") + QString::fromStdString(path.string()), false);
+        showMessage(QString::fromStdString(state_->savedText(path.string())), false);
     } catch (const WorkbookCancelled&) {
         showMessage(QStringLiteral("Export cancelled"), true);
     } catch (const std::exception& error) {

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -44,6 +45,9 @@ public:
 
 protected:
     QMenu* exportMenu() const { return exportMenu_; }
+    // Shows the state's sections below the header; the annual return draws its own.
+    virtual void showSections();
+    QVBoxLayout* bodyLayout() const { return body_; }
     QString chooseFolder(const QString& title);
     void showMessage(const QString& text, bool failure);
 
@@ -62,6 +66,7 @@ private:
     QLabel* placeholder_ = nullptr;
     QLabel* problems_ = nullptr;
     QTabWidget* tabs_ = nullptr;
+    QVBoxLayout* body_ = nullptr;
 
     QWidget* buildHeader();
     void applyPeriod(int index);

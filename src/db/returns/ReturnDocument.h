@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/returns/ReturnLine.h"
+#include "db/returns/ReturnDocumentLine.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,28 +30,31 @@ struct ReturnDocument {
     std::int64_t cessAmount = 0;
     int sign = 1;
     // What the returns need to know of the lines as a whole: how many there are, how many are
-    // taxed at a rate above 0, and the GST category all of them share (none when they differ; a
-    // read of totals tells only the nil, exempt and non-GST ones, the only ones a return asks for).
+    // taxed at a rate above 0, how many are outside the tax (nil-rated, exempt, non-GST) and the
+    // stored taxable value of those by kind: a return reports them apart from the taxed lines of
+    // the same document.
     std::int64_t lineCount = 0;
     std::int64_t taxedLineCount = 0;
-    std::optional<std::string> sharedCategory;
-    std::vector<ReturnLine> lines;
+    std::int64_t nilAmount = 0;
+    std::int64_t exemptAmount = 0;
+    std::int64_t nonGstAmount = 0;
+    std::int64_t outsideLineCount = 0;
+    std::vector<ReturnDocumentLine> lines;
 
     // Adds a line, counting it into the figures above.
-    void addLine(ReturnLine line) {
-        if (lineCount == 0) {
-            sharedCategory = line.gstCategory;
-        } else if (sharedCategory != line.gstCategory) {
-            sharedCategory.reset();
-        }
+    void addLine(ReturnDocumentLine line) {
         ++lineCount;
         if (line.gstRate != 0) ++taxedLineCount;
+        if (std::int64_t* outside = outsideAmountOf(line.gstCategory)) {
+            *outside += line.taxable;
+            ++outsideLineCount;
+        }
         lines.push_back(std::move(line));
     }
 
     // Frees the lines, keeping what addLine counted of them, for a return that adds up only
     // documents' totals and should not hold a year's lines.
-    void dropLines() { std::vector<ReturnLine>().swap(lines); }
+    void dropLines() { std::vector<ReturnDocumentLine>().swap(lines); }
 
     bool registered() const { return partyGstin && !partyGstin->empty(); }
     std::string placeOfSupplyText() const { return placeOfSupply.value_or(""); }
@@ -62,6 +65,24 @@ struct ReturnDocument {
     std::int64_t cess() const { return sign * cessAmount; }
     std::int64_t tax() const { return cgst() + sgst() + igst() + cess(); }
     std::int64_t invoiceValue() const { return sign * payableAmount; }
+
+    // Nil-rated, exempt and non-GST lines are outside the tax.
+    static bool outsideTax(const std::optional<std::string>& category) {
+        return category && (*category == "NIL" || *category == "EXEMPT" || *category == "NON_GST");
+    }
+    // The figure a line outside the tax adds to, or none for a taxed line.
+    std::int64_t* outsideAmountOf(const std::optional<std::string>& category) {
+        if (!outsideTax(category)) return nullptr;
+        return *category == "NIL" ? &nilAmount : *category == "EXEMPT" ? &exemptAmount : &nonGstAmount;
+    }
+    // Signed value of the lines outside the tax, and of the rest: a taxable invoice's nil-rated
+    // line is no taxable supply.
+    std::int64_t outsideTaxValue() const { return sign * (nilAmount + exemptAmount + nonGstAmount); }
+    std::int64_t taxedValue() const { return taxable() - outsideTaxValue(); }
+    // Every line is outside the tax (a note that only adjusts a value has none and is taxed).
+    bool whollyOutsideTax() const {
+        return lineCount > 0 && outsideLineCount == lineCount;
+    }
 };
 
 }  // namespace qv

@@ -87,7 +87,7 @@ constexpr int kFieldBits = 21;
 constexpr std::int64_t kFieldLimit = std::int64_t{1} << kFieldBits;
 // The categories a return asks whether every line shares, each counted in a field of its own.
 const char* const kNilKinds[] = {"NIL", "EXEMPT", "NON_GST"};
-enum TotalsColumn { lineCount = firstAfterHeader, taxedLines, nilLines };
+enum TotalsColumn { lineCount = firstAfterHeader, taxedLines, nilLines, nilAmount, exemptAmount, nonGstAmount };
 
 std::string placeholders(std::size_t first, std::size_t count) {
     std::string marks;
@@ -112,9 +112,13 @@ std::string totalsSelection(bool invoices, const char* side, const KnownLineValu
                    std::to_string(std::int64_t{1} << (kind * kFieldBits));
     }
     nilKind += " ELSE 0 END";
+    std::string nilAmounts;
+    for (const char* kind : kNilKinds) {
+        nilAmounts += std::string(", SUM(CASE l.gst_category WHEN '") + kind + "' THEN l.taxable_amount_paise ELSE 0 END)";
+    }
     return "SELECT " + headerColumns(invoices) + ", COUNT(l.doc_id), SUM(CASE WHEN l.doc_id IS NULL THEN 0 WHEN " +
            plainLine + " THEN l.gst_rate <> 0 ELSE " + std::to_string(kFieldLimit) + " END), SUM(" + nilKind + ")" +
-           periodRows(invoices, side) + " GROUP BY d.doc_date, d.doc_id" + kInOrder;
+           nilAmounts + periodRows(invoices, side) + " GROUP BY d.doc_date, d.doc_id" + kInOrder;
 }
 
 std::optional<std::string> optionalText(const Statement& row, int column) {
@@ -152,8 +156,8 @@ ReturnDocument header(const Statement& row, const char* loweringNote) {
     return doc;
 }
 
-ReturnLine line(const Statement& row) {
-    ReturnLine out;
+ReturnDocumentLine line(const Statement& row) {
+    ReturnDocumentLine out;
     out.hsn = optionalText(row, LineColumn::hsn);
     out.quantity = row.columnText(LineColumn::quantity);
     out.unit = row.columnText(LineColumn::unit);
@@ -202,10 +206,10 @@ void readWithLines(DbSession& session, const std::string& sql, const Json& args,
                    const ReturnDocumentQuery::Visit& visit) {
     std::optional<ReturnDocument> doc;
     // A document's lines gather here first, so that its own list is allocated once at its size.
-    std::vector<ReturnLine> lines;
+    std::vector<ReturnDocumentLine> lines;
     const auto handOn = [&] {
         doc->lines.reserve(lines.size());
-        for (ReturnLine& each : lines) doc->addLine(std::move(each));
+        for (ReturnDocumentLine& each : lines) doc->addLine(std::move(each));
         lines.clear();
         visit(std::move(*doc));
     };
@@ -227,10 +231,10 @@ bool takeCounts(const Statement& row, ReturnDocument& doc) {
     doc.lineCount = lines;
     doc.taxedLineCount = taxed;
     const std::int64_t nil = amount(row, TotalsColumn::nilLines);
-    for (int kind = 0; kind < 3; ++kind) {
-        const std::int64_t ofKind = (nil >> (kind * kFieldBits)) & (kFieldLimit - 1);
-        if (lines > 0 && ofKind == lines) doc.sharedCategory = kNilKinds[kind];
-    }
+    for (int kind = 0; kind < 3; ++kind) doc.outsideLineCount += (nil >> (kind * kFieldBits)) & (kFieldLimit - 1);
+    doc.nilAmount = amount(row, TotalsColumn::nilAmount);
+    doc.exemptAmount = amount(row, TotalsColumn::exemptAmount);
+    doc.nonGstAmount = amount(row, TotalsColumn::nonGstAmount);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "domain/CheckedMoney.h"
 #include "domain/TransactionType.h"
 #include "services/returns/HsnSummary.h"
+#include "services/returns/LargeSupplyThreshold.h"
 #include "services/returns/ReturnChecks.h"
 
 namespace qv {
@@ -13,13 +14,6 @@ namespace qv {
 namespace {
 
 enum Bucket { intraB2b, intraB2c, interB2b, interB2c };
-
-// The one category of a document whose lines all share a nil, exempt or non-GST category.
-std::optional<std::string> nilCategory(const ReturnDocument& doc) {
-    const std::optional<std::string>& shared = doc.sharedCategory;
-    if (!shared || (*shared != "NIL" && *shared != "EXEMPT" && *shared != "NON_GST")) return std::nullopt;
-    return shared;
-}
 
 class Classifier {
 public:
@@ -40,7 +34,10 @@ public:
         route(std::move(doc));
     }
 
-    void finish() { result_.hsn = hsn_.take(); }
+    void finish() {
+        result_.uncodedLines = hsn_.uncoded();
+        result_.hsn = hsn_.take();
+    }
 
     // Room in the two tables that take nearly every invoice, so that a year's documents are not
     // moved again and again as the tables grow.
@@ -56,44 +53,51 @@ private:
     HsnSummary hsn_;
 
     bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
-    static bool small(const ReturnDocument& doc) { return doc.invoiceValue() <= kLargeUnregisteredSupplyPaise; }
+    static bool large(const ReturnDocument& doc) {
+        return LargeSupplyThreshold::isLarge(doc.invoiceValue(), doc.docDate);
+    }
 
+    // Notes go to the note tables with every line (an exporter's to cdnur, as its invoices go to
+    // exports); an unregistered party's small or intra-state notes are netted in the state-wise
+    // totals. An invoice's lines outside the tax are reported as such, and the invoice is listed
+    // when it has a taxed line.
     void route(ReturnDocument&& doc) {
         if (doc.isNote) {
             ++(doc.docType == TransactionType::creditNote ? result_.docSummary.creditNotes
                                                           : result_.docSummary.debitNotes);
-            if (doc.registered()) {
+            if (Gstr1Result::isExport(doc)) {
+                result_.cdnur.push_back(std::move(doc));
+            } else if (doc.registered()) {
                 result_.cdnr.push_back(std::move(doc));
-            } else if (!interState(doc) || small(doc)) {
+            } else if (!interState(doc) || !large(doc)) {
                 result_.b2cs.push_back(std::move(doc));
             } else {
                 result_.cdnur.push_back(std::move(doc));
             }
             return;
         }
-        if (doc.placeOfSupplyText() == "96") {
+        if (Gstr1Result::isExport(doc)) {
             result_.exports.push_back(std::move(doc));
             return;
         }
-        if (const auto category = nilCategory(doc)) {
-            addNil(doc, *category);
-            return;
-        }
+        addOutsideTax(doc);
+        if (doc.whollyOutsideTax()) return;
         ++result_.docSummary.invoicesIssued;
         if (doc.registered()) {
             result_.b2b.push_back(std::move(doc));
-        } else if (!interState(doc) || small(doc)) {
+        } else if (!interState(doc) || !large(doc)) {
             result_.b2cs.push_back(std::move(doc));
         } else {
             result_.b2cl.push_back(std::move(doc));
         }
     }
 
-    void addNil(const ReturnDocument& doc, const std::string& category) {
+    void addOutsideTax(const ReturnDocument& doc) {
         const int bucket = (interState(doc) ? interB2b : intraB2b) + (doc.registered() ? 0 : 1);
         NilBucket& target = result_.nilBuckets[static_cast<std::size_t>(bucket)];
-        std::int64_t& total = category == "NIL" ? target.nil : category == "EXEMPT" ? target.exempt : target.nonGst;
-        total = CheckedMoney::add(total, doc.taxable());
+        target.nil = CheckedMoney::add(target.nil, doc.sign * doc.nilAmount);
+        target.exempt = CheckedMoney::add(target.exempt, doc.sign * doc.exemptAmount);
+        target.nonGst = CheckedMoney::add(target.nonGst, doc.sign * doc.nonGstAmount);
     }
 };
 

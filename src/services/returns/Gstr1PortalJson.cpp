@@ -65,15 +65,15 @@ constexpr Figure kInvoiceFigures[] = {{"txval", &TaxFigures::taxable}, {"camt", 
 constexpr Figure kNoteFigures[] = {{"txval", &TaxFigures::taxable}, {"iamt", &TaxFigures::igst},
                                    {"camt", &TaxFigures::cgst},     {"samt", &TaxFigures::sgst},
                                    {"csamt", &TaxFigures::cess}};
-constexpr Figure kLargeB2cFigures[] = {{"txval", &TaxFigures::taxable}, {"iamt", &TaxFigures::igst}};
+constexpr Figure kLargeB2cFigures[] = {
+    {"txval", &TaxFigures::taxable}, {"iamt", &TaxFigures::igst}, {"csamt", &TaxFigures::cess}};
 constexpr Figure kExportFigures[] = {
     {"txval", &TaxFigures::taxable}, {"iamt", &TaxFigures::igst}, {"csamt", &TaxFigures::cess}};
 
-// How a section writes a document's items: which figures, whether rate-0 lines are filed, and
-// whether the rate is a number (exports) rather than rate text.
+// How a section writes a document's items: which figures, and whether the rate is a number
+// (exports) rather than rate text.
 struct ItemLayout {
     std::span<const Figure> figures;
-    bool withZeroRate = false;
     bool rateAsNumber = false;
 };
 
@@ -170,12 +170,12 @@ private:
         json_.endArray();
     }
 
-    // A document's lines summed per GST rate, rates in the order of their first line. Amounts
-    // are the stored, unsigned ones.
+    // A document's filed lines summed per GST rate, rates in the order of their first line.
+    // Amounts are the stored, unsigned ones.
     void items(const ReturnDocument& doc, const ItemLayout& layout) {
         rates_.clear();
-        for (const ReturnLine& line : doc.lines) {
-            if (line.gstRate == 0 && !layout.withZeroRate) continue;
+        for (const ReturnDocumentLine& line : doc.lines) {
+            if (!Gstr1Result::filedAsItem(doc, line)) continue;
             auto found = rates_.begin();
             while (found != rates_.end() && found->first != line.gstRate) ++found;
             if (found == rates_.end()) found = rates_.insert(rates_.end(), {line.gstRate, TaxFigures{}});
@@ -244,12 +244,13 @@ private:
         std::unordered_map<Key, std::size_t, KeyHash> byKey;
         std::vector<std::pair<Key, TaxFigures>> totals;
         for (const ReturnDocument& doc : result_.b2cs) {
-            for (const ReturnLine& line : doc.lines) {
-                if (line.gstRate == 0) continue;
+            for (const ReturnDocumentLine& line : doc.lines) {
+                if (!Gstr1Result::filedAsItem(doc, line)) continue;
                 const auto [found, added] = byKey.try_emplace(Key{placeOf(doc), line.gstRate}, totals.size());
                 if (added) totals.push_back({found->first, TaxFigures{}});
                 totals[found->second].second += TaxFigures{doc.sign * line.taxable, doc.sign * line.cgst,
-                                                           doc.sign * line.sgst, doc.sign * line.igst, 0};
+                                                           doc.sign * line.sgst, doc.sign * line.igst,
+                                                           doc.sign * line.cess};
             }
         }
         json_.beginArray();
@@ -261,13 +262,15 @@ private:
             amount("iamt", sums.igst);
             amount("camt", sums.cgst);
             amount("samt", sums.sgst);
+            amount("csamt", sums.cess);
             json_.endObject();
         }
         json_.endArray();
     }
 
-    void note(const ReturnDocument& doc) {
+    void note(const ReturnDocument& doc, const char* type = nullptr) {
         json_.beginObject();
+        if (type) json_.key("typ").string(type);
         json_.key("nt_num").string(doc.docNumber);
         json_.key("nt_dt").string(dates_.text(doc.docDate));
         json_.key("ntty").string(doc.docType == TransactionType::debitNote ? "D" : "C");
@@ -282,17 +285,24 @@ private:
 
     void cdnur() {
         json_.beginArray();
-        for (const ReturnDocument& doc : result_.cdnur) note(doc);
+        for (const ReturnDocument& doc : result_.cdnur) note(doc, noteType(doc));
         json_.endArray();
+    }
+
+    // An export is under bond (without payment) when it carries no IGST.
+    static bool paidExport(const ReturnDocument& doc) { return doc.igstAmount != 0; }
+    static const char* noteType(const ReturnDocument& doc) {
+        if (!Gstr1Result::isExport(doc)) return "B2CL";
+        return paidExport(doc) ? "EXPWP" : "EXPWOP";
     }
 
     void exp() {
         grouped(result_.exports, "exp_typ", "inv",
-                [](const ReturnDocument& doc) { return std::string_view(doc.igst() == 0 ? "WOPAY" : "WPAY"); },
+                [](const ReturnDocument& doc) { return std::string_view(paidExport(doc) ? "WPAY" : "WOPAY"); },
                 [this](const ReturnDocument& doc) {
                     json_.beginObject();
                     invoiceHead(doc);
-                    items(doc, {kExportFigures, true, true});
+                    items(doc, {kExportFigures, true});
                     json_.endObject();
                 });
     }

@@ -7,14 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qv {
-
-// A supply to an unregistered party across the state above this value (paise) is "large" (B2CL,
-// CDNUR); at or below it, it is reported in the state-wise totals (B2CS).
-inline constexpr std::int64_t kLargeUnregisteredSupplyPaise = 25'000'000;
 
 // Nil-rated, exempt and non-GST supplies of one kind ("INTRAB2B", "INTRAB2C", "INTERB2B",
 // "INTERB2C").
@@ -44,10 +41,13 @@ struct Gstr1Result {
     std::vector<ReturnDocument> b2cs;
     std::vector<ReturnDocument> exports;
     std::vector<ReturnDocument> cdnr;
-    std::vector<ReturnDocument> cdnur;
-    // In the order INTRAB2B, INTRAB2C, INTERB2B, INTERB2C, all four always present.
+    std::vector<ReturnDocument> cdnur;  // notes to exporters among them (isExport)
+    // The invoices' lines outside the tax (whole invoices and lines of taxable ones; exports'
+    // lines stay in their table). In the order INTRAB2B, INTRAB2C, INTERB2B, INTERB2C, all four always present.
     std::array<NilBucket, 4> nilBuckets;
     std::vector<HsnEntry> hsn;
+    // The lines without an HSN code, which the portal's summary leaves out.
+    std::optional<HsnEntry> uncodedLines;
 
     struct DocSummary {
         std::int64_t invoicesIssued = 0;
@@ -62,6 +62,15 @@ struct Gstr1Result {
 
     // The buckets with something in them, in their fixed order.
     std::vector<NilBucket> nilRated() const;
+
+    // Place of supply of a party outside India.
+    static constexpr const char* kExportPlace = "96";
+    static bool isExport(const ReturnDocument& doc) { return doc.placeOfSupply && *doc.placeOfSupply == kExportPlace; }
+    // Whether a line is filed among its document's items: notes and exports file every line; an
+    // invoice's lines outside the tax are filed in the nil section instead.
+    static bool filedAsItem(const ReturnDocument& doc, const ReturnDocumentLine& line) {
+        return doc.isNote || isExport(doc) || !ReturnDocument::outsideTax(line.gstCategory);
+    }
 };
 
 }  // namespace qv

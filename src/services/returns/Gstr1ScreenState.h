@@ -11,7 +11,7 @@ class Gstr1ScreenState : public ReturnResultState<Gstr1Result> {
 public:
     using ReturnResultState::ReturnResultState;
 
-    std::string title() const override { return "GSTR-1"; }
+    std::string name() const override { return "GSTR-1"; }
     std::vector<ReturnCard> cards() const override;
     std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
                                          const ReturnSheets::Progress& progress) const override;

@@ -9,6 +9,12 @@ void Gstr2ScreenState::compute(const std::string& fyId) {
     result_ = Gstr2Computation::compute({company().companyId, fyId, period().fromMs(), period().toMs()});
 }
 
+std::string Gstr2ScreenState::refusal() const {
+    if (company().companyId.empty()) return "Select company";
+    if (period().fromMs() > period().toMs()) return "From date cannot be after To date";
+    return {};
+}
+
 std::vector<ReturnCard> Gstr2ScreenState::cards() const {
     if (!result_) return {};
     const Gstr2Result& r = *result_;

@@ -10,7 +10,11 @@ class Gstr2ScreenState : public ReturnResultState<Gstr2Result> {
 public:
     using ReturnResultState::ReturnResultState;
 
-    std::string title() const override { return "GSTR-2"; }
+    std::string name() const override { return "GSTR-2"; }
+    std::string title() const override { return "Purchase\n(ITC Report)"; }
+    std::string prompt() const override { return "Generate report"; }
+    // Any length of period; only its order is checked.
+    std::string refusal() const override;
     std::vector<ReturnCard> cards() const override;
     std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
                                          const ReturnSheets::Progress& progress) const override;

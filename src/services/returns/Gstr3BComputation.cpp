@@ -11,21 +11,47 @@ namespace qv {
 
 namespace {
 
-void addAll(TaxFigures& sum, const std::vector<ReturnDocument>& docs) {
-    for (const ReturnDocument& doc : docs) sum.add(doc);
+// A document's figures in 3.1: its taxed lines' value (the rest is nil, exempt or non-GST)
+// and its tax.
+TaxFigures taxedFigures(const ReturnDocument& doc) {
+    return {doc.taxedValue(), doc.cgst(), doc.sgst(), doc.igst(), doc.cess()};
 }
 
-std::vector<InterStateSupply> interStateUnregistered(const std::vector<ReturnDocument>& large) {
-    std::vector<InterStateSupply> supplies;
-    for (const ReturnDocument& doc : large) {
-        const std::string place = doc.placeOfSupplyText();
-        auto found = std::find_if(supplies.begin(), supplies.end(),
-                                  [&](const InterStateSupply& supply) { return supply.placeOfSupply == place; });
-        if (found == supplies.end()) found = supplies.insert(supplies.end(), InterStateSupply{place});
-        found->unregistered = CheckedMoney::add(found->unregistered, doc.taxable());
-        found->igst = CheckedMoney::add(found->igst, doc.igst());
+void addInterState(std::vector<InterStateSupply>& supplies, const ReturnDocument& doc) {
+    const std::string place = doc.placeOfSupplyText();
+    auto found = std::find_if(supplies.begin(), supplies.end(),
+                              [&](const InterStateSupply& supply) { return supply.placeOfSupply == place; });
+    if (found == supplies.end()) found = supplies.insert(supplies.end(), InterStateSupply{place});
+    found->unregistered = CheckedMoney::add(found->unregistered, doc.taxedValue());
+    found->igst = CheckedMoney::add(found->igst, doc.igst());
+}
+
+// Every outward document in a table: exports (and notes to exporters) are zero-rated, the rest
+// taxable; notes carry their lines outside the tax into (c)/(e), the invoices' are in the
+// GSTR-1 buckets already. Unregistered parties' inter-state supplies are listed for 3.2.
+void addOutward(Gstr3BResult& result, const Gstr1Result& outward, const std::vector<ReturnDocument>& docs) {
+    for (const ReturnDocument& doc : docs) {
+        if (Gstr1Result::isExport(doc)) {
+            result.zeroRatedOutward.add(doc);
+            continue;
+        }
+        result.taxableOutward += taxedFigures(doc);
+        if (doc.isNote) {
+            result.nilExempt = CheckedMoney::add(result.nilExempt, doc.sign * CheckedMoney::add(doc.nilAmount, doc.exemptAmount));
+            result.nonGst = CheckedMoney::add(result.nonGst, doc.sign * doc.nonGstAmount);
+        }
+        if (!doc.registered() && doc.placeOfSupplyText() != outward.companyStateCode) {
+            addInterState(result.interStateUnregistered, doc);
+        }
     }
-    return supplies;
+}
+
+// Credit of one head used against a tax, as far as both go.
+void setOffHead(std::int64_t& credit, std::int64_t& due, std::int64_t& used) {
+    const std::int64_t taken = std::min(credit, due);
+    credit -= taken;
+    due -= taken;
+    used += taken;
 }
 
 bool taxedAtZero(const ReturnDocument& doc) { return doc.taxedLineCount == 0; }
@@ -33,19 +59,21 @@ bool taxedAtZero(const ReturnDocument& doc) { return doc.taxedLineCount == 0; }
 }  // namespace
 
 void Gstr3BComputation::setOff(const TaxHeads& payable, const TaxHeads& credit, TaxHeads& utilised, TaxHeads& cash) {
-    // A period whose returns took back more credit than it gained has none to set off.
-    const TaxHeads usable{std::max<std::int64_t>(credit.igst, 0), std::max<std::int64_t>(credit.cgst, 0),
-                          std::max<std::int64_t>(credit.sgst, 0), std::max<std::int64_t>(credit.cess, 0)};
-    std::int64_t surplus = std::max<std::int64_t>(usable.igst - payable.igst, 0);
-    cash.igst = std::max<std::int64_t>(payable.igst - usable.igst, 0);
-    cash.cgst = std::max<std::int64_t>(payable.cgst - usable.cgst, 0);
-    cash.sgst = std::max<std::int64_t>(payable.sgst - usable.sgst, 0);
-    cash.cess = std::max<std::int64_t>(payable.cess - usable.cess, 0);
-    const std::int64_t forCgst = std::min(cash.cgst, surplus);
-    cash.cgst -= forCgst;
-    surplus -= forCgst;
-    cash.sgst -= std::min(cash.sgst, surplus);
-    utilised = payable - cash;
+    const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
+    // Each head's tax, with the credit a head gave back added to it.
+    TaxHeads due{positive(payable.igst) + positive(-credit.igst), positive(payable.cgst) + positive(-credit.cgst),
+                 positive(payable.sgst) + positive(-credit.sgst), positive(payable.cess) + positive(-credit.cess)};
+    TaxHeads left{positive(credit.igst), positive(credit.cgst), positive(credit.sgst), positive(credit.cess)};
+    utilised = TaxHeads{};
+    setOffHead(left.igst, due.igst, utilised.igst);
+    setOffHead(left.igst, due.cgst, utilised.cgst);
+    setOffHead(left.igst, due.sgst, utilised.sgst);
+    setOffHead(left.cgst, due.cgst, utilised.cgst);
+    setOffHead(left.cgst, due.igst, utilised.igst);
+    setOffHead(left.sgst, due.sgst, utilised.sgst);
+    setOffHead(left.sgst, due.igst, utilised.igst);
+    setOffHead(left.cess, due.cess, utilised.cess);
+    cash = due;
 }
 
 Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Result& inward) {
@@ -53,12 +81,12 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
     result.period = outward.period;
     for (const auto* table : {&outward.b2b, &outward.b2cl, &outward.b2cs, &outward.exports, &outward.cdnr,
                               &outward.cdnur}) {
-        addAll(result.taxableOutward, *table);
+        addOutward(result, outward, *table);
     }
     for (const NilBucket& bucket : outward.nilBuckets) {
-        result.nilExemptNonGst = CheckedMoney::add(result.nilExemptNonGst, bucket.total());
+        result.nilExempt = CheckedMoney::add(result.nilExempt, CheckedMoney::add(bucket.nil, bucket.exempt));
+        result.nonGst = CheckedMoney::add(result.nonGst, bucket.nonGst);
     }
-    result.interStateUnregistered = interStateUnregistered(outward.b2cl);
     result.eligibleItc = TaxHeads::of(inward.gainedItc);
     result.reversedItc = TaxHeads::of(inward.reversedItc);
     result.netItc = result.eligibleItc - result.reversedItc;
@@ -66,6 +94,7 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
         if (taxedAtZero(doc)) result.nilRatedInward = CheckedMoney::add(result.nilRatedInward, doc.invoiceValue());
     }
     result.taxPayable = TaxHeads::of(result.taxableOutward);
+    result.taxPayable += TaxHeads::of(result.zeroRatedOutward);
     setOff(result.taxPayable, result.netItc, result.itcUtilised, result.cashPayable);
     result.problems = outward.problems;
     result.problems.insert(result.problems.end(), inward.problems.begin(), inward.problems.end());

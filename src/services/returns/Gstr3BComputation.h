@@ -18,8 +18,11 @@ public:
     static Gstr3BResult compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr3BResult compute(const Company& company, const ReturnPeriod& period);
 
-    // Credit used head by head: IGST credit first against IGST, what is left of it against
-    // CGST and then SGST; CGST, SGST and cess credit only against their own head.
+    // Credit used as the law orders it: IGST credit against IGST, then CGST, then SGST; CGST
+    // credit against CGST, then IGST; SGST credit against SGST, then IGST; cess credit only
+    // against cess. CGST credit never pays SGST nor the reverse. A negative credit (returns to
+    // suppliers beyond the period's purchases) is tax to pay back in cash on its head. `utilised`
+    // is the credit used against each head's tax.
     static void setOff(const TaxHeads& payable, const TaxHeads& credit, TaxHeads& utilised, TaxHeads& cash);
 };
 

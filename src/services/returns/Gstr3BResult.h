@@ -22,11 +22,16 @@ struct InterStateSupply {
 // The summary return of one period, made from that period's GSTR-1 and GSTR-2.
 struct Gstr3BResult {
     ReturnPeriod period;
-    // 3.1: outward supplies, registered parties' notes included, so the tax equals the GST
-    // output ledger's movement; and the nil-rated, exempt and non-GST value.
+    // 3.1: outward supplies, registered parties' notes included, so that (a) and (b) together
+    // carry the GST output ledger's movement: (a) taxable supplies, (b) exports (zero-rated),
+    // (c) nil-rated and exempt, (e) non-GST; lines are reported by what they are, whatever
+    // document holds them.
     TaxFigures taxableOutward;
-    std::int64_t nilExemptNonGst = 0;
-    // 3.2
+    TaxFigures zeroRatedOutward;
+    std::int64_t nilExempt = 0;
+    std::int64_t nonGst = 0;
+    std::int64_t nilExemptNonGst() const { return nilExempt + nonGst; }
+    // 3.2: the inter-state supplies of 3.1(a) to unregistered persons, by place of supply.
     std::vector<InterStateSupply> interStateUnregistered;
     // 4: credit gained, credit taken back by returns to suppliers, and the net credit (the GST
     // input ledger's movement).
@@ -35,7 +40,8 @@ struct Gstr3BResult {
     TaxHeads netItc;
     // 5: purchases from registered suppliers taxed at 0 in every line.
     std::int64_t nilRatedInward = 0;
-    // 6: tax payable, credit set off against it, and what is left to pay in cash.
+    // 6: tax payable, credit set off against it, and what is left to pay in cash (with the credit
+    // a period's returns took back beyond what it gained).
     TaxHeads taxPayable;
     TaxHeads itcUtilised;
     TaxHeads cashPayable;

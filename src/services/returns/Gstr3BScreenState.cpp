@@ -32,7 +32,11 @@ std::vector<ReturnCard> Gstr3BScreenState::cards() const {
                         {"CGST", money(out.cgst)},
                         {"SGST", money(out.sgst)},
                         {"Cess", money(out.cess)},
-                        {"Nil / Exempt / Non GST", money(r.nilExemptNonGst)}}};
+                        {"Zero Rated Taxable Value", money(r.zeroRatedOutward.taxable)},
+                        {"Zero Rated IGST", money(r.zeroRatedOutward.igst)},
+                        {"Zero Rated Cess", money(r.zeroRatedOutward.cess)},
+                        {"Nil Rated / Exempt", money(r.nilExempt)},
+                        {"Non GST", money(r.nonGst)}}};
     ReturnCard interState{"3.2 Inter-State Supplies", {}};
     for (const InterStateSupply& supply : r.interStateUnregistered) {
         interState.rows.push_back({supply.placeOfSupply + " Unregistered Taxable", money(supply.unregistered)});

@@ -10,7 +10,10 @@ class Gstr3BScreenState : public ReturnResultState<Gstr3BResult> {
 public:
     using ReturnResultState::ReturnResultState;
 
-    std::string title() const override { return "GSTR-3B"; }
+    std::string name() const override { return "GSTR-3B"; }
+    std::string prompt() const override { return "Generate to view report"; }
+    // Any dates are computed: a range that ends before it starts holds no documents.
+    std::string refusal() const override { return {}; }
     std::vector<ReturnCard> cards() const override;
     std::filesystem::path exportWorkbook(const std::filesystem::path& folder,
                                          const ReturnSheets::Progress& progress) const override;

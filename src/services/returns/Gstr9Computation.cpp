@@ -33,7 +33,8 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
     result.partI = {"FY " + std::to_string(startYear) + "-" + std::to_string(startYear + 1), company.gstin,
                     company.companyName, company.companyName, company.companyState};
     result.partII = summary.taxableOutward;
-    result.nilExemptNonGst = summary.nilExemptNonGst;
+    result.partII += summary.zeroRatedOutward;
+    result.nilExemptNonGst = summary.nilExemptNonGst();
     result.partIII = summary.netItc;
     result.partIV = summary.taxPayable;
     result.partV.previousFySupplies =
@@ -41,6 +42,7 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
     result.partV.previousFyCreditNotes =
         figuresOf(PriorYearSalesQuery::creditNotes(session, company.companyId, previous.fromMs, previous.toMs));
     result.partVI = outward.hsn;
+    if (outward.uncodedLines) result.partVI.push_back(*outward.uncodedLines);
     result.problems = summary.problems;
     return result;
 }

@@ -39,7 +39,8 @@ struct Gstr9Result {
         std::int64_t differentialTaxPaid = 0;
     } partV;
 
-    // The year's HSN summary of outward supplies, notes included with their sign.
+    // The year's HSN summary of outward supplies, notes included with their sign; the lines
+    // without a code last, under an empty code.
     std::vector<HsnEntry> partVI;
     std::vector<std::string> problems;
 };

@@ -1,5 +1,6 @@
 #include "services/returns/Gstr9ScreenState.h"
 
+#include "domain/CommonUtil.h"
 #include "services/returns/Gstr9Computation.h"
 #include "services/returns/ReturnWorkbooks.h"
 
@@ -7,47 +8,79 @@ namespace qv {
 
 void Gstr9ScreenState::compute(const std::string& fyId) { result_ = Gstr9Computation::compute(company(), year(), fyId); }
 
-std::vector<ReturnCard> Gstr9ScreenState::cards() const {
+namespace {
+
+ReturnTree annualRupees(const char* key, std::int64_t paise) { return ReturnTree::leaf(key, CommonUtil::paiseToRupees(paise)); }
+
+std::vector<ReturnTree> annualHeads(const TaxHeads& t) {
+    return {annualRupees("igst", t.igst), annualRupees("cgst", t.cgst), annualRupees("sgst", t.sgst), annualRupees("cess", t.cess),
+            annualRupees("total", t.total())};
+}
+
+ReturnTree previousYear(const char* key, const TaxFigures& f) {
+    return ReturnTree::group(key, {annualRupees("taxable", f.taxable), annualRupees("igst", f.igst), annualRupees("cgst", f.cgst),
+                                   annualRupees("sgst", f.sgst)});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, ReturnTree>> Gstr9ScreenState::parts() const {
     if (!result_) return {};
     const Gstr9Result& r = *result_;
-    auto figures = [&](const std::string& title, const TaxFigures& f, std::int64_t nil) {
-        return ReturnCard{title,
-                          {{"Taxable Value", money(f.taxable)},
-                           {"IGST", money(f.igst)},
-                           {"CGST", money(f.cgst)},
-                           {"SGST", money(f.sgst)},
-                           {"Cess", money(f.cess)},
-                           {"Nil / Exempt / Non GST", money(nil)}}};
-    };
-    auto heads = [&](const std::string& title, const TaxHeads& t) {
-        return ReturnCard{title,
-                          {{"IGST", money(t.igst)},
-                           {"CGST", money(t.cgst)},
-                           {"SGST", money(t.sgst)},
-                           {"Cess", money(t.cess)},
-                           {"Total", money(t.total())}}};
-    };
-    ReturnCard partV{"Part V Previous Year",
-                     {{"Supplies Taxable", money(r.partV.previousFySupplies.taxable)},
-                      {"Supplies Tax", money(r.partV.previousFySupplies.tax())},
-                      {"Credit Notes Taxable", money(r.partV.previousFyCreditNotes.taxable)},
-                      {"Credit Notes Tax", money(r.partV.previousFyCreditNotes.tax())}}};
-    ReturnCard partVI{"Part VI HSN Summary", {}};
+    const auto part = [](const char* key, std::vector<ReturnTree> entries) { return ReturnTree::group(key, std::move(entries)); };
+    std::vector<ReturnTree> hsnRows;
     for (const HsnEntry& entry : r.partVI) {
-        partVI.rows.push_back({entry.hsn + " (" + entry.quantity.toString() + " " + entry.unit + ")",
-                               money(entry.figures.taxable)});
+        const TaxFigures& f = entry.figures;
+        hsnRows.push_back(ReturnTree::group(
+            "", {ReturnTree::leaf("hsn", entry.hsn), ReturnTree::leaf("qty", entry.quantity.toString()),
+                 annualRupees("taxable", f.taxable), annualRupees("igst", f.igst), annualRupees("cgst", f.cgst), annualRupees("sgst", f.sgst),
+                 annualRupees("cess", f.cess)}));
     }
-    return {{"Part I Taxpayer",
-             {{"Financial Year", r.partI.financialYear},
-              {"GSTIN", r.partI.gstin.value_or("-")},
-              {"Legal Name", r.partI.legalName},
-              {"Trade Name", r.partI.tradeName},
-              {"State", r.partI.state.value_or("-")}}},
-            figures("Part II Outward Supplies", r.partII, r.nilExemptNonGst),
-            heads("Part III ITC Availed", r.partIII),
-            heads("Part IV Tax Payable", r.partIV),
-            partV,
-            partVI};
+    return {
+        {"Part I \u2013 Basic Details",
+         part("partI", {ReturnTree::leaf("financialYear", r.partI.financialYear),
+                        ReturnTree::leaf("gstin", r.partI.gstin.value_or("")),
+                        ReturnTree::leaf("legalName", r.partI.legalName),
+                        ReturnTree::leaf("tradeName", r.partI.tradeName),
+                        ReturnTree::leaf("state", r.partI.state.value_or(""))})},
+        {"Part II \u2013 Outward Supplies",
+         part("partII", {annualRupees("totalTaxable", r.partII.taxable), annualRupees("igst", r.partII.igst),
+                         annualRupees("cgst", r.partII.cgst), annualRupees("sgst", r.partII.sgst), annualRupees("cess", r.partII.cess),
+                         annualRupees("nilExemptNonGst", r.nilExemptNonGst)})},
+        {"Part III \u2013 ITC Details", part("partIII", {ReturnTree::group("itcAvailed", annualHeads(r.partIII))})},
+        {"Part IV \u2013 Tax Paid", part("partIV", annualHeads(r.partIV))},
+        {"Part V \u2013 Previous FY Adjustments",
+         part("partV", {previousYear("previousFySuppliesDeclaredNow", r.partV.previousFySupplies),
+                        previousYear("previousFyCreditNotesDeclaredNow", r.partV.previousFyCreditNotes),
+                        annualRupees("itcReversedPreviousFy", r.partV.itcReversedPreviousFy),
+                        annualRupees("itcAvailedPreviousFy", r.partV.itcAvailedPreviousFy),
+                        annualRupees("differentialTaxPaid", r.partV.differentialTaxPaid)})},
+        {"Part VI \u2013 HSN Summary", ReturnTree::list("hsnSummary", std::move(hsnRows))},
+    };
+}
+
+namespace {
+
+// Rows of label and value, each label the path of keys to its value.
+void flattenPart(const ReturnTree& node, const std::string& prefix, ReturnCard& card) {
+    if (node.kind == ReturnTree::Kind::Value) {
+        card.rows.push_back({prefix + node.key, node.value});
+        return;
+    }
+    const std::string inner = node.key.empty() || node.kind == ReturnTree::Kind::List ? prefix : prefix + node.key + " > ";
+    for (const ReturnTree& child : node.children) flattenPart(child, inner, card);
+}
+
+}  // namespace
+
+std::vector<ReturnCard> Gstr9ScreenState::cards() const {
+    std::vector<ReturnCard> cards;
+    for (const auto& [title, tree] : parts()) {
+        ReturnCard card{title, {}};
+        for (const ReturnTree& entry : tree.children) flattenPart(entry, "", card);
+        cards.push_back(std::move(card));
+    }
+    return cards;
 }
 
 std::filesystem::path Gstr9ScreenState::exportWorkbook(const std::filesystem::path& folder,

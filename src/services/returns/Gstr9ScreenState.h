@@ -2,6 +2,11 @@
 
 #include "services/returns/Gstr9Result.h"
 #include "services/returns/ReturnResultState.h"
+#include "services/returns/ReturnTree.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -10,7 +15,14 @@ class Gstr9ScreenState : public ReturnResultState<Gstr9Result> {
 public:
     using ReturnResultState::ReturnResultState;
 
-    std::string title() const override { return "GSTR-9"; }
+    std::string name() const override { return "GSTR-9"; }
+    std::string title() const override { return "GSTR-9 (Annual Return)"; }
+    std::string prompt() const override {
+        return "Select Financial Year and click Generate.\nGSTR-9 is annual consolidated return.";
+    }
+    std::string savedText(const std::string& path) const override { return "GSTR-9 Excel saved: " + path; }
+    // The six parts as named, nested figures, under their titles.
+    std::vector<std::pair<std::string, ReturnTree>> parts() const;
     bool byYear() const override { return true; }
     std::vector<ReturnCard> cards() const override;
     std::filesystem::path exportWorkbook(const std::filesystem::path& folder,

@@ -12,9 +12,10 @@ HsnEntry& HsnSummary::entryFor(const std::string& code, const std::string& unit)
 
 void HsnSummary::add(const ReturnDocument& doc) {
     const Decimal sign = Decimal::fromInt(doc.sign);
-    for (const ReturnLine& line : doc.lines) {
-        if (!line.hsn || line.hsn->empty()) continue;
-        HsnEntry& entry = entryFor(*line.hsn, line.unit);
+    for (const ReturnDocumentLine& line : doc.lines) {
+        const bool coded = line.hsn && !line.hsn->empty();
+        if (!coded && !uncoded_) uncoded_ = HsnEntry{"", line.unit, Decimal(), {}};
+        HsnEntry& entry = coded ? entryFor(*line.hsn, line.unit) : *uncoded_;
         // A quantity that is not a number adds nothing, the amounts of its line still count.
         if (const auto quantity = Decimal::parse(line.quantity)) entry.quantity += *quantity * sign;
         const auto signed_ = [&doc](std::int64_t paise) { return CheckedMoney::multiply(doc.sign, paise); };

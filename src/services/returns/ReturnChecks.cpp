@@ -56,7 +56,7 @@ bool ReturnChecks::knownPlaceOfSupply(const std::string& code) {
 void ReturnChecks::check(const ReturnDocument& doc, std::vector<std::string>& problems) {
     const std::string place = doc.placeOfSupplyText();
     if (!place.empty() && !knownPlaceOfSupply(place)) note(problems, doc, "unknown place of supply \"" + place + "\"");
-    for (const ReturnLine& line : doc.lines) {
+    for (const ReturnDocumentLine& line : doc.lines) {
         if (!GstRate::fromRate(line.gstRate)) {
             note(problems, doc, "unknown GST rate " + CommonUtil::paiseToRupees(line.gstRate) + "%");
         }

@@ -37,7 +37,7 @@ std::string ReturnScreenState::fyIdOfChosenYear() const {
 
 std::string ReturnScreenState::generate() {
     if (!byYear()) {
-        const std::string refused = period_.refusal();
+        const std::string refused = refusal();
         if (!refused.empty()) return refused;
     }
     std::string fyId;

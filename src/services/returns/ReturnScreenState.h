@@ -24,7 +24,15 @@ public:
     ReturnScreenState(Company company, std::int64_t nowMs, Money money);
     virtual ~ReturnScreenState() = default;
 
-    virtual std::string title() const = 0;
+    // The return's name ("GSTR-1"), which its workbook's folder dialog names.
+    virtual std::string name() const = 0;
+    // The screen's title, the prompt of a screen with nothing generated yet, and the confirmation
+    // of a saved workbook.
+    virtual std::string title() const { return name(); }
+    virtual std::string prompt() const { return "Select period and click Generate"; }
+    virtual std::string savedText(const std::string& path) const { return "Saved to " + path; }
+    // Why the chosen dates cannot be computed, or the empty text.
+    virtual std::string refusal() const { return period_.refusal(); }
     // True for the annual return, which is asked for by financial year.
     virtual bool byYear() const { return false; }
 

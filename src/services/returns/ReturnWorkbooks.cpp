@@ -181,13 +181,18 @@ std::filesystem::path ReturnWorkbooks::writeGstr2(const std::filesystem::path& f
 std::filesystem::path ReturnWorkbooks::writeGstr3B(const std::filesystem::path& folder, const Gstr3BResult& result,
                                                    const ReturnSheets::Progress& progress) {
     const auto path = folder / gstr3BFileName(result);
-    S sheets(path, 9 + static_cast<std::int64_t>(result.interStateUnregistered.size()), progress);
+    S sheets(path, 11 + static_cast<std::int64_t>(result.interStateUnregistered.size()), progress);
     sheets.sheet("3.1", {"Type", "Taxable Value", "IGST", "CGST", "SGST", "Cess"});
     const TaxFigures& out = result.taxableOutward;
     sheets.row({S::text("Taxable Outward"), S::rupees(out.taxable), S::rupees(out.igst), S::rupees(out.cgst),
                 S::rupees(out.sgst), S::rupees(out.cess)});
-    sheets.row({S::text("Nil / Exempt / Non GST"), S::rupees(result.nilExemptNonGst), S::number(0), S::number(0),
-                S::number(0), S::number(0)});
+    const TaxFigures& zero = result.zeroRatedOutward;
+    sheets.row({S::text("Zero Rated Outward"), S::rupees(zero.taxable), S::rupees(zero.igst), S::rupees(zero.cgst),
+                S::rupees(zero.sgst), S::rupees(zero.cess)});
+    for (const auto& [label, value] : {std::pair<const char*, std::int64_t>{"Nil Rated / Exempt", result.nilExempt},
+                                       {"Non GST", result.nonGst}}) {
+        sheets.row({S::text(label), S::rupees(value), S::number(0), S::number(0), S::number(0), S::number(0)});
+    }
     sheets.sheet("3.2", {"Place Of Supply", "Unregistered Taxable", "Composition", "UIN", "IGST"});
     for (const InterStateSupply& supply : result.interStateUnregistered) {
         sheets.row({S::text(supply.placeOfSupply), S::rupees(supply.unregistered), S::rupees(supply.composition),

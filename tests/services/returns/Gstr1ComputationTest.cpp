@@ -60,7 +60,9 @@ TEST_F(Gstr1ComputationTest, RoutesEveryDocumentToItsTable) {
          withPayable(ReturnBook::note("CREDIT_NOTE", "SALE", {taxed(10000, true)}, {}, "29"), 90'000'000), "b2cs"},
         {"debit note, unregistered, large inter-state",
          withPayable(ReturnBook::note("DEBIT_NOTE", "SALE", {taxed(10000, true)}, {}, "29"), 25'000'001), "cdnur"},
-        {"note with place of supply 96", ReturnBook::note("DEBIT_NOTE", "SALE", {taxed(100)}, Book::kRegistered, "96"), "cdnr"},
+        {"note to a party abroad, even one with a GSTIN", ReturnBook::note("DEBIT_NOTE", "SALE", {taxed(100)}, Book::kRegistered, "96"), "cdnur"},
+        {"small credit note to a party abroad", ReturnBook::note("CREDIT_NOTE", "SALE", {taxed(100)}, {}, "96"), "cdnur"},
+        {"unregistered inter-state, 10,000,001 in May 2024", withPayable(ReturnBook::sale({taxed(10000, true)}, {}, "29"), 10'000'001), "b2cs"},
     };
     for (const Case& item : cases) {
         ReturnBook fresh;
@@ -99,14 +101,22 @@ TEST_F(Gstr1ComputationTest, CancelledInvoiceCountsOnlyAsADocument) {
     EXPECT_EQ(result.docSummary.cancelledInvoices, 1);
 }
 
-TEST_F(Gstr1ComputationTest, WhollyExemptInvoiceGoesToItsBucketOnly) {
+// Lines outside the tax are reported by line: a wholly nil, exempt or non-GST invoice only in its
+// bucket, a taxable invoice's such lines in the bucket while the invoice is listed.
+TEST_F(Gstr1ComputationTest, LinesOutsideTheTaxGoToTheirBucketsLineByLine) {
     book.add(ReturnBook::sale({ofCategory("EXEMPT", 7000)}, Book::kRegistered));
-    book.add(ReturnBook::sale({ofCategory("NIL", 3000), ofCategory("EXEMPT", 4000)}));  // a mix is ordinary
+    book.add(ReturnBook::sale({ofCategory("NIL", 3000), ofCategory("EXEMPT", 4000)}));
+    book.add(ReturnBook::sale({taxed(10000), ofCategory("NON_GST", 2500)}));
     const Gstr1Result result = may();
-    ASSERT_EQ(result.nilRated().size(), 1u);
+    ASSERT_EQ(result.nilRated().size(), 2u);
     EXPECT_EQ(result.nilRated()[0].supplyType, "INTRAB2B");
     EXPECT_EQ(result.nilRated()[0].exempt, 7000);
-    EXPECT_EQ(result.b2cs.size(), 1u);
+    EXPECT_EQ(result.nilRated()[1].supplyType, "INTRAB2C");
+    EXPECT_EQ(result.nilRated()[1].nil, 3000);
+    EXPECT_EQ(result.nilRated()[1].exempt, 4000);
+    EXPECT_EQ(result.nilRated()[1].nonGst, 2500);
+    ASSERT_EQ(result.b2cs.size(), 1u);
+    EXPECT_EQ(result.b2cs[0].taxedValue(), 10000);
     EXPECT_EQ(result.docSummary.invoicesIssued, 1);
 }
 

@@ -121,11 +121,11 @@ TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
     ASSERT_EQ(b2cl.size(), 1u);
     EXPECT_EQ(b2cl[0]["members"]["pos"], "24");
     EXPECT_EQ(b2cl[0]["members"]["inv"][0]["members"]["itms"][0]["members"]["itm_det"]["keys"],
-              Json::parse(R"(["rt","txval","iamt"])"));
+              Json::parse(R"(["rt","txval","iamt","csamt"])"));
 
     const Json& b2cs = members["b2cs"];
     ASSERT_EQ(b2cs.size(), 1u);
-    EXPECT_EQ(b2cs[0]["keys"], Json::parse(R"(["pos","rt","txval","iamt","camt","samt"])"));
+    EXPECT_EQ(b2cs[0]["keys"], Json::parse(R"(["pos","rt","txval","iamt","camt","samt","csamt"])"));
     EXPECT_EQ(b2cs[0]["members"]["txval"], "6.00");  // 10.00 sold less 4.00 credited
     EXPECT_EQ(b2cs[0]["members"]["camt"], "0.54");
 
@@ -148,10 +148,12 @@ TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
     EXPECT_EQ(exportItem["members"]["rt"], 0.0);
 
     const Json& nil = members["nil"]["members"]["inv"];
-    ASSERT_EQ(nil.size(), 1u);
+    ASSERT_EQ(nil.size(), 2u);
     EXPECT_EQ(nil[0]["keys"], Json::parse(R"(["sply_ty","nil_amt","expt_amt","ngsup_amt"])"));
-    EXPECT_EQ(nil[0]["members"]["sply_ty"], "INTERB2C");
-    EXPECT_EQ(nil[0]["members"]["nil_amt"], "250000.00");
+    EXPECT_EQ(nil[0]["members"]["sply_ty"], "INTERB2B");  // INV/1's nil-rated line
+    EXPECT_EQ(nil[0]["members"]["nil_amt"], "50.00");
+    EXPECT_EQ(nil[1]["members"]["sply_ty"], "INTERB2C");
+    EXPECT_EQ(nil[1]["members"]["nil_amt"], "250000.00");
 
     const Json& hsn = members["hsn"]["members"]["data"];
     ASSERT_EQ(hsn.size(), 1u);
@@ -166,6 +168,78 @@ TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
     EXPECT_EQ(docs[0]["members"]["net_issue"], 4);
     EXPECT_EQ(docs[1]["members"]["num"], 2);
     EXPECT_EQ(docs[2]["members"]["num"], 1);
+}
+
+// A month a preparer files: exports with and without payment, a nil-rated line in a taxable
+// invoice, a B2C sale with cess, a credit note to the exporter and one on an exempt sale.
+TEST_F(Gstr1PortalJsonTest, MonthWithExportsNilLinesAndCessReadsBackMemberByMember) {
+    auto numbered = [](ReturnBook::Doc doc, const char* number, int dayOfMonth) {
+        doc.number = number;
+        doc.date = ReturnBook::day(5, dayOfMonth);
+        return doc;
+    };
+    ReturnBook::Line cessed = Book::line(20'000, 2800);
+    cessed.cess = 2'400;
+    ReturnBook::Line exempt = Book::line(5'000, 0);
+    exempt.category = "EXEMPT";
+    book.add(numbered(ReturnBook::sale({Book::line(100'000, 1800, true)}, {}, "96"), "EXP/1", 2));
+    book.add(numbered(ReturnBook::sale({Book::line(50'000, 0, true)}, {}, "96"), "EXP/2", 3));
+    book.add(numbered(ReturnBook::sale({Book::line(100'000), Book::line(40'000, 0)}, std::string("27AABCL0001A1Z1")),
+                      "INV/1", 4));
+    book.add(numbered(ReturnBook::sale({cessed}), "INV/2", 5));
+    book.add(numbered(ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(10'000, 1800, true)}, {}, "96"), "CN/1", 6));
+    book.add(numbered(ReturnBook::note("CREDIT_NOTE", "SALE", {exempt}, std::string("27AABCL0001A1Z1")), "CN/2", 7));
+    const Json members = throughPython(may())["members"];
+
+    const Json& exp = members["exp"];
+    ASSERT_EQ(exp.size(), 2u);
+    EXPECT_EQ(exp[0]["members"]["exp_typ"], "WPAY");
+    const Json& paid = exp[0]["members"]["inv"][0]["members"];
+    EXPECT_EQ(paid["inum"], "EXP/1");
+    EXPECT_EQ(paid["val"], "1180.00");
+    EXPECT_EQ(paid["itms"][0]["members"]["itm_det"]["members"],
+              Json::parse(R"({"rt": 18.0, "txval": "1000.00", "iamt": "180.00", "csamt": "0.00"})"));
+    EXPECT_EQ(exp[1]["members"]["exp_typ"], "WOPAY");
+    EXPECT_EQ(exp[1]["members"]["inv"][0]["members"]["itms"][0]["members"]["itm_det"]["members"]["txval"], "500.00");
+
+    const Json& b2b = members["b2b"];
+    ASSERT_EQ(b2b.size(), 1u);
+    const Json& invoice = b2b[0]["members"]["inv"][0]["members"];
+    EXPECT_EQ(invoice["val"], "1580.00");
+    ASSERT_EQ(invoice["itms"].size(), 1u);
+    EXPECT_EQ(invoice["itms"][0]["members"]["itm_det"]["members"]["txval"], "1000.00");
+
+    const Json& b2cs = members["b2cs"];
+    ASSERT_EQ(b2cs.size(), 1u);
+    EXPECT_EQ(b2cs[0]["members"], Json::parse(R"({"pos": "27", "rt": "28.00", "txval": "200.00", "iamt": "0.00",
+        "camt": "28.00", "samt": "28.00", "csamt": "24.00"})"));
+
+    const Json& cdnur = members["cdnur"];
+    ASSERT_EQ(cdnur.size(), 1u);
+    EXPECT_EQ(cdnur[0]["keys"], Json::parse(R"(["typ","nt_num","nt_dt","ntty","val","itms"])"));
+    EXPECT_EQ(cdnur[0]["members"]["typ"], "EXPWP");
+    EXPECT_EQ(cdnur[0]["members"]["nt_num"], "CN/1");
+    EXPECT_EQ(cdnur[0]["members"]["ntty"], "C");
+    EXPECT_EQ(cdnur[0]["members"]["val"], "118.00");
+    EXPECT_EQ(cdnur[0]["members"]["itms"][0]["members"]["itm_det"]["members"],
+              Json::parse(R"({"rt": "18.00", "txval": "100.00", "iamt": "18.00", "camt": "0.00", "samt": "0.00",
+                  "csamt": "0.00"})"));
+
+    const Json& onExempt = members["cdnr"][0]["members"]["nt"][0]["members"];
+    ASSERT_EQ(onExempt["itms"].size(), 1u);
+    EXPECT_EQ(onExempt["itms"][0]["members"]["itm_det"]["members"]["rt"], "0.00");
+    EXPECT_EQ(onExempt["itms"][0]["members"]["itm_det"]["members"]["txval"], "50.00");
+
+    const Json& nil = members["nil"]["members"]["inv"];
+    ASSERT_EQ(nil.size(), 1u);
+    EXPECT_EQ(nil[0]["members"], Json::parse(R"({"sply_ty": "INTRAB2B", "nil_amt": "400.00", "expt_amt": "0.00",
+        "ngsup_amt": "0.00"})"));
+
+    // Sections (credit notes lowering) plus the nil section make the HSN summary.
+    const Json& hsn = members["hsn"]["members"]["data"];
+    ASSERT_EQ(hsn.size(), 1u);
+    EXPECT_EQ(hsn[0]["members"]["txval"], "2950.00");  // 1000 + 500 + 1400 + 200 - 100 - 50
+    EXPECT_EQ(hsn[0]["members"]["csamt"], "24.00");
 }
 
 TEST_F(Gstr1PortalJsonTest, PeriodComesFromTheResult) {

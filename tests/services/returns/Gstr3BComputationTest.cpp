@@ -17,23 +17,36 @@ using Book = test::ReturnBook;
 ReturnPeriod mayOf2024() { return ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5); }
 
 
-// Credit set off head by head: payable, credit, then the expected cash and credit used.
-TEST(Gstr3BSetOffTest, IgstCreditCoversCgstThenSgst) {
+// Credit set off in the order of the law: payable, credit, then the expected cash and the
+// credit used against each head.
+TEST(Gstr3BSetOffTest, CreditIsSetOffInTheOrderOfTheLaw) {
     struct Case {
+        const char* what;
         TaxHeads payable, credit, cash, utilised;
     };
     const std::vector<Case> cases = {
-        {{10000, 5000, 5000, 0}, {16000, 2000, 2000, 0}, {0, 0, 0, 0}, {10000, 5000, 5000, 0}},
-        {{100, 100, 100, 0}, {150, 130, 20, 0}, {0, 0, 30, 0}, {100, 100, 70, 0}},
-        {{500, 100, 100, 0}, {200, 300, 10, 0}, {300, 0, 90, 0}, {200, 100, 10, 0}},
-        {{0, 0, 0, 50}, {0, 0, 0, 80}, {0, 0, 0, 0}, {0, 0, 0, 50}},
-        {{100, 0, 0, 0}, {-40, 0, 0, 0}, {100, 0, 0, 0}, {0, 0, 0, 0}},
+        {"IGST credit pays IGST, then CGST, then SGST; CGST credit never pays SGST",
+         {10000, 5000, 5000, 0}, {16000, 2000, 2000, 0}, {0, 0, 2000, 0}, {10000, 5000, 3000, 0}},
+        {"what IGST credit leaves of CGST is paid by CGST credit",
+         {100, 100, 100, 0}, {150, 130, 20, 0}, {0, 0, 80, 0}, {100, 100, 20, 0}},
+        {"CGST and SGST credit left over pay IGST",
+         {500, 100, 100, 0}, {200, 300, 10, 0}, {100, 0, 90, 0}, {400, 100, 10, 0}},
+        {"SGST credit pays IGST once SGST is paid",
+         {1000, 0, 50, 0}, {0, 0, 650, 0}, {400, 0, 0, 0}, {600, 0, 50, 0}},
+        {"cess credit pays only cess", {0, 0, 0, 50}, {0, 0, 0, 80}, {0, 0, 0, 0}, {0, 0, 0, 50}},
+        {"cess is never paid by GST credit", {0, 0, 0, 50}, {100, 100, 100, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}},
+        {"a negative credit is paid back in cash on its head", {100, 0, 0, 0}, {-40, 0, 0, 0}, {140, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"returns beyond purchases add to the cash, credit of other heads still set off",
+         {0, 9000, 9000, 0}, {0, -4500, -4500, 0}, {0, 13500, 13500, 0}, {0, 0, 0, 0}},
+        {"more credit than tax leaves no cash", {100, 100, 100, 0}, {1000, 1000, 1000, 0}, {0, 0, 0, 0},
+         {100, 100, 100, 0}},
     };
     for (const Case& item : cases) {
         TaxHeads utilised, cash;
         Gstr3BComputation::setOff(item.payable, item.credit, utilised, cash);
-        EXPECT_EQ(cash, item.cash);
-        EXPECT_EQ(utilised, item.utilised);
+        EXPECT_EQ(cash, item.cash) << item.what;
+        EXPECT_EQ(utilised, item.utilised) << item.what;
     }
 }
 

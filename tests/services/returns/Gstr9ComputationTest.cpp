@@ -49,5 +49,22 @@ TEST(Gstr9ComputationTest, PreviousYearSalesCountWhateverYearTheyAreFiledUnder) 
     EXPECT_EQ(result.partII.taxable, 0);
 }
 
+// Part VI holds every line: those without an HSN code in a row of their own, after the codes.
+TEST(Gstr9ComputationTest, LinesWithoutAnHsnCodeHaveTheirOwnRow) {
+    Book book;
+    Book::Line uncoded = Book::line(1000);
+    uncoded.hsn.reset();
+    Book::Line blank = Book::line(500);
+    blank.hsn = std::string();
+    book.add(Book::sale({Book::line(1000), uncoded, blank}, Book::kRegistered));
+    const Gstr9Result result = Gstr9Computation::compute(book.company, 2024, Book::kYear);
+    ASSERT_EQ(result.partVI.size(), 2u);
+    EXPECT_EQ(result.partVI[0].hsn, "8471");
+    EXPECT_EQ(result.partVI[1].hsn, "");
+    EXPECT_EQ(result.partVI[1].figures.taxable, 1500);
+    EXPECT_EQ(result.partVI[1].quantity.toString(), "2");
+    EXPECT_EQ(result.partVI[0].figures.taxable + result.partVI[1].figures.taxable, result.partII.taxable);
+}
+
 }  // namespace
 }  // namespace qv

@@ -29,12 +29,12 @@ std::string returnPeriod(std::int64_t ms) {
     return text;
 }
 
-// A document's lines summed per GST rate, rates in the order of their first line; lines at rate
-// 0 only where the section files them. Amounts are the stored, unsigned ones.
-std::vector<std::pair<std::int64_t, TaxFigures>> byRate(const ReturnDocument& doc, bool withZeroRate) {
+// A document's filed lines summed per GST rate, rates in the order of their first line. Amounts
+// are the stored, unsigned ones.
+std::vector<std::pair<std::int64_t, TaxFigures>> byRate(const ReturnDocument& doc) {
     std::vector<std::pair<std::int64_t, TaxFigures>> rates;
-    for (const ReturnLine& line : doc.lines) {
-        if (line.gstRate == 0 && !withZeroRate) continue;
+    for (const ReturnDocumentLine& line : doc.lines) {
+        if (!Gstr1Result::filedAsItem(doc, line)) continue;
         auto found = std::find_if(rates.begin(), rates.end(), [&](const auto& rate) { return rate.first == line.gstRate; });
         if (found == rates.end()) found = rates.insert(rates.end(), {line.gstRate, TaxFigures{}});
         found->second += TaxFigures{line.taxable, line.cgst, line.sgst, line.igst, line.cess};
@@ -44,10 +44,10 @@ std::vector<std::pair<std::int64_t, TaxFigures>> byRate(const ReturnDocument& do
 
 using ItemDetail = std::function<Json(std::int64_t rate, const TaxFigures& sums)>;
 
-Json items(const ReturnDocument& doc, bool withZeroRate, const ItemDetail& detail) {
+Json items(const ReturnDocument& doc, const ItemDetail& detail) {
     Json out = Json::array();
     int number = 0;
-    for (const auto& [rate, sums] : byRate(doc, withZeroRate)) {
+    for (const auto& [rate, sums] : byRate(doc)) {
         out.push_back({{"num", ++number}, {"itm_det", detail(rate, sums)}});
     }
     return out;
@@ -80,7 +80,7 @@ public:
                                        {"pos", placeOf(doc)},
                                        {"rchrg", "N"},
                                        {"inv_typ", "R"},
-                                       {"itms", items(doc, false, fullDetail(false))}};
+                                       {"itms", items(doc, fullDetail(false))}};
                        });
     }
 
@@ -90,10 +90,11 @@ public:
                            return Json{{"inum", doc.docNumber},
                                        {"idt", ReturnPeriods::documentDate(doc.docDate)},
                                        {"val", amount(doc.invoiceValue())},
-                                       {"itms", items(doc, false, [](std::int64_t rate, const TaxFigures& sums) {
+                                       {"itms", items(doc, [](std::int64_t rate, const TaxFigures& sums) {
                                             return Json{{"rt", amount(rate)},
                                                         {"txval", amount(sums.taxable)},
-                                                        {"iamt", amount(sums.igst)}};
+                                                        {"iamt", amount(sums.igst)},
+                                                        {"csamt", amount(sums.cess)}};
                                         })}};
                        });
     }
@@ -103,8 +104,8 @@ public:
         std::vector<std::pair<std::string, TaxFigures>> totals;
         std::vector<std::pair<std::string, std::int64_t>> keys;
         for (const ReturnDocument& doc : result_.b2cs) {
-            for (const ReturnLine& line : doc.lines) {
-                if (line.gstRate == 0) continue;
+            for (const ReturnDocumentLine& line : doc.lines) {
+                if (!Gstr1Result::filedAsItem(doc, line)) continue;
                 const std::string key = placeOf(doc) + "|" + std::to_string(line.gstRate);
                 auto found = std::find_if(totals.begin(), totals.end(), [&](const auto& total) { return total.first == key; });
                 if (found == totals.end()) {
@@ -112,7 +113,7 @@ public:
                     keys.emplace_back(placeOf(doc), line.gstRate);
                 }
                 found->second += TaxFigures{doc.sign * line.taxable, doc.sign * line.cgst, doc.sign * line.sgst,
-                                            doc.sign * line.igst, 0};
+                                            doc.sign * line.igst, doc.sign * line.cess};
             }
         }
         Json out = Json::array();
@@ -123,7 +124,8 @@ public:
                            {"txval", amount(sums.taxable)},
                            {"iamt", amount(sums.igst)},
                            {"camt", amount(sums.cgst)},
-                           {"samt", amount(sums.sgst)}});
+                           {"samt", amount(sums.sgst)},
+                           {"csamt", amount(sums.cess)}});
         }
         return out;
     }
@@ -135,18 +137,22 @@ public:
 
     Json cdnur() const {
         Json out = Json::array();
-        for (const ReturnDocument& doc : result_.cdnur) out.push_back(noteEntry(doc));
+        for (const ReturnDocument& doc : result_.cdnur) {
+            Json entry = {{"typ", !Gstr1Result::isExport(doc) ? "B2CL" : doc.igstAmount != 0 ? "EXPWP" : "EXPWOP"}};
+            entry.update(noteEntry(doc));
+            out.push_back(entry);
+        }
         return out;
     }
 
     Json exp() const {
         return grouped(result_.exports, "exp_typ", "inv",
-                       [](const ReturnDocument& doc) { return std::string(doc.igst() == 0 ? "WOPAY" : "WPAY"); },
+                       [](const ReturnDocument& doc) { return std::string(doc.igstAmount == 0 ? "WOPAY" : "WPAY"); },
                        [](const ReturnDocument& doc) {
                            return Json{{"inum", doc.docNumber},
                                        {"idt", ReturnPeriods::documentDate(doc.docDate)},
                                        {"val", amount(doc.invoiceValue())},
-                                       {"itms", items(doc, true, [](std::int64_t rate, const TaxFigures& sums) {
+                                       {"itms", items(doc, [](std::int64_t rate, const TaxFigures& sums) {
                                             return Json{{"rt", static_cast<double>(rate) / 100.0},
                                                         {"txval", amount(sums.taxable)},
                                                         {"iamt", amount(sums.igst)},
@@ -228,7 +234,7 @@ private:
                     {"nt_dt", ReturnPeriods::documentDate(doc.docDate)},
                     {"ntty", doc.docType == TransactionType::debitNote ? "D" : "C"},
                     {"val", amount(std::llabs(doc.invoiceValue()))},
-                    {"itms", items(doc, false, fullDetail(true))}};
+                    {"itms", items(doc, fullDetail(true))}};
     }
 };
 

@@ -12,12 +12,16 @@
 #include "services/returns/Gstr2Computation.h"
 #include "services/returns/Gstr3BComputation.h"
 #include "services/returns/Gstr9Computation.h"
+#include "services/returns/Gstr1PortalJson.h"
 #include "services/returns/HsnSummary.h"
+#include "services/returns/ReturnBook.h"
 #include "services/returns/ReturnPeriods.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <stdexcept>
 
@@ -42,6 +46,22 @@ struct Books {
         return ReturnPeriods::month(summary.companyId, summary.fyId, calendarMonth >= 4 ? kBooksYear : kBooksYear + 1,
                                     calendarMonth);
     }
+    // Posted sale documents of the period whose place of supply is abroad (notes that only adjust
+    // a value, without lines or tax, carry nothing to file).
+    std::int64_t exportsIn(const ReturnPeriod& period, const std::string& table) {
+        const std::string side =
+            table == "invoice" ? "doc_type = 'SALE' AND is_cancelled = 0"
+                               : "base_doc_type = 'SALE' AND (cgst_paise + sgst_paise + igst_paise + cess_paise <> 0"
+                                 " OR EXISTS (SELECT 1 FROM line_item l WHERE l.doc_id = d.doc_id AND l.is_deleted = 0))";
+        return files.db()
+            .queryOne("SELECT COUNT(*) AS n FROM " + table + " d WHERE company_id = ? AND fy_id = ? AND " + side +
+                          " AND status = 'POSTED' AND is_deleted = 0 AND place_of_supply = '96'"
+                          " AND doc_date BETWEEN ? AND ?",
+                      Json::array({period.companyId, period.fyId, period.fromMs, period.toMs}))
+            ->at("n")
+            .get<std::int64_t>();
+    }
+
     ReturnPeriod year() const { return ReturnPeriods::financialYear(summary.companyId, summary.fyId, kBooksYear); }
 
     // Credits less debits of the account with this code over the period's vouchers.
@@ -56,10 +76,103 @@ struct Books {
     }
 };
 
+// The tables' figures: an invoice's lines outside the tax are in the nil buckets instead, unless
+// it is an export.
 TaxFigures tablesOf(const Gstr1Result& result) {
     TaxFigures sum;
     for (const auto* table : {&result.b2b, &result.b2cl, &result.b2cs, &result.exports, &result.cdnr, &result.cdnur}) {
-        for (const ReturnDocument& doc : *table) sum.add(doc);
+        for (const ReturnDocument& doc : *table) {
+            sum.add(doc);
+            if (!doc.isNote && !Gstr1Result::isExport(doc)) sum.taxable -= doc.outsideTaxValue();
+        }
+    }
+    return sum;
+}
+
+// "1234.50" as paise.
+std::int64_t paiseOf(const Json& text) {
+    std::string digits = text.get<std::string>();
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    return std::stoll(digits);
+}
+
+std::int64_t itemsTaxable(const Json& entry, int sign = 1) {
+    std::int64_t sum = 0;
+    for (const Json& item : entry.at("itms")) sum += sign * paiseOf(item.at("itm_det").at("txval"));
+    return sum;
+}
+
+// What the portal file says was supplied: its sections (notes with their sign) plus its nil
+// section, against its HSN summary; and the places of supply its sections name.
+struct FiledFigures {
+    std::int64_t sections = 0;
+    std::int64_t hsn = 0;
+    std::int64_t exportInvoices = 0;
+    std::int64_t exportNotes = 0;
+    std::int64_t exportPlacesElsewhere = 0;
+
+    explicit FiledFigures(const Json& file) {
+        for (const char* section : {"b2b", "b2cl"}) {
+            for (const Json& group : file.at(section)) {
+                for (const Json& inv : group.at("inv")) {
+                    sections += itemsTaxable(inv);
+                    exportPlacesElsewhere += inv.value("pos", "") == "96" || group.value("pos", "") == "96";
+                }
+            }
+        }
+        for (const Json& row : file.at("b2cs")) {
+            sections += paiseOf(row.at("txval"));
+            exportPlacesElsewhere += row.at("pos") == "96";
+        }
+        for (const Json& group : file.at("exp")) {
+            for (const Json& inv : group.at("inv")) {
+                sections += itemsTaxable(inv);
+                ++exportInvoices;
+            }
+        }
+        const auto notes = [&](const Json& note) {
+            sections += itemsTaxable(note, note.at("ntty") == "C" ? -1 : 1);
+            exportNotes += note.value("typ", "").rfind("EXP", 0) == 0;
+        };
+        for (const Json& group : file.at("cdnr")) {
+            for (const Json& note : group.at("nt")) notes(note);
+        }
+        for (const Json& note : file.at("cdnur")) notes(note);
+        for (const Json& row : file.at("nil").at("inv")) {
+            sections += paiseOf(row.at("nil_amt")) + paiseOf(row.at("expt_amt")) + paiseOf(row.at("ngsup_amt"));
+        }
+        for (const Json& row : file.at("hsn").at("data")) hsn += paiseOf(row.at("txval"));
+    }
+};
+
+// Cash is paid on a head only when no credit that could pay it is left.
+void expectLawfulSetOff(const Gstr3BResult& summary) {
+    const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
+    const TaxHeads& credit = summary.netItc;
+    const std::int64_t unused = positive(credit.igst) + positive(credit.cgst) + positive(credit.sgst) +
+                                positive(credit.cess) - summary.itcUtilised.total();
+    const std::int64_t unusedGst = unused - (positive(credit.cess) - summary.itcUtilised.cess);
+    EXPECT_GE(unusedGst, 0);
+    if (summary.cashPayable.igst > 0) {
+        EXPECT_EQ(unusedGst, 0);
+    }
+    if (summary.cashPayable.cgst > 0) {
+        EXPECT_LE(unusedGst, positive(credit.sgst));
+    }
+    if (summary.cashPayable.sgst > 0) {
+        EXPECT_LE(unusedGst, positive(credit.cgst));
+    }
+    // Cash is the tax less the credit, what a head gave back added, what lies unused not taken.
+    EXPECT_EQ(summary.cashPayable.total(), summary.taxPayable.total() - credit.total() + unused);
+}
+
+// The notes' lines outside the tax (other than exporters'), which GSTR-3B puts with the nil value.
+std::int64_t notesOutsideTax(const Gstr1Result& result) {
+    std::int64_t sum = 0;
+    for (const auto* table : {&result.b2cs, &result.cdnr, &result.cdnur}) {
+        for (const ReturnDocument& doc : *table) {
+            if (doc.isNote && !Gstr1Result::isExport(doc)) sum += doc.outsideTaxValue();
+        }
     }
     return sum;
 }
@@ -83,7 +196,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     std::int64_t exported = 0, notes = 0, nilRated = 0;
     TaxFigures outwardOfMonths;
     TaxHeads creditOfMonths, payableOfMonths;
-    std::int64_t nilOfMonths = 0;
+    std::int64_t nilOfMonths = 0, interStateOfMonths = 0;
     HsnSummary hsnOfMonths;
     for (int index = 0; index < 12; ++index) {
         const ReturnPeriod month = books.month(index);
@@ -110,13 +223,17 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         // GSTR-3B computed on its own is the one made from the full returns.
         const Gstr3BResult summed = Gstr3BComputation::compute(books.company, month);
         EXPECT_EQ(summed.taxableOutward, summary.taxableOutward);
-        EXPECT_EQ(summed.nilExemptNonGst, summary.nilExemptNonGst);
+        EXPECT_EQ(summed.zeroRatedOutward, summary.zeroRatedOutward);
+        EXPECT_EQ(summed.nilExempt, summary.nilExempt);
+        EXPECT_EQ(summed.nonGst, summary.nonGst);
         EXPECT_EQ(summed.netItc, summary.netItc);
         EXPECT_EQ(summed.nilRatedInward, summary.nilRatedInward);
         EXPECT_EQ(summed.cashPayable, summary.cashPayable);
         EXPECT_EQ(summed.interStateUnregistered.size(), summary.interStateUnregistered.size());
+        EXPECT_EQ(summary.nilExemptNonGst(), nil + notesOutsideTax(outward));
+        expectLawfulSetOff(summary);
 
-        EXPECT_EQ(summary.taxableOutward.tax(), books.movement("GST_OUTPUT", month));
+        EXPECT_EQ(summary.taxableOutward.tax() + summary.zeroRatedOutward.tax(), books.movement("GST_OUTPUT", month));
         EXPECT_EQ(summary.netItc.total(), -books.movement("GST_INPUT", month));
         EXPECT_EQ(summary.netItc.total(), inward.summary.totalItc());
 
@@ -124,7 +241,17 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         notes += outward.docSummary.creditNotes + static_cast<std::int64_t>(inward.cdn.size());
         nilRated += nil;
         outwardOfMonths += summary.taxableOutward;
-        nilOfMonths += summary.nilExemptNonGst;
+        outwardOfMonths += summary.zeroRatedOutward;
+        nilOfMonths += summary.nilExemptNonGst();
+        interStateOfMonths += static_cast<std::int64_t>(summary.interStateUnregistered.size());
+
+        // The portal file adds up as the return does, and files exports only as exports.
+        const FiledFigures filed(Json::parse(Gstr1PortalJson::text(outward, books.company)));
+        EXPECT_EQ(filed.sections, filed.hsn);
+        EXPECT_EQ(filed.hsn, hsn.taxable);
+        EXPECT_EQ(filed.exportPlacesElsewhere, 0);
+        EXPECT_EQ(filed.exportInvoices, books.exportsIn(month, "invoice"));
+        EXPECT_EQ(filed.exportNotes, books.exportsIn(month, "credit_debit_note"));
         creditOfMonths += summary.netItc;
         payableOfMonths += summary.taxPayable;
         for (const HsnEntry& entry : outward.hsn) hsnOfMonths.add(entry);
@@ -133,6 +260,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     EXPECT_GT(exported, 0);
     EXPECT_GT(notes, 0);
     EXPECT_GT(nilRated, 0);
+    EXPECT_GT(interStateOfMonths, 0);
 
     const Gstr9Result annual = Gstr9Computation::compute(books.company, kBooksYear, books.summary.fyId);
     EXPECT_EQ(annual.partII, outwardOfMonths);
@@ -209,8 +337,179 @@ TEST(ReturnsTieOutPriceNotesTest, PriceNotesWithGstTakeItBackInTheLedgersAndTheR
     const Gstr3BResult summary = Gstr3BComputation::from(outward, inward);
     EXPECT_TRUE(holds(outward.cdnr, credit));
     EXPECT_TRUE(holds(inward.cdn, debit));
-    EXPECT_EQ(summary.taxableOutward.tax(), books.movement("GST_OUTPUT", month));
+    EXPECT_EQ(summary.taxableOutward.tax() + summary.zeroRatedOutward.tax(), books.movement("GST_OUTPUT", month));
     EXPECT_EQ(summary.netItc.total(), -books.movement("GST_INPUT", month));
+}
+
+// A book worked by hand, May 2024, the company in Maharashtra (27):
+//   INV1  registered, in the state: 1,000,000 at 18% and a nil-rated line of 400,000
+//   INV2  registered, Karnataka: 5,000,000 at 18% (IGST 900,000)
+//   INV3  unregistered, Karnataka, small: 3,000,000 at 18% (IGST 540,000)
+//   INV4  export with payment: 2,000,000 at 18% (IGST 360,000)
+//   INV5  unregistered, in the state: 400,000 at 18% with cess 10,000
+//   CN1   credit note on INV1: 100,000 at 18%
+//   PB1   purchase in the state: 3,000,000 at 18% (credit 270,000 + 270,000)
+//   DN1   return of part of PB1: 200,000 at 18%
+// Payable: IGST 1,800,000, CGST and SGST 117,000 each, cess 10,000; credit CGST and SGST 252,000
+// each. CGST and SGST credit pay their own heads and then 135,000 each of IGST, so IGST in cash
+// is 1,530,000.
+class ReturnsTieOutHandBookTest : public ::testing::Test {
+protected:
+    test::ReturnBook book;
+
+    ReturnsTieOutHandBookTest() {
+        using Book = test::ReturnBook;
+        const std::string local = "27AABCL0001A1Z1";
+        book.add(Book::sale({Book::line(1'000'000), Book::line(400'000, 0)}, local));
+        book.add(Book::sale({Book::line(5'000'000, 1800, true)}, std::string(Book::kRegistered), "29"));
+        book.add(Book::sale({Book::line(3'000'000, 1800, true)}, std::nullopt, "29"));
+        book.add(Book::sale({Book::line(2'000'000, 1800, true)}, std::nullopt, "96"));
+        Book::Line cessed = Book::line(400'000);
+        cessed.cess = 10'000;
+        book.add(Book::sale({cessed}));
+        book.add(Book::note("CREDIT_NOTE", "SALE", {Book::line(100'000)}, local));
+        book.add(Book::purchase({Book::line(3'000'000)}));
+        book.add(Book::note("DEBIT_NOTE", "PURCHASE", {Book::line(200'000)}, std::string("27AABS0001A1Z1")));
+    }
+    static ReturnPeriod may() { return ReturnPeriods::month(test::ReturnBook::kCompany, test::ReturnBook::kYear, 2024, 5); }
+};
+
+TEST_F(ReturnsTieOutHandBookTest, EveryFigureIsWhatAPreparerFiles) {
+    const Gstr3BResult r = Gstr3BComputation::compute(book.company, may());
+    ASSERT_EQ(r.interStateUnregistered.size(), 1u);
+    const InterStateSupply& karnataka = r.interStateUnregistered[0];
+    const std::vector<std::tuple<const char*, std::int64_t, std::int64_t>> figures = {
+        {"3.1(a) taxable", r.taxableOutward.taxable, 9'300'000},
+        {"3.1(a) IGST", r.taxableOutward.igst, 1'440'000},
+        {"3.1(a) CGST", r.taxableOutward.cgst, 117'000},
+        {"3.1(a) SGST", r.taxableOutward.sgst, 117'000},
+        {"3.1(a) cess", r.taxableOutward.cess, 10'000},
+        {"3.1(b) taxable", r.zeroRatedOutward.taxable, 2'000'000},
+        {"3.1(b) IGST", r.zeroRatedOutward.igst, 360'000},
+        {"3.1(c)", r.nilExempt, 400'000},
+        {"3.1(e)", r.nonGst, 0},
+        {"3.2 Karnataka taxable", karnataka.unregistered, 3'000'000},
+        {"3.2 Karnataka IGST", karnataka.igst, 540'000},
+        {"4 net CGST", r.netItc.cgst, 252'000},
+        {"4 net SGST", r.netItc.sgst, 252'000},
+        {"6 payable IGST", r.taxPayable.igst, 1'800'000},
+        {"6 cash IGST", r.cashPayable.igst, 1'530'000},
+        {"6 cash CGST", r.cashPayable.cgst, 0},
+        {"6 cash SGST", r.cashPayable.sgst, 0},
+        {"6 cash cess", r.cashPayable.cess, 10'000},
+        {"6 credit used against IGST", r.itcUtilised.igst, 270'000},
+    };
+    for (const auto& [what, actual, expected] : figures) EXPECT_EQ(actual, expected) << what;
+    EXPECT_EQ(karnataka.placeOfSupply, "29");
+}
+
+// Small books, each showing one rule of the returns: its documents, its month and the figures
+// it must give.
+struct RuleCase {
+    const char* what;
+    std::vector<test::ReturnBook::Doc> docs;
+    int month;
+    std::function<std::vector<std::pair<std::int64_t, std::int64_t>>(const Gstr1Result&, const Gstr3BResult&)> figures;
+};
+
+test::ReturnBook::Doc on(test::ReturnBook::Doc doc, int month, int dayOfMonth = 10) {
+    doc.date = test::ReturnBook::day(month, dayOfMonth);
+    return doc;
+}
+
+test::ReturnBook::Line ofCategory(std::int64_t taxable, const char* category) {
+    test::ReturnBook::Line line = test::ReturnBook::line(taxable, 0);
+    line.category = category;
+    return line;
+}
+
+TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
+    using Book = test::ReturnBook;
+    const std::string supplier = "27AABS0001A1Z1";
+    const auto large = [](std::int64_t payable, int month) {
+        Book::Doc doc = on(Book::sale({Book::line(100'000, 1800, true)}, std::nullopt, "29"), month);
+        doc.payable = payable;
+        return doc;
+    };
+    const std::vector<RuleCase> cases = {
+        {"returns beyond the month's purchases add their credit to the cash payable",
+         {on(Book::purchase({Book::line(50'000)}), 5),
+          on(Book::note("DEBIT_NOTE", "PURCHASE", {Book::line(50'000)}, supplier), 6),
+          on(Book::sale({Book::line(100'000)}), 6)},
+         6,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.netItc.cgst, -4'500}, {r.netItc.sgst, -4'500}, {r.cashPayable.total(), 27'000}};
+         }},
+        {"a nil-rated line inside a taxable invoice is no taxable supply",
+         {on(Book::sale({Book::line(100'000), Book::line(40'000, 0)}, std::string(Book::kRegistered)), 5)},
+         5,
+         [](const Gstr1Result& g, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxableOutward.taxable, 100'000}, {r.nilExempt, 40'000}, {g.nilBuckets[0].nil, 40'000},
+                 {static_cast<std::int64_t>(g.b2b.size()), 1}};
+         }},
+        {"a credit note on an exempt invoice lowers the exempt value, not the taxable",
+         {on(Book::sale({ofCategory(50'000, "EXEMPT")}), 5),
+          on(Book::note("CREDIT_NOTE", "SALE", {ofCategory(10'000, "EXEMPT")}), 5),
+          on(Book::sale({ofCategory(7'000, "NON_GST")}), 5)},
+         5,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxableOutward.taxable, 0}, {r.nilExempt, 40'000}, {r.nonGst, 7'000}};
+         }},
+        {"exports are zero-rated, outside 3.1(a) and 3.2, and a note to the exporter is a cdnur",
+         {on(Book::sale({Book::line(80'000, 0, true)}, std::nullopt, "96"), 5),
+          on(Book::note("CREDIT_NOTE", "SALE", {Book::line(10'000, 0, true)}, std::nullopt, "96"), 5)},
+         5,
+         [](const Gstr1Result& g, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.zeroRatedOutward.taxable, 70'000}, {r.taxableOutward.taxable, 0},
+                 {static_cast<std::int64_t>(r.interStateUnregistered.size()), 0},
+                 {static_cast<std::int64_t>(g.exports.size()), 1}, {static_cast<std::int64_t>(g.cdnur.size()), 1},
+                 {static_cast<std::int64_t>(g.b2cs.size()), 0}, {r.nilExempt, 0}};
+         }},
+        {"an unregistered party's small inter-state supplies are listed in 3.2, notes netted",
+         {on(Book::sale({Book::line(300'000, 1800, true)}, std::nullopt, "29"), 5),
+          on(Book::note("CREDIT_NOTE", "SALE", {Book::line(100'000, 1800, true)}, std::nullopt, "29"), 5)},
+         5,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             const InterStateSupply first = r.interStateUnregistered.empty() ? InterStateSupply{} : r.interStateUnregistered[0];
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {static_cast<std::int64_t>(r.interStateUnregistered.size()), 1},
+                 {first.unregistered, 200'000}, {first.igst, 36'000}};
+         }},
+        {"before August 2024 an invoice is large above 2,50,000.00 rupees",
+         {large(25'000'000, 7), large(25'000'001, 7), large(10'000'001, 7)},
+         7,
+         [](const Gstr1Result& g, const Gstr3BResult&) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {static_cast<std::int64_t>(g.b2cl.size()), 1}, {static_cast<std::int64_t>(g.b2cs.size()), 2}};
+         }},
+        {"from August 2024 an invoice is large above 1,00,000.00 rupees",
+         {large(10'000'000, 8), large(10'000'001, 8), large(25'000'001, 8)},
+         8,
+         [](const Gstr1Result& g, const Gstr3BResult&) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {static_cast<std::int64_t>(g.b2cl.size()), 2}, {static_cast<std::int64_t>(g.b2cs.size()), 1}};
+         }},
+    };
+    for (const RuleCase& item : cases) {
+        Book book;
+        for (const Book::Doc& doc : item.docs) book.add(doc);
+        const ReturnPeriod month = ReturnPeriods::month(Book::kCompany, Book::kYear, 2024, item.month);
+        const Gstr1Result outward = Gstr1Computation::compute(book.company, month);
+        const Gstr3BResult summary = Gstr3BComputation::compute(book.company, month);
+        const auto figures = item.figures(outward, summary);
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            EXPECT_EQ(figures[i].first, figures[i].second) << item.what << ", figure " << i;
+        }
+        // The return made from the documents' totals is the one made from their lines.
+        const Gstr3BResult full = Gstr3BComputation::from(outward, Gstr2Computation::compute(month));
+        EXPECT_EQ(full.taxableOutward, summary.taxableOutward) << item.what;
+        EXPECT_EQ(full.nilExemptNonGst(), summary.nilExemptNonGst()) << item.what;
+        EXPECT_EQ(full.cashPayable, summary.cashPayable) << item.what;
+    }
 }
 
 }  // namespace

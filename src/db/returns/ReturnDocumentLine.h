@@ -7,7 +7,7 @@
 namespace qv {
 
 // One line of a return's document, with its amounts as stored (never signed).
-struct ReturnLine {
+struct ReturnDocumentLine {
     std::optional<std::string> hsn;
     std::string quantity;  // decimal text as stored
     std::string unit;      // the unit label as stored ("Piece")
