@@ -61,8 +61,15 @@ TEST(PartyFormTest, EachBadInputGetsItsMessageUnderItsField) {
          "Opening Balance must be an amount like 1500.50"},
         {"amount too long for the books", [](PartyForm::Input& in) { in.creditLimit = "99999999999999999"; },
          F::CreditLimit, "Credit Limit must be an amount like 1500.50"},
+        {"balance a paisa above the ceiling", [](PartyForm::Input& in) { in.openingBalance = "100000000000.01"; },
+         F::OpeningBalance, "Amount is too large"},
+        {"limit a paisa above the ceiling", [](PartyForm::Input& in) { in.creditLimit = "100000000000.01"; },
+         F::CreditLimit, "Amount is too large"},
     };
     EXPECT_TRUE(PartyForm::validate(completeInput()).empty());
+    PartyForm::Input atCeiling = completeInput();
+    atCeiling.openingBalance = atCeiling.creditLimit = "100000000000.00";
+    EXPECT_TRUE(PartyForm::validate(atCeiling).empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PartyForm::Input in = completeInput();

@@ -43,8 +43,9 @@ TEST(AmountLimitTest, TextAtTheCeilingPassesAndAboveIsRefused) {
         {"", true},
     };
     for (const auto& [text, allowed] : amounts) {
-        EXPECT_EQ(AmountLimit::rupeesError(text), allowed ? std::nullopt : std::optional<std::string>("Amount is too large"))
-            << '"' << text << '"';
+        const std::optional<std::string> expected =
+            allowed ? std::nullopt : std::optional<std::string>("Amount is too large");
+        EXPECT_EQ(AmountLimit::rupeesError(text), expected) << '"' << text << '"';
     }
     const std::pair<const char*, bool> quantities[] = {
         {"1000000000", true}, {"-1000000000", true}, {"999999999.999", true},

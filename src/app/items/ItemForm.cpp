@@ -249,7 +249,9 @@ QString ItemForm::discountCheck() const {
     if (texts.discount.trimmed().isEmpty()) return {};
     const auto discount = itemFormDecimal(texts.discount);
     if (!discount) return QStringLiteral("Please enter a valid number");
-    if (auto tooLarge = AmountLimit::rupeesError(texts.discount.toStdString())) return QString::fromStdString(*tooLarge);
+    if (auto tooLarge = AmountLimit::rupeesError(texts.discount.toStdString())) {
+        return QString::fromStdString(*tooLarge);
+    }
     if (discountType_ == QStringLiteral("PERCENT")) {
         return *discount > Decimal::fromInt(99) ? QStringLiteral("Please enter a valid discount percentage") : QString();
     }

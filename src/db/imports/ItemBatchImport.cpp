@@ -172,8 +172,9 @@ Item buildItem(const Row& row, PieceState& state, Txn& txn, const std::string& c
     const std::int64_t discount = CommonUtil::rupeesToPaise(cell(row, kDiscount));
     const Decimal openingStock = decimalOrZero(cell(row, kOpeningStock));
     const Decimal minStock = decimalOrZero(cell(row, kMinStock));
-    if (!AmountLimit::allowsPaise(*sale) || !AmountLimit::allowsPaise(*purchase) || !AmountLimit::allowsPaise(discount) ||
-        !AmountLimit::allowsPaise(StockLedger::amountPaise(openingStock, *purchase))) {
+    const std::int64_t stockValue = StockLedger::amountPaise(openingStock, *purchase);
+    if (!AmountLimit::allowsPaise(*sale) || !AmountLimit::allowsPaise(*purchase) ||
+        !AmountLimit::allowsPaise(discount) || !AmountLimit::allowsPaise(stockValue)) {
         throw AppError(std::string(AmountLimit::kAmountTooLarge) + " for Item " + name);
     }
     if (!AmountLimit::allowsQuantity(openingStock) || !AmountLimit::allowsQuantity(minStock)) {

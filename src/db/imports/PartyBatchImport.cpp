@@ -243,7 +243,9 @@ private:
         std::optional<std::string> text = cellAt(row, position);
         if (!text || !isRupees(*text)) fail("Invalid " + label + " for " + name);
         const std::int64_t paise = CommonUtil::rupeesToPaise(*text);
-        if (!AmountLimit::allowsPaise(paise)) fail(std::string(AmountLimit::kAmountTooLarge) + ": " + label + " for " + name);
+        if (!AmountLimit::allowsPaise(paise)) {
+            fail(std::string(AmountLimit::kAmountTooLarge) + ": " + label + " for " + name);
+        }
         return paise;
     }
 };

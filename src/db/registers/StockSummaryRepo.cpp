@@ -43,7 +43,7 @@ void addGroup(const Json& group, ItemStock& stock) {
     if (kInward.count(kind)) stock.inward += qty;
     if (kOutward.count(kind)) stock.outward += qty.isNegative() ? -qty : qty;
     stock.closing += qty;
-    stock.value = CheckedMoney::add(stock.value, group.at("amount").is_number() ? group.at("amount").get<std::int64_t>() : 0);
+    stock.value = CheckedMoney::add(stock.value, CheckedMoney::paiseOf(group.at("amount")));
     const std::int64_t date = group.at("last_date").get<std::int64_t>();
     if (!stock.hasRate || date > stock.rateDate) {
         stock.rate = group.at("rate").is_number() ? group.at("rate").get<std::int64_t>() : 0;

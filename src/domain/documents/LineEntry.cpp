@@ -2,6 +2,7 @@
 
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
+#include "domain/CheckedMoney.h"
 #include "domain/documents/DocumentTax.h"
 
 #include <algorithm>
@@ -61,8 +62,9 @@ DiscountShares shareDiscount(const Item& item, std::int64_t discountValue, std::
         return {discountValue, discountValue};
     }
     const bool packLarger = packGross >= looseGross;
+    const Decimal whole = Decimal::fromInt(CheckedMoney::add(packGross, looseGross));
     const Decimal smallerShare = (Decimal::fromInt(discountValue) * Decimal::fromInt(packLarger ? looseGross : packGross))
-                                     .divide(Decimal::fromInt(packGross + looseGross), 0, RoundingMode::TowardZero);
+                                     .divide(whole, 0, RoundingMode::TowardZero);
     const std::int64_t smaller = smallerShare.toInt64();
     return packLarger ? DiscountShares{discountValue - smaller, smaller} : DiscountShares{smaller, discountValue - smaller};
 }

@@ -62,6 +62,8 @@ EditorOutcome ItemEntryFlow::finish(DocumentEditorCore& core, const Request& req
         if (!facts.item) return EditorOutcome::silent();
         const Item& item = *facts.item;
         const std::int64_t gross = DocumentTax::gross(request.entry.ratePaise, request.entry.quantity);
+        // Before anything is worked out from it: a gross beyond the ceiling is no sale.
+        if (!core.row.checkLineWithin(gross)) return EditorOutcome::silent();
         if (!core.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
         const Decimal onDocument = LineEntry::quantityAfterEntry(core.lines, item, request.entry);
         if (rules.refuseShortage && !core.config().getBool("item_allow_negative_stock") &&

@@ -21,15 +21,23 @@ bool ItemRow::validateFields() {
     // parse failure, or a negative one raise the price.
     const std::string_view typed = TextUtil::trim(discount);
     const std::optional<Decimal> value = typed.empty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(typed);
-    discountError = value && value->sign() >= 0 ? AmountLimit::rupeesError(typed) : std::optional<std::string>(kDiscountMessage);
+    discountError =
+        value && value->sign() >= 0 ? AmountLimit::rupeesError(typed) : std::optional<std::string>(kDiscountMessage);
     return !qtyError && !unitError && !rateError && !discountError;
 }
 
+bool ItemRow::checkLineWithin(std::int64_t grossPaise) {
+    const bool within = AmountLimit::allowsPaise(grossPaise);
+    if (!within) rateError = AmountLimit::kAmountTooLarge;
+    return within;
+}
+
 bool ItemRow::checkLinesWithin(const std::vector<LineItem>& lines, std::int64_t documentTotalPaise) {
-    const bool within = AmountLimit::allowsPaise(documentTotalPaise) &&
-                        std::all_of(lines.begin(), lines.end(), [](const LineItem& line) {
-                            return AmountLimit::allowsPaise(line.subtotalPaise) && AmountLimit::allowsPaise(line.lineTotalPaise);
-                        });
+    const auto lineWithin = [](const LineItem& line) {
+        return AmountLimit::allowsPaise(line.subtotalPaise) && AmountLimit::allowsPaise(line.lineTotalPaise);
+    };
+    const bool within =
+        AmountLimit::allowsPaise(documentTotalPaise) && std::all_of(lines.begin(), lines.end(), lineWithin);
     if (!within) rateError = AmountLimit::kAmountTooLarge;
     return within;
 }

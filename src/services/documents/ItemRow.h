@@ -45,8 +45,11 @@ struct ItemRow {
     // discount type: paise, or hundredths of a percent) is more than its gross `grossPaise`; a
     // line worth less than nothing would carry negative tax. True when it is not.
     bool checkDiscountWithin(const Item& item, std::int64_t grossPaise, std::int64_t discountValue);
-    // Sets "Amount is too large" under the rate when a line the entry leaves on the document, or
-    // the document's total, is beyond the ceiling of an amount; true when none is.
+    // Sets "Amount is too large" under the rate when the entry's gross `grossPaise` (clamped, never
+    // wrapped) is beyond the ceiling of an amount; true when it is not.
+    bool checkLineWithin(std::int64_t grossPaise);
+    // The same when a line the entry leaves on the document, or the document's total, is beyond
+    // the ceiling; true when none is.
     bool checkLinesWithin(const std::vector<LineItem>& lines, std::int64_t documentTotalPaise);
     // Back to adding: no item, no edited line, empty texts (the note editor keeps its index).
     void clearItem();

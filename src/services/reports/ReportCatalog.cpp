@@ -82,7 +82,8 @@ ReportDefinition registerSpec(RegisterRepo::Side side) {
         const std::int64_t gross = intAt(summary, sales ? "grossSales" : "grossPurchase");
         const std::int64_t credit = intAt(summary, "creditAmount");
         const std::int64_t debit = intAt(summary, "debitAmount");
-        const std::int64_t notes = sales ? CheckedMoney::subtract(debit, credit) : CheckedMoney::subtract(credit, debit);
+        const std::int64_t notes =
+            sales ? CheckedMoney::subtract(debit, credit) : CheckedMoney::subtract(credit, debit);
         const std::int64_t net = CheckedMoney::add(gross, notes);
         if (sales) return Figures{{"Gross Sale: " + money(gross)}, {"Net Sale: " + money(net)}};
         return Figures{{"Gross Amount: " + money(gross)}, {"Net Amount: " + money(net)}};
@@ -172,7 +173,9 @@ ReportDefinition trialBalanceSpec() {
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const Json trial = StatementRepo::getTrialBalanceData(in.asOn, in.companyId, in.fyId);
         std::vector<Json> rows = trial["rows"].get<std::vector<Json>>();
-        for (Json& row : rows) row["net_paise"] = CheckedMoney::subtract(intAt(row, "debit_paise"), intAt(row, "credit_paise"));
+        for (Json& row : rows) {
+            row["net_paise"] = CheckedMoney::subtract(intAt(row, "debit_paise"), intAt(row, "credit_paise"));
+        }
         return rows;
     };
     spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };

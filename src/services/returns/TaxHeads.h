@@ -14,7 +14,9 @@ struct TaxHeads {
     std::int64_t sgst = 0;
     std::int64_t cess = 0;
 
-    std::int64_t total() const { return CheckedMoney::add(CheckedMoney::add(igst, cgst), CheckedMoney::add(sgst, cess)); }
+    std::int64_t total() const {
+        return CheckedMoney::add(CheckedMoney::add(igst, cgst), CheckedMoney::add(sgst, cess));
+    }
 
     static TaxHeads of(const TaxFigures& figures) { return {figures.igst, figures.cgst, figures.sgst, figures.cess}; }
     TaxHeads operator-(const TaxHeads& other) const {

@@ -244,7 +244,7 @@ TEST_F(InvoiceEditorTest, AmountsAndQuantitiesBeyondTheCeilingAreRefusedWhereTyp
         EXPECT_TRUE(outcome.error.empty()) << outcome.error;
         EXPECT_EQ(purchase.core().row.qtyError.value_or(""), c.qtyError);
         EXPECT_EQ(purchase.core().row.rateError.value_or(""), c.rateError);
-        EXPECT_EQ(purchase.core().lines.size(), *c.qtyError || *c.rateError ? 0u : 1u);
+        EXPECT_EQ(purchase.core().lines.empty(), *c.qtyError || *c.rateError);  // boxes and loose pieces
     }
 
     auto sale = newInvoice();
