@@ -73,7 +73,7 @@ ConnectionGate::~ConnectionGate() {
 }
 
 void ConnectionGate::admit(socket_t sock) {
-    Waiting waiting{sock, DeadlineStream::peerAddress(sock), {}, Clock::now(), std::nullopt};
+    Waiting waiting{sock, DeadlineStream::peerAddress(sock), {}, Clock::now(), std::nullopt, false};
     {
         std::lock_guard lock(incomingMutex_);
         if (stopping_) {
@@ -166,21 +166,28 @@ void ConnectionGate::takeIncoming() {
 
 void ConnectionGate::hold(Waiting waiting) {
     // The longest-waiting connection makes room: a new one is most likely a whole request on its
-    // way, an old one a caller that trickles.
+    // way, an old one a caller that trickles. An idle kept-alive connection goes before any.
     if (perAddress_[waiting.address] >= limits_.maxWaitingPerAddress) {
-        const auto oldest = std::find_if(waiting_.begin(), waiting_.end(),
-                                         [&](const Waiting& other) { return other.address == waiting.address; });
-        if (oldest != waiting_.end()) {
-            answerAndClose(oldest->sock, "503 Service Unavailable", kBusyBody);
-            release(oldest);
-        }
+        makeRoom([&](const Waiting& other) { return other.address == waiting.address; });
     }
-    if (static_cast<int>(waiting_.size()) >= limits_.maxWaiting) {
-        answerAndClose(waiting_.front().sock, "503 Service Unavailable", kBusyBody);
-        release(waiting_.begin());
-    }
+    if (static_cast<int>(waiting_.size()) >= limits_.maxWaiting) makeRoom([](const Waiting&) { return true; });
     ++perAddress_[waiting.address];
     waiting_.push_back(std::move(waiting));
+}
+
+void ConnectionGate::makeRoom(const std::function<bool(const Waiting&)>& among) {
+    auto victim = std::find_if(waiting_.begin(), waiting_.end(),
+                               [&](const Waiting& other) { return among(other) && other.keptAlive && !other.firstByte; });
+    if (victim == waiting_.end()) victim = std::find_if(waiting_.begin(), waiting_.end(), among);
+    if (victim == waiting_.end()) return;
+    // An idle connection is closed without a word, so a client that has just sent on it sees it
+    // closed and asks again on a new one; a partial request is told the server is busy.
+    if (victim->keptAlive && !victim->firstByte) {
+        ::close(victim->sock);
+    } else {
+        answerAndClose(victim->sock, "503 Service Unavailable", kBusyBody);
+    }
+    release(victim);
 }
 
 bool ConnectionGate::readFrom(Waiting& waiting) {
@@ -242,7 +249,7 @@ void ConnectionGate::work() {
         std::optional<std::string> rest = serve_(next.sock, std::move(next.received));
         if (!rest) continue;
         // Kept alive: the connection waits for its next request without a thread.
-        Waiting again{next.sock, std::move(next.address), std::move(*rest), Clock::now(), std::nullopt};
+        Waiting again{next.sock, std::move(next.address), std::move(*rest), Clock::now(), std::nullopt, true};
         if (!again.received.empty()) again.firstByte = again.since;
         {
             std::lock_guard lock(incomingMutex_);
