@@ -65,7 +65,8 @@ private:
     // Reads what is there; false when the connection ended or broke a bound (it is then closed).
     bool readFrom(Waiting& waiting);
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
-    void release(std::list<Waiting>::iterator it);
+    // Takes the connection out of the waiting room.
+    Waiting release(std::list<Waiting>::iterator it);
     void dispatch(Waiting waiting);
     void work();
 
