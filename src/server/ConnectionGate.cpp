@@ -32,12 +32,21 @@ void answerAndClose(socket_t sock, const std::string& status, const std::string&
     ::close(sock);
 }
 
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Whether `headers` (lower-case `name`) hold a header of that name.
+bool headerNamed(const std::string& headers, const std::string& name) {
+    return lowered(headers).find("\r\n" + name + ":") != std::string::npos;
+}
+
 // The value of the Content-Length header within `headers`; 0 when there is none or it is not a
 // number (the HTTP layer then refuses the request itself).
 std::size_t declaredLength(const std::string& headers) {
     static const std::string name = "\r\ncontent-length:";
-    std::string lower(headers);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = lowered(headers);
     const std::size_t at = lower.find(name);
     if (at == std::string::npos) return 0;
     std::size_t length = 0;
@@ -57,6 +66,8 @@ ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, con
     const auto lines = static_cast<std::size_t>(std::count(received.begin(), received.begin() + headerBytes, '\n'));
     if (headerBytes > limits.maxHeaderBytes || lines > limits.maxHeaderLines) return Arrival::TooLarge;
     if (end == std::string::npos) return Arrival::Partial;
+    // A caller that asks to be told to go on sends its body only once told so, by the worker.
+    if (headerNamed(received.substr(0, end), "expect")) return Arrival::Whole;
     const std::size_t body = std::min(declaredLength(received.substr(0, end)), limits.maxHeldBody);
     return received.size() >= headerBytes + body ? Arrival::Whole : Arrival::Partial;
 }
@@ -73,7 +84,7 @@ ConnectionGate::~ConnectionGate() {
 }
 
 void ConnectionGate::admit(socket_t sock) {
-    Waiting waiting{sock, DeadlineStream::peerAddress(sock), {}, Clock::now(), std::nullopt};
+    Waiting waiting{sock, DeadlineStream::peerAddress(sock), {}, Clock::now(), std::nullopt, false};
     {
         std::lock_guard lock(incomingMutex_);
         if (stopping_) {
@@ -132,9 +143,7 @@ void ConnectionGate::watch() {
                     continue;
                 }
                 if (arrival(it->received, limits_) == Arrival::Whole) {
-                    Waiting whole = std::move(*it);
-                    release(it);
-                    dispatch(std::move(whole));
+                    dispatch(release(it));
                     continue;
                 }
             }
@@ -166,21 +175,28 @@ void ConnectionGate::takeIncoming() {
 
 void ConnectionGate::hold(Waiting waiting) {
     // The longest-waiting connection makes room: a new one is most likely a whole request on its
-    // way, an old one a caller that trickles.
+    // way, an old one a caller that trickles. An idle kept-alive connection goes before any.
     if (perAddress_[waiting.address] >= limits_.maxWaitingPerAddress) {
-        const auto oldest = std::find_if(waiting_.begin(), waiting_.end(),
-                                         [&](const Waiting& other) { return other.address == waiting.address; });
-        if (oldest != waiting_.end()) {
-            answerAndClose(oldest->sock, "503 Service Unavailable", kBusyBody);
-            release(oldest);
-        }
+        makeRoom([&](const Waiting& other) { return other.address == waiting.address; });
     }
-    if (static_cast<int>(waiting_.size()) >= limits_.maxWaiting) {
-        answerAndClose(waiting_.front().sock, "503 Service Unavailable", kBusyBody);
-        release(waiting_.begin());
-    }
+    if (static_cast<int>(waiting_.size()) >= limits_.maxWaiting) makeRoom([](const Waiting&) { return true; });
     ++perAddress_[waiting.address];
     waiting_.push_back(std::move(waiting));
+}
+
+void ConnectionGate::makeRoom(const std::function<bool(const Waiting&)>& among) {
+    auto victim = std::find_if(waiting_.begin(), waiting_.end(),
+                               [&](const Waiting& other) { return among(other) && other.keptAlive && !other.firstByte; });
+    if (victim == waiting_.end()) victim = std::find_if(waiting_.begin(), waiting_.end(), among);
+    if (victim == waiting_.end()) return;
+    // An idle connection is closed without a word, so a client that has just sent on it sees it
+    // closed and asks again on a new one; a partial request is told the server is busy.
+    if (victim->keptAlive && !victim->firstByte) {
+        ::close(victim->sock);
+    } else {
+        answerAndClose(victim->sock, "503 Service Unavailable", kBusyBody);
+    }
+    release(victim);
 }
 
 bool ConnectionGate::readFrom(Waiting& waiting) {
@@ -209,10 +225,12 @@ bool ConnectionGate::outOfTime(const Waiting& waiting, Clock::time_point now) co
     return static_cast<double>(waiting.received.size()) < seconds * static_cast<double>(limits_.minBytesPerSecond);
 }
 
-void ConnectionGate::release(std::list<Waiting>::iterator it) {
+ConnectionGate::Waiting ConnectionGate::release(std::list<Waiting>::iterator it) {
     const auto count = perAddress_.find(it->address);
     if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
+    Waiting released = std::move(*it);
     waiting_.erase(it);
+    return released;
 }
 
 void ConnectionGate::dispatch(Waiting waiting) {
@@ -242,7 +260,7 @@ void ConnectionGate::work() {
         std::optional<std::string> rest = serve_(next.sock, std::move(next.received));
         if (!rest) continue;
         // Kept alive: the connection waits for its next request without a thread.
-        Waiting again{next.sock, std::move(next.address), std::move(*rest), Clock::now(), std::nullopt};
+        Waiting again{next.sock, std::move(next.address), std::move(*rest), Clock::now(), std::nullopt, true};
         if (!again.received.empty()) again.firstByte = again.since;
         {
             std::lock_guard lock(incomingMutex_);

@@ -52,15 +52,21 @@ private:
         Clock::time_point since;
         // When the first byte of the request came; none while a kept-alive connection is idle.
         std::optional<Clock::time_point> firstByte;
+        // Waiting for a further request after one was served.
+        bool keptAlive = false;
     };
 
     void watch();
     void takeIncoming();
     void hold(Waiting waiting);
+    // Closes the waiting connection that has waited longest among those `among` accepts, an
+    // idle kept-alive one before any other.
+    void makeRoom(const std::function<bool(const Waiting&)>& among);
     // Reads what is there; false when the connection ended or broke a bound (it is then closed).
     bool readFrom(Waiting& waiting);
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
-    void release(std::list<Waiting>::iterator it);
+    // Takes the connection out of the waiting room.
+    Waiting release(std::list<Waiting>::iterator it);
     void dispatch(Waiting waiting);
     void work();
 

@@ -472,12 +472,21 @@ Json ServerStore::push(const Session& session, const Json& body) {
         const std::int64_t stamp = db_.nextStamp();
         std::vector<StoredKeyCheck::PageRow> rows;
         std::vector<const Json*> sources;
+        // A row the page names twice is stored as its last version that is not lower, in the
+        // place of its first.
+        std::map<std::pair<std::string, std::string>, std::size_t> places;
         {
             ClientRowCheck::Trial trial(rowCheck_);
             for (const auto& change : changes) {
-                if (auto entry = pageRow(change, stamp, page)) {
+                auto entry = pageRow(change, stamp, page);
+                if (!entry) continue;
+                const auto [place, first] = places.emplace(std::make_pair(entry->table->name, entry->rowId), rows.size());
+                if (first) {
                     rows.push_back(std::move(*entry));
                     sources.push_back(&change);
+                } else if (change["row_version"] >= (*sources[place->second])["row_version"]) {
+                    rows[place->second] = std::move(*entry);
+                    sources[place->second] = &change;
                 }
             }
         }

@@ -41,6 +41,9 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
                                               StoredKeyColumns::indexName(table.name, n) +
                                               " WHERE tenant_id = ? AND table_name = '" + table.name +
                                               "' AND row_id <> ? AND " + StoredKeyColumns::column(n) + " = ?");
+            keyHolders_[table.name].push_back("SELECT 1 FROM sync_rows WHERE tenant_id = ? AND table_name = '" +
+                                              table.name + "' AND row_id = ? AND " + StoredKeyColumns::column(n) +
+                                              " = ?");
         }
     }
 }
@@ -57,9 +60,11 @@ void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& r
             storing[row.table->name].insert(row.rowId);
             const auto& keys = layout_.uniqueKeys(row.table->name);
             for (std::size_t k = 0; k < keys.size(); ++k) {
-                if (const auto value = StoredKeyColumns::keyValue(keys[k], row.row)) {
-                    claims.emplace(std::make_tuple(row.table->name, k, value->dump()), row.rowId);
-                }
+                const auto value = StoredKeyColumns::keyValue(keys[k], row.row);
+                if (!value) continue;
+                const auto [claim, first] = claims.emplace(std::make_tuple(row.table->name, k, value->dump()), row.rowId);
+                // A row that keeps a value it holds already keeps it against the page's others.
+                if (!first && holds(tenantId, *row.table, k, row.rowId, row.row)) claim->second = row.rowId;
             }
         }
         for (PageRow& row : rows) {
@@ -69,6 +74,13 @@ void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& r
             refusedAny = refusedAny || row.refusal.has_value();
         }
     }
+}
+
+bool StoredKeyCheck::holds(const std::string& tenantId, const SyncTableInfo& table, std::size_t k,
+                           const std::string& rowId, const Json& row) {
+    auto stmt = db_.prepare(keyHolders_.at(table.name)[k]);
+    stmt.bind(1, tenantId).bind(2, rowId);
+    return StoredKeyColumns::bindKey(stmt, 3, layout_.uniqueKeys(table.name)[k], row) && stmt.step();
 }
 
 std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const PageRow& page,

@@ -51,12 +51,17 @@ private:
     std::optional<std::string> takenKey(const std::string& tenantId, const PageRow& row, const Storing& storing,
                                         const Claims& claims);
     std::optional<std::string> missingReference(const PageRow& row, const Storing& storing, PushPage& page);
+    // Whether the stored row `rowId` holds already the value `row` gives its key number `k`.
+    bool holds(const std::string& tenantId, const SyncTableInfo& table, std::size_t k, const std::string& rowId,
+               const Json& row);
 
     ServerDb& db_;
     const StoredKeyColumns& keys_;
     const ClientRowCheck& layout_;
     // Table -> the look-up of each of its unique keys, in the order of `uniqueKeys`.
     std::map<std::string, std::vector<std::string>> keyLookups_;
+    // Table -> whether one stored row holds a value of each of its unique keys.
+    std::map<std::string, std::vector<std::string>> keyHolders_;
 };
 
 }  // namespace qv

@@ -72,6 +72,16 @@ protected:
     }
     std::int64_t partyCount() { return machine.db().queryOne("SELECT COUNT(*) AS n FROM party")->at("n"); }
 
+    static std::string gzipped(const std::string& text) {
+        httplib::detail::gzip_compressor compressor;
+        std::string out;
+        compressor.compress(text.data(), text.size(), true, [&out](const char* data, std::size_t length) {
+            out.append(data, length);
+            return true;
+        });
+        return out;
+    }
+
     static std::string noise(std::size_t bytes) {
         std::mt19937 random(7);
         std::string text(bytes, ' ');
@@ -115,10 +125,11 @@ TEST_F(HostileServerTest, BrokenRepliesFailTheSyncAndWriteNothing) {
          },
          "The server's reply is larger than this program accepts"},
         {"a gzip reply that inflates past the limit",
-         [aParty](httplib::Response& r) {
-             // The server compresses it: some kilobytes on the wire.
-             r.set_content(Json{{"changes", Json::array({aParty})}, {"padding", std::string(8u << 20, ' ')}}.dump(),
-                           "application/json");
+         [bomb = gzipped(Json{{"changes", Json::array({aParty})}, {"padding", std::string(8u << 20, ' ')}}.dump())](
+             httplib::Response& r) {
+             // Compressed once beforehand: some kilobytes on the wire, sent at once.
+             r.set_header("Content-Encoding", "gzip");
+             r.set_content(bomb, "application/octet-stream");
          },
          "The server's reply is larger than this program accepts"},
         {"a change with no members",

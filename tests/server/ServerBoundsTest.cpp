@@ -236,12 +236,12 @@ TEST_F(ConnectionLimitTest, BeyondItsShareTheLongestWaitingConnectionIsAnsweredB
 
 // What callers without a session can make the server hold, counted in bytes and connections:
 // headers without end once took the server to 7.7 GB, and slow connections took every thread.
-TEST_F(ServerBoundsTest, HeaderFloodsAndSlowCallersAreCutOffWithinTheirBounds) {
+TEST_F(ServerBoundsTest, AHeaderFloodIsCutOffWithinItsBound) {
     struct Case {
         const char* name;
         std::string start;
         std::string repeat;
-        const char* status;  // of the answer, "" when the connection is just closed
+        const char* status;  // of the answer, when one arrives before the connection is reset
     };
     const Case cases[] = {
         {"header lines without end", "POST /quorvane/auth/login HTTP/1.1\r\n", "a:b\r\n", "431"},
