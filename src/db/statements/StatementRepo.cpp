@@ -26,13 +26,39 @@ constexpr Section kSections[] = {
     {"Equity", "equity", "totalEquity", false},
 };
 
+constexpr const char* kEarlierProfit = "Profit of earlier years";
+constexpr const char* kYearProfit = "Profit for the year";
+
 std::vector<AccountMovements::Account> upToEndOf(std::int64_t asOnMs, const std::string& companyId,
                                                  const std::string& fyId) {
-    return AccountMovements::between(companyId, fyId, std::nullopt, DayBounds::endOf(asOnMs));
+    return AccountMovements::toDate(companyId, fyId, DayBounds::endOf(asOnMs));
 }
 
 Json nameAmount(const AccountMovements::Account& account, std::int64_t amount) {
     return Json{{"name", account.name}, {"amount", amount}};
+}
+
+// An account's position on the as-on date: an asset, liability or equity account runs on over
+// the years; income and expense start again each year, their earlier years closed into equity.
+std::int64_t netDebit(const AccountMovements::Account& account) {
+    const std::int64_t net = account.debit - account.credit;
+    return account.isNominal() ? net : net + account.broughtDebit - account.broughtCredit;
+}
+
+// The profit (credit less debit of income and expense) of the earlier years and of the year.
+struct Profits {
+    std::int64_t earlier = 0;
+    std::int64_t year = 0;
+};
+
+Profits profitsOf(const std::vector<AccountMovements::Account>& accounts) {
+    Profits profits;
+    for (const auto& account : accounts) {
+        if (!account.isNominal()) continue;
+        profits.earlier += account.broughtCredit - account.broughtDebit;
+        profits.year += account.credit - account.debit;
+    }
+    return profits;
 }
 
 }  // namespace
@@ -41,19 +67,22 @@ Json StatementRepo::getTrialBalanceData(std::int64_t asOnMs, const std::string& 
     Json rows = Json::array();
     std::int64_t totalDebit = 0;
     std::int64_t totalCredit = 0;
-    for (const auto& account : upToEndOf(asOnMs, companyId, fyId)) {
-        const std::int64_t net = account.debit - account.credit;
-        if (net == 0) continue;
+    auto addRow = [&](const std::string& accountId, const std::string& type, const std::string& name,
+                      std::int64_t net) {
+        if (net == 0) return;
         const std::int64_t debit = std::max<std::int64_t>(net, 0);
         const std::int64_t credit = std::max<std::int64_t>(-net, 0);
         totalDebit += debit;
         totalCredit += credit;
-        rows.push_back({{"accountId", account.accountId},
-                        {"accountType", account.type},
-                        {"accountName", account.name},
+        rows.push_back({{"accountId", accountId},
+                        {"accountType", type},
+                        {"accountName", name},
                         {"debit_paise", debit},
                         {"credit_paise", credit}});
-    }
+    };
+    const auto accounts = upToEndOf(asOnMs, companyId, fyId);
+    for (const auto& account : accounts) addRow(account.accountId, account.type, account.name, netDebit(account));
+    addRow("", "Equity", kEarlierProfit, -profitsOf(accounts).earlier);
     return {{"rows", rows}, {"totalDebit", totalDebit}, {"totalCredit", totalCredit}};
 }
 
@@ -66,14 +95,20 @@ Json StatementRepo::getBalanceSheetData(std::int64_t asOnMs, const std::string& 
         std::int64_t total = 0;
         for (const auto& account : accounts) {
             if (account.type != section.type) continue;
-            const std::int64_t balance =
-                section.debitPositive ? account.debit - account.credit : account.credit - account.debit;
+            const std::int64_t balance = section.debitPositive ? netDebit(account) : -netDebit(account);
             if (balance == 0) continue;
             total += balance;
             list.push_back({{"account", account.name}, {"balance", balance}});
         }
         result[section.key] = list;
         summary[section.total] = total;
+    }
+    // The profit not yet closed into an equity account is equity all the same.
+    const Profits profits = profitsOf(accounts);
+    for (const auto& [name, amount] : {std::pair{kEarlierProfit, profits.earlier}, std::pair{kYearProfit, profits.year}}) {
+        if (amount == 0) continue;
+        result["equity"].push_back({{"account", name}, {"balance", amount}});
+        summary["totalEquity"] = summary["totalEquity"].get<std::int64_t>() + amount;
     }
     const std::int64_t assets = summary["totalAssets"].get<std::int64_t>();
     const std::int64_t liabilities = summary["totalLiabilities"].get<std::int64_t>();
