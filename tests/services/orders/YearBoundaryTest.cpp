@@ -35,6 +35,10 @@ protected:
     void SetUp() override {
         OrderFixture::SetUp();
         db().execute("UPDATE financial_year SET status = 'OPEN' WHERE fy_id = 'fy0'");
+        // Income and expense close into equity at the year's end, so they are typed as such here.
+        db().execute("UPDATE account SET account_type = CASE account_code WHEN 'SALE' THEN 'Income'"
+                     " WHEN 'COGS' THEN 'Expense' ELSE 'Adjustment' END"
+                     " WHERE account_code IN ('SALE', 'COGS', 'ROUND_OFF', 'SALE_ADJ', 'PURCHASE_ADJ', 'STOCK_ADJ')");
     }
 
     Party newCustomer(const std::string& name, const std::string& mobile) {
@@ -174,7 +178,7 @@ TEST_F(YearBoundaryTest, AMarchInvoiceIsSettledReturnedAndViewedInApril) {
     // 5 pens at 10.00 and 18 % GST: 59.00; 2 pens back: 23.60.
     const Case cases[] = {
         {"paid in full", 5900, "", 0, "PAID", 1},
-        {"paid in part", 2000, "", 3900, "OVERDUE", 1},
+        {"paid in part", 2000, "", 3900, "PARTIALLY PAID", 1},
         {"returned in part", 0, "2", 3540, "Partially Returned", 1},
         {"returned and the rest paid", -1, "2", 0, "Partially Returned", 2},
     };
@@ -205,7 +209,9 @@ TEST_F(YearBoundaryTest, AMarchInvoiceIsSettledReturnedAndViewedInApril) {
         }
         const std::int64_t owed = legsToDate(party, kNow);
         const std::int64_t received = c.receivedPaise < 0 ? owed : c.receivedPaise;
-        if (received > 0) ASSERT_TRUE(receive(party, received, kDocDate).posted);
+        if (received > 0) {
+            ASSERT_TRUE(receive(party, received, kDocDate).posted);
+        }
 
         EXPECT_EQ(TransactionRepo::getSettledOutstanding(*party.accountId, *march.docNumber, "fy0", "c1"),
                   c.outstanding);
@@ -228,6 +234,13 @@ TEST_F(YearBoundaryTest, AMarchInvoiceIsSettledReturnedAndViewedInApril) {
     db().execute("UPDATE financial_year SET status = 'CLOSED' WHERE fy_id = 'fy0'");
     EXPECT_EQ(figures(parties), before);
     EXPECT_FALSE(receive(customer, 100, kMarch).dateError.empty());
+    // A receipt of the open year still settles an invoice of the closed one.
+    const Party& partPaid = owners[1];
+    ASSERT_TRUE(receive(partPaid, 3900, kDocDate).posted);
+    const auto marchOfPartPaid = db().queryOne("SELECT doc_number FROM invoice WHERE party_id = ? AND fy_id = 'fy0'",
+                                               Json::array({partPaid.partyId}));
+    EXPECT_EQ(TransactionRepo::getSettledOutstanding(*partPaid.accountId, marchOfPartPaid->at("doc_number").get<std::string>(), "fy0", "c1"),
+              0);
 }
 
 // What March leaves opens April's ledgers, and the year's profit closes into equity.
@@ -259,7 +272,8 @@ TEST_F(YearBoundaryTest, AprilLedgersOpenWithWhatMarchLeft) {
         StatementRepo::getProfitLossData("c1", march.docDate, "fy0", kLastYearEnd).netProfit;
     ASSERT_GT(marchProfit, 0);
     bool found = false;
-    for (const Json& row : StatementRepo::getTrialBalanceData(kNow, "c1", "fy1").at("rows")) {
+    const Json trial = StatementRepo::getTrialBalanceData(kNow, "c1", "fy1");
+    for (const Json& row : trial.at("rows")) {
         if (row.at("accountName") != "Profit of earlier years") continue;
         found = true;
         EXPECT_EQ(row.at("credit_paise"), marchProfit);
