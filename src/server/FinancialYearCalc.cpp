@@ -32,6 +32,13 @@ FinancialYearSpan FinancialYearCalc::containing(std::int64_t ms) {
     return forStartYear(startYearFor(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month()))));
 }
 
+std::vector<FinancialYearSpan> FinancialYearCalc::openAt(std::int64_t ms) {
+    const FinancialYearSpan current = containing(ms);
+    std::vector<FinancialYearSpan> open{current};
+    if (ms >= IndianCalendar::midnight(current.startYear + 1, 3, 1)) open.push_back(forStartYear(current.startYear + 1));
+    return open;
+}
+
 std::optional<FinancialYearSpan> FinancialYearCalc::forIsoDate(const std::string& date) {
     static const std::regex pattern("^([0-9]{4})-([0-9]{2})-([0-9]{2})$");
     std::smatch match;

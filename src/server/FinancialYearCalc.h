@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -19,6 +20,9 @@ class FinancialYearCalc {
 public:
     static FinancialYearSpan forStartYear(int startYear);
     static FinancialYearSpan containing(std::int64_t ms);
+    // The years a company keeps open at `ms`: the one holding it and, from 1 March, the next, so
+    // a bill dated 1 April never waits for the old year's close.
+    static std::vector<FinancialYearSpan> openAt(std::int64_t ms);
     // The year holding a "yyyy-MM-dd" date; nothing when the text is not a valid date.
     static std::optional<FinancialYearSpan> forIsoDate(const std::string& date);
 };

@@ -233,8 +233,9 @@ CompanySeed SeedRows::buildCompany(const std::string& tenantId, const Json& deta
     }
     seed.configs = configRows(companyId, stampMs);
 
-    const auto year = FinancialYearCalc::containing(now);
-    seed.financialYears.push_back(financialYearRow(companyId, year.startMs, year.endMs, stampMs));
+    for (const auto& year : FinancialYearCalc::openAt(now)) {
+        seed.financialYears.push_back(financialYearRow(companyId, year.startMs, year.endMs, stampMs));
+    }
 
     // The cash party is an ordinary customer with its own ledger account, like any party.
     // No description: the client's seed inserter does not store one, and both sides must hold the

@@ -169,6 +169,9 @@ Json ServerStore::login(const Json& body, const std::string& callerAddress) {
     auto lock = db_.lock();
     const auto token = accounts_.issueToken(*credentials, JsonBody::text(body, "device_id").value_or(""));
     if (!token) throw ServerError(401, "Invalid username or password");
+    for (const Json& company : rows_.tenantRows(user->tenantId, "company")) {
+        openCurrentYears(user->tenantId, company.at("company_id").get<std::string>());
+    }
     return Json{{"accessToken", *token},
                 {"user", user->toJson()},
                 {"companies", rows_.tenantRows(user->tenantId, "company")},
@@ -308,6 +311,20 @@ Json ServerStore::createCompany(const Session& session, const Json& body) {
     }
     auto lock = db_.lock();
     return db_.inTransaction([&] { return storeNewCompany(session.tenantId, details, db_.nextStamp()); });
+}
+
+void ServerStore::openCurrentYears(const std::string& tenantId, const std::string& companyId) {
+    const Json years = rows_.tableRows(tenantId, companyId, "financial_year", 0, -1);
+    for (const auto& wanted : FinancialYearCalc::openAt(Clock::now())) {
+        const bool stored = std::any_of(years.begin(), years.end(), [&](const Json& year) {
+            return year.value("start_date", 0LL) == wanted.startMs;
+        });
+        if (stored) continue;
+        db_.inTransaction([&] {
+            storeRow("financial_year", tenantId,
+                     SeedRows::financialYearRow(companyId, wanted.startMs, wanted.endMs, db_.nextStamp()));
+        });
+    }
 }
 
 Json ServerStore::openYears(const std::string& tenantId, const std::string& companyId) {
@@ -521,6 +538,7 @@ std::string ServerStore::pull(const Session& session, const Json& body) {
                                       JsonBody::optionalText(body, "last_table_name")};
     auto lock = db_.lock();
     requireCompany(session, companyId);
+    openCurrentYears(session.tenantId, companyId);
     const auto page = rows_.changesAfter(session.tenantId, companyId, cursor, options_.pullPageSize,
                                          options_.pullPageBytes);
     return PullReplyText::of(page.changes, page.hasMore, db_.serverTime());

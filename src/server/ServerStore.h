@@ -113,6 +113,8 @@ private:
     void checkOwner(const Session& session, const std::string& companyId, const SyncTableInfo& table,
                     const std::string& rowId, const Json& payload, PushPage& page);
     Json openYears(const std::string& tenantId, const std::string& companyId);
+    // Stores, open, each year the company keeps open today and does not hold yet.
+    void openCurrentYears(const std::string& tenantId, const std::string& companyId);
 
     ServerStoreOptions options_;
     ServerDb db_;

@@ -233,14 +233,14 @@ TEST_F(ReportsWidgetTest, DatesArePickedInsideTheYearAndACustomRangeMustNotRunBa
     ASSERT_TRUE(settle(pane()));
     controls = pane()->controls();
     EXPECT_TRUE(controls->asOnButton()->text().endsWith(last.toString(Qt::ISODate)));
-    // Assets, liabilities and equity fold their accounts until opened; the card says whether
-    // the sheet balances and what profit is not yet closed.
+    // Assets, liabilities and equity fold their accounts until opened; the card says that the
+    // sheet balances, the year's profit standing in equity.
     ASSERT_EQ(pane()->table()->topLevelItemCount(), 3);
     EXPECT_EQ(pane()->table()->topLevelItem(0)->text(0), "Assets");
     EXPECT_GT(pane()->table()->topLevelItem(0)->childCount(), 0);
     EXPECT_FALSE(pane()->table()->topLevelItem(0)->isExpanded());
     const QString figures = pane()->totalsText();
-    EXPECT_TRUE(figures.contains("Balanced ✅") || figures.contains("Mismatch ❌      Unclosed P&L: ")) << figures.toStdString();
+    EXPECT_TRUE(figures.contains("Balanced ✅")) << figures.toStdString();
 
     // A ledger offers its export only once it shows lines.
     hub_->select("supplierLedger");

@@ -52,9 +52,14 @@ TEST(MenuBarLayoutStateTest, ChoosesTheNewestOpenYearAndLabelsEntries) {
     const Json closedNew{{"fy_id", "y3"}, {"status", "CLOSED"}, {"fy_label", "FY 2026-27"}};
     const Json openMid{{"fy_id", "y2"}, {"status", "OPEN"}, {"fy_label", "FY 2025-26"}};
     const Json openOld{{"fy_id", "y1"}, {"status", "OPEN"}, {"fy_label", "FY 2024-25"}};
-    EXPECT_EQ(MenuBarLayoutState::chooseYear({closedNew, openMid, openOld}), 1);
-    EXPECT_EQ(MenuBarLayoutState::chooseYear({closedNew, Json{{"status", "CLOSED"}}}), 0);
-    EXPECT_EQ(MenuBarLayoutState::chooseYear({}), -1);
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({closedNew, openMid, openOld}, 0), 1);
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({closedNew, Json{{"status", "CLOSED"}}}, 0), 0);
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({}, 0), -1);
+    // From 1 March the next year is open too; the year holding today is still the one selected.
+    const Json openNext{{"fy_id", "y4"}, {"status", "OPEN"}, {"start_date", 2000}, {"end_date", 2999}};
+    const Json openToday{{"fy_id", "y3"}, {"status", "OPEN"}, {"start_date", 1000}, {"end_date", 1999}};
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({openNext, openToday}, 1500), 1);
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({openNext, openToday}, 2000), 0);
     EXPECT_EQ(MenuBarLayoutState::yearEntryText(openOld).toStdString(), "FY 2024-25 - OPEN");
     EXPECT_EQ(MenuBarLayoutState::yearEntryText(Json{{"fy_label", "FY 2023-24"}, {"status", ""}}).toStdString(), "FY 2023-24");
     EXPECT_EQ(MenuBarLayoutState::yearEntryText(Json{{"fy_label", "FY 2023-24"}}).toStdString(), "FY 2023-24");

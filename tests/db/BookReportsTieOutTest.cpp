@@ -20,13 +20,15 @@ namespace {
 
 std::int64_t num(const Json& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
 
-// Random books from the books tool, checked against the legs, documents and movements they were
-// posted as. Every statement must tie out with the others to the paisa.
-class BookReportsTieOutTest : public ::testing::TestWithParam<std::uint64_t> {
+// Random books from the books tool, of one year or of two that the documents cross (the first
+// closed part-way through the second), checked against the legs, documents and movements they
+// were posted as. Every statement must tie out with the others to the paisa; balances run over
+// the years, income and expense start again each year.
+class BookReportsTieOutTest : public ::testing::TestWithParam<std::tuple<std::uint64_t, int>> {
 protected:
     void SetUp() override {
         files_ = std::make_unique<TestDatabase>();
-        summary_ = SyntheticBooks(GetParam()).generate(120);
+        summary_ = SyntheticBooks(std::get<0>(GetParam())).generate(120, {}, std::get<1>(GetParam()));
         const auto year = db().queryOne("SELECT start_date, end_date FROM financial_year WHERE fy_id = ?",
                                         Json::array({fy()}));
         yearStart_ = year->at("start_date").get<std::int64_t>();
@@ -34,9 +36,10 @@ protected:
         // A day in the middle of the books, so the statements are read both through the year's
         // running totals and around them.
         const auto middle = db().queryOne(
-            "SELECT transaction_date AS d FROM transactions WHERE company_id = ? ORDER BY transaction_date"
-            " LIMIT 1 OFFSET (SELECT COUNT(*) / 2 FROM transactions WHERE company_id = ?)",
-            Json::array({company(), company()}));
+            "SELECT transaction_date AS d FROM transactions WHERE company_id = ?1 AND fy_id = ?2"
+            " ORDER BY transaction_date LIMIT 1"
+            " OFFSET (SELECT COUNT(*) / 2 FROM transactions WHERE company_id = ?1 AND fy_id = ?2)",
+            Json::array({company(), fy()}));
         middle_ = middle->at("d").get<std::int64_t>();
     }
     void TearDown() override { files_.reset(); }
@@ -45,17 +48,32 @@ protected:
     const std::string& company() const { return summary_.companyId; }
     const std::string& fy() const { return summary_.fyId; }
 
-    // Debits and credits of each account over the live vouchers of the year in [from, to], summed
-    // straight from the legs.
-    std::map<std::string, std::pair<std::int64_t, std::int64_t>> legSums(std::int64_t from, std::int64_t to) {
+    static bool nominal(const std::string& type) {
+        return type == "Income" || type == "Expense" || type == "Adjustment";
+    }
+
+    // Debits and credits of each account up to `to`, summed straight from the legs: an asset,
+    // liability or equity account over every year, income and expense over the year's vouchers.
+    // The earlier years' income less expense comes back in `earlierProfit`.
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> legSums(std::int64_t to,
+                                                                         std::int64_t* earlierProfit = nullptr) {
         std::map<std::string, std::pair<std::int64_t, std::int64_t>> sums;
+        if (earlierProfit) *earlierProfit = 0;
         for (const Json& row : db().query(
-                 "SELECT a.account_name AS name, SUM(l.debit_paise) AS d, SUM(l.credit_paise) AS c"
+                 "SELECT a.account_name AS name, a.account_type AS type, t.fy_id = ? AS ours,"
+                 " SUM(l.debit_paise) AS d, SUM(l.credit_paise) AS c"
                  " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
-                 " JOIN account a ON a.account_id = l.account_id WHERE t.company_id = ? AND t.fy_id = ?"
-                 " AND t.is_deleted = 0 AND t.transaction_date BETWEEN ? AND ? GROUP BY a.account_id",
-                 Json::array({company(), fy(), from, to}))) {
-            sums[row.at("name").get<std::string>()] = {num(row.at("d")), num(row.at("c"))};
+                 " JOIN account a ON a.account_id = l.account_id WHERE t.company_id = ?"
+                 " AND t.is_deleted = 0 AND t.transaction_date <= ? GROUP BY a.account_id, 3",
+                 Json::array({fy(), company(), to}))) {
+            const bool ours = num(row.at("ours")) == 1;
+            if (nominal(row.at("type").get<std::string>()) && !ours) {
+                if (earlierProfit) *earlierProfit += num(row.at("c")) - num(row.at("d"));
+                continue;
+            }
+            auto& [debit, credit] = sums[row.at("name").get<std::string>()];
+            debit += num(row.at("d"));
+            credit += num(row.at("c"));
         }
         return sums;
     }
@@ -75,27 +93,41 @@ protected:
         const Json trial = StatementRepo::getTrialBalanceData(asOn, company(), fy());
         EXPECT_EQ(trial["totalDebit"], trial["totalCredit"]);
         EXPECT_GT(trial["totalDebit"].get<std::int64_t>(), 0);
-        auto legs = legSums(0, DayBounds::endOf(asOn));
-        std::size_t nonZero = 0;
+        std::int64_t earlierProfit = 0;
+        auto legs = legSums(DayBounds::endOf(asOn), &earlierProfit);
+        std::size_t nonZero = earlierProfit != 0;
         for (const auto& [name, sums] : legs) nonZero += sums.first != sums.second;
         EXPECT_EQ(trial["rows"].size(), nonZero);
+        EXPECT_EQ(earlierProfit != 0, !summary_.previousFyId.empty());
         for (const Json& row : trial["rows"]) {
+            if (row["accountId"] == "") {
+                EXPECT_EQ(row["accountName"], "Profit of earlier years");
+                EXPECT_EQ(num(row["credit_paise"]) - num(row["debit_paise"]), earlierProfit);
+                continue;
+            }
             const auto& [debit, credit] = legs[row["accountName"].get<std::string>()];
             EXPECT_EQ(num(row["debit_paise"]) - num(row["credit_paise"]), debit - credit) << row.dump();
         }
     }
 
-    void checkBalanceSheetAgainstProfit(std::int64_t asOn) {
-        SCOPED_TRACE("balance sheet as on " + std::to_string(asOn));
-        const Json sheet = StatementRepo::getBalanceSheetData(asOn, company(), fy());
+    // The balance sheet reads balanced, its profit for the year is the profit and loss of the year
+    // to the date, and its asset accounts stand at their running balances.
+    void checkBalanceSheetAgainstProfit(std::int64_t asOn, const std::string& fyId, std::int64_t yearStart) {
+        SCOPED_TRACE("balance sheet of " + fyId + " as on " + std::to_string(asOn));
+        const Json sheet = StatementRepo::getBalanceSheetData(asOn, company(), fyId);
         const Json& totals = sheet["summary"];
-        const ProfitLossReport profit = StatementRepo::getProfitLossData(company(), yearStart_, fy(), asOn);
+        const ProfitLossReport profit = StatementRepo::getProfitLossData(company(), yearStart, fyId, asOn);
         EXPECT_EQ(totals["totalAssets"].get<std::int64_t>(),
-                  totals["totalLiabilities"].get<std::int64_t>() + totals["totalEquity"].get<std::int64_t>() +
-                      profit.netProfit);
-        EXPECT_EQ(totals["difference"].get<std::int64_t>(), profit.netProfit);
+                  totals["totalLiabilities"].get<std::int64_t>() + totals["totalEquity"].get<std::int64_t>());
+        EXPECT_EQ(totals["difference"].get<std::int64_t>(), 0);
+        EXPECT_TRUE(totals["balanced"].get<bool>());
         EXPECT_NE(profit.totalIncome, 0);
         EXPECT_NE(profit.totalCogs, 0);
+        std::int64_t yearProfit = 0;
+        for (const Json& row : sheet["equity"]) {
+            if (row["account"] == "Profit for the year") yearProfit = row["balance"].get<std::int64_t>();
+        }
+        EXPECT_EQ(yearProfit, profit.netProfit);
         std::int64_t listed = 0;
         for (const Json& row : sheet["assets"]) listed += row["balance"].get<std::int64_t>();
         EXPECT_EQ(listed, totals["totalAssets"].get<std::int64_t>());
@@ -110,14 +142,15 @@ protected:
         for (const Json& row : OutstandingRepo::getSupplierPayables(company(), fy(), asOn)) {
             outstanding[row["party_id"].get<std::string>()] = row["amount"].get<std::int64_t>();
         }
+        // Every live leg of the party up to the date, whatever its year: what it owes runs on.
         const std::string balanceUpTo =
             "(SELECT IFNULL(SUM(l.debit_paise), 0) - IFNULL(SUM(l.credit_paise), 0) FROM transaction_line l"
             " JOIN transactions t ON t.transaction_id = l.transaction_id WHERE l.party_account_id = p.account_id"
-            " AND t.fy_id = ?1 AND t.is_deleted = 0 AND t.transaction_date <= ?";
-        const auto parties = db().query("SELECT p.party_id, p.account_id, " + balanceUpTo + "3) AS balance, " +
-                                            balanceUpTo + "4) AS balanceAsOn FROM party p"
-                                            " WHERE p.company_id = ?2 AND p.is_deleted = 0",
-                                        Json::array({fy(), company(), DayBounds::endOf(yearEnd_) + 1000000000000LL,
+            " AND t.is_deleted = 0 AND t.transaction_date <= ?";
+        const auto parties = db().query("SELECT p.party_id, p.account_id, " + balanceUpTo + "2) AS balance, " +
+                                            balanceUpTo + "3) AS balanceAsOn FROM party p"
+                                            " WHERE p.company_id = ?1 AND p.is_deleted = 0",
+                                        Json::array({company(), DayBounds::endOf(yearEnd_) + 1000000000000LL,
                                                      DayBounds::endOf(asOn)}));
         ASSERT_GT(parties.size(), 5u);
         int withLegs = 0;
@@ -232,7 +265,14 @@ protected:
 TEST_P(BookReportsTieOutTest, StatementsTieOutWithTheLegsAndWithEachOther) {
     for (std::int64_t asOn : {middle_, yearEnd_}) {
         checkTrialBalance(asOn);
-        checkBalanceSheetAgainstProfit(asOn);
+        checkBalanceSheetAgainstProfit(asOn, fy(), yearStart_);
+    }
+    if (!summary_.previousFyId.empty()) {
+        EXPECT_EQ(db().queryOne("SELECT status FROM financial_year WHERE fy_id = ?",
+                                Json::array({summary_.previousFyId}))->at("status"), "CLOSED");
+        const auto earlier = db().queryOne("SELECT start_date FROM financial_year WHERE fy_id = ?",
+                                           Json::array({summary_.previousFyId}));
+        checkBalanceSheetAgainstProfit(yearStart_ - 1, summary_.previousFyId, num(earlier->at("start_date")));
     }
     checkPartyLedgers(yearEnd_);
     checkPartyLedgers(middle_);
@@ -245,7 +285,10 @@ TEST_P(BookReportsTieOutTest, RegistersAndStockTieOutWithTheLedgerAndTheMovement
     checkStock();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BookReportsTieOutTest, ::testing::Values(7u, 2024u, 918273u));
+INSTANTIATE_TEST_SUITE_P(OneYear, BookReportsTieOutTest,
+                         ::testing::Combine(::testing::Values(7u, 2024u, 918273u), ::testing::Values(1)));
+INSTANTIATE_TEST_SUITE_P(TwoYears, BookReportsTieOutTest,
+                         ::testing::Combine(::testing::Values(7u, 2024u), ::testing::Values(2)));
 
 }  // namespace
 }  // namespace qv::test

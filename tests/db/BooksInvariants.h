@@ -72,7 +72,9 @@ public:
                     " AS sale_payable_paise, " + invoices("SALE", "MIN(doc_date)") + " AS sale_date, " +
                     invoices("PURCHASE", "IFNULL(SUM(payable_amount_paise), 0)") + " AS purchase_payable_paise, " +
                     invoices("PURCHASE", "MIN(doc_date)") + " AS purchase_date FROM ("
-                    "SELECT t.company_id, t.fy_id, t.invoice_ref_no AS doc_number, l.party_account_id,"
+                    // A voucher names an invoice of its own year by number, of another by id.
+                    "SELECT t.company_id, IFNULL(r.fy_id, t.fy_id) AS fy_id,"
+                    " IFNULL(r.doc_number, t.invoice_ref_no) AS doc_number, l.party_account_id,"
                     " SUM(t.transaction_type = 'SALE') AS sale_legs, SUM(t.transaction_type = 'PURCHASE') AS purchase_legs,"
                     " SUM(CASE WHEN t.transaction_type = 'PAYMENT_RECEIVED' THEN IFNULL(l.credit_paise, 0) ELSE 0 END) AS received_paise,"
                     " SUM(CASE WHEN t.transaction_type = 'PAYMENT_OUT' THEN IFNULL(l.debit_paise, 0) ELSE 0 END) AS paid_paise,"
@@ -87,6 +89,7 @@ public:
                     " SUM(CASE WHEN l.account_id = l.party_account_id THEN IFNULL(l.credit_paise, 0) ELSE 0 END)"
                     " AS own_credit_paise"
                     " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
+                    " LEFT JOIN invoice r ON r.doc_id = t.invoice_ref_no AND r.company_id = t.company_id"
                     " WHERE t.is_deleted = 0 AND l.is_deleted = 0 AND t.invoice_ref_no IS NOT NULL"
                     " AND l.party_account_id IS NOT NULL GROUP BY 1, 2, 3, 4) s) WHERE " + counters + " <> '0 0 0 0 0 0 0 0 0 0'",
                 found);

@@ -186,8 +186,9 @@ TEST_F(PaymentProviderTest, InvoiceSettledByAnAdvanceAdjustmentTakesNoMoreMoney)
     expectSoundBooks();
 }
 
-TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsNotAnOpenInvoiceOfThisYear) {
-    // Numbers restart each year: last year's INV-1 must not lend its payable to this year's.
+TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsAnOpenInvoiceOfItsOwn) {
+    // Numbers restart each year: last year's INV-1 is settled first, as the older, under its own
+    // id, and lends nothing to this year's.
     Invoice older = invoice("d-old", "INV-1", "SALE", 100000, 0, 0, kFy1Start - 10 * kDay);
     older.fyId = "fy0";
     storeInvoice(older);
@@ -200,11 +201,13 @@ TEST_F(PaymentProviderTest, SameNumberInAnEarlierYearIsNotAnOpenInvoiceOfThisYea
     const auto pending = db().inTransaction([&](Txn& txn) {
         return TransactionRepo::getPendingSaleInvoice(txn, "acc-cust", "fy1", "c1");
     });
-    EXPECT_THAT(pending, SizeIs(1));
+    ASSERT_THAT(pending, SizeIs(2));
+    EXPECT_EQ(pending[0].at("fy_id"), "fy0");
     pay(200000, TransactionType::paymentReceived);
 
     EXPECT_EQ(allocations("PAYMENT_RECEIVED"),
-              (std::vector<Json>{placed("INV-1", 50000), placed(nullptr, 150000)}));
+              (std::vector<Json>{placed("d-old", 100000), placed("INV-1", 50000), placed(nullptr, 50000)}));
+    EXPECT_EQ(TransactionRepo::getSettledOutstanding("acc-cust", "INV-1", "fy0", "c1"), 0);
     EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("acc-cust", "INV-1", "fy1", "c1"), 0);
     expectSoundBooks();
 }

@@ -161,11 +161,12 @@ TEST_F(TransactionRepoQueryTest, PendingSaleInvoicesSubtractPaymentsAndReturnsOn
         [&](Txn& txn) { return TransactionRepo::getPendingSaleInvoice(txn, "AR1", "fy1", "c1"); });
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0], (Json{{"doc_number", "INV-4"}, {"payable_amount_paise", 500}, {"totalPaid", 0},
-                                {"totalCredit", 0}, {"outstanding", 500}, {"settled", 0}}));
+                                {"totalCredit", 0}, {"outstanding", 500}, {"settled", 0}, {"fy_id", "fy1"},
+                                {"invoice_id", "doc-INV-4"}}));
     EXPECT_EQ(pending[1], (Json{{"doc_number", "INV-3"}, {"payable_amount_paise", 1000}, {"totalPaid", 200},
                                 {"totalCredit", 0}, {"outstanding", 800},
                                 // the advance adjustment settles it on the customer's own account
-                                {"settled", 200 + 300}}));
+                                {"settled", 200 + 300}, {"fy_id", "fy1"}, {"invoice_id", "doc-INV-3"}}));
 
     EXPECT_EQ(TransactionRepo::getInvoiceOutstanding("AR1", "INV-3", "fy1", "c1"), 1000 - 200 - 300);
     // Only the advance account's legs count: the adjustment took 300 from an advance never received.
@@ -182,7 +183,8 @@ TEST_F(TransactionRepoQueryTest, PendingPurchaseInvoicesAreTheSupplierTwin) {
         [&](Txn& txn) { return TransactionRepo::getPendingPurchaseInvoice(txn, "AP1", "fy1", "c1"); });
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0], (Json{{"doc_number", "PI-1"}, {"payable_amount_paise", 900}, {"totalPaid", 300},
-                                {"totalDebit", 100}, {"outstanding", 500}, {"settled", 400}}));
+                                {"totalDebit", 100}, {"outstanding", 500}, {"settled", 400}, {"fy_id", "fy1"},
+                                {"invoice_id", "doc-PI-1"}}));
     EXPECT_EQ(TransactionRepo::getSupplierAdvanceBalance("c1", "fy1", "AP1"), 0);  // no advance paid
 }
 
@@ -208,7 +210,7 @@ TEST_F(TransactionRepoQueryTest, DocumentActivityListsVouchersWithAPartyLeg) {
     post("RV-1", "PAYMENT_RECEIVED", day + 9, {{"CASH", 500, 0}, {"AR1", 0, 500, "AR1"}}, "INV-1");
     post("JV-1", "JOURNAL", day, {{"CASH", 5, 0}, {"SALE", 0, 5}}, "INV-1");
 
-    auto rows = TransactionRepo::getTransactionByRefId("INV-1", "c1");
+    auto rows = TransactionRepo::getTransactionByRefId("INV-1", "fy1", "inv-1-id", "c1");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("transactionRefNo"), "INV-1");
     EXPECT_EQ(rows[0].at("transactionAmountPaise"), 1180);

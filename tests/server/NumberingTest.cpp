@@ -1,6 +1,8 @@
 #include "ServerFixture.h"
 
 #include "server/FinancialYearCalc.h"
+
+#include <vector>
 #include "support/ScopedTimeZone.h"
 
 namespace qv::test {
@@ -75,6 +77,19 @@ TEST_F(NumberingTest, RefusesBadRequests) {
                   400)
             << count.dump();
     }
+}
+
+TEST(FinancialYearCalcTest, TheNextYearIsOpenFromTheFirstOfMarch) {
+    const std::int64_t firstOfMarch = 1772303400000LL;  // 1 March 2026 00:00 IST
+    const auto starts = [](std::int64_t ms) {
+        std::vector<int> years;
+        for (const auto& year : FinancialYearCalc::openAt(ms)) years.push_back(year.startYear);
+        return years;
+    };
+    EXPECT_EQ(starts(firstOfMarch - 1), std::vector<int>{2025});
+    EXPECT_EQ(starts(firstOfMarch), (std::vector<int>{2025, 2026}));
+    EXPECT_EQ(starts(1774981799999LL), (std::vector<int>{2025, 2026}));  // 31 March, the last millisecond
+    EXPECT_EQ(starts(1774981800000LL), std::vector<int>{2026});
 }
 
 TEST(FinancialYearCalcTest, YearsRunFromAprilToMarchIndianTimeWhateverTheServersZone) {

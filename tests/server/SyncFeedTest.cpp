@@ -1,9 +1,11 @@
 #include "ServerFixture.h"
 #include "SyncTestHelpers.h"
+#include "support/FixedClock.h"
 
 #include "server/ClientRowCheck.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -219,6 +221,30 @@ TEST_F(SyncFeedTest, BootstrapHoldsTheUnpagedTablesAndTablePagesTheRest) {
                    a.token)
                   .status,
               400);
+}
+
+// A bill dated 1 April never waits for the old year's close: from 1 March the next year is open,
+// in a new company's seed and through the pull of one that already exists.
+TEST_F(SyncFeedTest, TheNextYearOpensFromTheFirstOfMarch) {
+    constexpr std::int64_t kFirstOfMarch = 1772303400000LL;  // 1 March 2026 00:00 IST
+    constexpr std::int64_t kNextYearStart = 1774981800000LL;
+    FixedClock clock(kFirstOfMarch - 10LL * 24 * 60 * 60 * 1000);
+    Clock::install(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { Clock::install(nullptr); });
+    const Account a = account("mira", "9000000047");
+    ASSERT_EQ(a.signup["finanacialYears"].size(), 1u);
+
+    clock.set(kFirstOfMarch + 60 * 60 * 1000);
+    const Json opened = pullAll(a, a.signup["server_time"], nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["table_name"], "financial_year");
+    EXPECT_EQ(opened[0]["payload"]["status"], "OPEN");
+    EXPECT_EQ(opened[0]["payload"]["start_date"], kNextYearStart);
+    EXPECT_TRUE(pullAll(a, 0, opened.back()).empty()) << "opened once";
+
+    const Account b = account("noor", "9000000048");
+    ASSERT_EQ(b.signup["finanacialYears"].size(), 2u);
+    EXPECT_EQ(b.signup["finanacialYears"][1]["start_date"], kNextYearStart);
 }
 
 TEST_F(SyncFeedTest, YearCloseReachesClientsThroughThePull) {

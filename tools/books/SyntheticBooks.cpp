@@ -34,6 +34,7 @@
 #include "domain/Party.h"
 #include "domain/PaymentMode.h"
 #include "domain/TransactionType.h"
+#include "db/years/InvoiceReference.h"
 #include "server/FinancialYearCalc.h"
 #include "server/SeedRows.h"
 
@@ -58,6 +59,8 @@ constexpr std::size_t kRecentDocs = 64;
 // Between two actions the clock moves on by at most this, and at most a 32nd of a round's slot.
 constexpr std::int64_t kLongestStep = 5 * kMinute;
 constexpr std::int64_t kStepsPerSlot = 32;
+// How long into a new year the old one stays open for its late entries.
+constexpr std::int64_t kYearClosesAfter = 61 * kDay;
 
 struct StateChoice {
     const char* label;
@@ -129,6 +132,8 @@ struct BookItem {
 };
 
 struct PostedDoc {
+    std::string docId;
+    std::string fyId;  // the document's year, which may be before the year of a note on it
     std::string number;
     std::size_t party = 0;
     std::vector<LineItem> lines;
@@ -199,12 +204,13 @@ public:
         Clock::install(nullptr);
     }
 
-    BooksSummary generate(int invoices, const std::function<void(int, int)>& progress) {
+    BooksSummary generate(int invoices, const std::function<void(int, int)>& progress, int years) {
         MutedConsole muted;
         // Generated books can always be made again, so the connection does not wait for the disk
         // after every action's commit (the setting ends with the connection).
         database().execute("PRAGMA synchronous = OFF");
         const auto year = FinancialYearCalc::forStartYear(kBooksYear);
+        const auto lastYear = FinancialYearCalc::forStartYear(kBooksYear + std::max(years, 1) - 1);
         yearStart_ = year.startMs;
         clock_.set(yearStart_ + 9 * 60 * kMinute);
         seedCompany();
@@ -215,16 +221,44 @@ public:
         // Each round of business opens somewhere in its own slot of the year and the clock only
         // moves on, so every series is dated in the order it is numbered and a note never comes
         // before its invoice. Steps are small enough for a round to fit its slot.
-        const std::int64_t span = year.endMs - yearStart_ - 2 * kDay;
+        const std::int64_t span = lastYear.endMs - yearStart_ - 2 * kDay;
         const std::int64_t slot = span / std::max(invoices, 1);
         stepMax_ = std::clamp<std::int64_t>(slot / kStepsPerSlot, 1, kLongestStep);
         for (int i = 0; i < invoices; ++i) {
             const std::int64_t opens = yearStart_ + kDay + span * i / invoices + chance(0, slot / 2);
             clock_.set(std::max(now(), opens));
+            followTheYears();
             tick();
             if (progress && (i + 1) % std::max(invoices / 10, 1) == 0) progress(i + 1, invoices);
         }
         return summary_;
+    }
+
+    // The years as a company lives them: the next one opens on 1 March, ahead of its first bill;
+    // postings go to the year holding their date; the old year is closed two months into the new
+    // one, its late entries made. Nothing is dated inside a closed year, as the clock only moves on.
+    void followTheYears() {
+        const auto current = FinancialYearCalc::containing(now());
+        for (const auto& open : FinancialYearCalc::openAt(now())) {
+            if (!database().queryOne("SELECT 1 AS found FROM financial_year WHERE company_id = ? AND start_date = ?",
+                                     Json::array({companyId_, open.startMs}))) {
+                database().insert("financial_year", SeedRows::financialYearRow(companyId_, open.startMs, open.endMs, now()));
+            }
+        }
+        const auto holding = database().queryOne(
+            "SELECT fy_id FROM financial_year WHERE company_id = ? AND start_date = ?",
+            Json::array({companyId_, current.startMs}));
+        if (holding && holding->at("fy_id").get<std::string>() != fyId_) {
+            summary_.previousFyId = fyId_;
+            fyId_ = holding->at("fy_id").get<std::string>();
+            summary_.fyId = fyId_;
+        }
+        if (!summary_.previousFyId.empty() && now() >= current.startMs + kYearClosesAfter) {
+            database().execute(
+                "UPDATE financial_year SET status = 'CLOSED', closed_at = ?, updated_at = ? WHERE fy_id = ?"
+                " AND status = 'OPEN'",
+                Json::array({now(), now(), summary_.previousFyId}));
+        }
     }
 
     void attach() {
@@ -588,13 +622,13 @@ private:
         });
         ++summary_.sales;
         parties_[partyIndex].owed += totals.payableAmountPaise - invoice.paymentPaise - applied;
-        remember(recentSales_, docNumber, partyIndex, lines, totals, -1);
+        remember(recentSales_, invoice, partyIndex, lines, totals, -1);
         step();
     }
 
-    void remember(std::deque<PostedDoc>& recent, const std::string& docNumber, std::size_t party,
+    void remember(std::deque<PostedDoc>& recent, const Invoice& invoice, std::size_t party,
                   const std::vector<LineItem>& lines, const DocumentTotals& totals, int stockSign) {
-        PostedDoc doc{docNumber, party, lines, {}, {}, totals};
+        PostedDoc doc{invoice.docId, invoice.fyId, *invoice.docNumber, party, lines, {}, {}, totals};
         for (const LineItem& line : lines) {
             const std::int64_t base = baseQuantity(line);
             doc.returnable.push_back(base);
@@ -656,7 +690,7 @@ private:
         });
         ++summary_.purchases;
         parties_[partyIndex].owed += totals.payableAmountPaise - invoice.paymentPaise - applied;
-        remember(recentPurchases_, docNumber, partyIndex, lines, totals, +1);
+        remember(recentPurchases_, invoice, partyIndex, lines, totals, +1);
         step();
     }
 
@@ -818,7 +852,7 @@ private:
         fields.dueDate = now();
         BookDocuments::storeTotals(fields, totals);
         fields.returnReason = isReturn ? "Damaged goods" : "Rate difference";
-        fields.referenceNo = doc.number;
+        fields.referenceNo = InvoiceReference::name(doc.docId, doc.number, doc.fyId, fyId_);
         fields.status = "POSTED";
         fields.isReturn = isReturn ? 1 : 0;
         return CreditDebitNote::create(fields);
@@ -864,7 +898,7 @@ private:
         inAction([&](Txn& txn) {
             CreditDebitNoteRepo::addReturn(txn, made);
             if (isReturn) DocumentLines::insertLineItems(txn, made.docId, docType, lines);
-            noteProvider_.handleNoteEvent(companyId_, fyId_, doc.number, isReturn, made, lines, party.accountId,
+            noteProvider_.handleNoteEvent(companyId_, fyId_, *made.referenceNo, isReturn, made, lines, party.accountId,
                                           credit ? "Customer" : "Supplier", docType, txn);
         });
         if (isReturn) {
@@ -962,8 +996,8 @@ SyntheticBooks::SyntheticBooks(std::uint64_t seed) : impl_(std::make_unique<Impl
 
 SyntheticBooks::~SyntheticBooks() = default;
 
-BooksSummary SyntheticBooks::generate(int invoices, const std::function<void(int, int)>& progress) {
-    return impl_->generate(invoices, progress);
+BooksSummary SyntheticBooks::generate(int invoices, const std::function<void(int, int)>& progress, int years) {
+    return impl_->generate(invoices, progress, years);
 }
 
 void SyntheticBooks::attach() { impl_->attach(); }

@@ -10,7 +10,8 @@ namespace qv {
 // What one run wrote.
 struct BooksSummary {
     std::string companyId;
-    std::string fyId;
+    std::string fyId;          // the last year written
+    std::string previousFyId;  // the year before it, closed part-way through it; empty for one year
     int customers = 0;
     int suppliers = 0;
     int items = 0;
@@ -48,9 +49,12 @@ public:
     SyntheticBooks& operator=(const SyntheticBooks&) = delete;
 
     // Seeds a new company and posts `invoices` sale invoices and the mix around them, dated
-    // through one financial year. Fails when the database already holds a company.
-    // `progress`, when given, hears the number of sales done after every step of a tenth.
-    BooksSummary generate(int invoices, const std::function<void(int done, int total)>& progress = {});
+    // through `years` financial years: the next year opens on 1 March and the old one closes two
+    // months into the new, so receipts, notes and order conversions cross the boundary. Fails
+    // when the database already holds a company. `progress`, when given, hears the number of
+    // sales done after every step of a tenth.
+    BooksSummary generate(int invoices, const std::function<void(int done, int total)>& progress = {},
+                          int years = 1);
 
     // Picks up the company that `generate` wrote into the database earlier, to post more.
     void attach();

@@ -13,12 +13,13 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: quorvane-books --db FILE --invoices N [--seed S]\n";
+constexpr const char* kUsage = "usage: quorvane-books --db FILE --invoices N [--seed S] [--years 1|2]\n";
 
 struct Arguments {
     std::string db;
     long long invoices = -1;
     unsigned long long seed = 1;
+    int years = 1;
 };
 
 bool parse(int argc, char** argv, Arguments& out) {
@@ -32,6 +33,9 @@ bool parse(int argc, char** argv, Arguments& out) {
             } else if (flag == "--invoices") {
                 out.invoices = std::stoll(value, &used);
                 if (used != value.size()) return false;
+            } else if (flag == "--years") {
+                out.years = std::stoi(value, &used);
+                if (used != value.size() || out.years < 1 || out.years > 2) return false;
             } else if (flag == "--seed") {
                 out.seed = std::stoull(value, &used);
                 if (used != value.size()) return false;
@@ -70,7 +74,7 @@ int main(int argc, char** argv) {
             lap = now;
             lapStart = done;
         };
-        const qv::BooksSummary summary = books.generate(static_cast<int>(args.invoices), progress);
+        const qv::BooksSummary summary = books.generate(static_cast<int>(args.invoices), progress, args.years);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("%s: %s in %.1f s\n", args.db.c_str(), summary.line().c_str(), seconds);

@@ -74,7 +74,10 @@ void InvoiceScreen::showActivity(const Invoice& invoice) {
     const std::string companyId = company_.companyId;
     const bool purchase = state_.docType() == TransactionType::purchase;
     AsyncTask::run(
-        this, [number, companyId] { return TransactionRepo::getTransactionByRefId(number, companyId); },
+        this,
+        [number, fyId = invoice.fyId, docId = invoice.docId, companyId] {
+            return TransactionRepo::getTransactionByRefId(number, fyId, docId, companyId);
+        },
         [this, purchase](std::vector<Json> vouchers) {
             InvoiceActivityDialog dialog(vouchers, purchase, this);
             dialog.exec();

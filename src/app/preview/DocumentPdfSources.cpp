@@ -2,6 +2,7 @@
 
 #include "app/preview/PdfFileNames.h"
 #include "db/documents/DocumentLines.h"
+#include "db/years/InvoiceReference.h"
 #include "domain/CommonUtil.h"
 #include "domain/TransactionType.h"
 #include "pdf/documents/InvoicePdf.h"
@@ -205,6 +206,9 @@ PdfDocumentSource DocumentPdfSources::noteList(const Company& company, const Cre
                                            input.company = &c;
                                            input.docType = n.docType;
                                            input.note = n;
+                                           if (n.referenceNo) {
+                                               input.note.referenceNo = InvoiceReference::readable(*n.referenceNo, c.companyId);
+                                           }
                                            input.interState = n.igstPaise > 0;
                                            input.lines = std::move(lines);
                                            input.primaryColor = color;

@@ -16,6 +16,7 @@
 #include "app/shell/Sidebar.h"
 #include "app/update/UpdateManager.h"
 #include "base/AppLogger.h"
+#include "base/Clock.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/masters/CompanyRepo.h"
 #include "db/reports/MiscRepo.h"
@@ -267,7 +268,7 @@ MenuBarLayout::YearLoad MenuBarLayout::loadYears(const std::string& companyId) {
     AppLogger::i("_loadFinancialYears Year=============", kMenuCaller);
     YearLoad load;
     load.years = ReportRepo::getFinancialYears(companyId);
-    load.selected = MenuBarLayoutState::chooseYear(load.years);
+    load.selected = MenuBarLayoutState::chooseYear(load.years, Clock::now());
     // A company without years keeps no other company's year.
     MenuBarLayoutState::storeSelectedYear(load.selected < 0 ? nullptr : &load.years[static_cast<std::size_t>(load.selected)]);
     if (load.selected >= 0) {

@@ -34,7 +34,15 @@ int MenuBarLayoutState::chooseCompany(const std::vector<Company>& companies, con
     return 0;
 }
 
-int MenuBarLayoutState::chooseYear(const std::vector<Json>& years) {
+int MenuBarLayoutState::chooseYear(const std::vector<Json>& years, std::int64_t nowMs) {
+    // The next year opens before it begins, so the newest open year is not always today's.
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const auto start = years[i].find("start_date");
+        const auto end = years[i].find("end_date");
+        if (start == years[i].end() || end == years[i].end() || !start->is_number_integer() || !end->is_number_integer())
+            continue;
+        if (start->get<std::int64_t>() <= nowMs && nowMs <= end->get<std::int64_t>()) return static_cast<int>(i);
+    }
     for (std::size_t i = 0; i < years.size(); ++i) {
         if (menuStateText(years[i], "status") == "OPEN") return static_cast<int>(i);
     }

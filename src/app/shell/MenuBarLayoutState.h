@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ public:
     static int chooseCompany(const std::vector<Company>& companies, const std::string& selectedId,
                              const std::string& receivedId, const std::optional<std::string>& storedCurrent);
 
-    // The year to select: the first open one, else the first (the newest). -1 for no years.
-    static int chooseYear(const std::vector<Json>& years);
+    // The year to select: the one holding `nowMs`, else the first open one, else the first (the
+    // newest). -1 for no years.
+    static int chooseYear(const std::vector<Json>& years, std::int64_t nowMs);
 
     // "FY 2024-25 - OPEN"; the label alone when the status is empty or absent.
     static QString yearEntryText(const Json& year);

@@ -48,6 +48,17 @@ std::vector<CreditDebitNote> CreditDebitNoteRepo::getNoteByRefNumber(const std::
         {*referenceNo, docType, fyId, companyId}));
 }
 
+std::vector<CreditDebitNote> CreditDebitNoteRepo::getNotesNaming(const std::string& invoiceId,
+                                                                 const std::string& invoiceNumber,
+                                                                 const std::string& invoiceFyId,
+                                                                 const std::string& docType,
+                                                                 const std::string& companyId) {
+    return DocumentTable::records<CreditDebitNote>(AppDatabase::shared().query(
+        "SELECT * FROM credit_debit_note WHERE company_id = ?1 AND doc_type = ?2 AND is_deleted = 0"
+        " AND reference_no IN (?3, ?4) AND (reference_no = ?3 AND fy_id = ?5 OR reference_no = ?4)",
+        {companyId, docType, invoiceNumber, invoiceId, invoiceFyId}));
+}
+
 bool CreditDebitNoteRepo::checkOrderExists(const std::string& docType, const std::string& docNumber,
                                            const std::string& companyId) {
     // Deleted notes count too: their numbers were issued and must not be issued again.

@@ -34,6 +34,11 @@ public:
     static std::vector<CreditDebitNote> getNoteByRefNumber(const std::optional<std::string>& referenceNo,
                                                            const std::string& docType, const std::string& fyId,
                                                            const std::string& companyId);
+    // Every live note (draft or posted) of the type, of any year, naming the invoice: by its
+    // number from the invoice's own year, or by its id from another (`InvoiceReference`).
+    static std::vector<CreditDebitNote> getNotesNaming(const std::string& invoiceId, const std::string& invoiceNumber,
+                                                       const std::string& invoiceFyId, const std::string& docType,
+                                                       const std::string& companyId);
     // Whether a note of the type carries the number, deleted notes included.
     static bool checkOrderExists(const std::string& docType, const std::string& docNumber,
                                  const std::string& companyId);

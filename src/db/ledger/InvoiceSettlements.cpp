@@ -1,5 +1,7 @@
 #include "db/ledger/InvoiceSettlements.h"
 
+#include "db/years/InvoiceReference.h"
+#include "db/years/YearsToDate.h"
 #include "domain/TransactionType.h"
 
 namespace qv {
@@ -48,7 +50,10 @@ std::string settlementLegValues(const std::string& t, const std::string& l, cons
     const auto when = [&](const std::string& test, const std::string& amount) {
         return sign + " * (" + test + ")" + (amount.empty() ? "" : " * " + amount);
     };
-    return t + ".company_id, " + t + ".fy_id, " + t + ".invoice_ref_no, " + l + ".party_account_id, " +
+    // A settlement counts under the invoice it names, in that invoice's own year.
+    const std::string year = InvoiceReference::yearSql(t + ".company_id", t + ".fy_id", t + ".invoice_ref_no");
+    const std::string number = InvoiceReference::numberSql(t + ".company_id", t + ".invoice_ref_no");
+    return t + ".company_id, " + year + ", " + number + ", " + l + ".party_account_id, " +
            when(type + " = " + quotedType(TransactionType::sale), "") + ", " +
            when(type + " = " + quotedType(TransactionType::purchase), "") + ", " +
            when(type + " = " + quotedType(TransactionType::paymentReceived), credit) + ", " +
@@ -57,7 +62,7 @@ std::string settlementLegValues(const std::string& t, const std::string& l, cons
            when(type + " = " + quotedType(TransactionType::debitNote), debit) + ", " +
            when(ownAccount + " AND " + type + " <> " + quotedType(TransactionType::sale), credit) + ", " +
            when(ownAccount + " AND " + type + " <> " + quotedType(TransactionType::purchase), debit) + ", " +
-           invoiceColumns(t + ".company_id", t + ".fy_id", t + ".invoice_ref_no") + ", " + when(ownAccount, debit) +
+           invoiceColumns(t + ".company_id", year, number) + ", " + when(ownAccount, debit) +
            ", " + when(ownAccount, credit);
 }
 
@@ -174,8 +179,11 @@ std::string InvoiceSettlements::openInvoicesSql(bool sale, const std::string& re
     return "SELECT doc_number, " + side + "_payable_paise AS payable_amount_paise, " +
            (sale ? "received_paise" : "paid_paise") + " AS totalPaid, " +
            (sale ? "credit_note_paise" : "debit_note_paise") + " AS " + returnColumn + ", " + owing(sale) +
-           " AS outstanding, settled_" + side + "_paise AS settled FROM invoice_settlement"
-           " WHERE company_id = :company AND fy_id = :fy AND party_account_id = :party AND " + openCondition(sale) +
+           " AS outstanding, settled_" + side + "_paise AS settled, s.fy_id,"
+           " (SELECT i.doc_id FROM invoice i WHERE i.company_id = s.company_id AND i.fy_id = s.fy_id"
+           " AND i.doc_number = s.doc_number AND i.doc_type = " + quotedType(sale ? TransactionType::sale : TransactionType::purchase) +
+           " AND i.is_deleted = 0 LIMIT 1) AS invoice_id FROM invoice_settlement s WHERE s.company_id = :company AND " +
+           YearsToDate::through("s.fy_id", ":fy") + " AND s.party_account_id = :party AND " + openCondition(sale) +
            " ORDER BY " + side + "_date ASC, doc_number ASC";
 }
 

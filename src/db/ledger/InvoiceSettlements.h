@@ -6,9 +6,9 @@
 
 namespace qv {
 
-// What has been settled on each invoice number, per party and year: the local table
-// `invoice_settlement`, one row per (company, year, document number, party account) that a live
-// voucher naming the number touches with a party leg. It holds
+// What has been settled on each invoice, per party: the local table `invoice_settlement`, one row
+// per (company, the invoice's year, document number, party account) that a live voucher naming the
+// invoice (`InvoiceReference`) touches with a party leg, whatever the voucher's own year. It holds
 // - `sale_legs` / `purchase_legs`: party legs of SALE / PURCHASE vouchers naming the number (an
 //   invoice of the party's);
 // - `received_paise` / `credit_note_paise`: the party legs' credits on PAYMENT_RECEIVED /
@@ -24,8 +24,9 @@ class InvoiceSettlements {
 public:
     static SummarySchema schema();
 
-    // The open invoices of a party in a year, oldest first, with the columns the allocation reads:
-    // doc_number, payable_amount_paise, totalPaid, <returnColumn>, outstanding and settled.
+    // The open invoices of a party in the years up to one, oldest first, with the columns the
+    // allocation reads: doc_number, payable_amount_paise, totalPaid, <returnColumn>, outstanding,
+    // settled, and the invoice's year and id (fy_id, invoice_id).
     // `sale` picks sale invoices (else purchase invoices). Parameters: :company, :fy, :party.
     static std::string openInvoicesSql(bool sale, const std::string& returnColumn);
 

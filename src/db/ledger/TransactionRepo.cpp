@@ -8,6 +8,7 @@
 #include "db/ledger/InvoiceSettlements.h"
 #include "db/Txn.h"
 #include "db/ledger/VoucherBuilder.h"
+#include "db/years/YearsToDate.h"
 #include "domain/AccountCode.h"
 #include "domain/CheckedMoney.h"
 
@@ -61,9 +62,9 @@ std::vector<Json> pendingInvoices(DbSession& txn, bool sale, const std::string& 
                      {{"company", companyId}, {"fy", fyId}, {"party", partyAccountId}});
 }
 
-// What the party's legs on the advance account with `advanceCode` hold in the year, read from
-// the running totals: credits that notes or payments leave on the party's own account are not
-// an advance and cannot be spent as one.
+// What the party's legs on the advance account with `advanceCode` hold, read from the running
+// totals of the years up to this one (an advance taken in March is spent in April): credits that
+// notes or payments leave on the party's own account are not an advance and cannot be spent as one.
 std::int64_t advanceHeld(DbSession& session, const std::string& plusSide, const std::string& minusSide,
                          std::string_view advanceCode, const std::string& companyId, const std::string& fyId,
                          const std::string& partyAccountId) {
@@ -71,7 +72,7 @@ std::int64_t advanceHeld(DbSession& session, const std::string& plusSide, const 
                      "SELECT COALESCE(SUM(lb." + plusSide + "), 0) - COALESCE(SUM(lb." + minusSide +
                          "), 0) AS balance FROM ledger_balance lb"
                          " JOIN account a ON a.account_id = lb.account_id AND a.account_code = ?"
-                         " WHERE lb.party_account_id = ? AND lb.fy_id = ? AND lb.company_id = ?"
+                         " WHERE lb.party_account_id = ? AND " + YearsToDate::through("lb.fy_id") + " AND lb.company_id = ?"
                          " AND lb.party_account_id <> ''",
                      Json::array({std::string(advanceCode), partyAccountId, fyId, companyId}));
 }
@@ -298,7 +299,8 @@ std::int64_t TransactionRepo::getSettledOutstanding(const std::string& accountId
                      Json::array({companyId, fyId, docNumber, accountId}));
 }
 
-std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docNumber, const std::string& companyId) {
+std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docNumber, const std::string& fyId,
+                                                         const std::string& docId, const std::string& companyId) {
     return AppDatabase::shared().query(
         "SELECT t.transaction_id AS transactionId, t.transaction_date AS transactionDate,"
         " t.voucher_no AS transactionRefNo, t.transaction_type AS transactionType, t.payment_mode AS paymentMode,"
@@ -312,10 +314,13 @@ std::vector<Json> TransactionRepo::getTransactionByRefId(const std::string& docN
         " CROSS JOIN transaction_line tl ON tl.transaction_id = t.transaction_id AND tl.party_account_id IS NOT NULL"
         " AND tl.is_deleted = 0"
         " CROSS JOIN party p ON p.account_id = tl.party_account_id AND p.company_id = t.company_id"
-        " WHERE t.invoice_ref_no = ? AND t.company_id = ? AND t.is_deleted = 0"
+        // The document's number names it within its own year only; a voucher of another year
+        // names it by its id.
+        " WHERE t.invoice_ref_no IN (?1, ?3) AND t.company_id = ?4 AND t.is_deleted = 0"
+        " AND (t.fy_id = ?2 OR t.invoice_ref_no = ?3)"
         " GROUP BY t.transaction_id, p.party_id"
         " ORDER BY t.transaction_date ASC",
-        Json::array({docNumber, companyId}));
+        Json::array({docNumber, fyId, docId, companyId}));
 }
 
 }  // namespace qv

@@ -83,8 +83,10 @@ public:
     static std::int64_t getSettledOutstanding(const std::string& accountId, const std::string& docNumber,
                                               const std::string& fyId, const std::string& companyId);
 
-    // The party activity of one document, one row per voucher and party, oldest first.
-    static std::vector<Json> getTransactionByRefId(const std::string& docNumber, const std::string& companyId);
+    // The party activity of one document (its number, year and id), one row per voucher and
+    // party, oldest first: the vouchers of its year naming its number and those naming its id.
+    static std::vector<Json> getTransactionByRefId(const std::string& docNumber, const std::string& fyId,
+                                                   const std::string& docId, const std::string& companyId);
 };
 
 }  // namespace qv

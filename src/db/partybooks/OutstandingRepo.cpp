@@ -16,8 +16,10 @@ namespace {
 std::vector<Json> outstanding(bool receivable, const std::string& companyId, const std::string& fyId,
                               std::int64_t asOnMs, std::optional<int> pageSize,
                               const std::optional<OutstandingKey>& after) {
-    const LegTotals::Sums sums = LegTotals::byPartyAccount(
-        companyId, fyId, std::numeric_limits<std::int64_t>::min(), DayBounds::endOf(asOnMs));
+    // What is owed carries over years: the earlier years' totals and this year's legs to the date.
+    LegTotals::Sums sums = LegTotals::byPartyAccountBefore(companyId, fyId);
+    LegTotals::add(sums, LegTotals::byPartyAccount(companyId, fyId, std::numeric_limits<std::int64_t>::min(),
+                                                   DayBounds::endOf(asOnMs)));
     const std::vector<Json> parties = AppDatabase::instance().database().query(
         "SELECT party_id, party_name, party_mobile, party_gstin, account_id FROM party"
         " WHERE company_id = ? AND is_deleted = 0 AND IFNULL(account_id, '') <> ''",

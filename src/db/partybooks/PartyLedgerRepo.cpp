@@ -2,6 +2,9 @@
 
 #include "db/AppDatabase.h"
 #include "domain/CheckedMoney.h"
+#include "db/years/BroughtForward.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -28,6 +31,22 @@ std::vector<Json> PartyLedgerRepo::getAccountLedger(const std::string& partyAcco
     }
     std::vector<Json> rows = AppDatabase::instance().database().query(sql, params);
     std::int64_t balance = after ? after->balance : 0;
+    if (!after) {
+        // The ledger opens with what earlier years leave on the account; a page that ends on that
+        // line goes on with the year's first voucher, which is dated at or after its instant.
+        const BroughtForward carried = BroughtForward::ofParty(partyAccountId, companyId, fyId);
+        if (carried.net != 0) {
+            rows.insert(rows.begin(), Json{{"transactionId", ""},
+                                           {"transactionDate", carried.date},
+                                           {"docNo", ""},
+                                           {"type", ""},
+                                           {"total_debit", std::max<std::int64_t>(carried.net, 0)},
+                                           {"total_credit", std::max<std::int64_t>(-carried.net, 0)},
+                                           {"net_amount", carried.net},
+                                           {"description", BroughtForward::kDescription}});
+            if (pageSize && std::ssize(rows) > *pageSize) rows.pop_back();
+        }
+    }
     for (Json& row : rows) {
         balance = CheckedMoney::add(balance, row.at("net_amount").get<std::int64_t>());
         row["running_balance"] = balance;

@@ -10,6 +10,7 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/Txn.h"
 #include "db/ledger/VoucherBuilder.h"
+#include "db/years/InvoiceReference.h"
 #include "domain/CommonUtil.h"
 
 #include <algorithm>
@@ -63,6 +64,14 @@ std::string expenseAccount(DbSession& session, const std::string& companyId, con
     return row->at("account_id").get<std::string>();
 }
 
+// How the voucher of a payment in `fyId` names an open invoice, which may be of an earlier year.
+std::string reference(const Json& pending, const std::string& fyId) {
+    const Json& id = pending.at("invoice_id");
+    return InvoiceReference::name(id.is_string() ? id.get<std::string>() : std::string(),
+                                  pending.at("doc_number").get<std::string>(), pending.at("fy_id").get<std::string>(),
+                                  fyId);
+}
+
 bool isPartyPayment(TransactionType type) {
     return type == TransactionType::paymentReceived || type == TransactionType::paymentOut;
 }
@@ -111,9 +120,10 @@ std::vector<PaymentProvider::Placement> PaymentProvider::placements(DbSession& s
         if (left < 1) break;
         if (!hasNumber(invoice)) continue;
         const std::int64_t open = stillOpen(invoice);
-        if (open < 1) continue;
+        std::string named = reference(invoice, request.fyId);
+        if (open < 1 || named.empty()) continue;
         const std::int64_t amount = std::min(open, left);
-        placed.push_back({amount, invoice.at("doc_number").get<std::string>()});
+        placed.push_back({amount, std::move(named)});
         left -= amount;
     }
     if (left > 0) placed.push_back({left, std::nullopt});

@@ -7,6 +7,7 @@
 #include "db/reports/LedgerSummaries.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/CheckedMoney.h"
+#include "db/years/YearsToDate.h"
 #include "domain/TransactionType.h"
 
 #include <algorithm>
@@ -27,12 +28,14 @@ constexpr std::int64_t kPartyPage = 20;
 const char* const kNetDebit = "(COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0))";
 const char* const kNetCredit = "(COALESCE(SUM(lb.credit_paise), 0) - COALESCE(SUM(lb.debit_paise), 0))";
 
-// The company's active party accounts joined with the year's running totals of the legs that
-// carry them (live vouchers only), so the cost follows the number of parties, not of legs.
-const char* const kPartyTotals =
-    " FROM account a"
-    " JOIN ledger_balance lb ON lb.party_account_id = a.account_id"
-    " WHERE a.company_id = ? AND a.is_active = 1 AND lb.fy_id = ? AND a.account_id <> ''";
+// The company's active party accounts joined with the running totals, over the years up to the
+// asked one, of the legs that carry them (live vouchers only), so the cost follows the number of
+// parties, not of legs.
+std::string partyTotals() {
+    return " FROM account a JOIN ledger_balance lb ON lb.party_account_id = a.account_id"
+           " WHERE a.company_id = ? AND a.is_active = 1 AND " + YearsToDate::through("lb.fy_id") +
+           " AND a.account_id <> ''";
+}
 
 Database& db() { return AppDatabase::instance().database(); }
 
@@ -126,11 +129,16 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
     }
 }
 
-// One of the year's party totals (receivables or payables), kept by the summary triggers.
-std::int64_t partyYearTotal(const char* column, const std::string& companyId, const std::string& fyId) {
-    std::optional<Json> row = db().queryOne(std::string("SELECT ") + column +
-                                                " AS total FROM party_year_total WHERE company_id = ? AND fy_id = ?",
-                                            {companyId, fyId});
+// What all active parties owe (`sign` 1) or are owed (-1) to date: each party's nets of the
+// years up to the asked one, kept by the summary triggers, summed before the side is taken, so a
+// March debt paid in April counts on neither side.
+std::int64_t partiesToDate(int sign, const std::string& companyId, const std::string& fyId) {
+    std::optional<Json> row = db().queryOne(
+        "SELECT SUM(MAX(?1 * net, 0)) AS total FROM (SELECT SUM(n.net_paise) AS net FROM account a"
+        " JOIN party_year_net n ON n.party_account_id = a.account_id"
+        " WHERE a.company_id = ?2 AND a.is_active = 1 AND " + YearsToDate::through("n.fy_id", "?3") +
+        " GROUP BY a.account_id)",
+        {sign, companyId, fyId});
     return row ? integerOr0(row->at("total")) : 0;
 }
 
@@ -168,7 +176,7 @@ std::vector<Json> partiesWithBalance(const char* netBalance, const char* nameAs,
                                      const std::string& fyId, std::int64_t offset, const std::string& search) {
     // The name and id after the amount keep pages stable when several parties owe the same.
     return db().query(std::string("SELECT a.account_id, a.account_name AS ") + nameAs + ", " + netBalance +
-                          " AS amount" + kPartyTotals + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
+                          " AS amount" + partyTotals() + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
                           " GROUP BY a.account_id, a.account_name HAVING amount > 0"
                           " ORDER BY amount DESC, a.account_name, a.account_id LIMIT ? OFFSET ?",
                       {companyId, fyId, LikePattern::contains(search), kPartyPage, offset});
@@ -209,11 +217,11 @@ std::int64_t MiscRepo::getInvoiceCount(const std::string& companyId, const std::
 }
 
 std::int64_t MiscRepo::getReceivables(const std::string& companyId, const std::string& fyId) {
-    return partyYearTotal("receivable_paise", companyId, fyId);
+    return partiesToDate(1, companyId, fyId);
 }
 
 std::int64_t MiscRepo::getPayables(const std::string& companyId, const std::string& fyId) {
-    return partyYearTotal("payable_paise", companyId, fyId);
+    return partiesToDate(-1, companyId, fyId);
 }
 
 std::vector<Json> MiscRepo::getCustomerLedger(const std::string& partyAccountId, const std::string& companyId,

@@ -1,6 +1,7 @@
 #include "db/reports/ReportRepo.h"
 
 #include "base/AppError.h"
+#include "base/Clock.h"
 #include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 
@@ -79,9 +80,13 @@ std::string ReportRepo::getOpenFinancialYear(const std::string& companyId) {
 }
 
 std::string ReportRepo::getOpenFinancialYear(DbSession& session, const std::string& companyId) {
+    // The next year opens before it begins, so two may be open: an undated posting (dated now)
+    // goes to the one holding today, else to the latest open one.
+    const std::int64_t today = localDayStart(Clock::now());
     return fyIdOrFail(session.queryOne(
-        "SELECT * FROM financial_year WHERE company_id = ? AND status = 'OPEN' AND is_deleted = 0 LIMIT 1",
-        {companyId}));
+        "SELECT * FROM financial_year WHERE company_id = ? AND status = 'OPEN' AND is_deleted = 0"
+        " ORDER BY (start_date <= ?2 AND end_date > ?2) DESC, start_date DESC LIMIT 1",
+        {companyId, today}));
 }
 
 std::pair<std::int64_t, std::int64_t> ReportRepo::getFinancialYearRange(const std::optional<std::string>& selectedFy,

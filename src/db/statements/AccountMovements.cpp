@@ -12,22 +12,17 @@ namespace {
 
 Database& movementsDb() { return AppDatabase::instance().database(); }
 
-}  // namespace
-
-std::vector<AccountMovements::Account> AccountMovements::between(const std::string& companyId,
-                                                                 const std::string& fyId,
-                                                                 std::optional<std::int64_t> fromMs,
-                                                                 std::int64_t toMs) {
-    const LegTotals::Sums sums =
-        LegTotals::byAccount(companyId, fyId, fromMs.value_or(std::numeric_limits<std::int64_t>::min()), toMs);
+// The live accounts of the company with the sums of `sums` and, as brought in, of `brought`.
+std::vector<AccountMovements::Account> accountsWith(const std::string& companyId, const LegTotals::Sums& sums,
+                                                   const LegTotals::Sums& brought) {
     const std::vector<Json> rows = movementsDb().query(
         "SELECT account_id, account_name, account_type, account_code FROM account"
         " WHERE company_id = ? AND is_deleted = 0 ORDER BY account_type, account_name, account_id",
         Json::array({companyId}));
-    std::vector<Account> accounts;
+    std::vector<AccountMovements::Account> accounts;
     accounts.reserve(rows.size());
     for (const Json& row : rows) {
-        Account account;
+        AccountMovements::Account account;
         account.accountId = row.at("account_id").get<std::string>();
         account.name = row.at("account_name").is_string() ? row.at("account_name").get<std::string>() : "";
         account.type = row.at("account_type").is_string() ? row.at("account_type").get<std::string>() : "";
@@ -36,9 +31,32 @@ std::vector<AccountMovements::Account> AccountMovements::between(const std::stri
             account.debit = found->second.first;
             account.credit = found->second.second;
         }
+        if (auto found = brought.find(account.accountId); found != brought.end()) {
+            account.broughtDebit = found->second.first;
+            account.broughtCredit = found->second.second;
+        }
         accounts.push_back(std::move(account));
     }
     return accounts;
 }
+
+}  // namespace
+
+std::vector<AccountMovements::Account> AccountMovements::between(const std::string& companyId,
+                                                                 const std::string& fyId,
+                                                                 std::optional<std::int64_t> fromMs,
+                                                                 std::int64_t toMs) {
+    return accountsWith(
+        companyId,
+        LegTotals::byAccount(companyId, fyId, fromMs.value_or(std::numeric_limits<std::int64_t>::min()), toMs), {});
+}
+
+std::vector<AccountMovements::Account> AccountMovements::toDate(const std::string& companyId,
+                                                                const std::string& fyId, std::int64_t toMs) {
+    return accountsWith(companyId,
+                        LegTotals::byAccount(companyId, fyId, std::numeric_limits<std::int64_t>::min(), toMs),
+                        LegTotals::byAccountBefore(companyId, fyId));
+}
+
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "db/AppDatabase.h"
 #include "domain/CheckedMoney.h"
+#include "db/years/YearsToDate.h"
 
 #include <algorithm>
 #include <limits>
@@ -42,11 +43,23 @@ std::vector<Json> legsWithin(const char* column, const std::string& companyId, c
         Json::array({companyId, fyId, from, to}));
 }
 
-std::vector<Json> yearTotals(const char* column, const std::string& companyId, const std::string& fyId) {
+// `years` is a condition on `fy_id` binding the year once.
+std::vector<Json> totalsOfYears(const char* column, const std::string& companyId, const std::string& years,
+                                const std::string& fyId) {
     return legTotalsDb().query(std::string("SELECT ") + column +
                                    " AS id, SUM(debit_paise) AS debit, SUM(credit_paise) AS credit FROM ledger_balance"
-                                   " WHERE company_id = ? AND fy_id = ? AND " + column + " <> '' GROUP BY " + column,
+                                   " WHERE company_id = ? AND " + years + " AND " + column + " <> '' GROUP BY " + column,
                                Json::array({companyId, fyId}));
+}
+
+std::vector<Json> yearTotals(const char* column, const std::string& companyId, const std::string& fyId) {
+    return totalsOfYears(column, companyId, "fy_id = ?", fyId);
+}
+
+LegTotals::Sums earlierSums(const char* column, const std::string& companyId, const std::string& fyId) {
+    LegTotals::Sums sums;
+    addSums(totalsOfYears(column, companyId, YearsToDate::before("fy_id"), fyId), 1, sums);
+    return sums;
 }
 
 // The first and last voucher dates of the year, read from the ends of the date index.
@@ -87,6 +100,23 @@ LegTotals::Sums LegTotals::byAccount(const std::string& companyId, const std::st
 LegTotals::Sums LegTotals::byPartyAccount(const std::string& companyId, const std::string& fyId,
                                           std::int64_t fromMs, std::int64_t toMs) {
     return sumsOf("party_account_id", companyId, fyId, fromMs, toMs);
+}
+
+
+LegTotals::Sums LegTotals::byAccountBefore(const std::string& companyId, const std::string& fyId) {
+    return earlierSums("account_id", companyId, fyId);
+}
+
+LegTotals::Sums LegTotals::byPartyAccountBefore(const std::string& companyId, const std::string& fyId) {
+    return earlierSums("party_account_id", companyId, fyId);
+}
+
+void LegTotals::add(Sums& into, const Sums& more) {
+    for (const auto& [id, sums] : more) {
+        auto& [debit, credit] = into[id];
+        debit += sums.first;
+        credit += sums.second;
+    }
 }
 
 }  // namespace qv

@@ -21,6 +21,13 @@ public:
     // Only legs that carry a party account.
     static Sums byPartyAccount(const std::string& companyId, const std::string& fyId, std::int64_t fromMs,
                                std::int64_t toMs);
+
+    // What every year of the company before `fyId` posted, whole years from their running totals:
+    // what a balance carries into the year.
+    static Sums byAccountBefore(const std::string& companyId, const std::string& fyId);
+    static Sums byPartyAccountBefore(const std::string& companyId, const std::string& fyId);
+
+    static void add(Sums& into, const Sums& more);
 };
 
 }  // namespace qv

@@ -27,13 +27,40 @@ constexpr Section kSections[] = {
     {"Equity", "equity", "totalEquity", false},
 };
 
+constexpr const char* kEarlierProfit = "Profit of earlier years";
+constexpr const char* kYearProfit = "Profit for the year";
+
 std::vector<AccountMovements::Account> upToEndOf(std::int64_t asOnMs, const std::string& companyId,
                                                  const std::string& fyId) {
-    return AccountMovements::between(companyId, fyId, std::nullopt, DayBounds::endOf(asOnMs));
+    return AccountMovements::toDate(companyId, fyId, DayBounds::endOf(asOnMs));
 }
 
 Json nameAmount(const AccountMovements::Account& account, std::int64_t amount) {
     return Json{{"name", account.name}, {"amount", amount}};
+}
+
+// An account's position on the as-on date: an asset, liability or equity account runs on over
+// the years; income and expense start again each year, their earlier years closed into equity.
+std::int64_t netDebit(const AccountMovements::Account& account) {
+    const std::int64_t net = CheckedMoney::subtract(account.debit, account.credit);
+    if (account.isNominal()) return net;
+    return CheckedMoney::add(net, CheckedMoney::subtract(account.broughtDebit, account.broughtCredit));
+}
+
+// The profit (credit less debit of income and expense) of the earlier years and of the year.
+struct Profits {
+    std::int64_t earlier = 0;
+    std::int64_t year = 0;
+};
+
+Profits profitsOf(const std::vector<AccountMovements::Account>& accounts) {
+    Profits profits;
+    for (const auto& account : accounts) {
+        if (!account.isNominal()) continue;
+        profits.earlier = CheckedMoney::add(profits.earlier, CheckedMoney::subtract(account.broughtCredit, account.broughtDebit));
+        profits.year = CheckedMoney::add(profits.year, CheckedMoney::subtract(account.credit, account.debit));
+    }
+    return profits;
 }
 
 }  // namespace
@@ -42,19 +69,22 @@ Json StatementRepo::getTrialBalanceData(std::int64_t asOnMs, const std::string& 
     Json rows = Json::array();
     CheckedMoney::Sum totalDebit;
     CheckedMoney::Sum totalCredit;
-    for (const auto& account : upToEndOf(asOnMs, companyId, fyId)) {
-        const std::int64_t net = CheckedMoney::subtract(account.debit, account.credit);
-        if (net == 0) continue;
+    auto addRow = [&](const std::string& accountId, const std::string& type, const std::string& name,
+                      std::int64_t net) {
+        if (net == 0) return;
         const std::int64_t debit = std::max<std::int64_t>(net, 0);
         const std::int64_t credit = std::max<std::int64_t>(-net, 0);
         totalDebit += debit;
         totalCredit += credit;
-        rows.push_back({{"accountId", account.accountId},
-                        {"accountType", account.type},
-                        {"accountName", account.name},
+        rows.push_back({{"accountId", accountId},
+                        {"accountType", type},
+                        {"accountName", name},
                         {"debit_paise", debit},
                         {"credit_paise", credit}});
-    }
+    };
+    const auto accounts = upToEndOf(asOnMs, companyId, fyId);
+    for (const auto& account : accounts) addRow(account.accountId, account.type, account.name, netDebit(account));
+    addRow("", "Equity", kEarlierProfit, -profitsOf(accounts).earlier);
     return {{"rows", rows}, {"totalDebit", totalDebit.value()}, {"totalCredit", totalCredit.value()}};
 }
 
@@ -67,14 +97,20 @@ Json StatementRepo::getBalanceSheetData(std::int64_t asOnMs, const std::string& 
         CheckedMoney::Sum total;
         for (const auto& account : accounts) {
             if (account.type != section.type) continue;
-            const std::int64_t balance = section.debitPositive ? CheckedMoney::subtract(account.debit, account.credit)
-                                                               : CheckedMoney::subtract(account.credit, account.debit);
+            const std::int64_t balance = section.debitPositive ? netDebit(account) : CheckedMoney::subtract(0, netDebit(account));
             if (balance == 0) continue;
             total += balance;
             list.push_back({{"account", account.name}, {"balance", balance}});
         }
         result[section.key] = list;
         summary[section.total] = total.value();
+    }
+    // The profit not yet closed into an equity account is equity all the same.
+    const Profits profits = profitsOf(accounts);
+    for (const auto& [name, amount] : {std::pair{kEarlierProfit, profits.earlier}, std::pair{kYearProfit, profits.year}}) {
+        if (amount == 0) continue;
+        result["equity"].push_back({{"account", name}, {"balance", amount}});
+        summary["totalEquity"] = CheckedMoney::add(summary["totalEquity"].get<std::int64_t>(), amount);
     }
     const std::int64_t assets = summary["totalAssets"].get<std::int64_t>();
     const std::int64_t liabilities = summary["totalLiabilities"].get<std::int64_t>();

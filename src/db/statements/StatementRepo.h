@@ -9,20 +9,24 @@
 namespace qv {
 
 // The financial statements of a company's year: trial balance, balance sheet and profit and
-// loss, read from the year's running account totals (`AccountMovements`). Amounts are paise. An
-// as-on date counts every voucher of the year up to the end of its day; a period runs from the
-// start of its first day to the end of its last. Database failures reach the caller.
+// loss, read from the running account totals (`AccountMovements`). Amounts are paise. An as-on
+// date counts every voucher up to the end of its day: asset, liability and equity accounts over
+// every year, income and expense within the year, the earlier years' profit as one equity figure
+// ("Profit of earlier years"). A period runs from the start of its first day to the end of its
+// last. Database failures reach the caller.
 class StatementRepo {
 public:
     // {"rows": [{accountId, accountType, accountName, debit_paise, credit_paise}], "totalDebit",
     // "totalCredit"}: one row per account whose debits and credits differ, by type then name, with
-    // the net on its own side and 0 on the other.
+    // the net on its own side and 0 on the other, then the earlier years' profit (an Equity row
+    // without an account id) when it is not zero.
     static Json getTrialBalanceData(std::int64_t asOnMs, const std::string& companyId, const std::string& fyId);
 
     // {"assets", "liabilities", "equity": [{account, balance}], "summary": {totalAssets,
     // totalLiabilities, totalEquity, difference, balanced}}: accounts with a non-zero balance by
     // name; an asset's balance is debits less credits, a liability's or equity's the reverse.
-    // `difference` (assets less liabilities and equity) is the profit not yet closed into equity.
+    // Equity ends with "Profit of earlier years" and "Profit for the year" (income less expense of
+    // the year to the date) when not zero, so `difference` is zero unless the books disagree.
     static Json getBalanceSheetData(std::int64_t asOnMs, const std::string& companyId, const std::string& fyId);
 
     // Income, cost of goods sold and expenses of the period, each account netted: an income

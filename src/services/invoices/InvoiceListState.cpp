@@ -84,7 +84,8 @@ std::string InvoiceListState::verifyStatus(const Invoice& invoice, const std::st
         const Party party = PartyRepo::getCustomerById(*invoice.partyId, state.partyType(), companyId);
         if (!party.accountId || party.accountId->empty()) return "UNPAID";
         const std::int64_t outstanding =
-            TransactionRepo::getSettledOutstanding(*party.accountId, *invoice.docNumber, fyId, companyId);
+            TransactionRepo::getSettledOutstanding(*party.accountId, *invoice.docNumber,
+                                                   invoice.fyId.empty() ? fyId : invoice.fyId, companyId);
         return paymentStatus(docType != TransactionType::purchase, invoice.payableAmountPaise, outstanding,
                              isOverdue(nowMs, invoice.dueDate), verifyReturn(invoice, docType, companyId));
     } catch (const std::exception& e) {
@@ -100,8 +101,8 @@ std::string InvoiceListState::verifyReturn(const Invoice& invoice, const std::st
         const InvoiceListState state(docType, companyId);
         std::int64_t returned = 0;
         // A draft note has returned nothing yet.
-        for (const CreditDebitNote& note :
-             CreditDebitNoteRepo::getNoteByRefNumber(invoice.docNumber, state.noteType(), invoice.fyId, companyId))
+        for (const CreditDebitNote& note : CreditDebitNoteRepo::getNotesNaming(
+                 invoice.docId, invoice.docNumber.value_or(""), invoice.fyId, state.noteType(), companyId))
             if (note.status == "POSTED") returned += note.payableAmountPaise;
         return returnStatus(returned, invoice.payableAmountPaise);
     } catch (const std::exception& e) {

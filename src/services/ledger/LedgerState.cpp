@@ -3,8 +3,11 @@
 #include "base/Clock.h"
 #include "base/LocalTime.h"
 #include "db/reports/MiscRepo.h"
+#include "db/years/BroughtForward.h"
 #include "domain/TextUtil.h"
 #include "services/lists/KeyedPages.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -34,10 +37,24 @@ LedgerState::Page LedgerState::ledgerPage() const {
     return KeyedPages::fetch(
         [receivable = receivable_, companyId = companyId_, fyId = fyId_,
          accountId = ledgerStateText(*selected_, "account_id")](const std::optional<PageKey>& after) {
-            return receivable ? MiscRepo::getCustomerLedger(accountId, companyId, fyId, after)
-                              : MiscRepo::getSupplierLedger(accountId, companyId, fyId, after);
+            std::vector<Json> rows = receivable ? MiscRepo::getCustomerLedger(accountId, companyId, fyId, after)
+                                                : MiscRepo::getSupplierLedger(accountId, companyId, fyId, after);
+            if (!after) openWithBroughtForward(BroughtForward::ofParty(accountId, companyId, fyId), rows);
+            return rows;
         },
         &MiscRepo::ledgerKeyAfter);
+}
+
+void LedgerState::openWithBroughtForward(const BroughtForward& carried, std::vector<Json>& rows) {
+    if (carried.net == 0) return;
+    // Keyed like a leg at the year's first instant that comes before all of them, so a page that
+    // ends on it goes on with the year's first voucher.
+    rows.insert(rows.begin(), Json{{"description", BroughtForward::kDescription},
+                                   {"transactionDate", carried.date},
+                                   {"debit_paise", std::max<std::int64_t>(carried.net, 0)},
+                                   {"credit_paise", std::max<std::int64_t>(-carried.net, 0)},
+                                   {"transaction_id", ""},
+                                   {"transaction_line_id", ""}});
 }
 
 std::optional<std::string> LedgerState::settleSearch(const std::string& text) {

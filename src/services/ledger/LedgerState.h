@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct BroughtForward;
+
 // The ledger screen's choices apart from its widgets: which queries it pages through, the search
 // in force, the selected account and how rows read.
 class LedgerState {
@@ -44,6 +46,9 @@ public:
     static std::string textOf(const Json& row, const char* key);
     // The voucher day as yyyy-MM-dd; today when the value is not a time.
     static std::string ledgerDate(const Json& row);
+
+    // A ledger's first page opens with what earlier years leave on the account, when anything.
+    static void openWithBroughtForward(const BroughtForward& carried, std::vector<Json>& rows);
 
 private:
     bool receivable_;

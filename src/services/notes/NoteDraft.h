@@ -25,6 +25,9 @@ struct NoteDraft {
     std::string prefix{};
     bool isReturn = true;
     std::string referenceNo{};  // trimmed number of the corrected invoice
+    // The corrected invoice's id and year, when the editor found it; it may be of an earlier year.
+    std::string refInvoiceId{};
+    std::string refInvoiceFyId{};
     std::optional<std::string> billPartyId{};
     std::optional<std::string> billPartyAccountId{};
     std::string billPartyType{};

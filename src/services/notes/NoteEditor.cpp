@@ -63,7 +63,9 @@ NoteEditor::Loaded NoteEditor::read(const Company& company, const std::optional<
     if (!note) return loaded;
     try {
         if (note->referenceNo && !note->referenceNo->empty()) {
-            loaded.reference = readInvoiceByRef(*note->referenceNo, company, note->docDate);
+            // A note names an invoice of an earlier year by its id, one of its own year by number.
+            loaded.reference = readInvoiceById(*note->referenceNo, company);
+            if (!loaded.reference.invoice) loaded.reference = readInvoiceByRef(*note->referenceNo, company, note->docDate);
         }
         loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
     } catch (const std::exception& e) {
@@ -90,6 +92,7 @@ void NoteEditor::apply(const Loaded& loaded) {
         // A note stored without a round-off reopens without.
         core_.restore(n, loaded.party, loaded.lines, n.grandTotalPaise);
         if (loaded.reference.invoice) {
+            core_.refNo = loaded.reference.text;
             refInvoice_ = loaded.reference.invoice;
             refInvoiceLines_ = loaded.reference.lines;
             refInvoiceCancelled_ = refInvoice_->isCancelled;
@@ -296,6 +299,10 @@ std::variant<EditorOutcome, NoteDraft> NoteEditor::snapshot(bool forPosting) {
     draft.prefix = DocumentPrefix::of(docType_, core_.config());
     draft.isReturn = isReturn_;
     draft.referenceNo = noteTrimmed(core_.refNo);
+    if (refInvoice_) {
+        draft.refInvoiceId = refInvoice_->docId;
+        draft.refInvoiceFyId = refInvoice_->fyId;
+    }
     draft.billPartyId = parties.bill().partyId;
     draft.billPartyAccountId = parties.billPartyAccountId();
     draft.billPartyType = parties.billPartyType().value_or("");

@@ -34,6 +34,8 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
         }
         record.docNumber = number;
         record.status = "POSTED";
+        const std::string reference = NoteSaving::storedReference(draft, record.fyId);
+        if (!draft.refInvoiceId.empty()) record.referenceNo = reference;
         const std::string accountId = draft.billPartyAccountId.value_or("");
         if (accountId.empty()) return EditorOutcome::refused("Please select party from list");
         if (draft.isReturn) NoteSaving::validateExistingItems(draft, record.fyId);
@@ -41,7 +43,7 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
             AppDatabase::shared().inTransaction([&](Txn& txn) {
                 NoteSaving::writeNote(txn, draft, record);
                 CreditDebitNoteRepo::updateNoteeStatusAndDoc(txn, record, number, draft.companyId);
-                CreditDebitNoteProvider().handleNoteEvent(draft.companyId, record.fyId, draft.referenceNo,
+                CreditDebitNoteProvider().handleNoteEvent(draft.companyId, record.fyId, reference,
                                                           draft.isReturn, record, draft.lines, accountId,
                                                           draft.billPartyType, draft.docType, txn);
             });

@@ -10,6 +10,7 @@
 #include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/reports/ReportRepo.h"
+#include "db/years/InvoiceReference.h"
 
 #include <algorithm>
 #include <map>
@@ -35,8 +36,15 @@ std::optional<std::string> NoteSaving::duplicateNumber(const NoteDraft& draft) {
 }
 
 void NoteSaving::validateExistingItems(const NoteDraft& draft, const std::string& fyId) {
-    // The reference names an invoice of the note's own year: numbers restart each year.
-    const auto others = CreditDebitNoteRepo::getNoteByRefNumber(draft.referenceNo, draft.docType, fyId, draft.companyId);
+    // Numbers restart each year: the invoice is the one the editor found, of whatever year, else
+    // the number's invoice in the note's own year.
+    const std::optional<Invoice> invoice = draft.refInvoiceId.empty()
+                                               ? InvoiceRepo::getInvoiceByNumber(draft.referenceNo, fyId, draft.companyId)
+                                               : InvoiceRepo::getInvoiceById(draft.refInvoiceId, draft.companyId);
+    const auto others =
+        invoice ? CreditDebitNoteRepo::getNotesNaming(invoice->docId, invoice->docNumber.value_or(""), invoice->fyId,
+                                                      draft.docType, draft.companyId)
+                : CreditDebitNoteRepo::getNoteByRefNumber(draft.referenceNo, draft.docType, fyId, draft.companyId);
     std::map<std::string, Decimal> returned;
     for (const CreditDebitNote& other : others) {
         // Only what posted notes took back is gone; a draft may never be posted.
@@ -44,12 +52,8 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft, const std::string
         for (const LineItem& line : DocumentLines::getLineItems(other.docId, other.docType, draft.companyId)) {
             returned[line.itemId] += line.quantity;
         }
-        std::string tally;
-        for (const auto& [itemId, quantity] : returned) tally += itemId + ": " + quantity.toString() + " ";
-        AppLogger::i("Item Quanity for " + other.docId + " Item " + tally, kNoteSavingCaller);
     }
     if (returned.empty()) return;
-    const auto invoice = InvoiceRepo::getInvoiceByNumber(draft.referenceNo, fyId, draft.companyId);
     const std::vector<LineItem> invoiced =
         invoice ? DocumentLines::getLineItems(invoice->docId, invoice->docType, draft.companyId) : std::vector<LineItem>{};
     for (const auto& [itemId, quantity] : returned) {
@@ -61,6 +65,11 @@ void NoteSaving::validateExistingItems(const NoteDraft& draft, const std::string
                            " item available for returned'");
         }
     }
+}
+
+std::string NoteSaving::storedReference(const NoteDraft& draft, const std::string& fyId) {
+    if (draft.refInvoiceId.empty()) return draft.referenceNo;
+    return InvoiceReference::name(draft.refInvoiceId, draft.referenceNo, draft.refInvoiceFyId, fyId);
 }
 
 void NoteSaving::writeNote(Txn& txn, const NoteDraft& draft, const CreditDebitNote& record) {
@@ -88,6 +97,7 @@ EditorOutcome NoteSaving::run(const NoteDraft& draft) {
             AppLogger::e("Financial year is not open for selected doc date: ", kNoteSavingCaller, e);
             return EditorOutcome::refused(kYearClosed);
         }
+        if (!draft.refInvoiceId.empty()) record.referenceNo = storedReference(draft, record.fyId);
         if (draft.billPartyAccountId.value_or("").empty()) return EditorOutcome::refused("Account Id not found for Party");
         if (draft.isReturn) validateExistingItems(draft, record.fyId);
         DbWrite::run(draft.companyId, [&] {

@@ -17,10 +17,12 @@ public:
     static EditorOutcome run(const NoteDraft& draft);
 
     // Refuses a return line that asks for more of an item than the reference invoice holds less
-    // what the company's other notes against it (drafts included, deleted ones not) already took:
-    // "Cannot return <q> as only  <left> item available for returned'". The invoice and the other
-    // notes are those of the note's year `fyId`.
+    // what the company's other posted notes naming it, of any year, already took:
+    // "Cannot return <q> as only  <left> item available for returned'". The invoice is the one the
+    // editor found, else the one of that number in the note's year `fyId`.
     static void validateExistingItems(const NoteDraft& draft, const std::string& fyId);
+    // What a note of `fyId` stores to name its invoice (`InvoiceReference`).
+    static std::string storedReference(const NoteDraft& draft, const std::string& fyId);
     // The note and a return's lines in `txn`: a stored draft is updated (its old lines dropped),
     // a new note inserted with the record's status. Refuses a note that is no longer a draft.
     static void writeNote(Txn& txn, const NoteDraft& draft, const CreditDebitNote& record);

@@ -231,7 +231,8 @@ ReportDefinition balanceSheetSpec() {
         if (sum.value("balanced", false)) {
             figures.push_back({"Balanced ✅", ReportFigure::Tone::Good});
         } else {
-            figures.push_back({"Mismatch ❌", ReportFigure::Tone::Bad, "Unclosed P&L: " + money(intAt(sum, "difference"))});
+            // The year's profit stands in equity, so a difference means the books disagree.
+            figures.push_back({"Mismatch ❌", ReportFigure::Tone::Bad, "Difference: " + money(intAt(sum, "difference"))});
         }
         return figures;
     };
