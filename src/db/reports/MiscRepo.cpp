@@ -26,12 +26,13 @@ constexpr std::int64_t kPartyPage = 20;
 const char* const kNetDebit = "(COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0))";
 const char* const kNetCredit = "(COALESCE(SUM(lb.credit_paise), 0) - COALESCE(SUM(lb.debit_paise), 0))";
 
-// The company's active party accounts joined with the year's running totals of the legs that
-// carry them (live vouchers only), so the cost follows the number of parties, not of legs.
+// The company's party accounts, whatever their state, joined with the year's running totals of
+// the legs that carry them (live vouchers only), so the cost follows the number of parties, not of
+// legs.
 const char* const kPartyTotals =
     " FROM account a"
     " JOIN ledger_balance lb ON lb.party_account_id = a.account_id"
-    " WHERE a.company_id = ? AND a.is_active = 1 AND lb.fy_id = ? AND a.account_id <> ''";
+    " WHERE a.company_id = ? AND lb.fy_id = ? AND a.account_id <> ''";
 
 Database& db() { return AppDatabase::instance().database(); }
 
