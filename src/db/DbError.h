@@ -17,6 +17,8 @@ public:
     bool isConstraint() const;
     // A value a table's CHECK rule refuses (a negative amount, an unknown kind).
     bool isCheckRefusal() const;
+    // Another connection (or program) held the file longer than the wait allows.
+    bool isBusy() const;
 
 private:
     int code_;

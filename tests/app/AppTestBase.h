@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +211,31 @@ protected:
         window->resize(laptop);
         QApplication::processEvents();
         widget->grab().save(stem + QStringLiteral("-1366x768.png"));
+        window->resize(size);
+        QApplication::processEvents();
+    }
+
+    // With QV_SCREENSHOT_DIR set, saves a modal `dialog` as a person meets it, drawn centred over its
+    // dimmed window: <name>.png at the window's size and <name>-1366x768.png at the laptop size.
+    static void screenshotOverWindow(QDialog* dialog, const QString& name) {
+        const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
+        if (dir.isEmpty() || dialog == nullptr || dialog->parentWidget() == nullptr) return;
+        std::filesystem::create_directories(dir.toStdString());
+        const QString stem = QString::fromLocal8Bit(dir) + QLatin1Char('/') + name;
+        QWidget* window = dialog->parentWidget()->window();
+        const QSize size = window->size();
+        for (const QSize& at : {size, QSize(1366, 768)}) {
+            window->resize(at);
+            QApplication::processEvents();
+            QPixmap picture = window->grab();
+            const QPixmap question = dialog->grab();
+            QPainter painter(&picture);
+            painter.fillRect(picture.rect(), QColor(0, 0, 0, 90));
+            painter.drawPixmap((picture.width() - question.width()) / 2, (picture.height() - question.height()) / 2,
+                               question);
+            painter.end();
+            picture.save(stem + (at == size ? QString() : QStringLiteral("-1366x768")) + QStringLiteral(".png"));
+        }
         window->resize(size);
         QApplication::processEvents();
     }

@@ -155,6 +155,27 @@ protected:
         ADD_FAILURE() << "no menu entry " << entry.toStdString();
     }
 
+    struct Question {
+        QString text;
+        QString focused;  // the button that has the focus as the question shows
+    };
+
+    // Runs `ask`, which asks whether to cancel, and answers with the button `answer`; a picture of
+    // the question is saved as `shot` when given.
+    static Question answerCancelQuestion(const QString& answer, const std::function<void()>& ask,
+                                         const QString& shot = {}) {
+        Question question;
+        whenModalShows([&](QDialog* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>()) question.text += label->text() + "\n";
+            if (auto* button = qobject_cast<QAbstractButton*>(dialog->focusWidget())) question.focused = button->text();
+            if (!shot.isEmpty()) screenshotOverWindow(dialog, shot);
+            if (!clickButton(dialog, answer)) dialog->reject();
+        });
+        ask();
+        EXPECT_TRUE(waitForWorkers());
+        return question;
+    }
+
     static QStringList menuEntries(EDocumentBar* bar) {
         QStringList entries;
         for (QAction* action : bar->ewbMenuButton()->menu()->actions()) entries << action->text();
@@ -243,8 +264,15 @@ TEST_F(EDocumentWidgetTest, AnIrnIsGeneratedPrintedWithItsSignedQrAndCancelledOn
     EXPECT_EQ(decoded.toStdString(), row->value("signed_qr_code", ""));
     EXPECT_TRUE(JwsCheck::verifies(decoded.toStdString(), server().qrPublicKeyPem()));
 
-    QTest::mouseClick(bar->irnButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitForWorkers());
+    // A cancellation cannot be undone, so it is asked first, the answer that keeps the IRN focused.
+    const auto clickCancel = [&] { QTest::mouseClick(bar->irnButton(), Qt::LeftButton); };
+    const Question kept = answerCancelQuestion("Cancel", clickCancel, "CancelEInvoiceQuestion");
+    EXPECT_EQ(kept.text.toStdString(),
+              "Cancel E-Invoice\nCancel the e-invoice of " + *first.docNumber + "? This cannot be undone.\n");
+    EXPECT_EQ(kept.focused, "Cancel");
+    EXPECT_EQ(InvoiceRepo::loadEinvoice(first.docId, c_.company.companyId)->value("status", ""), "GENERATED");
+    EXPECT_EQ(bar->irnButton()->text(), "Cancel E-Invoice");
+    answerCancelQuestion("Cancel E-Invoice", clickCancel);
     EXPECT_EQ(SnackBar::current(editor), "E-Invoice Cancelled Successfully");
     EXPECT_EQ(bar->irnButton()->text(), "IRN Cancelled");
     EXPECT_FALSE(bar->irnButton()->isEnabled());
@@ -338,8 +366,13 @@ TEST_F(EDocumentWidgetTest, AnEwayBillIsGeneratedReroutedExtendedViewedAndCancel
         EXPECT_NE(text.find("DL01CD5678"), std::string::npos) << text;
     }
 
-    triggerMenu(bar, "Cancel E-Way Bill");
-    ASSERT_TRUE(waitForWorkers());
+    const auto chooseCancel = [&] { triggerMenu(bar, "Cancel E-Way Bill"); };
+    const Question kept = answerCancelQuestion("Cancel", chooseCancel, "CancelEwayBillQuestion");
+    EXPECT_EQ(kept.text.toStdString(),
+              "Cancel E-Way Bill\nCancel the e-way bill of " + *sale.docNumber + "? This cannot be undone.\n");
+    EXPECT_EQ(kept.focused, "Cancel");
+    EXPECT_EQ(ChallanRepo::loadEwaybill(sale.docId, c_.company.companyId)->value("status", ""), "GENERATED");
+    answerCancelQuestion("Cancel E-Way Bill", chooseCancel);
     EXPECT_EQ(SnackBar::current(editor), "E-Way Bill Cancelled Successfully");
     EXPECT_EQ(ChallanRepo::loadEwaybill(sale.docId, c_.company.companyId)->value("status", ""), "CANCELLED");
     EXPECT_EQ(bar->generateEwbButton()->text(), "Generate Fresh E-Way Bill");
@@ -412,8 +445,7 @@ TEST_F(EDocumentWidgetTest, AChallansEwayBillGoesThroughEveryActionAndEachStatus
     }
 
     clock_.advance(60 * 1000);
-    triggerMenu(bar, "Cancel E-Way Bill");
-    ASSERT_TRUE(waitForWorkers());
+    answerCancelQuestion("Cancel E-Way Bill", [&] { triggerMenu(bar, "Cancel E-Way Bill"); });
     EXPECT_EQ(SnackBar::current(editor), "E-Way Bill Cancelled Successfully");
     EXPECT_EQ(bar->generateEwbButton()->text(), "Generate Fresh E-Way Bill");
     EXPECT_EQ(otherMachinesEwayBill(challan.docId).value("status", ""), "CANCELLED");

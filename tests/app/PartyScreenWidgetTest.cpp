@@ -201,7 +201,18 @@ TEST_F(PartyScreenWidgetTest, CreateEditDeleteAndRestoreAPartyWithItsAccountAndO
                   ->at("account_name"),
               "Ravi Traders & Sons");
 
-    // Delete, after a confirmation.
+    // A party with a balance is not deleted: deleting would change the books.
+    row = rowOf(screen, QStringLiteral("Ravi Traders & Sons"));
+    answerNextDialog(QStringLiteral("Yes"));
+    QTest::mouseClick(actionOf(screen, row, "deleteParty"), Qt::LeftButton);
+    settle(screen);
+    EXPECT_EQ(SnackBar::current(screen), QStringLiteral("Settle the balance of ₹1,500.50 before deleting this party"));
+    EXPECT_EQ(partyRow("9811122233")["is_deleted"], 0);
+    screenshot(window(), QStringLiteral("PartyScreen-balance-open"));
+
+    // Once nothing is owed (its opening voucher gone here), it is deleted after a confirmation.
+    AppDatabase::shared().execute("UPDATE transactions SET is_deleted = 1 WHERE transaction_id IN (SELECT transaction_id"
+                                  " FROM transaction_line WHERE party_account_id = ?)", {accountId});
     row = rowOf(screen, QStringLiteral("Ravi Traders & Sons"));
     answerNextDialog(QStringLiteral("Yes"));
     QTest::mouseClick(actionOf(screen, row, "deleteParty"), Qt::LeftButton);

@@ -213,8 +213,8 @@ TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
     screenshot(window(), QStringLiteral("SyncScreen"));
 }
 
-// A run the server refused is reported with its reason, never as "up to date", and the last
-// time shown stays the old one.
+// A run the server refused is reported as failed, in words and without the server's own text,
+// never as "up to date", and the last time shown stays the old one.
 TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
@@ -224,7 +224,7 @@ TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     auto* backup = showing<BackupScreen>();
     QTest::mouseClick(backup->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
-    const QString failure = QStringLiteral("Backup failed: Sync failed: Injected failure");
+    const QString failure = QStringLiteral("Backup failed: The server is busy or unavailable; try again later");
     EXPECT_EQ(SnackBar::current(backup), failure);
     EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
     // The status line keeps telling the failure once the snack bar is gone, until a run succeeds.
@@ -237,8 +237,9 @@ TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
     auto* sync = showing<SyncScreen>();
     QTest::mouseClick(sync->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
-    EXPECT_EQ(SnackBar::current(sync), QStringLiteral("Sync failed: Injected failure"));
-    EXPECT_EQ(sync->statusText(), QStringLiteral("Sync failed: Injected failure"));
+    const QString syncFailure = QStringLiteral("Sync failed: The server is busy or unavailable; try again later");
+    EXPECT_EQ(SnackBar::current(sync), syncFailure);
+    EXPECT_EQ(sync->statusText(), syncFailure);
     screenshot(window(), QStringLiteral("SyncScreen-failed"));
     // Both injected failures are spent: the next run goes through and the line says so.
     QTest::mouseClick(sync->runButton(), Qt::LeftButton);
@@ -273,9 +274,16 @@ TEST_F(ScreensWidgetTest, ARowTheServerRefusedIsListedOnTheSyncScreenWithItsReas
     EXPECT_EQ(SnackBar::current(sync), QString());
     // Never up to date while a row is listed: the line counts them.
     const qsizetype listed = sync->issueLines().size();
-    EXPECT_EQ(sync->statusText(), listed == 1 ? QStringLiteral("1 row not synced")
-                                              : QStringLiteral("%1 rows not synced").arg(listed));
+    const QString notSynced =
+        listed == 1 ? QStringLiteral("1 row not synced") : QStringLiteral("%1 rows not synced").arg(listed);
+    EXPECT_EQ(sync->statusText(), notSynced);
     screenshot(window(), QStringLiteral("SyncScreen-refused"));
+
+    // The backup screen counts the same rows, never "All Data is Up to Date" beside them.
+    open(new BackupScreen(asha.company));
+    auto* backup = showing<BackupScreen>();
+    ASSERT_TRUE(waitUntil([&] { return backup->statusText() == notSynced; }, 5000)) << backup->statusText().toStdString();
+    screenshot(window(), QStringLiteral("BackupScreen-refused"));
 }
 
 // Tens of thousands of listed rows once froze the screen: it lists a page at a time, counts all.

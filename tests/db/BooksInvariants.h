@@ -100,7 +100,7 @@ public:
                 "SELECT a.company_id, t.fy_id, SUM(IFNULL(l.debit_paise, 0)) - SUM(IFNULL(l.credit_paise, 0)) AS net"
                 " FROM account a JOIN transaction_line l ON l.party_account_id = a.account_id"
                 " JOIN transactions t ON t.transaction_id = l.transaction_id"
-                " WHERE a.is_active = 1 AND t.is_deleted = 0 AND l.is_deleted = 0 AND a.account_id <> ''"
+                " WHERE t.is_deleted = 0 AND l.is_deleted = 0 AND a.account_id <> ''"
                 " GROUP BY a.account_id, t.fy_id)"
                 " GROUP BY company_id, fy_id HAVING SUM(MAX(net, 0)) <> 0 OR SUM(MAX(-net, 0)) <> 0",
                 found);

@@ -149,7 +149,7 @@ TEST_F(LedgerSummariesTest, FiguresReadFromSummariesMatchTheLegs) {
         "SELECT a.account_id, SUM(l.debit_paise) - SUM(l.credit_paise) AS net FROM account a"
         " JOIN transaction_line l ON l.party_account_id = a.account_id"
         " JOIN transactions t ON t.transaction_id = l.transaction_id"
-        " WHERE a.company_id = ?1 AND a.is_active = 1 AND t.fy_id = ?2 AND t.is_deleted = 0 AND l.is_deleted = 0"
+        " WHERE a.company_id = ?1 AND t.fy_id = ?2 AND t.is_deleted = 0 AND l.is_deleted = 0"
         " GROUP BY a.account_id";
     EXPECT_EQ(MiscRepo::getReceivables(company, year),
               fromLegs(std::string("SELECT SUM(net) FROM (") + partyNets + ") WHERE net > 0", Json::array({company, year})));

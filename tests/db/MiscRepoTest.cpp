@@ -113,7 +113,8 @@ TEST_F(MiscRepoTest, PartyBalancesAreSummedPerSideNeverNetted) {
     partyVoucher("cust-b", 80000, "fy0");     // last year's, still owed this year
     voucher({{"other", "other", 33300, 0}, {"sys-SALE", "", 0, 33300}}, 0, "fy2", 0, "c2");
 
-    EXPECT_EQ(MiscRepo::getReceivables("c1", "fy1"), 180000);
+    // Last year's debt and an inactive party's legs stay in the books and count.
+    EXPECT_EQ(MiscRepo::getReceivables("c1", "fy1"), 279999);
     EXPECT_EQ(MiscRepo::getPayables("c1", "fy1"), 60000);
     EXPECT_EQ(MiscRepo::getReceivables("c1", "fy0"), 80000);
     EXPECT_EQ(MiscRepo::getPayables("c1", "fy0"), 0);
@@ -122,9 +123,11 @@ TEST_F(MiscRepoTest, PartyBalancesAreSummedPerSideNeverNetted) {
     using Rows = std::vector<Json>;
     EXPECT_EQ(MiscRepo::getCustomerReceivables("c1", "fy1", 0, ""),
               (Rows{{{"account_id", "cust-b"}, {"customerName", "Bharat 100% Stores"}, {"amount", 120000}},
+                    {{"account_id", "idle"}, {"customerName", "Idle Customer"}, {"amount", 99999}},
                     {{"account_id", "cust-a"}, {"customerName", "Asha Traders"}, {"amount", 60000}}}));
     EXPECT_EQ(MiscRepo::getCustomerReceivables("c1", "fy1", 1, ""),
-              (Rows{{{"account_id", "cust-a"}, {"customerName", "Asha Traders"}, {"amount", 60000}}}));
+              (Rows{{{"account_id", "idle"}, {"customerName", "Idle Customer"}, {"amount", 99999}},
+                    {{"account_id", "cust-a"}, {"customerName", "Asha Traders"}, {"amount", 60000}}}));
     EXPECT_EQ(MiscRepo::getSupplierPayables("c1", "fy1", 0, ""),
               (Rows{{{"account_id", "supp-s"}, {"supplierName", "Sagar Supplies"}, {"amount", 60000}}}));
 

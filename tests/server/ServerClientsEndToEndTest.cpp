@@ -14,6 +14,7 @@
 #include "services/settings/MemoryPreferenceStore.h"
 #include "services/settings/StorageService.h"
 #include "services/settings/SyncState.h"
+#include "services/sync/SyncService.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,11 @@ TEST_F(ServerClientsEndToEndTest, CreateCompanyStoresEverythingInOneTransactionO
     EXPECT_EQ(count("SELECT COUNT(*) FROM account WHERE company_id NOT IN (SELECT company_id FROM company)"), 0);
     local.db().execute("DROP TRIGGER refuse_party");
 
+    const std::int64_t queued = count("SELECT COUNT(*) FROM sync_outbox");
     HttpMiscApi::instance().createCompany(Json{{"company_name", "Fourth Co"}, {"logo_path", nullptr}});
+    // The company's rows are the server's own: nothing is queued to go back, so the first push
+    // sends nothing and no backup is shown as made.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), queued);
     const auto created = local.db().queryOne("SELECT company_id FROM company WHERE company_name = 'Fourth Co'");
     ASSERT_TRUE(created.has_value());
     const Json id = (*created)["company_id"];
@@ -178,6 +183,8 @@ TEST_F(ServerClientsEndToEndTest, CreateCompanyStoresEverythingInOneTransactionO
     EXPECT_EQ(count("SELECT COUNT(*) FROM party WHERE company_id = ? AND sync_version = 1 AND is_deleted = 0", {id}),
               1);
     EXPECT_EQ(SyncState::getLastPulledAt(id), 0);
+    ASSERT_TRUE(SyncService().pushChanges(id.get<std::string>()).isCompleted());
+    EXPECT_EQ(SyncState::getLastPushedAt(id.get<std::string>()), 0);
 }
 
 TEST_F(ServerClientsEndToEndTest, YearCloseNeedsTheSessionsOwnCompany) {

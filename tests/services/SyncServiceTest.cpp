@@ -2,6 +2,8 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
+#include "db/Txn.h"
+#include "services/clients/NetworkError.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncRowWriter.h"
 #include "services/sync/SyncService.h"
@@ -10,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
-#include <set>
 #include <fstream>
+#include <set>
+#include <thread>
 
 namespace qv::test {
 namespace {
@@ -146,6 +151,84 @@ TEST_F(SyncServiceTest, PushSendsThisCompanysLocalChangesOnceInFullPages) {
     SyncService().pushChanges("c2");
     ASSERT_EQ(pushSizes(), (std::vector<std::size_t>{1}));
     EXPECT_EQ(http.bodiesOf("sync/push")[0]["changes"][0]["row_id"], "other-company");
+}
+
+// The screens and the scheduler start runs of their own: runs of one company wait for each other,
+// so no two ever send the same queued rows side by side, and each row leaves once.
+TEST_F(SyncServiceTest, RunsOfOneCompanyNeverOverlapAndEachRowLeavesOnce) {
+    for (const char* id : {"a", "b", "c"}) insertParty("c1", id, 200, "DEV");
+    SyncState::setLastPulledAt("c1", 50);
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    http.handlers["sync/push"] = [&](const Json&) {
+        const int now = ++inside;
+        for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        --inside;
+        return Reply::json(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr}});
+    };
+    std::vector<std::thread> runs;
+    std::atomic<int> completed{0};
+    for (int i = 0; i < 4; ++i) {
+        runs.emplace_back([&, i] {
+            const SyncResult result = i % 2 ? SyncService().sync("c1") : SyncService().pushChanges("c1");
+            completed += result.isCompleted();
+        });
+    }
+    for (std::thread& run : runs) run.join();
+    EXPECT_EQ(completed, 4);
+    EXPECT_EQ(most, 1);
+    std::multiset<std::string> sent;
+    for (const Json& body : http.bodiesOf("sync/push")) {
+        for (const Json& change : body["changes"]) sent.insert(change["row_id"].get<std::string>());
+    }
+    EXPECT_EQ(sent, (std::multiset<std::string>{"a", "b", "c"}));
+}
+
+// A failed run tells a person what kind of failure it was, never the server's or the database
+// engine's own text; that stays in the reason, for the log.
+TEST_F(SyncServiceTest, AFailedRunIsToldInWordsAndItsOwnTextIsKeptForTheLog) {
+    struct Case {
+        const char* what;
+        std::function<HttpResponse(const Json&)> push;
+        const char* shown;
+        const char* logged;  // part of the reason kept for the log
+    };
+    const Case cases[] = {
+        {"server down", [](const Json&) { return Reply::json(Json{{"message", "SQLITE_BUSY: UPDATE rows"}}, 503); },
+         "The server is busy or unavailable; try again later", "SQLITE_BUSY: UPDATE rows"},
+        {"signed out", [](const Json&) { return Reply::json(Json{{"message", "token expired"}}, 401); },
+         "The server did not accept this sign-in; sign in again", "token expired"},
+        {"refused", [](const Json&) { return Reply::json(Json{{"message", "bad body"}}, 400); },
+         "The server refused the changes (status 400)", "bad body"},
+        {"no connection", [](const Json&) -> HttpResponse { throw NetworkError("Couldn't connect to server"); },
+         "The server could not be reached; check the internet connection", "Couldn't connect to server"},
+    };
+    insertParty("c1", "p1", 200, "DEV");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        http.handlers["sync/push"] = c.push;
+        const SyncResult result = SyncService().pushChanges("c1");
+        EXPECT_FALSE(result.isCompleted());
+        EXPECT_EQ(result.shown(), c.shown);
+        EXPECT_NE(result.reason().find(c.logged), std::string::npos) << result.reason();
+        try {
+            result.throwIfFailed();
+        } catch (const AppError& error) {
+            EXPECT_STREQ(error.what(), c.shown);
+        }
+    }
+
+    // Another program holds this computer's database past the wait: the push is told as such.
+    http.handlers["sync/push"] = [](const Json&) {
+        return Reply::json(Json{{"success", true}, {"server_time", 1}, {"max_applied_updated_at", nullptr}});
+    };
+    Database other(machine.testDb().filePath());
+    Txn holding(other, Txn::Mode::Exclusive);
+    const SyncResult busy = SyncService().pushChanges("c1");
+    EXPECT_EQ(busy.shown(), "The data on this computer is in use by another run; try again in a moment");
+    EXPECT_NE(busy.reason(), busy.shown());
 }
 
 TEST_F(SyncServiceTest, ARefusedPushSaysWhyAndKeepsItsRowsForTheNextRun) {

@@ -1,7 +1,10 @@
 #include "app/backup/BackupScreen.h"
 
-#include "services/sync/SyncService.h"
+#include "app/common/AsyncTask.h"
+#include "base/AppLogger.h"
 #include "services/settings/SyncState.h"
+#include "services/sync/SyncIssues.h"
+#include "services/sync/SyncService.h"
 
 namespace qv {
 
@@ -20,8 +23,18 @@ BackupScreen::BackupScreen(const Company& company, QWidget* parent)
                             [](const std::string& companyId) { SyncService().pushChanges(companyId).throwIfFailed(); },
                             [](const std::string& companyId) { return SyncState::getLastPushedAt(companyId); },
                             "BackupScreen", "Manual Backup failed: "},
-                      parent) {
+                      parent),
+      companyId_(company.companyId) {
     setObjectName(QStringLiteral("BackupScreen"));
+}
+
+void BackupScreen::lastReloaded() {
+    AsyncTask::run(
+        this, [companyId = companyId_] { return SyncIssues::forCompany(companyId).size(); },
+        [this](std::size_t rows) { setRowsNotSynced(rows); },
+        [](const QString& error) {
+            AppLogger::e("Rows not synced could not be read: ", "BackupScreen", error.toStdString());
+        });
 }
 
 }  // namespace qv

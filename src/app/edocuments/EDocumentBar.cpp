@@ -2,6 +2,7 @@
 
 #include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
+#include "app/common/Common.h"
 #include "app/common/SnackBar.h"
 #include "app/edocuments/TransportDailog.h"
 #include "services/edocuments/DocumentMapFields.h"
@@ -51,6 +52,13 @@ QColor edocumentColourOf(EDocumentOutcome::Tone tone) {
         break;
     }
     return SnackBar::failure();
+}
+
+// Asks `question`; true only when the cancellation is confirmed.
+bool edocumentConfirmed(QWidget* parent, const EDocumentBarState::Question& question) {
+    return Common::showConfirmDialog(parent, QString::fromStdString(question.title),
+                                     QString::fromStdString(question.text), QString::fromStdString(question.confirm),
+                                     QString::fromStdString(question.keep));
 }
 
 }  // namespace
@@ -104,6 +112,10 @@ QWidget* EDocumentBar::buildEwbArea() {
 
 std::string EDocumentBar::docId() const {
     return DocumentMapFields::text(subject_.document(), "doc_id").value_or("");
+}
+
+std::string EDocumentBar::docNumber() const {
+    return DocumentMapFields::text(subject_.document(), "doc_number").value_or("");
 }
 
 void EDocumentBar::reload() { reloadThen({}); }
@@ -200,6 +212,7 @@ void EDocumentBar::generateIrn() {
 
 void EDocumentBar::cancelIrn() {
     if (state_.irnBusy || !state_.rows().einvoice) return;
+    if (!edocumentConfirmed(this, EDocumentBarState::cancelIrnQuestion(docNumber()))) return;
     run(&EDocumentBarState::irnBusy, [company = subject_.company, row = *state_.rows().einvoice] {
         return EinvoiceService::cancelIRN(company, row);
     });
@@ -221,6 +234,7 @@ void EDocumentBar::generateEwayBill() {
 
 void EDocumentBar::cancelEwayBill() {
     if (state_.ewbBusy() || !state_.rows().ewaybill) return;
+    if (!edocumentConfirmed(this, EDocumentBarState::cancelEwbQuestion(docNumber()))) return;
     run(&EDocumentBarState::cancellingEwb, [company = subject_.company, row = *state_.rows().ewaybill] {
         return EwayBillService::cancelEwayBill(company, row);
     });

@@ -50,6 +50,7 @@ private:
     void reloadThen(std::function<void()> then);
     void tell(const EDocumentOutcome& outcome);
     std::string docId() const;
+    std::string docNumber() const;
 
     EDocumentSubject subject_;
     EDocumentBarState state_;

@@ -13,6 +13,7 @@
 #include "base/AppLogger.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/CommonUtil.h"
+#include "services/parties/PartySaver.h"
 #include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
 
@@ -357,11 +358,11 @@ void PartyScreen::deleteCustomer(const Party& party) {
         return;
     }
     AsyncTask::run(
-        this, [party, companyId = company_.companyId] { return PartyRepo::deleteParty(party, companyId); },
-        [this](std::int64_t) { reload(); },
+        this, [party, companyId = company_.companyId] { PartySaver::remove(party, companyId); },
+        [this] { reload(); },
         [this](const QString& error) {
             AppLogger::e("Party delete failed", kPartyScreenCaller, error.toStdString());
-            SnackBar::show(this, QStringLiteral("Failed : ") + error, SnackBar::failure());
+            SnackBar::show(this, error, SnackBar::failure());
         });
 }
 

@@ -7,6 +7,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/LikePattern.h"
+#include "db/masters/PartyBalanceOpen.h"
 #include "db/masters/PartyLedger.h"
 #include "db/Txn.h"
 #include "db/years/YearsToDate.h"
@@ -84,6 +85,17 @@ void setAccountDeleted(Txn& txn, const std::optional<std::string>& accountId, co
         "WHERE account_id = ? AND company_id = ? AND is_deleted <> ?",
         {deleted, Clock::now(), DeviceContext::deviceId(), accountId ? Json(*accountId) : Json(nullptr), companyId,
          deleted});
+}
+
+// The party's balance over every live leg it carries, in every year: what deleting it would hide.
+std::int64_t balanceOverEveryLeg(Txn& txn, const std::optional<std::string>& accountId, const std::string& companyId) {
+    if (!accountId || accountId->empty()) return 0;
+    auto row = txn.queryOne(
+        "SELECT SUM(IFNULL(l.debit_paise, 0) - IFNULL(l.credit_paise, 0)) AS balance FROM transaction_line l"
+        " JOIN transactions t ON t.transaction_id = l.transaction_id"
+        " WHERE l.party_account_id = ? AND t.company_id = ? AND t.is_deleted = 0 AND l.is_deleted = 0",
+        {*accountId, companyId});
+    return row ? asInteger((*row)["balance"], "balance") : 0;
 }
 
 }  // namespace
@@ -282,6 +294,8 @@ void PartyRepo::update(const Party& party, const std::string& companyId) {
 std::int64_t PartyRepo::deleteParty(const Party& party, const std::string& companyId) {
     return DbWrite::run(companyId, [&] {
         return database().inTransaction([&](Txn& txn) {
+            const std::int64_t balance = balanceOverEveryLeg(txn, party.accountId, companyId);
+            if (balance != 0) throw PartyBalanceOpen(balance);
             setAccountDeleted(txn, party.accountId, companyId, 1);
             return txn.update("party", editedRow(party.update(std::nullopt, 1)), "party_id = ? and company_id = ?",
                               {party.partyId, companyId});

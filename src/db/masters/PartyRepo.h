@@ -74,7 +74,8 @@ public:
     // Stores the edited party and renames/retypes its account; the opening voucher stays as it is.
     // Fails with "Party account missing" for a party without an account.
     static void update(const Party& party, const std::string& companyId);
-    // Soft-deletes the party and its account; the number of party rows changed.
+    // Soft-deletes the party and its account; the number of party rows changed. A party whose
+    // live legs (every year) do not net to zero is refused with `PartyBalanceOpen`.
     static std::int64_t deleteParty(const Party& party, const std::string& companyId);
     // Brings a deleted party back together with its account.
     static void activateParty(const std::string& partyId, const std::string& companyId);

@@ -20,9 +20,10 @@ std::vector<Json> outstanding(bool receivable, const std::string& companyId, con
     LegTotals::Sums sums = LegTotals::byPartyAccountBefore(companyId, fyId);
     LegTotals::add(sums, LegTotals::byPartyAccount(companyId, fyId, std::numeric_limits<std::int64_t>::min(),
                                                    DayBounds::endOf(asOnMs)));
+    // Every party with legs, deleted or not: what a party owes does not go with its master row.
     const std::vector<Json> parties = AppDatabase::instance().database().query(
         "SELECT party_id, party_name, party_mobile, party_gstin, account_id FROM party"
-        " WHERE company_id = ? AND is_deleted = 0 AND IFNULL(account_id, '') <> ''",
+        " WHERE company_id = ? AND IFNULL(account_id, '') <> ''",
         Json::array({companyId}));
     std::vector<Json> rows;
     for (const Json& party : parties) {

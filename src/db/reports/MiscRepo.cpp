@@ -28,13 +28,12 @@ constexpr std::int64_t kPartyPage = 20;
 const char* const kNetDebit = "(COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0))";
 const char* const kNetCredit = "(COALESCE(SUM(lb.credit_paise), 0) - COALESCE(SUM(lb.debit_paise), 0))";
 
-// The company's active party accounts joined with the running totals, over the years up to the
-// asked one, of the legs that carry them (live vouchers only), so the cost follows the number of
-// parties, not of legs.
+// The company's party accounts, whatever their state, joined with the running totals, over the
+// years up to the asked one, of the legs that carry them (live vouchers only), so the cost follows
+// the number of parties, not of legs.
 std::string partyTotals() {
     return " FROM account a JOIN ledger_balance lb ON lb.party_account_id = a.account_id"
-           " WHERE a.company_id = ? AND a.is_active = 1 AND " + YearsToDate::through("lb.fy_id") +
-           " AND a.account_id <> ''";
+           " WHERE a.company_id = ? AND " + YearsToDate::through("lb.fy_id") + " AND a.account_id <> ''";
 }
 
 Database& db() { return AppDatabase::instance().database(); }
@@ -129,14 +128,14 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
     }
 }
 
-// What all active parties owe (`sign` 1) or are owed (-1) to date: each party's nets of the
+// What all parties, whatever their state, owe (`sign` 1) or are owed (-1) to date: each party's nets of the
 // years up to the asked one, kept by the summary triggers, summed before the side is taken, so a
 // March debt paid in April counts on neither side.
 std::int64_t partiesToDate(int sign, const std::string& companyId, const std::string& fyId) {
     std::optional<Json> row = db().queryOne(
         "SELECT SUM(MAX(?1 * net, 0)) AS total FROM (SELECT SUM(n.net_paise) AS net FROM account a"
         " JOIN party_year_net n ON n.party_account_id = a.account_id"
-        " WHERE a.company_id = ?2 AND a.is_active = 1 AND " + YearsToDate::through("n.fy_id", "?3") +
+        " WHERE a.company_id = ?2 AND " + YearsToDate::through("n.fy_id", "?3") +
         " GROUP BY a.account_id)",
         {sign, companyId, fyId});
     return row ? integerOr0(row->at("total")) : 0;

@@ -26,18 +26,18 @@ std::string partyShares(const std::string& net, const std::string& sign) {
 }
 
 // A net row (`row` is NEW or OLD) entering (`sign` 1) or leaving (-1) the totals of its account's
-// company, when the account is active.
+// company, whatever the account's state: its legs stay in the books.
 std::string netRowChange(const std::string& row, const std::string& sign) {
     return "INSERT INTO party_year_total (company_id, fy_id, receivable_paise, payable_paise) SELECT a.company_id, " +
            row + ".fy_id, " + partyShares(row + ".net_paise", sign) + " FROM account a WHERE a.account_id = " + row +
-           ".party_account_id AND a.is_active = 1" + kAddToTotals;
+           ".party_account_id" + kAddToTotals;
 }
 
 // Every net of an account (`row` is NEW or OLD) entering or leaving its company's totals.
 std::string accountChange(const std::string& row, const std::string& sign) {
     return "INSERT INTO party_year_total (company_id, fy_id, receivable_paise, payable_paise) SELECT " + row +
            ".company_id, n.fy_id, " + partyShares("n.net_paise", sign) + " FROM party_year_net n WHERE n.party_account_id = " +
-           row + ".account_id AND " + row + ".is_active = 1" + kAddToTotals;
+           row + ".account_id" + kAddToTotals;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ SummarySchema PartyYearTotals::schema() {
                 netRowChange("OLD", "-1") + netRowChange("NEW", "1")),
         SummarySchema::afterTrigger("party_total_account_insert", "INSERT ON account", accountChange("NEW", "1")),
         SummarySchema::afterTrigger("party_total_account_delete", "DELETE ON account", accountChange("OLD", "-1")),
-        SummarySchema::afterTrigger("party_total_account_update", "UPDATE OF account_id, company_id, is_active ON account",
+        SummarySchema::afterTrigger("party_total_account_update", "UPDATE OF account_id, company_id ON account",
                 accountChange("OLD", "-1") + accountChange("NEW", "1")),
     };
     // Filled through the ledger totals' triggers as those are filled.

@@ -12,18 +12,21 @@ namespace {
 
 Database& movementsDb() { return AppDatabase::instance().database(); }
 
-// The live accounts of the company with the sums of `sums` and, as brought in, of `brought`.
+// The company's accounts with the sums of `sums` and, as brought in, of `brought`. A deleted or
+// inactive account still holds the legs posted to it: the statements read them, so deleting a
+// master never changes a figure. Such an account is listed only while it has legs.
 std::vector<AccountMovements::Account> accountsWith(const std::string& companyId, const LegTotals::Sums& sums,
                                                    const LegTotals::Sums& brought) {
     const std::vector<Json> rows = movementsDb().query(
-        "SELECT account_id, account_name, account_type, account_code FROM account"
-        " WHERE company_id = ? AND is_deleted = 0 ORDER BY account_type, account_name, account_id",
+        "SELECT account_id, account_name, account_type, account_code, is_deleted FROM account"
+        " WHERE company_id = ? ORDER BY account_type, account_name, account_id",
         Json::array({companyId}));
     std::vector<AccountMovements::Account> accounts;
     accounts.reserve(rows.size());
     for (const Json& row : rows) {
         AccountMovements::Account account;
         account.accountId = row.at("account_id").get<std::string>();
+        if (row.at("is_deleted") == 1 && !sums.count(account.accountId) && !brought.count(account.accountId)) continue;
         account.name = row.at("account_name").is_string() ? row.at("account_name").get<std::string>() : "";
         account.type = row.at("account_type").is_string() ? row.at("account_type").get<std::string>() : "";
         if (row.at("account_code").is_string()) account.code = row.at("account_code").get<std::string>();

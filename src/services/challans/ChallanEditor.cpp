@@ -5,6 +5,7 @@
 #include "domain/TextUtil.h"
 #include "services/challans/ChallanSaving.h"
 #include "services/documents/DocumentParty.h"
+#include "services/documents/DocumentPrefix.h"
 #include "services/documents/EditorSteps.h"
 #include "services/settings/ConfigService.h"
 
@@ -122,8 +123,7 @@ std::variant<EditorOutcome, ChallanDraft> ChallanEditor::beginSave() {
     draft.record = buildChallan();
     draft.lines = core_.lines;
     draft.stored = challan_.has_value();
-    const std::string prefix = core_.config().getValue("dc_prefix", "");
-    draft.prefix = prefix.empty() ? "DC" : prefix;
+    draft.prefix = DocumentPrefix::of(ChallanSaving::kDocType, core_.config());
     core_.saving = true;
     return draft;
 }

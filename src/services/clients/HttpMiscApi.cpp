@@ -5,6 +5,7 @@
 #include "db/AppDatabase.h"
 #include "db/Txn.h"
 #include "db/masters/CompanyRepo.h"
+#include "db/sync/SyncOutbox.h"
 #include "domain/Company.h"
 #include "services/clients/ServerCall.h"
 
@@ -61,6 +62,9 @@ void storeCreatedCompany(const Json& reply) {
     const bool hasCashParty = cashParty != reply.end() && cashParty->is_object();
 
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+        // The rows are the server's own: queued for push they would go straight back, and the
+        // company would show a backup nobody made.
+        SyncOutbox::Paused fromServer(txn);
         CompanyRepo::createCompanyByTxn(txn, Company::fromJson(companyMap), accounts, configs, categories,
                                         financialYears);
         if (hasCashParty) {

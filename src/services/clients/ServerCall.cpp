@@ -4,6 +4,7 @@
 #include "base/JsonDepth.h"
 #include "services/clients/ReplyText.h"
 #include "services/clients/ServerEndpoint.h"
+#include "services/clients/ServerStatusError.h"
 
 #include <utility>
 
@@ -18,7 +19,7 @@ HttpResponse ServerCall::postText(const Endpoint& endpoint, std::string body, co
     headers.insert(headers.end(), endpoint.extraHeaders.begin(), endpoint.extraHeaders.end());
     HttpResponse reply =
         HttpClient::instance().post(ServerEndpoint::url(endpoint.path), headers, std::move(body), endpoint.timeout);
-    if (reply.status != endpoint.expectedStatus) throw AppError(failure(reply));
+    if (reply.status != endpoint.expectedStatus) throw ServerStatusError(reply.status, failure(reply));
     return reply;
 }
 

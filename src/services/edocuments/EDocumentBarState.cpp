@@ -59,4 +59,14 @@ std::string EDocumentBarState::ewaybillNo() const {
     return rows_.ewaybill ? DocumentMapFields::text(*rows_.ewaybill, "ewaybill_no").value_or("") : std::string();
 }
 
+EDocumentBarState::Question EDocumentBarState::cancelIrnQuestion(const std::string& docNumber) {
+    return {"Cancel E-Invoice", "Cancel the e-invoice of " + docNumber + "? This cannot be undone.", "Cancel E-Invoice",
+            "Cancel"};
+}
+
+EDocumentBarState::Question EDocumentBarState::cancelEwbQuestion(const std::string& docNumber) {
+    return {"Cancel E-Way Bill", "Cancel the e-way bill of " + docNumber + "? This cannot be undone.",
+            "Cancel E-Way Bill", "Cancel"};
+}
+
 }  // namespace qv

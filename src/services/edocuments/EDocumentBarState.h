@@ -50,6 +50,17 @@ public:
     // The newest e-way bill's number, empty without one.
     std::string ewaybillNo() const;
 
+    // A cancellation cannot be undone, so it is asked first: the question names the document's
+    // number and the answer that keeps everything is the one focused.
+    struct Question {
+        std::string title;
+        std::string text;
+        std::string confirm;
+        std::string keep;
+    };
+    static Question cancelIrnQuestion(const std::string& docNumber);
+    static Question cancelEwbQuestion(const std::string& docNumber);
+
     bool irnBusy = false;
     bool generatingEwb = false;
     bool cancellingEwb = false;  // also while the transport is updated

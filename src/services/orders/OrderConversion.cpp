@@ -20,6 +20,7 @@
 #include "domain/TransactionType.h"
 #include "domain/documents/DocumentTax.h"
 #include "services/documents/DocumentDates.h"
+#include "services/documents/DocumentPrefix.h"
 #include "services/documents/FailureText.h"
 #include "services/orders/OrderStatusChange.h"
 #include "services/settings/ConfigService.h"
@@ -114,8 +115,7 @@ SaveResult OrderConversion::run(const Company& company, const Order& order) {
         const Party party = PartyRepo::getCustomerByIdWithoutParty(*order.partyId, companyId);
         if (!party.accountId || party.accountId->empty()) throw ConversionRefused("Party ledger account not found");
         const std::string accountId = *party.accountId;
-        const std::string prefix =
-            ConfigService::instance().getValue(sale ? "invoice_prefix" : "invoice_bill_prefix", "");
+        const std::string prefix = DocumentPrefix::of(docType, ConfigService::instance());
         const std::string fyId = ReportRepo::validateOpenFinancialYear(companyId, now);
         std::vector<LineItem> lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, companyId);
         if (lines.empty()) throw ConversionRefused("Order has no items");

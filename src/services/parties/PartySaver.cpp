@@ -2,12 +2,14 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
+#include "db/masters/PartyBalanceOpen.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
+#include "services/settings/ConfigService.h"
 
 namespace qv {
 
@@ -27,6 +29,15 @@ Party PartySaver::addCustomer(const Party& party) {
 void PartySaver::updateCustomer(const Party& party, const std::string& companyId) {
     if (CommonUtil::isCashCustomer(party)) throw AppError("Cash Customer Cannot be updated");
     PartyRepo::update(party, companyId);
+}
+
+void PartySaver::remove(const Party& party, const std::string& companyId) {
+    try {
+        PartyRepo::deleteParty(party, companyId);
+    } catch (const PartyBalanceOpen& open) {
+        throw AppError(PartyBalanceOpen::messageFor(
+            ConfigService::instance().formatCurrencySymbolOne(PartyBalanceOpen::magnitude(open.balancePaise()))));
+    }
 }
 
 void PartySaver::restore(const std::string& partyId, const std::string& companyId) {

@@ -21,6 +21,9 @@ public:
     static Party addCustomer(const Party& party);
     // Stores an edited party; the cash customer is refused ("Cash Customer Cannot be updated").
     static void updateCustomer(const Party& party, const std::string& companyId);
+    // Deletes the party and its account. A party with a balance is refused, the balance shown in the
+    // company's currency ("Settle the balance of ₹986.60 before deleting this party").
+    static void remove(const Party& party, const std::string& companyId);
     // Brings back a deleted party with its stored data and its account.
     static void restore(const std::string& partyId, const std::string& companyId);
 };

@@ -5,6 +5,7 @@
 #include "base/DeviceContext.h"
 #include "db/documents/DocumentLines.h"
 #include "domain/TextUtil.h"
+#include "services/documents/DocumentPrefix.h"
 #include "services/documents/EditorSteps.h"
 #include "services/quotations/QuotationSaving.h"
 #include "services/settings/ConfigService.h"
@@ -121,8 +122,7 @@ std::variant<EditorOutcome, QuotationDraft> QuotationEditor::beginSave() {
     draft.lines = core_.lines;
     draft.stored = document_;
     draft.docLabel = docLabel_;
-    const std::string configured = core_.config().getValue("quotation_prefix", "");
-    draft.prefix = isProforma() ? "PF" : (configured.empty() ? "QT" : configured);
+    draft.prefix = DocumentPrefix::of(docType_, core_.config());
     core_.saving = true;
     return draft;
 }

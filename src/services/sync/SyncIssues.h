@@ -13,7 +13,8 @@ namespace qv {
 class SyncIssues {
 public:
     struct Issue {
-        // "Party \"Ravi Traders\"": the kind of row and the name a person knows it by.
+        // "Party \"Ravi Traders\"", "Sale invoice INV/0001 (Ravi Traders)": the kind of row and the
+        // name or number a person knows it by, never an id.
         std::string title;
         // "Not backed up" or "Not stored on this computer".
         std::string state;

@@ -11,6 +11,7 @@
 #include "services/settings/StorageService.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/PushBodyText.h"
+#include "services/sync/SyncFailureWords.h"
 #include "services/sync/SyncRowWriter.h"
 #include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <list>
 #include <map>
@@ -86,6 +88,52 @@ private:
     std::list<std::thread> threads_;
     std::atomic<bool> stopping_{false};
 };
+
+// One push or sync of a company at a time in this process. The screens and the scheduler each make
+// their own service, so a backup pressed while the scheduler synced sent the same queued rows
+// beside it and both settled them at once; now a run that finds another going waits for its end.
+class CompanyRuns {
+public:
+    class Turn {
+    public:
+        Turn(CompanyRuns& runs, std::string companyId) : runs_(runs), companyId_(std::move(companyId)) {}
+        ~Turn() { runs_.release(companyId_); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        CompanyRuns& runs_;
+        std::string companyId_;
+    };
+
+    static CompanyRuns& instance() {
+        static CompanyRuns runs;
+        return runs;
+    }
+
+    Turn take(const std::string& companyId) {
+        std::unique_lock lock(mutex_);
+        ended_.wait(lock, [&] { return running_.count(companyId) == 0; });
+        running_.insert(companyId);
+        return Turn(*this, companyId);
+    }
+
+private:
+    void release(const std::string& companyId) {
+        {
+            std::lock_guard lock(mutex_);
+            running_.erase(companyId);
+        }
+        ended_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::set<std::string> running_;
+};
+
+// The failure's own text goes to the log with the result; a person reads it in words.
+SyncResult failureOf(const std::exception& error) { return SyncResult::failed(error.what(), SyncFailureWords::of(error)); }
 
 bool isExactlyTrue(const Json& reply, const char* member) {
     return reply.contains(member) && reply[member].is_boolean() && reply[member].get<bool>();
@@ -157,8 +205,7 @@ void checkPulledChange(const Json& change) {
 int SyncService::priorityFor(const std::string& table) { return TableMeta::priorityFor(table); }
 
 SyncResult SyncService::sync(const std::string& companyId) {
-    if (syncing_) return SyncResult::failed("A sync of this company is already running");
-    syncing_ = true;
+    const CompanyRuns::Turn turn = CompanyRuns::instance().take(companyId);
     SyncResult result = SyncResult::completed();
     try {
         if (SyncState::isFullSyncInProgress(companyId)) {
@@ -170,20 +217,24 @@ SyncResult SyncService::sync(const std::string& companyId) {
                 result = fullSync(companyId);
             }
         } else {
-            result = pushChanges(companyId);
+            result = pushQueued(companyId);
             const SyncResult fetched =
                 SyncState::getLastPulledAt(companyId) != 0 ? pullChanges(companyId) : fullSync(companyId);
             if (result.isCompleted()) result = fetched;
         }
     } catch (const std::exception& error) {
         AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
-        result = SyncResult::failed(error.what());
+        result = failureOf(error);
     }
-    syncing_ = false;
     return result;
 }
 
 SyncResult SyncService::pushChanges(const std::string& companyId) {
+    const CompanyRuns::Turn turn = CompanyRuns::instance().take(companyId);
+    return pushQueued(companyId);
+}
+
+SyncResult SyncService::pushQueued(const std::string& companyId) {
     Database& db = AppDatabase::instance().database();
     const std::int64_t lastPushedAt = SyncState::getLastPushedAt(companyId);
     try {
@@ -213,7 +264,7 @@ SyncResult SyncService::pushChanges(const std::string& companyId) {
         return SyncResult::completed();
     } catch (const std::exception& error) {
         AppLogger::e("Push Failed for company " + companyId, kSyncServiceCaller, error);
-        return SyncResult::failed(error.what());
+        return failureOf(error);
     }
 }
 
@@ -312,7 +363,7 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
             }
         } catch (const std::exception& error) {
             AppLogger::e("Pull Failed for company " + companyId, kSyncServiceCaller, error);
-            result = SyncResult::failed(error.what());
+            result = failureOf(error);
             break;
         }
     }
@@ -384,7 +435,7 @@ SyncResult SyncService::fullSync(const std::string& companyId) {
         return SyncResult::completed();
     } catch (const std::exception& error) {
         AppLogger::e("Full Sync Failed for company " + companyId, kSyncServiceCaller, error);
-        return SyncResult::failed(error.what());
+        return failureOf(error);
     }
 }
 

@@ -45,6 +45,8 @@ public:
     // The whole run for one company. Never raises: failures are logged and the stored cursors stay
     // those of the last completed step; the result says whether the run completed.
     SyncResult sync(const std::string& companyId);
+    // Runs of one company never overlap in this process: a push or sync started while another is
+    // going waits for it to end, then runs.
     // Sends the company's queued local changes. Raises only when the database cannot be opened or
     // the push cursor read; a refused or failed push is logged, reported in the result, and
     // leaves what was not accepted queued.
@@ -72,8 +74,9 @@ public:
 
 private:
     Limits limits_;
-    bool syncing_ = false;
 
+    // The push of a run that holds the company's turn.
+    SyncResult pushQueued(const std::string& companyId);
     SyncResult pullChanges(const std::string& companyId);
     // Rows a pull could not store are kept aside for the company; the rest of the page is applied.
     void applyChanges(const Json& changes, const std::string& companyId);

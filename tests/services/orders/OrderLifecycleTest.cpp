@@ -90,6 +90,7 @@ TEST_F(OrderLifecycleTest, ConversionPostsTheInvoiceAndAdjustsTheAdvanceOnce) {
     EXPECT_EQ(converted.outcome.success, "Order converted to SALE successfully");
     const Invoice invoice = *InvoiceRepo::getInvoiceByRefNumber(order.orderNum, "SALE", "c1");
     EXPECT_EQ(invoice.status, "POSTED");
+    EXPECT_EQ(invoice.docNumber, std::optional<std::string>("INV/0001")) << "an empty prefix setting falls back";
     EXPECT_EQ(invoice.paymentPaise, 0) << "the advance reaches the invoice only through its adjustment";
     EXPECT_EQ(invoice.placeOfSupply, std::optional<std::string>("24"));
     EXPECT_EQ(invoice.igstPaise, order.igstPaise);
@@ -113,6 +114,8 @@ TEST_F(OrderLifecycleTest, APurchaseOrderIsBilledAndALargerAdvanceIsAppliedUpToT
     const SaveResult converted = OrderConversion::run(company, order);
     ASSERT_TRUE(converted.outcome.done) << converted.outcome.error;
     EXPECT_EQ(storedOrder(order.orderNum).status, "BILLED");
+    EXPECT_EQ(InvoiceRepo::getInvoiceByRefNumber(order.orderNum, "PURCHASE", "c1")->docNumber,
+              std::optional<std::string>("BIL/0001"));
     EXPECT_EQ(supplierAdvance(supplier), 100000 - order.payableAmountPaise);
     expectSoundBooks();
 }
