@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "services/reports/ReportDefinition.h"
+#include "services/workbooks/XlsxCell.h"
 
 #include <filesystem>
 #include <string>
@@ -14,13 +15,21 @@ namespace qv {
 class ReportWorkbook {
 public:
     static void write(const std::filesystem::path& path, const std::string& sheet, const std::vector<std::string>& headers,
+                      const std::vector<std::vector<XlsxCell>>& lines);
+    // Every cell a text cell.
+    static void write(const std::filesystem::path& path, const std::string& sheet, const std::vector<std::string>& headers,
                       const std::vector<std::vector<std::string>>& lines);
     // The rows' cells in the report's columns, as exports write them.
     static std::vector<std::vector<std::string>> cells(const ReportDefinition& spec, const std::vector<Json>& rows,
                                                        const std::string& datePattern);
-    // The rows' cells and the totals line of a report.
-    static std::vector<std::vector<std::string>> lines(const ReportDefinition& spec, const std::vector<Json>& rows,
-                                                       const std::string& datePattern);
+    // The rows' cells and the totals line of a report, as the workbook holds them: the amounts and
+    // quantities of the report's amount and quantity columns are number cells, so that a
+    // spreadsheet adds them up; everything else is text.
+    static std::vector<std::vector<XlsxCell>> lines(const ReportDefinition& spec, const std::vector<Json>& rows,
+                                                    const std::string& datePattern);
+    // The cell of an exported text in a column of `kind`: a number when an amount or quantity
+    // column holds a number there, else the text itself.
+    static XlsxCell cell(ReportColumn::Kind kind, const std::string& exported);
     static std::vector<std::string> headers(const ReportDefinition& spec);
 };
 
