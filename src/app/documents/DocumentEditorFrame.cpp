@@ -76,19 +76,38 @@ QWidget* DocumentEditorFrame::buildTopBar(const QString& title) {
 }
 
 QWidget* DocumentEditorFrame::buildBody(const Frame& frame) {
-    auto* scroll = new QScrollArea(this);
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("editorScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* card = EditorSections::card(scroll);
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     frame.fillCard(card, column);
-    column->addSpacing(12);
-    totals_ = new TotalsPanel(card);
-    connect(totals_, &TotalsPanel::roundOffToggled, this, [this] { toggleRoundOff(); });
-    column->addWidget(EditorSections::box(totals_, card));
     column->addStretch(1);
     scroll->setWidget(card);
-    return scroll;
+    row->addWidget(scroll, 1);
+    row->addWidget(buildTotalsColumn(body));
+    return body;
+}
+
+QWidget* DocumentEditorFrame::buildTotalsColumn(QWidget* parent) {
+    // Beside the form, not under it: the total stays in sight however long the bill grows, on a
+    // laptop's short screen too.
+    auto* side = EditorSections::card(parent);
+    side->setObjectName(QStringLiteral("totalsColumn"));
+    side->setStyleSheet(QStringLiteral("#totalsColumn { background: palette(window); }"));
+    side->setFixedWidth(340);
+    auto* column = static_cast<QVBoxLayout*>(side->layout());
+    column->setContentsMargins(0, 12, 16, 12);
+    totals_ = new TotalsPanel(side);
+    connect(totals_, &TotalsPanel::roundOffToggled, this, [this] { toggleRoundOff(); });
+    column->addWidget(EditorSections::box(totals_, side));
+    column->addStretch(1);
+    return side;
 }
 
 QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {

@@ -147,6 +147,7 @@ protected:
 private:
     QWidget* buildTopBar(const QString& title);
     QWidget* buildBody(const Frame& frame);
+    QWidget* buildTotalsColumn(QWidget* parent);
     QWidget* buildBottomBar(const Frame& frame);
     void addShortcuts();
 };
