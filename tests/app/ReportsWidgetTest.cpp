@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QToolButton>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -294,13 +295,29 @@ TEST_F(ReportsWidgetTest, TheFilterDialogPicksARangeOfDaysThatRunsToTheEndOfItsL
     screenshots(QStringLiteral("Report_sales_filtered"));
 }
 
-TEST_F(ReportsWidgetTest, AFailedLoadShowsTheErrorInsteadOfAnEmptyReport) {
+// What failed is said in the pane, in red, and stays there once the load has ended.
+TEST_F(ReportsWidgetTest, AFailedLoadSaysWhichReportFailedAndWhy) {
     StorageService::remove("selectedFyId");
-    openHub();
-    ASSERT_TRUE(settle(pane()));
-    EXPECT_TRUE(pane()->messageLabel()->isVisible());
-    EXPECT_EQ(pane()->messageLabel()->text(), "Error: No financial year is selected");
-    screenshot(hub_.get(), QStringLiteral("Report_error"));
+    ReportScreen& hub = openHub();
+    for (const char* key : {"sales", "pnl"}) {
+        SCOPED_TRACE(key);
+        hub.select(key);
+        ASSERT_TRUE(settle(pane()));
+        const QString title = pane()->objectName();
+        EXPECT_TRUE(pane()->messageLabel()->isVisible());
+        EXPECT_EQ(pane()->messageLabel()->text(), title + " could not be loaded.\nError: No financial year is selected");
+        QTest::qWait(300);  // the report's fade-in has ended
+        const QImage shown = hub.grab().toImage();
+        bool red = false;
+        for (int y = 0; y < shown.height() && !red; y += 2) {
+            for (int x = 0; x < shown.width() && !red; x += 2) {
+                const QColor pixel = shown.pixelColor(x, y);
+                red = pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        EXPECT_TRUE(red) << "no red error text on the screen";
+    }
+    screenshots(QStringLiteral("Report_error"));
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ private:
     void showFigures();
     QTreeWidgetItem* itemFor(const Json& row, const std::string& pattern) const;
     void showMessage(const QString& text);
+    // The failed load in words, naming the report; it stays up until the next load, so a part of
+    // the load that ends later does not put an empty table over it.
+    void showError(const QString& error);
     void refreshBusy();
     void refreshFilterButtons();
     std::optional<ReportInputs> currentInputs();
@@ -80,6 +83,7 @@ private:
     std::vector<Json> allRows_;
     bool allRowsLoaded_ = false;
     int pendingTasks_ = 0;
+    bool failed_ = false;
 
     ReportControls* controls_ = nullptr;
     QPushButton* filterButton_ = nullptr;
