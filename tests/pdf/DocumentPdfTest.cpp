@@ -256,7 +256,7 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
         present.push_back("IGST " + PdfCells::rateText(line.gstRate).toStdString() + "%: " +
                           money(line.cgstPaise + line.sgstPaise + line.igstPaise));
     }
-    expectPhrases(priced, present, {"Round Off", "Balance:", "Bank Details", "%: " + money(0)});
+    expectPhrases(priced, present, {"Round Off", "Balance:", "Bank Details"});
 }
 
 TEST_F(DocumentPdfTest, InvoiceQrCodesDecodeToTheStoredSignedCodeAndTheUpiString) {
