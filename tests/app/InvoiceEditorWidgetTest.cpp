@@ -403,6 +403,9 @@ TEST_F(InvoiceEditorWidgetTest, TheTotalStaysInSightWhileLinesAreAdded) {
     }
     EXPECT_EQ(editor->lines()->count(), 3);
     EXPECT_FALSE(amount(editor, "Total Amount").empty());
+    // Narrower still, the totals go under the form, and stay in sight there.
+    window()->resize(1100, 720);
+    EXPECT_TRUE(totalInSight());
     window()->resize(1600, 1000);
     EXPECT_TRUE(totalInSight());
     screenshot(window(), QStringLiteral("InvoiceEditor-many-lines"));

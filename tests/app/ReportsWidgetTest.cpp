@@ -75,7 +75,7 @@ protected:
     }
     // Shows each report at the size of a small laptop screen too.
     void screenshots(const QString& name) {
-        QTest::qWait(300);  // the report's fade-in has ended
+        ASSERT_TRUE(waitUntil([this] { return pane()->graphicsEffect() == nullptr; }, 5000)) << "still fading in";
         screenshot(hub_.get(), name);
         const QSize size = hub_->size();
         hub_->resize(1366, 768);
@@ -306,7 +306,7 @@ TEST_F(ReportsWidgetTest, AFailedLoadSaysWhichReportFailedAndWhy) {
         const QString title = pane()->objectName();
         EXPECT_TRUE(pane()->messageLabel()->isVisible());
         EXPECT_EQ(pane()->messageLabel()->text(), title + " could not be loaded.\nError: No financial year is selected");
-        QTest::qWait(300);  // the report's fade-in has ended
+        ASSERT_TRUE(waitUntil([this] { return pane()->graphicsEffect() == nullptr; }, 5000)) << "still fading in";
         const QImage shown = hub.grab().toImage();
         bool red = false;
         for (int y = 0; y < shown.height() && !red; y += 2) {

@@ -63,6 +63,17 @@ protected:
         return notes.at(0);
     }
 
+    // The stored order with its lines, on the tax side its stored IGST shows.
+    static OrderPdfInput orderInput(const Order& order) {
+        OrderPdfInput input;
+        input.company = &company;
+        input.order = order;
+        input.orderType = order.orderType;
+        input.interState = order.igstPaise > 0;
+        input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+        return input;
+    }
+
     static BankAccount bank() {
         BankAccount account;
         account.accountNumber = "50100012345678";
@@ -115,12 +126,7 @@ TEST_F(DocumentPdfTest, CreditNotesOfGoodsAndOfValueCarryTheirLabelsReasonAndFig
 TEST_F(DocumentPdfTest, SaleOrderCarriesItsDatesAdvanceAndBalance) {
     QV_REQUIRE_TOOL("pdftotext");
     const Order order = OrderRepo::getAllByOffset("SALE_ORDER", company.companyId, 0).at(0);
-    OrderPdfInput input;
-    input.company = &company;
-    input.order = order;
-    input.orderType = order.orderType;
-    input.interState = order.igstPaise > 0;
-    input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+    const OrderPdfInput input = orderInput(order);
     const QByteArray pdf = OrderPdf::generateClassic1PdfBytes(input);
     screenshotFirstPage(pdf, "order_sale");
     std::vector<std::string> present = {"Sale Order", "Order No: " + order.orderNum, "Order Date:",
@@ -445,12 +451,7 @@ TEST_F(DocumentPdfTest, ANewCompanysDocumentsShowEachTaxHeadWithItsRateAndASigna
              return std::make_pair(ReturnPdf::generateClassic1PdfBytes(input), input.interState);
          }},
         {"order_new_company", [&] {
-             OrderPdfInput input;
-             input.company = &company;
-             input.order = order;
-             input.orderType = order.orderType;
-             input.interState = order.igstPaise > 0;
-             input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+             const OrderPdfInput input = orderInput(order);
              return std::make_pair(OrderPdf::generateClassic1PdfBytes(input), input.interState);
          }},
     };

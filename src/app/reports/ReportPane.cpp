@@ -233,7 +233,7 @@ void ReportPane::load() {
         inputs = currentInputs();
     } catch (const std::exception& error) {
         showError(QString::fromUtf8(error.what()));
-        emit settled();
+        refreshBusy();
         return;
     }
     if (!inputs) return;
