@@ -58,24 +58,26 @@ const char* const kCurrencies =
 const char* const kGstLabels = "Nil Rated,Exempt,GST-0.25%,GST-3%,GST-5%,GST-12%,GST-18%,GST-28%,GST-40%,Non-GST";
 const char* const kDateFormats = "yyyy-MM-dd,dd-MM-yyyy,dd/MM/yyyy,MM/dd/yyyy,dd MMM yyyy";
 
-// Every key the client reads, with the default its call sites assume. The category is the key's
-// first word (the settings screen groups rows by it).
+// Every key the client reads, with the default its call sites assume, except that a registered
+// business's documents show each tax head with its rate and a place to sign from the first day;
+// the settings still turn both off. The category is the key's first word (the settings screen
+// groups rows by it).
 const std::vector<ConfigSeed> kConfigs = {
     {"invoice_prefix", "Sales Invoice Prefix", kText, "", nullptr},
     {"invoice_bill_prefix", "Purchase Bill Prefix", kText, "", nullptr},
     {"invoice_terms", "Terms and Conditions", kText, "", nullptr},
     {"invoice_footer_text", "Footer Text", kText, "", nullptr},
     {"invoice_show_logo", "Show Company Logo", kToggle, "false", nullptr},
-    {"invoice_signature", "Show Signature", kToggle, "false", nullptr},
+    {"invoice_signature", "Show Signature", kToggle, "true", nullptr},
     {"invoice_item_code", "Show Item Code", kToggle, "false", nullptr},
-    {"invoice_tax_breakdown", "Show Tax Breakdown", kToggle, "false", nullptr},
+    {"invoice_tax_breakdown", "Show Tax Breakdown", kToggle, "true", nullptr},
     {"invoice_bank_account", "Show Bank Account", kToggle, "false", nullptr},
     {"invoice_upi_id", "Show UPI QR Code", kToggle, "false", nullptr},
     {"quotation_prefix", "Quotation Prefix", kText, "", nullptr},
     {"quotation_terms", "Terms and Conditions", kText, "", nullptr},
     {"quotation_footer_text", "Footer Text", kText, "", nullptr},
     {"quotation_show_logo", "Show Company Logo", kToggle, "false", nullptr},
-    {"quotation_signature", "Show Signature", kToggle, "false", nullptr},
+    {"quotation_signature", "Show Signature", kToggle, "true", nullptr},
     {"quotation_item_code", "Show Item Code", kToggle, "false", nullptr},
     {"quotation_bank_account", "Show Bank Account", kToggle, "false", nullptr},
     {"quotation_upi_id", "Show UPI QR Code", kToggle, "false", nullptr},
@@ -86,9 +88,9 @@ const std::vector<ConfigSeed> kConfigs = {
     {"order_terms", "Terms and Conditions", kText, "", nullptr},
     {"order_footer_text", "Footer Text", kText, "", nullptr},
     {"order_show_logo", "Show Company Logo", kToggle, "false", nullptr},
-    {"order_signature", "Show Signature", kToggle, "false", nullptr},
+    {"order_signature", "Show Signature", kToggle, "true", nullptr},
     {"order_item_code", "Show Item Code", kToggle, "false", nullptr},
-    {"order_tax_breakdown", "Show Tax Breakdown", kToggle, "false", nullptr},
+    {"order_tax_breakdown", "Show Tax Breakdown", kToggle, "true", nullptr},
     {"order_bank_account", "Show Bank Account", kToggle, "false", nullptr},
     {"order_upi_id", "Show UPI QR Code", kToggle, "false", nullptr},
     {"note_credit_prefix", "Credit Note Prefix", kText, "", nullptr},
@@ -96,16 +98,16 @@ const std::vector<ConfigSeed> kConfigs = {
     {"note_terms", "Terms and Conditions", kText, "", nullptr},
     {"note_footer_text", "Footer Text", kText, "", nullptr},
     {"note_show_logo", "Show Company Logo", kToggle, "false", nullptr},
-    {"note_signature", "Show Signature", kToggle, "false", nullptr},
+    {"note_signature", "Show Signature", kToggle, "true", nullptr},
     {"note_item_code", "Show Item Code", kToggle, "false", nullptr},
-    {"note_tax_breakdown", "Show Tax Breakdown", kToggle, "false", nullptr},
+    {"note_tax_breakdown", "Show Tax Breakdown", kToggle, "true", nullptr},
     {"note_bank_account", "Show Bank Account", kToggle, "false", nullptr},
     {"note_upi_id", "Show UPI QR Code", kToggle, "false", nullptr},
     {"dc_prefix", "Delivery Challan Prefix", kText, "DC", nullptr},
     {"dc_terms", "Terms and Conditions", kText, "", nullptr},
     {"dc_notes", "Notes", kText, "", nullptr},
     {"dc_show_logo", "Show Company Logo", kToggle, "false", nullptr},
-    {"dc_signature", "Show Signature", kToggle, "false", nullptr},
+    {"dc_signature", "Show Signature", kToggle, "true", nullptr},
     {"dc_show_price", "Show Price", kToggle, "false", nullptr},
     {"dc_show_tax", "Show Tax", kToggle, "false", nullptr},
     {"party_credit_period", "Credit Period (days)", kNumber, "0", nullptr},

@@ -189,6 +189,17 @@ TEST(CashBookStateTest, LinesReadAsCashInOrOutAndExportAsText) {
                                                      {"03/02/2025", "Cash In", "", "0.00", ""}}));
     EXPECT_TRUE(CashExport::rows({}, QStringLiteral("yyyy-MM-dd")).empty());
     EXPECT_EQ(CashExport::fileName(1739000000123), "CashTransactions_1739000000123.xlsx");
+
+    // In the workbook the amounts are numbers, so that the sheet adds the window up.
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("cash-" + Uuid::randomV4() + ".xlsx")).string();
+    CashExport::write(path, rows, QStringLiteral("dd/MM/yyyy"));
+    const WorkbookRows written = XlsxReader::readFirstSheetOfFile(path);
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[1], (std::vector<Json>{"03/02/2025", "Cash In", "Till", 2.5, "JOURNAL"}));
+    EXPECT_EQ(written[2], (std::vector<Json>{"03/02/2025", "Cash Out", "Rent paid", -19.99, "EXPENSES"}));
+    EXPECT_EQ(written[3][3], 0);
+    std::filesystem::remove(path);
 }
 
 TEST(CashBookStateTest, AnEmptyWindowExportsTheHeaderAlone) {

@@ -397,18 +397,19 @@ TEST_F(BankCashWidgetTest, LinesPrintAsReceiptsAndTheWindowExportsToAWorkbook) {
     const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(opened.toStdString());
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::vector<Json>{"Date", "Type", "Description", "Amount", "Transaction Type"}));
-    EXPECT_EQ(rows[1], (std::vector<Json>{date.toStdString(), "Cash In", "Float", "2.50", "JOURNAL"}));
-    EXPECT_EQ(rows[2], (std::vector<Json>{date.toStdString(), "Cash Out", "Tea & snacks", "-1.00", "JOURNAL"}));
+    EXPECT_EQ(rows[1], (std::vector<Json>{date.toStdString(), "Cash In", "Float", 2.5, "JOURNAL"}));
+    EXPECT_EQ(rows[2], (std::vector<Json>{date.toStdString(), "Cash Out", "Tea & snacks", -1, "JOURNAL"}));
     screenshot(window(), QStringLiteral("CashInHandPage-exported"));
 
-    // The sheet's name and that its cells are text, as a spreadsheet program sees them.
+    // The sheet's name, its amounts numbers and its other cells text, as a spreadsheet program sees them.
     if (!PythonReader::has("openpyxl")) {
         std::cout << "openpyxl is not installed: the sheet name is not read back\n";
         return;
     }
     const Json sheet = PythonReader::run("import json, sys, openpyxl\n"
                                          "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                         "print(json.dumps([ws.title, all(isinstance(c.value, str)"
+                                         "amount = lambda c: c.column == 4 and c.row > 1\n"
+                                         "print(json.dumps([ws.title, all(isinstance(c.value, (int, float) if amount(c) else str)"
                                          " for r in ws.iter_rows() for c in r)]))",
                                          {opened});
     EXPECT_EQ(sheet, Json::array({"CashTransactions", true}));

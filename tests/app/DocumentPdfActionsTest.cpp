@@ -10,6 +10,7 @@
 #include "app/preview/PdfFileNames.h"
 #include "app/preview/PdfPreviewDialog.h"
 #include "app/preview/PdfPreviewState.h"
+#include "app/share/WhatsAppLauncherButton.h"
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "books/SyntheticBooks.h"
@@ -192,7 +193,8 @@ TEST_F(DocumentPdfActionsTest, FileNamesReplaceWhatNoFileNameCanHold) {
     EXPECT_EQ(PdfFileNames::list("Purchase Invoice", ""), "Purchase_Invoice_DRAFT.pdf");
 }
 
-TEST_F(DocumentPdfActionsTest, EditorsOfferPreviewAndPrintForPostedDocumentsOnly) {
+// The share button goes with Preview and Print: what cannot be printed yet is not sent either.
+TEST_F(DocumentPdfActionsTest, EditorsOfferPreviewPrintAndShareForPostedDocumentsOnly) {
     const Invoice sale = postedSale();
     Invoice draft = sale;
     draft.status = "DRAFT";
@@ -225,6 +227,8 @@ TEST_F(DocumentPdfActionsTest, EditorsOfferPreviewAndPrintForPostedDocumentsOnly
         ASSERT_NE(barButton("previewButton"), nullptr);
         EXPECT_EQ(barButton("previewButton")->isVisible(), c.offered);
         EXPECT_EQ(barButton("printButton")->isVisible(), c.offered);
+        const auto* share = editor_->findChild<WhatsAppLauncherButton*>();
+        EXPECT_EQ(share != nullptr && share->isVisible(), c.offered);
     }
 }
 

@@ -25,7 +25,9 @@
 #include "domain/documents/LineEntry.h"
 #include "services/invoices/InvoiceEditor.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -33,6 +35,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <map>
 
@@ -380,6 +383,69 @@ TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
 
 // At the counter the hands stay on the keys: a letter typed on the party or item cell opens its
 // sheet already searching for it, Enter opens it too, and the line goes in with Enter.
+// On a laptop's screen the form scrolls, and the bill's total stays in sight beside it whatever
+// the number of lines.
+TEST_F(InvoiceEditorWidgetTest, TheTotalStaysInSightWhileLinesAreAdded) {
+    window()->resize(1366, 768);
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    const auto totalInSight = [editor] {
+        QApplication::processEvents();
+        QWidget* total = editor->totals();
+        return total->isVisible() && total->visibleRegion().boundingRect() == total->rect();
+    };
+    EXPECT_TRUE(totalInSight());
+    pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
+    // Pens by the box and loose, then notebooks: three lines.
+    for (const auto& [search, qty] : {std::pair{"pen", "25"}, std::pair{"note", "3"}}) {
+        enterItem(editor, QString::fromLatin1(search), QString::fromLatin1(qty), QString(), QString());
+        EXPECT_TRUE(totalInSight()) << "the totals are hidden or cut off after " << editor->lines()->count() << " lines";
+    }
+    EXPECT_EQ(editor->lines()->count(), 3);
+    EXPECT_FALSE(amount(editor, "Total Amount").empty());
+    // Narrower still, the totals go under the form, and stay in sight there.
+    window()->resize(1100, 720);
+    EXPECT_TRUE(totalInSight());
+    window()->resize(1600, 1000);
+    EXPECT_TRUE(totalInSight());
+    screenshot(window(), QStringLiteral("InvoiceEditor-many-lines"));
+}
+
+// Scrolling a bill over its drop-downs and date boxes moves the bill; only a box the user is in
+// turns with the wheel.
+TEST_F(InvoiceEditorWidgetTest, AWheelTurnsOnlyTheBoxThatHasTheFocus) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        const char* name;
+        std::function<QString(QWidget*)> value;
+    };
+    const std::vector<Case> cases = {
+        {"paymentMode", [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
+        {"docDate", [](QWidget* w) { return static_cast<QAbstractSpinBox*>(w)->text(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = editor->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << "a wheel must not give it the focus";
+        const auto wheel = [box] {
+            const QPointF inside(box->width() / 2.0, box->height() / 2.0);
+            QWheelEvent event(inside, box->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &event);
+            return event.isAccepted();
+        };
+        editor->itemRow()->itemButton()->setFocus();
+        const QString before = c.value(box);
+        EXPECT_FALSE(wheel()) << "the wheel goes on to the form";
+        EXPECT_EQ(c.value(box), before);
+        box->setFocus();
+        wheel();
+        EXPECT_NE(c.value(box), before) << "a focused box turns";
+    }
+}
+
 TEST_F(InvoiceEditorWidgetTest, PartyAndItemCellsTakeTypingAndEnterWithoutTheMouse) {
     AddInvoicePanel* editor = openNewInvoice();
     ASSERT_NE(editor, nullptr);

@@ -47,6 +47,8 @@ protected:
         // A registered company in Delhi; its customers in Delhi buy within the state.
         c_.company.gstin = "07AAACQ1234F1ZW";
         c_.company.companyState = "Delhi";
+        // The totals read as one "Total Tax" row, as the company's settings can ask.
+        ConfigService::instance().setValue("invoice_tax_breakdown", "false", c_.company.companyId);
         ravi_ = addParty("Ravi Traders", "9811111111", "07ABCDE1234F1Z2");
         asha_ = addParty("Asha Stores", "9822222222", "");
         bottle_ = addItem("Steel Bottle", "SB-1", 12345, "20");

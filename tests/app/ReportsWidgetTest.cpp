@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QImage>
 #include <QToolButton>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -77,7 +78,7 @@ protected:
     // Shows each report at the size of a small laptop screen too.
     void screenshots(const QString& name) {
         if (qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) return;
-        QTest::qWait(300);  // the report's fade-in has ended
+        ASSERT_TRUE(waitUntil([this] { return pane()->graphicsEffect() == nullptr; }, 5000)) << "still fading in";
         screenshot(hub_.get(), name);
         const QSize size = hub_->size();
         hub_->resize(1366, 768);
@@ -375,13 +376,29 @@ TEST_F(ReportsWidgetTest, TheStockExportWritesEveryItemWithQuantitiesAsNumbersWh
     for (const Json& kind : book["kinds"]) EXPECT_TRUE(kind == "int" || kind == "float") << kind;
 }
 
-TEST_F(ReportsWidgetTest, AFailedLoadShowsTheErrorInsteadOfAnEmptyReport) {
+// What failed is said in the pane, in red, and stays there once the load has ended.
+TEST_F(ReportsWidgetTest, AFailedLoadSaysWhichReportFailedAndWhy) {
     StorageService::remove("selectedFyId");
-    openHub();
-    ASSERT_TRUE(settle(pane()));
-    EXPECT_TRUE(pane()->messageLabel()->isVisible());
-    EXPECT_EQ(pane()->messageLabel()->text(), "Error: No financial year is selected");
-    screenshot(hub_.get(), QStringLiteral("Report_error"));
+    ReportScreen& hub = openHub();
+    for (const char* key : {"sales", "pnl"}) {
+        SCOPED_TRACE(key);
+        hub.select(key);
+        ASSERT_TRUE(settle(pane()));
+        const QString title = pane()->objectName();
+        EXPECT_TRUE(pane()->messageLabel()->isVisible());
+        EXPECT_EQ(pane()->messageLabel()->text(), title + " could not be loaded.\nError: No financial year is selected");
+        ASSERT_TRUE(waitUntil([this] { return pane()->graphicsEffect() == nullptr; }, 5000)) << "still fading in";
+        const QImage shown = hub.grab().toImage();
+        bool red = false;
+        for (int y = 0; y < shown.height() && !red; y += 2) {
+            for (int x = 0; x < shown.width() && !red; x += 2) {
+                const QColor pixel = shown.pixelColor(x, y);
+                red = pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        EXPECT_TRUE(red) << "no red error text on the screen";
+    }
+    screenshots(QStringLiteral("Report_error"));
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ protected:
                 {"distance_km", 120},
                 {"generated_via", "GSP"},
                 {"gsp_response_json", {{"ewayBillNo", number}, {"alert", ""}}},
-                {"trans_doc_no", "not stored on generation"},
+                {"trans_doc_no", "RR-4471"},
                 {"created_at", createdAt},
                 {"updated_at", createdAt},
                 {"is_deleted", 1},
@@ -290,7 +290,8 @@ TEST_F(EwayBillTest, StoredAsRepliedNewestWinsAndSurvivesTheChallansDeletion) {
     EXPECT_EQ((*row)["ewaybill_id"], "e2");
     EXPECT_EQ((*row)["is_deleted"], 0);  // the number 1 is not the server's deletion flag
     EXPECT_EQ((*row)["sync_version"], 4);
-    EXPECT_EQ((*row)["trans_doc_no"], nullptr);
+    // A rail, air or ship movement's transport document prints at once, not after the next sync.
+    EXPECT_EQ((*row)["trans_doc_no"], "RR-4471");
     EXPECT_EQ(Json::parse((*row)["gsp_response_json"].get<std::string>())["ewayBillNo"], "222222222222");
     EXPECT_FALSE(ChallanRepo::loadEwaybill("a", "c2"));
 

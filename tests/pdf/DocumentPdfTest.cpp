@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qv::test {
 namespace {
 
@@ -59,6 +61,17 @@ protected:
         const auto notes = CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0);
         EXPECT_FALSE(notes.empty()) << summary.line();
         return notes.at(0);
+    }
+
+    // The stored order with its lines, on the tax side its stored IGST shows.
+    static OrderPdfInput orderInput(const Order& order) {
+        OrderPdfInput input;
+        input.company = &company;
+        input.order = order;
+        input.orderType = order.orderType;
+        input.interState = order.igstPaise > 0;
+        input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+        return input;
     }
 
     static BankAccount bank() {
@@ -113,12 +126,7 @@ TEST_F(DocumentPdfTest, CreditNotesOfGoodsAndOfValueCarryTheirLabelsReasonAndFig
 TEST_F(DocumentPdfTest, SaleOrderCarriesItsDatesAdvanceAndBalance) {
     QV_REQUIRE_TOOL("pdftotext");
     const Order order = OrderRepo::getAllByOffset("SALE_ORDER", company.companyId, 0).at(0);
-    OrderPdfInput input;
-    input.company = &company;
-    input.order = order;
-    input.orderType = order.orderType;
-    input.interState = order.igstPaise > 0;
-    input.lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, company.companyId);
+    const OrderPdfInput input = orderInput(order);
     const QByteArray pdf = OrderPdf::generateClassic1PdfBytes(input);
     screenshotFirstPage(pdf, "order_sale");
     std::vector<std::string> present = {"Sale Order", "Order No: " + order.orderNum, "Order Date:",
@@ -248,6 +256,12 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
     for (auto& text : lineTexts(input.lines)) present.push_back(text);
     present.insert(present.end(), {"IGST:", money(input.challan.igstPaise), "Total Amount:",
                                    money(input.challan.payableAmountPaise), words(input.challan.payableAmountPaise)});
+    // Lines taxed within the state on an inter-state challan print their tax as IGST, adding up
+    // to the IGST row beneath them.
+    for (const LineItem& line : input.lines) {
+        present.push_back("IGST " + PdfCells::rateText(line.gstRate).toStdString() + "%: " +
+                          money(line.cgstPaise + line.sgstPaise + line.igstPaise));
+    }
     expectPhrases(priced, present, {"Round Off", "Balance:", "Bank Details"});
 }
 
@@ -379,8 +393,8 @@ TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
     const std::vector<Case> cases = {
         {{{"status", "GENERATED"}, {"transport_mode", "1"}, {"transporter_id", "29AAACT1111A1Z5"}},
          {"Transporter Id: 29AAACT1111A1Z5", "Transporter Name:", "Distance: KM"}, {"Vehicle No:"}},
-        {{{"status", "GENERATED"}, {"transport_mode", "2"}},
-         {"Transport mode: Rail", "Trans Doc No:", "Trans Doc Date:"}, {"Vehicle No:"}},
+        {{{"status", "GENERATED"}, {"transport_mode", "2"}, {"trans_doc_no", "RR-4471"}},
+         {"Transport mode: Rail", "Trans Doc No: RR-4471", "Trans Doc Date:"}, {"Vehicle No:"}},
         {{{"status", "CANCELLED"}, {"transport_mode", "1"}, {"canexp_at", LocalTime::at(2025, 1, 7)}},
          {"Ewaybill Status: CANCELLED", "Cancelled On: 2025-01-07"}, {"Valid Till:", "Transport mode:"}},
     };
@@ -399,6 +413,133 @@ TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
         std::vector<std::string> present = cases[i].present;
         present.push_back("Ewaybill No: 33100000000" + std::to_string(i));
         expectPhrases(InvoicePdf::generateClassic1PdfBytes(input), present, cases[i].absent);
+    }
+}
+
+// The books are set up with the settings a new company gets; nothing is switched on here.
+TEST_F(DocumentPdfTest, ANewCompanysDocumentsShowEachTaxHeadWithItsRateAndASignature) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const auto sale = [](bool interState) {
+        for (const Invoice& invoice : InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0)) {
+            if ((invoice.igstPaise > 0) == interState && invoice.status == "POSTED") return invoice;
+        }
+        throw AppError("no such sale in " + summary.line());
+    };
+    const auto invoicePdf = [](const Invoice& invoice) {
+        InvoicePdfInput input;
+        input.company = &company;
+        input.invoice = invoice;
+        input.interState = invoice.igstPaise > 0;
+        input.lines = DocumentLines::getLineItems(invoice.docId, "SALE", company.companyId);
+        return std::make_pair(InvoicePdf::generateClassic1PdfBytes(input), input.interState);
+    };
+    const CreditDebitNote note = storedCreditNote();
+    const Order order = OrderRepo::getAllByOffset("SALE_ORDER", company.companyId, 0).at(0);
+    struct Case {
+        const char* name;
+        std::function<std::pair<QByteArray, bool>()> pdf;
+    };
+    const std::vector<Case> cases = {
+        {"invoice_new_company", [&] { return invoicePdf(sale(false)); }},
+        {"invoice_new_company_interstate", [&] { return invoicePdf(sale(true)); }},
+        {"note_new_company", [&] {
+             ReturnPdfInput input;
+             input.company = &company;
+             input.note = note;
+             input.interState = note.igstPaise > 0;
+             input.lines = DocumentLines::getLineItems(note.docId, note.docType, company.companyId);
+             return std::make_pair(ReturnPdf::generateClassic1PdfBytes(input), input.interState);
+         }},
+        {"order_new_company", [&] {
+             const OrderPdfInput input = orderInput(order);
+             return std::make_pair(OrderPdf::generateClassic1PdfBytes(input), input.interState);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [pdf, interState] = c.pdf();
+        screenshotFirstPage(pdf, c.name);
+        std::vector<std::string> present = {"Tax Details", "Authorised Signature", "No Signature"};
+        if (interState) {
+            present.insert(present.end(), {"IGST:", "IGST "});
+        } else {
+            present.insert(present.end(), {"CGST:", "SGST:", "CGST ", "SGST "});
+        }
+        expectPhrases(pdf, present, {"Total Tax:", "Tax Amount"});
+    }
+}
+
+// The state printed and its code are one state's, whichever of them the document leaves blank.
+TEST_F(DocumentPdfTest, PlaceOfSupplyNamesOneStateWithItsOwnCode) {
+    const ClassicPage page(ConfigService::instance().uiColor(), &company, ConfigService::instance());
+    const std::optional<std::string> none;
+    struct Case {
+        std::optional<std::string> placeOfSupply, stateName;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {none, "Goa", "Place Of Supply: Goa (30)"},
+        {"  ", " Goa ", "Place Of Supply: Goa (30)"},
+        {"24", "Gujarat", "Place Of Supply: Gujarat (24)"},
+        {none, none, "Place Of Supply: Maharashtra (27)"},
+        {"", "", "Place Of Supply: Maharashtra (27)"},
+        {none, "Atlantis", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stateName.value_or("<none>"));
+        EXPECT_EQ(page.placeOfSupplyLine(c.placeOfSupply, c.stateName), c.expected);
+    }
+    Company stateless = company;
+    stateless.companyState.reset();
+    EXPECT_EQ(ClassicPage(0xFF008080u, &stateless, ConfigService::instance()).placeOfSupplyLine(none, none), std::nullopt);
+
+    QV_REQUIRE_TOOL("pdftotext");
+    Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
+    sale.placeOfSupply.reset();
+    sale.shipPartyState = "Goa";
+    InvoicePdfInput input;
+    input.company = &company;
+    input.invoice = sale;
+    input.lines = DocumentLines::getLineItems(sale.docId, "SALE", company.companyId);
+    const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
+    screenshotFirstPage(pdf, "invoice_place_of_supply_goa");
+    expectPhrases(pdf, {"Place Of Supply: Goa (30)"}, {"(27)"});
+}
+
+// An invoice is due while its party owes something of the amount to pay, the round-off included.
+TEST_F(DocumentPdfTest, DueDateShowsOnlyWhileSomethingIsOwed) {
+    QV_REQUIRE_TOOL("pdftotext");
+    Invoice base = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
+    base.dueDate = LocalTime::at(2025, 3, 31);
+    struct Case {
+        const char* what;
+        std::int64_t roundOff, unpaid;
+        bool due;
+    };
+    const std::vector<Case> cases = {
+        {"paid in full, rounded down", -37, 0, false},
+        {"paid in full, rounded up", 42, 0, false},
+        {"paid in full, not rounded", 0, 0, false},
+        {"overpaid", -37, -500, false},
+        {"one rupee short, rounded down", -37, 100, true},
+        {"one paisa short", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Invoice invoice = base;
+        invoice.roundOffPaise = c.roundOff;
+        invoice.payableAmountPaise = invoice.grandTotalPaise + c.roundOff;
+        invoice.paymentPaise = invoice.payableAmountPaise - c.unpaid;
+        InvoicePdfInput input;
+        input.company = &company;
+        input.invoice = invoice;
+        input.lines = DocumentLines::getLineItems(invoice.docId, "SALE", company.companyId);
+        const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
+        if (c.due) {
+            expectPhrases(pdf, {"Due Date: 2025-03-31"});
+        } else {
+            expectPhrases(pdf, {"Invoice Date:"}, {"Due Date:"});
+        }
     }
 }
 

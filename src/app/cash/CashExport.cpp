@@ -24,15 +24,20 @@ std::vector<std::vector<std::string>> CashExport::rows(const std::vector<Json>& 
 
 void CashExport::write(const std::string& path, const std::vector<Json>& lines, const QString& datePattern) {
     XlsxWriter sheet(path, kSheet);
-    int row = 0;
-    const auto writeTexts = [&](const std::vector<std::string>& texts) {
+    const auto cellsOf = [](const std::vector<std::string>& texts) {
         std::vector<XlsxCell> cells;
         cells.reserve(texts.size());
         for (const std::string& text : texts) cells.push_back(XlsxCell::text(text));
-        sheet.writeRow(row++, cells);
+        return cells;
     };
-    writeTexts(header());
-    for (const auto& texts : rows(lines, datePattern)) writeTexts(texts);
+    sheet.writeRow(0, cellsOf(header()));
+    const auto texts = rows(lines, datePattern);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::vector<XlsxCell> cells = cellsOf(texts[i]);
+        // The amount is a number, so that the sheet adds the window's cash up.
+        cells[kAmountColumn] = XlsxCell::rupees(CashItem::signedAmount(lines[i]));
+        sheet.writeRow(int(i) + 1, cells);
+    }
     sheet.finish();
 }
 

@@ -10,11 +10,12 @@
 
 namespace qv {
 
-// The "CashTransactions" sheet of a window's cash lines: a header row, then one row of text per
-// line in the list's order.
+// The "CashTransactions" sheet of a window's cash lines: a header row, then one row per line in
+// the list's order, its amount a number and the rest text.
 class CashExport {
 public:
     static constexpr const char* kSheet = "CashTransactions";
+    static constexpr std::size_t kAmountColumn = 3;
 
     static const std::vector<std::string>& header();
     // Date (in `datePattern`), "Cash In"/"Cash Out", description, the amount in rupees with two

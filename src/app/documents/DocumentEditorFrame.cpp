@@ -76,19 +76,57 @@ QWidget* DocumentEditorFrame::buildTopBar(const QString& title) {
 }
 
 QWidget* DocumentEditorFrame::buildBody(const Frame& frame) {
-    auto* scroll = new QScrollArea(this);
+    auto* body = new QWidget(this);
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    bodyLayout_ = row;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("editorScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* card = EditorSections::card(scroll);
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     frame.fillCard(card, column);
-    column->addSpacing(12);
-    totals_ = new TotalsPanel(card);
-    connect(totals_, &TotalsPanel::roundOffToggled, this, [this] { toggleRoundOff(); });
-    column->addWidget(EditorSections::box(totals_, card));
     column->addStretch(1);
     scroll->setWidget(card);
-    return scroll;
+    row->addWidget(scroll, 1);
+    totalsColumn_ = buildTotalsColumn(body);
+    row->addWidget(totalsColumn_);
+    placeTotals();
+    return body;
+}
+
+void DocumentEditorFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeTotals();
+}
+
+void DocumentEditorFrame::placeTotals() {
+    if (bodyLayout_ == nullptr) return;
+    // Beside the form while the form keeps room for its party and item cells; under it, still
+    // outside the scrolling part, on a narrower window.
+    constexpr int kBesideFrom = 1000;
+    constexpr int kColumnWidth = 300;
+    const bool beside = width() >= kBesideFrom;
+    bodyLayout_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    totalsColumn_->setMinimumWidth(beside ? kColumnWidth : 0);
+    totalsColumn_->setMaximumWidth(beside ? kColumnWidth : QWIDGETSIZE_MAX);
+    totalsColumn_->layout()->setContentsMargins(beside ? 0 : 16, beside ? 12 : 0, 16, beside ? 12 : 8);
+}
+
+QWidget* DocumentEditorFrame::buildTotalsColumn(QWidget* parent) {
+    // Outside the scrolling form: the total stays in sight however long the bill grows, on a
+    // laptop's short screen too.
+    auto* side = EditorSections::card(parent);
+    side->setObjectName(QStringLiteral("totalsColumn"));
+    side->setStyleSheet(QStringLiteral("#totalsColumn { background: palette(window); }"));
+    auto* column = static_cast<QVBoxLayout*>(side->layout());
+    totals_ = new TotalsPanel(side);
+    connect(totals_, &TotalsPanel::roundOffToggled, this, [this] { toggleRoundOff(); });
+    column->addWidget(EditorSections::box(totals_, side));
+    column->addStretch(1);
+    return side;
 }
 
 QWidget* DocumentEditorFrame::buildBottomBar(const Frame& frame) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QResizeEvent;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -64,12 +66,13 @@ public:
     virtual void post() = 0;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     struct Frame {
         QString title;
         bool editable = false;  // shortcuts and the save button
         bool stored = false;    // "Update" rather than "Save"
         bool draft = false;     // a stored draft also offers "Mark as Posted"
-        // Fills the scrolling card top to bottom; the totals box follows.
+        // Fills the scrolling card top to bottom; the totals stand outside it.
         std::function<void(QWidget* card, QVBoxLayout* column)> fillCard;
         // Adds what the document shows in its bottom bar beside (or, read-only, in place of) saving.
         std::function<void(QWidget* bar)> fillBottomBar{};
@@ -147,6 +150,11 @@ protected:
 private:
     QWidget* buildTopBar(const QString& title);
     QWidget* buildBody(const Frame& frame);
+    QWidget* buildTotalsColumn(QWidget* parent);
+    void placeTotals();
+
+    QBoxLayout* bodyLayout_ = nullptr;
+    QWidget* totalsColumn_ = nullptr;
     QWidget* buildBottomBar(const Frame& frame);
     void addShortcuts();
 };

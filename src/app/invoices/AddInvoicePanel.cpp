@@ -42,7 +42,10 @@ AddInvoicePanel::AddInvoicePanel(const Company& company, const std::optional<Inv
         showEDocuments({company_, [this] { return state_.invoice()->toJson(); }, [this] { return core().lines; }, "INV",
                         EwayBillService::forInvoice(), {}});
     }
-    if (invoice && state_.docType() == TransactionType::sale) WhatsAppLauncherButton::addTo(this, invoice->partyMobile);
+    if (invoice && state_.docType() == TransactionType::sale) {
+        whatsApp_ = WhatsAppLauncherButton::addTo(this, invoice->partyMobile);
+        whatsApp_->setVisible(false);
+    }
     openDocument([company = company_, invoice = state_.invoice()] { return InvoiceEditor::read(company, invoice); },
                  kAddInvoiceScreenCaller);
 }
@@ -77,7 +80,9 @@ void AddInvoicePanel::refresh() {
     refreshShared();
     showPayment(!readOnly && !core().isCashBillParty(), !readOnly);
     refreshTotals();
-    showActions(stored && (stored->status == "POSTED" || core().isCashBillParty()), core().saving);
+    const bool documentShown = stored && (stored->status == "POSTED" || core().isCashBillParty());
+    showActions(documentShown, core().saving);
+    if (whatsApp_) whatsApp_->setVisible(documentShown);
 }
 
 void AddInvoicePanel::refreshTotals() {

@@ -37,6 +37,9 @@ private:
     void refreshTotals();
     void lookUpOrder(const QString& text);
     void runAction(bool posting);
+
+    // Shown with Preview and Print only: a draft is not yet a document to send.
+    QWidget* whatsApp_ = nullptr;
 };
 
 }  // namespace qv

@@ -76,7 +76,7 @@ ReportPane::ReportPane(ReportDefinition spec, const Company& company, QWidget* p
         refreshBusy();
     });
     connect(loader_, &PagedLoader::failed, this, [this](const QString& error) {
-        showMessage(QStringLiteral("Error: ") + error);
+        showError(error);
         refreshBusy();
     });
     connect(controls_, &ReportControls::loadWanted, this, &ReportPane::load);
@@ -187,7 +187,7 @@ void ReportPane::loadParties() {
         },
         [this](const QString& error) {
             --pendingTasks_;
-            showMessage(QStringLiteral("Error: ") + error);
+            showError(error);
             refreshBusy();
         });
 }
@@ -212,11 +212,12 @@ void ReportPane::load() {
     try {
         inputs = currentInputs();
     } catch (const std::exception& error) {
-        showMessage(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
-        emit settled();
+        showError(QString::fromUtf8(error.what()));
+        refreshBusy();
         return;
     }
     if (!inputs) return;
+    failed_ = false;
     state_.reset(*inputs);
     allRows_.clear();
     allRowsLoaded_ = false;
@@ -239,7 +240,7 @@ void ReportPane::load() {
             },
             [this](const QString& error) {
                 --pendingTasks_;
-                showMessage(QStringLiteral("Error: ") + error);
+                showError(error);
                 refreshBusy();
             });
     }
@@ -288,6 +289,7 @@ void ReportPane::showRows() {
     for (int c = 0; c < table_->columnCount(); ++c) table_->resizeColumnToContents(c);
     showFigures();
     if (export_ && state_.spec().exportWithRowsOnly) export_->setVisible(!rows.empty());
+    if (failed_) return;
     if (rows.empty() && !loader_->loadingFirst()) {
         showMessage(QString::fromStdString(state_.spec().emptyText));
     } else {
@@ -325,7 +327,14 @@ QString ReportPane::totalsText() const {
 
 void ReportPane::showMessage(const QString& text) {
     message_->setText(text);
-    message_->setStyleSheet(text.startsWith(QStringLiteral("Error: ")) ? QStringLiteral("color: #c62828;") : QString());
+    message_->setStyleSheet(QString());
+    body_->setCurrentWidget(message_);
+}
+
+void ReportPane::showError(const QString& error) {
+    failed_ = true;
+    message_->setText(QString::fromStdString(state_.spec().title) + QStringLiteral(" could not be loaded.\nError: ") + error);
+    message_->setStyleSheet(QStringLiteral("color: #c62828; font-size: 14pt;"));
     body_->setCurrentWidget(message_);
 }
 

@@ -71,6 +71,9 @@ private:
     void showMessage(const QString& text);
     // Empties the table, its card and its export: they belonged to the party chosen before.
     void dropShown();
+    // The failed load in words, naming the report; it stays up until the next load, so a part of
+    // the load that ends later does not put an empty table over it.
+    void showError(const QString& error);
     void refreshBusy();
     void refreshFilterButtons();
     std::optional<ReportInputs> currentInputs();
@@ -82,6 +85,7 @@ private:
     std::vector<Json> allRows_;
     bool allRowsLoaded_ = false;
     int pendingTasks_ = 0;
+    bool failed_ = false;
 
     ReportControls* controls_ = nullptr;
     QPushButton* filterButton_ = nullptr;

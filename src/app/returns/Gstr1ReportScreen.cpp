@@ -56,7 +56,7 @@ void Gstr1ReportScreen::saveJson(const std::string& file) {
     const QString folder = chooseFolder(QStringLiteral("Select folder to save GST Portal JSON"));
     if (folder.isEmpty()) return;
     try {
-        Gstr1PortalJson::save(file, folder.toStdString());
+        Gstr1PortalJson::save(file, folder.toStdString(), gstr1().portalJsonFileName());
         showMessage(QStringLiteral("GST Portal JSON saved successfully"), false);
     } catch (const std::exception& error) {
         showMessage(QStringLiteral("Failed: ") + QString::fromUtf8(error.what()), true);

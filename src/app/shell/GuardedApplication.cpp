@@ -1,10 +1,13 @@
 #include "app/shell/GuardedApplication.h"
 
+#include "app/common/FocusedWheelFilter.h"
 #include "base/AppLogger.h"
 
 namespace qv {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    FocusedWheelFilter::install(*this);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

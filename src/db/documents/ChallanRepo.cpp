@@ -119,7 +119,7 @@ void ChallanRepo::insertEwayBill(const Json& row) {
     Json values = DocumentTable::pick(
         row, {"ewaybill_id", "doc_type", "doc_id", "company_id", "ewaybill_no", "ewaybill_date", "valid_upto", "status",
               "supply_type", "movement_reason", "transport_mode", "vehicle_no", "transporter_id", "transporter_name",
-              "distance_km", "generated_via", "gsp_request_id", "gsp_response_json", "canexp_at", "created_at",
+              "trans_doc_no", "trans_doc_date", "distance_km", "generated_via", "gsp_request_id", "gsp_response_json", "canexp_at", "created_at",
               "updated_at", "is_deleted", "sync_version", "device_id"});
     values["gsp_response_json"] = values["gsp_response_json"].dump();
     // The server's replies mark a deleted row with the boolean true only; anything else is live.

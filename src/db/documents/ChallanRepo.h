@@ -40,8 +40,8 @@ public:
 
     // The newest live e-way bill row of the document, as a column map.
     static std::optional<Json> loadEwaybill(const std::string& docId, const std::string& companyId);
-    // Stores the server's row; a second row with the same id, or the same number in the company,
-    // is refused.
+    // Stores the server's row, its transport document of a rail, air or ship movement included; a
+    // second row with the same id, or the same number in the company, is refused.
     static void insertEwayBill(const Json& row);
     // Copies status, canexp_at, sync_version and updated_at of the server's reply onto the
     // company's rows with the reply's ewaybill_no.

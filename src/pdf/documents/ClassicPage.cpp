@@ -215,14 +215,15 @@ QByteArray ClassicPage::write(const ClassicSections& sections, const QString& na
 
 std::optional<QString> ClassicPage::placeOfSupplyLine(const std::optional<std::string>& placeOfSupply,
                                                       const std::optional<std::string>& stateName) const {
-    const std::optional<std::string> companyState = company_ ? company_->companyState : std::nullopt;
+    std::string state = classicPageTrimmed(stateName);
+    if (state.empty() && company_) state = company_->companyState.value_or("");
     std::string code = classicPageTrimmed(placeOfSupply);
-    if (code.empty() && companyState) {
-        if (const auto stateCode = StateCode::fromLabelToCode(*companyState)) code = std::to_string(*stateCode);
+    // Without a place of supply of its own the document is supplied in the state it names, so the
+    // code printed is that state's: a Goa consignee of a Maharashtra company reads "Goa (30)".
+    if (code.empty()) {
+        if (const auto stateCode = StateCode::fromLabelToCode(state)) code = std::to_string(*stateCode);
     }
     if (code.empty()) return std::nullopt;
-    std::string state = classicPageTrimmed(stateName);
-    if (state.empty()) state = companyState.value_or("");
     return QString::fromStdString("Place Of Supply: " + state + " (" + code + ")");
 }
 

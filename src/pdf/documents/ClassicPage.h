@@ -73,12 +73,12 @@ public:
     // A 4 pt gap, then the text centred in footer grey.
     PdfBlockPtr footerLine(const QString& text) const;
 
-    // "Place Of Supply: <state> (<code>)" when a code is known: the document's own place of supply,
-    // else the company state's code; the state is `stateName` when not blank, else the company's.
     // The document: the title bar and each present block 8 pt apart, but for none between the
     // terms strip and the footer line; `name` is the file's title.
     QByteArray write(const ClassicSections& sections, const QString& name) const;
 
+    // "Place Of Supply: <state> (<code>)" when a code is known. The state is `stateName` when not
+    // blank, else the company's; the code is the document's own place of supply, else that state's.
     std::optional<QString> placeOfSupplyLine(const std::optional<std::string>& placeOfSupply,
                                              const std::optional<std::string>& stateName) const;
 

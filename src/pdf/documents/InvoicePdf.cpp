@@ -42,7 +42,9 @@ QByteArray InvoicePdf::generateClassic1PdfBytes(const InvoicePdfInput& input) {
     const std::vector<Item> items = expiry || batch ? PdfLoaders::fetchItemSafe(input.lines, page.companyId())
                                                     : std::vector<Item>{};
     const QString title = InvoicePdf::title(input.docType, registered);
-    const std::int64_t balanceDue = invoice.grandTotalPaise - invoice.paymentPaise;
+    // What is still owed is measured against the rounded amount the party pays: a payment of the
+    // payable amount settles the invoice whichever way it was rounded.
+    const std::int64_t balanceDue = invoice.payableAmountPaise - invoice.paymentPaise;
     const bool invoiceTitle = title == "Sale Invoice" || title == "Tax Invoice";
 
     std::vector<PdfTable::Row> meta;

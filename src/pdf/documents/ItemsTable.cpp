@@ -1,6 +1,7 @@
 #include "pdf/documents/ItemsTable.h"
 
 #include "domain/UnitUQC.h"
+#include "domain/documents/DocumentTax.h"
 #include "pdf/documents/ClassicPage.h"
 #include "pdf/documents/PdfCells.h"
 #include "pdf/documents/PdfLoaders.h"
@@ -26,6 +27,16 @@ const Item* itemsTableItemOf(const LineItem& line, const std::vector<Item>* item
         if (item.itemId == line.itemId) return &item;
     }
     return nullptr;
+}
+
+// A line whose stored tax lies on the other side of the state border from its document's (the
+// document's side was settled after the line was taxed) prints its tax on the document's side,
+// so that the lines' IGST, or CGST and SGST, add up to the rows of the totals block.
+LineItem itemsTableOnSide(const LineItem& line, bool interState) {
+    const bool storedInterState = line.igstPaise != 0;
+    const bool storedWithinState = line.cgstPaise != 0 || line.sgstPaise != 0;
+    if (interState ? !storedWithinState : !storedInterState) return line;
+    return DocumentTax::retaxLine(line, interState);
 }
 
 std::vector<ItemsTableColumn> itemsTableColumns(const ItemsTableContent& content, const ClassicPage& page) {
@@ -64,7 +75,8 @@ std::vector<ItemsTableColumn> itemsTableColumns(const ItemsTableContent& content
         columns.push_back({"Discount", 1.2, [money](const LineItem& l, int) { return money(l.discountPaise); }});
     }
     if (content.registered && content.taxBreakdown) {
-        columns.push_back({"Tax\nDetails", 2.4, [&content, &config](const LineItem& l, int) {
+        columns.push_back({"Tax\nDetails", 2.4, [&content, &config](const LineItem& stored, int) {
+                               const LineItem l = itemsTableOnSide(stored, content.interState);
                                const std::int64_t half = l.gstRate / 2;
                                return PdfCells::buildMergedGstText(
                                    l.cessPaise, l.cessRate, l.cgstPaise, content.interState ? 0 : half, l.igstPaise,

@@ -60,7 +60,7 @@ QByteArray ReturnPdf::generateClassic1PdfBytes(const ReturnPdfInput& input) {
     const std::vector<Item> items = expiry || batch ? PdfLoaders::fetchItemSafe(input.lines, page.companyId())
                                                     : std::vector<Item>{};
     const QString title = input.docType == TransactionType::debitNote ? "Debit Note" : "Credit Note";
-    const std::int64_t balanceDue = std::max<std::int64_t>(0, note.grandTotalPaise - note.paymentPaise);
+    const std::int64_t balanceDue = std::max<std::int64_t>(0, note.payableAmountPaise - note.paymentPaise);
     const bool goodsReturn = note.isReturn == 1;
 
     std::vector<PdfTable::Row> meta;

@@ -1,9 +1,9 @@
 #include "services/reports/ReportWorkbook.h"
 
+#include "base/Decimal.h"
+#include "domain/CommonUtil.h"
 #include "services/reports/ReportCells.h"
 #include "services/workbooks/XlsxWriter.h"
-
-#include <charconv>
 
 namespace qv {
 
@@ -15,20 +15,12 @@ std::vector<XlsxCell> textCells(const std::vector<std::string>& texts) {
     return cells;
 }
 
-// A quantity is a number a spreadsheet can add up; a missing one counts as nothing on hand.
-XlsxCell quantityCell(const std::string& text) {
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (!text.empty() && (error != std::errc() || end != text.data() + text.size())) return XlsxCell::text(text);
-    return XlsxCell::number(number);
-}
-
 std::vector<XlsxCell> rowCells(const ReportDefinition& spec, const Json& row, const std::string& datePattern) {
     if (spec.sheetLine) return textCells(spec.sheetLine(row));
     std::vector<XlsxCell> cells;
     for (const ReportColumn& column : spec.columns) {
         const std::string text = ReportCells::exported(column, row, datePattern);
-        cells.push_back(column.kind == ReportColumn::Kind::Quantity ? quantityCell(text) : XlsxCell::text(text));
+        cells.push_back(ReportWorkbook::cell(column.kind, text));
     }
     return cells;
 }
@@ -42,7 +34,13 @@ void ReportWorkbook::write(const std::filesystem::path& path, const ReportDefini
     writer.writeRow(line++, textCells(spec.sheetHeaders.empty() ? headers(spec) : spec.sheetHeaders));
     for (const Json& row : rows) writer.writeRow(line++, rowCells(spec, row, datePattern));
     const std::vector<std::string> totals = ReportCells::exportedTotals(spec.columns, rows);
-    if (!totals.empty()) writer.writeRow(line++, textCells(totals));
+    if (!totals.empty()) {
+        std::vector<XlsxCell> cells;
+        for (std::size_t c = 0; c < totals.size(); ++c) {
+            cells.push_back(c < spec.columns.size() ? cell(spec.columns[c].kind, totals[c]) : XlsxCell::text(totals[c]));
+        }
+        writer.writeRow(line++, cells);
+    }
     if (spec.closing) {
         ++line;  // one empty row before the statement's closing rows
         for (const std::vector<std::string>& texts : spec.closing(summary, rows).sheetRows) {
@@ -50,6 +48,18 @@ void ReportWorkbook::write(const std::filesystem::path& path, const ReportDefini
         }
     }
     writer.finish();
+}
+
+void ReportWorkbook::write(const std::filesystem::path& path, const std::string& sheet,
+                           const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& lines) {
+    std::vector<std::vector<XlsxCell>> cells;
+    cells.reserve(lines.size());
+    for (const auto& texts : lines) {
+        std::vector<XlsxCell> line;
+        for (const std::string& text : texts) line.push_back(XlsxCell::text(text));
+        cells.push_back(std::move(line));
+    }
+    write(path, sheet, headers, cells);
 }
 
 std::vector<std::string> ReportWorkbook::headers(const ReportDefinition& spec) {
@@ -67,6 +77,15 @@ std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportDefiniti
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+XlsxCell ReportWorkbook::cell(ReportColumn::Kind kind, const std::string& exported) {
+    const bool amount = kind == ReportColumn::Kind::Amount;
+    if (!amount && kind != ReportColumn::Kind::Quantity) return XlsxCell::text(exported);
+    // The totals line's "Total" may stand in such a column: a text that is no number stays text.
+    const std::optional<Decimal> number = Decimal::parse(exported);
+    if (!number) return XlsxCell::text(exported);
+    return amount ? XlsxCell::rupees(CommonUtil::rupeesToPaise(exported)) : XlsxCell::number(number->toDouble());
 }
 
 }  // namespace qv

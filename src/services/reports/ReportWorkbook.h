@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "services/reports/ReportDefinition.h"
+#include "services/workbooks/XlsxCell.h"
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,9 @@ public:
     // The rows' cells in the report's columns, as exports write them.
     static std::vector<std::vector<std::string>> cells(const ReportDefinition& spec, const std::vector<Json>& rows,
                                                        const std::string& datePattern);
+    // The cell of an exported text in a column of `kind`: a number when an amount or quantity
+    // column holds a number there (so that a spreadsheet adds them up), else the text itself.
+    static XlsxCell cell(ReportColumn::Kind kind, const std::string& exported);
     static std::vector<std::string> headers(const ReportDefinition& spec);
 };
 

@@ -394,8 +394,15 @@ std::string Gstr1PortalJson::text(const Gstr1Result& result, const Company& comp
     return out;
 }
 
-std::filesystem::path Gstr1PortalJson::save(const std::string& text, const std::filesystem::path& folder) {
-    const std::filesystem::path target = folder / kFileName;
+std::string Gstr1PortalJson::fileName(const Gstr1Result& result, const Company& company) {
+    const std::string from = returnPeriod(result.period.fromMs);
+    const std::string to = returnPeriod(result.period.toMs);
+    return "GSTR1_" + company.gstin.value_or("") + "_" + from + (to == from ? "" : "_to_" + to) + ".json";
+}
+
+std::filesystem::path Gstr1PortalJson::save(const std::string& text, const std::filesystem::path& folder,
+                                            const std::string& fileName) {
+    const std::filesystem::path target = folder / fileName;
     std::filesystem::path part = target;
     part += "." + Uuid::v4().substr(0, 8) + ".part";
     const auto fail = [&](const std::string& why) {

@@ -14,15 +14,18 @@ struct Company;
 // order, amounts as rupee texts with two decimals, the return period from the result's own.
 class Gstr1PortalJson {
 public:
-    static constexpr const char* kFileName = "GST Portal JSON.json";
-
     // The file as two-space indented text, written straight from the result (a year's file is
     // never built as a tree first). Fails with "Company GSTN not found" when the company has no
     // GSTIN: a file without one could not be filed.
     static std::string text(const Gstr1Result& result, const Company& company);
-    // Writes the text as `kFileName` in `folder`, replacing a file of that name; the file appears
+    // "GSTR1_<GSTIN>_<MMYYYY>.json", the return period as the file's "fp" gives it; a period over
+    // several months reads "<MMYYYY>_to_<MMYYYY>". Files of two companies or two months never
+    // take each other's place in a folder.
+    static std::string fileName(const Gstr1Result& result, const Company& company);
+    // Writes the text as `fileName` in `folder`, replacing a file of that name; the file appears
     // whole or not at all. Fails with an AppError saying why. Returns the path written.
-    static std::filesystem::path save(const std::string& text, const std::filesystem::path& folder);
+    static std::filesystem::path save(const std::string& text, const std::filesystem::path& folder,
+                                      const std::string& fileName);
 };
 
 }  // namespace qv

@@ -60,4 +60,6 @@ std::filesystem::path Gstr1ScreenState::exportWorkbook(const std::filesystem::pa
 
 std::string Gstr1ScreenState::portalJson() const { return Gstr1PortalJson::text(*result_, company()); }
 
+std::string Gstr1ScreenState::portalJsonFileName() const { return Gstr1PortalJson::fileName(*result_, company()); }
+
 }  // namespace qv

@@ -18,6 +18,8 @@ public:
 
     // The portal file's text for the last result; fails (AppError) when the company has no GSTIN.
     std::string portalJson() const;
+    // The name the portal file of the last result is saved under.
+    std::string portalJsonFileName() const;
 
 protected:
     void compute(const std::string& fyId) override;

@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/LocalTime.h"
-#include "domain/CommonUtil.h"
 #include "services/workbooks/WorkbookCancelled.h"
 
 
@@ -36,7 +35,7 @@ void ReturnSheets::finish() {
     if (progress_) progress_(total_, total_);
 }
 
-XlsxCell ReturnSheets::rupees(std::int64_t paise) { return XlsxCell::text(CommonUtil::paiseToRupees(paise)); }
+XlsxCell ReturnSheets::rupees(std::int64_t paise) { return XlsxCell::rupees(paise); }
 
 XlsxCell ReturnSheets::text(const std::string& text) { return XlsxCell::text(text); }
 

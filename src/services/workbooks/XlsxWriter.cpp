@@ -12,6 +12,7 @@ namespace qv {
 struct XlsxWriter::Book {
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
+    lxw_format* twoDecimals = nullptr;  // made with the first amount
 };
 
 namespace {
@@ -66,16 +67,27 @@ void XlsxWriter::writeText(int row, int column, const std::string& text) {
           column);
 }
 
-void XlsxWriter::writeNumber(int row, int column, double number) {
+void XlsxWriter::writeNumber(int row, int column, double number, bool twoDecimals) {
     if (!std::isfinite(number)) throw AppError(xlsxWriterFailure(path_, "a number is not finite"));
-    check(worksheet_write_number(book_->sheet, row, static_cast<lxw_col_t>(column), number, nullptr), row, column);
+    lxw_format* format = nullptr;
+    if (twoDecimals) {
+        if (!book_->twoDecimals) {
+            book_->twoDecimals = workbook_add_format(book_->workbook);
+            if (!book_->twoDecimals) throw AppError(xlsxWriterFailure(path_, "the number format could not be made"));
+            format_set_num_format(book_->twoDecimals, "0.00");
+        }
+        format = book_->twoDecimals;
+    }
+    check(worksheet_write_number(book_->sheet, row, static_cast<lxw_col_t>(column), number, format), row, column);
 }
 
 void XlsxWriter::writeRow(int row, const std::vector<XlsxCell>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int column = static_cast<int>(i);
         if (const auto* text = std::get_if<std::string>(&cells[i].value)) writeText(row, column, *text);
-        if (const auto* number = std::get_if<double>(&cells[i].value)) writeNumber(row, column, *number);
+        if (const auto* number = std::get_if<double>(&cells[i].value)) {
+            writeNumber(row, column, *number, cells[i].twoDecimals);
+        }
     }
 }
 

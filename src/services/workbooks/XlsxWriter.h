@@ -9,7 +9,8 @@
 
 namespace qv {
 
-// Writes a workbook of one sheet, cell by cell or row by row, without styles. Rows are streamed
+// Writes a workbook of one sheet, cell by cell or row by row; the only style is the two-decimal
+// number format of amounts. Rows are streamed
 // to a temporary file as they are written, so a sheet of any length costs little memory; they
 // must therefore come in increasing order (a row may not be written again once a later one was).
 // The file appears at `path` only when finish() succeeds, replacing any file of that name; a
@@ -27,7 +28,7 @@ public:
     // Rows and columns count from 0 (row 0 is the sheet's first row). An empty text leaves the
     // cell empty.
     void writeText(int row, int column, const std::string& text);
-    void writeNumber(int row, int column, double number);
+    void writeNumber(int row, int column, double number, bool twoDecimals = false);
     // The cells from column 0 on.
     void writeRow(int row, const std::vector<XlsxCell>& cells);
     // Writes the workbook to its path.

@@ -48,7 +48,8 @@ protected:
         return Gstr1Computation::compute(book.company, ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5));
     }
     Json throughPython(const Gstr1Result& result) {
-        const auto path = Gstr1PortalJson::save(Gstr1PortalJson::text(result, book.company), dir.path().toStdString());
+        const auto path = Gstr1PortalJson::save(Gstr1PortalJson::text(result, book.company), dir.path().toStdString(),
+                                                Gstr1PortalJson::fileName(result, book.company));
         return test::PythonReader::run(kShape, {QString::fromStdString(path.string())});
     }
 
@@ -262,9 +263,32 @@ TEST_F(Gstr1PortalJsonTest, CompanyWithoutGstinGetsNoFile) {
         AppError);
 }
 
+// Two companies' or two months' files saved into one folder never replace each other.
+TEST_F(Gstr1PortalJsonTest, FileIsNamedByTheCompanyGstinAndTheReturnPeriod) {
+    struct Case {
+        ReturnPeriod period;
+        std::string expected;
+    };
+    const std::string company = ReturnBook::kCompany, year = ReturnBook::kYear;
+    const std::vector<Case> cases = {
+        {ReturnPeriods::month(company, year, 2024, 5), "GSTR1_27AAACR0001B1Z5_052024.json"},
+        {ReturnPeriods::month(company, year, 2025, 3), "GSTR1_27AAACR0001B1Z5_032025.json"},
+        {ReturnPeriods::financialYear(company, year, 2024), "GSTR1_27AAACR0001B1Z5_042024_to_032025.json"},
+    };
+    for (const Case& c : cases) {
+        Gstr1Result result;
+        result.period = c.period;
+        EXPECT_EQ(Gstr1PortalJson::fileName(result, book.company), c.expected);
+    }
+    const Gstr1Result result = may();
+    const auto path = Gstr1PortalJson::save("{}", dir.path().toStdString(), Gstr1PortalJson::fileName(result, book.company));
+    EXPECT_EQ(path.filename().string(), "GSTR1_27AAACR0001B1Z5_052024.json");
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(Gstr1PortalJsonTest, UnwritableFolderSaysWhyAndLeavesNothing) {
     const std::filesystem::path missing = std::filesystem::path(dir.path().toStdString()) / "gone";
-    EXPECT_THROW(Gstr1PortalJson::save("{}", missing), AppError);
+    EXPECT_THROW(Gstr1PortalJson::save("{}", missing, "GSTR1.json"), AppError);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
 }

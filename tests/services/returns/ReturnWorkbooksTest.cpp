@@ -65,13 +65,13 @@ TEST_F(ReturnWorkbooksTest, Gstr1SheetsPerSectionWithCreditNotesSigned) {
     EXPECT_EQ(sheets[0]["rows"][3], Json::parse(R"(["Total Documents", 3])"));
     const Json& b2cs = sheets[3]["rows"];
     ASSERT_EQ(b2cs.size(), 3u);
-    EXPECT_EQ(b2cs[1], Json::parse(R"(["CN/1", "05-05-2024", "Party CN/1", "-40.00", "7.20", "47.20"])"));
+    EXPECT_EQ(b2cs[1], Json::parse(R"(["CN/1", "05-05-2024", "Party CN/1", -40.0, 7.2, 47.2])"));
     const Json& cdnr = sheets[4]["rows"];
     ASSERT_EQ(cdnr.size(), 2u);
     EXPECT_EQ(cdnr[1][0], Book::kRegistered);
     EXPECT_TRUE(cdnr[1][4].is_null());  // no original invoice on record
     EXPECT_EQ(sheets[8]["rows"][1][3], -1);  // one sold, two credited
-    EXPECT_EQ(sheets[8]["rows"][1][4], "59.00");
+    EXPECT_EQ(sheets[8]["rows"][1][4], 59.0);  // amounts are numbers a spreadsheet adds up
     EXPECT_EQ(sheets[9]["rows"][4], Json::parse(R"(["Net Issued", 3])"));
 }
 
@@ -85,7 +85,7 @@ TEST_F(ReturnWorkbooksTest, EmptyPeriodsGiveEverySheetWithItsHeader) {
     const Json gstr3b = read(ReturnWorkbooks::writeGstr3B(folder, Gstr3BComputation::from(outward, inward)));
     EXPECT_EQ(titles(gstr3b), (std::vector<std::string>{"3.1", "3.2", "4", "5", "6"}));
     EXPECT_EQ(gstr3b[1]["rows"].size(), 1u);
-    EXPECT_EQ(gstr3b[4]["rows"][3], Json::parse(R"(["Cash Payable", "0.00", "0.00", "0.00", "0.00", "0.00"])"));
+    EXPECT_EQ(gstr3b[4]["rows"][3], Json::parse(R"(["Cash Payable", 0, 0, 0, 0, 0])"));
     const auto annual = ReturnWorkbooks::writeGstr9(folder, Gstr9Computation::compute(book.company, 2024, ReturnBook::kYear));
     EXPECT_EQ(annual.filename(), "GSTR9_FY_2024-2025.xlsx");
     const Json gstr9 = read(annual);
