@@ -50,18 +50,6 @@ void ReportWorkbook::write(const std::filesystem::path& path, const ReportDefini
     writer.finish();
 }
 
-void ReportWorkbook::write(const std::filesystem::path& path, const std::string& sheet,
-                           const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& lines) {
-    std::vector<std::vector<XlsxCell>> cells;
-    cells.reserve(lines.size());
-    for (const auto& texts : lines) {
-        std::vector<XlsxCell> line;
-        for (const std::string& text : texts) line.push_back(XlsxCell::text(text));
-        cells.push_back(std::move(line));
-    }
-    write(path, sheet, headers, cells);
-}
-
 std::vector<std::string> ReportWorkbook::headers(const ReportDefinition& spec) {
     std::vector<std::string> titles;
     for (const ReportColumn& column : spec.columns) titles.push_back(column.title);
