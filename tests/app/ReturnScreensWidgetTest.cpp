@@ -125,7 +125,7 @@ TEST_F(ReturnScreensWidgetTest, Gstr1ShowsSectionsAndExportsWorkbookAndPortalJso
     });
     screen->showPortalJson();
     EXPECT_TRUE(shown.contains("\"fp\": \"052024\""));
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath("GSTR1_27AAACR0001B1Z5_052024.json").toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("GSTR1_27AAACR0001B1ZE_052024.json").toStdString()));
     EXPECT_EQ(SnackBar::current(screen.get()), "GST Portal JSON saved successfully");
 }
 

@@ -86,12 +86,13 @@ TEST_F(ReportExportTest, ARegisterWorkbookHoldsEveryRowAndTotalsOverTheRowsWritt
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][3], "Customer");
     EXPECT_EQ(rows[0][10], "Round Off");
-    EXPECT_EQ(rows[1], Json::parse(R"(["INV/1", "2025-06-02", "SALE", "Asha Traders", "1000.00", "0.00", "1000.00",
-                                      "90.00", "90.00", "0.00", "0", "1180.00"])"));
+    // Amounts are number cells a spreadsheet adds up.
+    EXPECT_EQ(rows[1], Json::parse(R"(["INV/1", "2025-06-02", "SALE", "Asha Traders", 1000, 0, 1000,
+                                      90, 90, 0, 0, 1180])"));
     EXPECT_EQ(rows[2][3], nullptr);  // no party: an empty cell
-    EXPECT_EQ(rows[2][11], "-1000.00");
-    EXPECT_EQ(rows[3], Json::parse(R"(["Total", null, null, null, "152.54", "0.00", "152.54", "13.73", "13.73",
-                                      "0.00", "0.00", "180.00"])"));
+    EXPECT_EQ(rows[2][11], -1000);
+    EXPECT_EQ(rows[3], Json::parse(R"(["Total", null, null, null, 152.54, 0, 152.54, 13.73, 13.73,
+                                      0, 0, 180])"));
 
     const Json purchase = workbook(specOf("purchase"), inputs, registerRows());
     EXPECT_EQ(purchase["title"], "Purchase Report");
@@ -213,9 +214,9 @@ TEST_F(ReportExportTest, TheTrialBalancePdfEndsWithItsTotalsAndWhetherTheyMatch)
     for (const Case& c : {Case{100000, "Trial Balance Matched"}, Case{123456, "Difference: ₹-234.56"}}) {
         SCOPED_TRACE(c.verdict);
         const std::vector<Json> rows = {
-            {{"accountType", "Asset"}, {"accountName", "Cash"}, {"debit_paise", 100000}, {"credit_paise", 0.0},
+            {{"accountType", "Asset"}, {"accountName", "Cash"}, {"debit_paise", 100000}, {"credit_paise", std::int64_t{0}},
              {"net_paise", 100000}},
-            {{"accountType", "Income"}, {"accountName", "Sales"}, {"debit_paise", 0.0}, {"credit_paise", c.credit},
+            {{"accountType", "Income"}, {"accountName", "Sales"}, {"debit_paise", std::int64_t{0}}, {"credit_paise", c.credit},
              {"net_paise", -c.credit}}};
         const QByteArray file = pdf(specOf("trialBalance"), asOn(2026, 3, 31), rows);
         screenshotFirstPage(file, c.credit == 100000 ? "trial_balance_pdf" : "trial_balance_pdf_difference");
@@ -253,7 +254,7 @@ TEST_F(ReportExportTest, APartyLedgerNamesItsPartyAndEndsWithTheClosingBalance) 
     EXPECT_EQ(book["title"], "Ledger");
     EXPECT_EQ(book["rows"][0], Json::parse(R"(["Date", "Voucher No", "Type", "Description", "Debit", "Credit",
                                               "Balance"])"));
-    EXPECT_EQ(book["rows"][2][6], "1000.00");
+    EXPECT_EQ(book["rows"][2][6], 1000);
 
     const QByteArray file = pdf(specOf("customerLedger"), inputs, rows);
     screenshotFirstPage(file, "customer_ledger_pdf");

@@ -271,9 +271,9 @@ TEST_F(Gstr1PortalJsonTest, FileIsNamedByTheCompanyGstinAndTheReturnPeriod) {
     };
     const std::string company = ReturnBook::kCompany, year = ReturnBook::kYear;
     const std::vector<Case> cases = {
-        {ReturnPeriods::month(company, year, 2024, 5), "GSTR1_27AAACR0001B1Z5_052024.json"},
-        {ReturnPeriods::month(company, year, 2025, 3), "GSTR1_27AAACR0001B1Z5_032025.json"},
-        {ReturnPeriods::financialYear(company, year, 2024), "GSTR1_27AAACR0001B1Z5_042024_to_032025.json"},
+        {ReturnPeriods::month(company, year, 2024, 5), "GSTR1_27AAACR0001B1ZE_052024.json"},
+        {ReturnPeriods::month(company, year, 2025, 3), "GSTR1_27AAACR0001B1ZE_032025.json"},
+        {ReturnPeriods::financialYear(company, year, 2024), "GSTR1_27AAACR0001B1ZE_042024_to_032025.json"},
     };
     for (const Case& c : cases) {
         Gstr1Result result;
@@ -282,7 +282,7 @@ TEST_F(Gstr1PortalJsonTest, FileIsNamedByTheCompanyGstinAndTheReturnPeriod) {
     }
     const Gstr1Result result = may();
     const auto path = Gstr1PortalJson::save("{}", dir.path().toStdString(), Gstr1PortalJson::fileName(result, book.company));
-    EXPECT_EQ(path.filename().string(), "GSTR1_27AAACR0001B1Z5_052024.json");
+    EXPECT_EQ(path.filename().string(), "GSTR1_27AAACR0001B1ZE_052024.json");
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
