@@ -293,14 +293,15 @@ void addLists(int size) {
     // Lookups by document number (no target of their own; shown for the record).
     add("invoice_by_number/" + std::to_string(size), [size](benchmark::State& state) {
         const qv::BooksSummary& books = book(size);
-        const std::string number = pick("SELECT doc_number FROM invoice WHERE company_id = ? AND doc_type = 'SALE'"
-                                        " ORDER BY rowid LIMIT 1 OFFSET 7",
-                                        qv::Json::array({books.companyId}))
-                                       .at("doc_number")
-                                       .get<std::string>();
+        const qv::Json invoice = pick("SELECT doc_number, doc_id FROM invoice WHERE company_id = ? AND doc_type = 'SALE'"
+                                      " ORDER BY rowid LIMIT 1 OFFSET 7",
+                                      qv::Json::array({books.companyId}));
+        const std::string number = invoice.at("doc_number").get<std::string>();
+        const std::string docId = invoice.at("doc_id").get<std::string>();
         for (auto _ : state) {
             benchmark::DoNotOptimize(qv::InvoiceRepo::getInvoiceByNumber(number, books.fyId, books.companyId));
-            benchmark::DoNotOptimize(qv::TransactionRepo::getTransactionByRefId(number, books.companyId));
+            benchmark::DoNotOptimize(
+                qv::TransactionRepo::getTransactionByRefId(number, books.fyId, docId, books.companyId));
         }
     });
 }
