@@ -287,10 +287,13 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
             return page->items().size() >= rows && !page->isLoading();
         });
     };
-    ASSERT_TRUE(scrollUntil(11));
+    // The month opens with what last month left, then its eleven lines over two pages.
+    ASSERT_TRUE(scrollUntil(12));
     ASSERT_TRUE(waitForWorkers());
-    ASSERT_EQ(page->items().size(), 11u);
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(page->items()[i].description, "line " + std::to_string(i));
+    ASSERT_EQ(page->items().size(), 12u);
+    EXPECT_TRUE(page->items()[0].broughtForward);
+    EXPECT_EQ(page->items()[0].amount, 100);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(page->items()[i + 1].description, "line " + std::to_string(i));
     EXPECT_FALSE(page->hasMore());
     screenshot(window(), QStringLiteral("CashInHandPage-window"));
 
@@ -308,6 +311,7 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     ASSERT_TRUE(waitForWorkers());
     ASSERT_EQ(page->items().size(), 12u);
     EXPECT_EQ(page->items()[0].description, "last month");
+    EXPECT_FALSE(page->items()[0].broughtForward) << "nothing came before it";
 
     whenModalShows([&](QDialog* dialog) {
         qobject_cast<CashDatePicker*>(dialog)->calendar()->setSelectedDate(today.addDays(1 - today.day()).addDays(-2));
@@ -326,8 +330,59 @@ TEST_F(BankCashWidgetTest, TheWindowListsWholeDaysInPagesAndTheDatesMoveIt) {
     QTest::mouseClick(page->resetDatesButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(page->state().windowStart(), monthStart);
-    EXPECT_FALSE(page->items().empty());
-    EXPECT_EQ(page->items()[0].description, "line 0");
+    ASSERT_GE(page->items().size(), 2u);
+    EXPECT_EQ(page->items()[1].description, "line 0");
+}
+
+TEST_F(BankCashWidgetTest, TheWindowOpensWithTheCashItsStartFindsInHandOnThePageAndInTheExport) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    const std::string companyId = asha.company.companyId;
+    const std::int64_t monthStart = CashBookState::monthStart(Clock::now());
+    const auto book = [&](std::int64_t date, bool cashIn, const std::string& amount, const std::string& text) {
+        CashAdjustment::book(
+            {.companyId = companyId, .cashIn = cashIn, .amountText = amount, .description = text, .entryDate = date});
+    };
+    book(monthStart - 20 * 86400000LL, true, "1500", "Float from the bank");
+    book(monthStart - 5 * 86400000LL, false, "275.50", "Courier");
+    book(monthStart + 86400000LL, true, "40", "Counter sale");
+    book(monthStart + 2 * 86400000LL, false, "12", "Tea");
+
+    window(QSize(1600, 1000));
+    auto* page = open(new CashInHandPage(asha.company));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(waitForWorkers());
+    ASSERT_EQ(page->items().size(), 3u);
+    const CashItem& opening = page->items()[0];
+    EXPECT_TRUE(opening.broughtForward);
+    EXPECT_EQ(opening.description, "Balance brought forward");
+    EXPECT_EQ(opening.amount, 122450);
+    EXPECT_TRUE(opening.cashIn);
+    EXPECT_EQ(opening.date, monthStart);
+    EXPECT_EQ(page->items()[1].description, "Counter sale");
+    const auto titles = page->findChildren<QLabel*>(QStringLiteral("cashLineTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles[0]->text(), money(122450)) << "a balance, neither in nor out";
+    int receipts = 0;
+    for (const QToolButton* button : page->findChildren<QToolButton*>(QStringLiteral("receiptButton")))
+        receipts += button->isVisible() ? 1 : 0;
+    EXPECT_EQ(receipts, 2) << "the opening line has no receipt";
+    screenshot(window(), QStringLiteral("CashInHandPage-broughtForward"));
+
+    const QString folder = QString::fromStdString((dataDir() / "out").string());
+    QDir().mkpath(folder);
+    DownloadsFolder::setFolderForTests(folder);
+    QString opened;
+    DownloadsFolder::setOpenerForTests([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForWorkers());
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(opened.toStdString());
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string first = QDateTime::fromMSecsSinceEpoch(monthStart).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    EXPECT_EQ(rows[1], (std::vector<Json>{first, "Cash In", "Balance brought forward", 1224.5, ""}));
+    EXPECT_EQ(rows[2][2], "Counter sale");
 }
 
 // The text of a PDF through pdftotext, or nothing when the tool is missing; a file the tool

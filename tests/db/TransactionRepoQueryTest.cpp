@@ -1,6 +1,9 @@
 #include "db/ledger/TransactionRepo.h"
 
+#include "base/LocalTime.h"
 #include "db/reports/ReportRepo.h"
+#include "db/years/BroughtForward.h"
+#include "support/FixedClock.h"
 #include "VoucherTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +48,10 @@ protected:
     }
 
     void post(const std::string& no, const std::string& type, std::int64_t date, const std::vector<Leg>& legs,
-              const std::string& ref = {}) {
-        VoucherBuilder voucher(test::voucherHeader(no, type, date, ref));
+              const std::string& ref = {}, const std::string& fyId = "fy1") {
+        Transactions header = test::voucherHeader(no, type, date, ref);
+        header.fyId = fyId;
+        VoucherBuilder voucher(header);
         for (const auto& leg : legs) {
             VoucherLegInfo info;
             if (!leg.party.empty()) {
@@ -97,6 +102,53 @@ TEST_F(TransactionRepoQueryTest, CashFlowCoversWholeLocalDaysAndPagesWhenAsked) 
     EXPECT_EQ(TransactionRepo::getCashFlow("c1", day - kDay, day + kDay).size(), 4u);
 
     EXPECT_EQ(TransactionRepo::getTotalCashBalance("c1"), 100 - 40 + 7 + 9);
+}
+
+// The cash a window starts with is every live cash leg dated before its first day, whichever
+// years they lie in, and the same whether the year holding that day is read from its start or
+// from its end (which one depends on today).
+TEST_F(TransactionRepoQueryTest, CashBroughtForwardIsEveryLiveLegBeforeTheWindowAcrossYears) {
+    const std::int64_t april = LocalTime::at(2024, 4, 1);
+    files.db().execute("DELETE FROM financial_year");
+    files.seedYear("fy0", "c1", LocalTime::at(2023, 4, 1), april - 1, "CLOSED");
+    files.seedYear("fy1", "c1", april, LocalTime::at(2025, 4, 1) - 1);
+    post("JV-1", "JOURNAL", LocalTime::at(2024, 3, 10, 11, 0), {{"CASH", 100000, 0}, {"SALE", 0, 100000}}, {}, "fy0");
+    post("JV-2", "JOURNAL", april - 1, {{"CASH", 0, 30000}, {"BANK", 30000, 0}}, {}, "fy0");
+    post("JV-3", "JOURNAL", LocalTime::at(2024, 3, 20), {{"CASH", 500000, 0}, {"SALE", 0, 500000}}, {}, "fy0");
+    post("JV-4", "JOURNAL", april, {{"CASH", 7000, 0}, {"SALE", 0, 7000}});
+    post("JV-5", "JOURNAL", LocalTime::at(2024, 4, 15, 18, 0), {{"CASH", 0, 2000}, {"BANK", 2000, 0}});
+    post("JV-6", "JOURNAL", LocalTime::at(2024, 4, 5), {{"CASH", 900000, 0}, {"SALE", 0, 900000}});
+    // A deleted voucher of March and a deleted leg of April count for nothing.
+    files.db().execute("UPDATE transactions SET is_deleted = 1 WHERE voucher_no = 'JV-3'");
+    files.db().execute("UPDATE transaction_line SET is_deleted = 1 WHERE transaction_id ="
+                       " (SELECT transaction_id FROM transactions WHERE voucher_no = 'JV-6')");
+
+    struct Case {
+        std::int64_t from;
+        std::int64_t net;
+    };
+    const Case cases[] = {
+        {LocalTime::at(2023, 4, 1), 0},            // the first year's first day
+        {LocalTime::at(2024, 3, 1), 0},            // in March, before its legs
+        {LocalTime::at(2024, 3, 11), 100000},      // a window spanning March and April
+        {LocalTime::at(2024, 3, 31), 100000},      // the last day of March: its last leg is in the window
+        {april, 70000},                            // April on its own
+        {LocalTime::at(2024, 4, 2), 77000},        // the first April leg is before it
+        {LocalTime::at(2024, 4, 16), 75000},       // every leg
+        {LocalTime::at(2025, 6, 1), 75000},        // after the last year ends
+        {LocalTime::at(2022, 1, 1), 0},            // before any year
+    };
+    for (const std::int64_t today : {LocalTime::at(2024, 4, 16, 10, 0), LocalTime::at(2030, 1, 1)}) {
+        FixedClock clock(today);
+        Clock::install(&clock);
+        for (const Case& c : cases) {
+            const BroughtForward carried = BroughtForward::ofCash("c1", c.from);
+            EXPECT_EQ(carried.net, c.net) << "from " << c.from << " today " << today;
+            EXPECT_EQ(carried.date, c.from);
+        }
+        Clock::install(nullptr);
+    }
+    EXPECT_EQ(BroughtForward::ofCash("c2", april).net, 0);
 }
 
 TEST_F(TransactionRepoQueryTest, TotalsOfNothingAreZero) {

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/Txn.h"
+#include "db/ledger/TransactionRepo.h"
 #include "services/clients/NetworkError.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncRowWriter.h"
@@ -591,6 +592,98 @@ TEST_F(SyncServiceTest, APulledPageLogsOneLine) {
     for (std::string line; std::getline(in, line);) lines += line.find("Sync") != std::string::npos ? 1 : 0;
     EXPECT_EQ(party("p1000")["party_name"], "p1000");
     EXPECT_LE(lines, 4);
+}
+
+// A receipt and a note of April name a March invoice by its id. Pulled ahead of the invoice, on
+// an earlier page, they settle it as soon as it arrives, exactly as when it came first.
+TEST_F(SyncServiceTest, SettlementsPulledAheadOfTheInvoiceTheyNameCountOnceItArrives) {
+    const auto row = [](const std::string& table, const std::string& id, std::int64_t at, Json payload) {
+        payload["company_id"] = "c1";
+        payload["created_at"] = 1;
+        return change(table, id, "UPDATE", at, 1, std::move(payload));
+    };
+    const auto voucher = [&](const std::string& id, std::int64_t at, const char* fy, const char* type,
+                             const std::string& ref, std::int64_t date) {
+        return row("transactions", id, at,
+                   Json{{"fy_id", fy}, {"voucher_no", id}, {"invoice_ref_no", ref}, {"transaction_type", type},
+                        {"transaction_date", date}});
+    };
+    const auto leg = [&](const std::string& id, std::int64_t at, const std::string& voucherId, const char* account,
+                         std::int64_t debit, std::int64_t credit) {
+        Json payload{{"transaction_id", voucherId}, {"account_id", account}, {"debit_paise", debit},
+                     {"credit_paise", credit}};
+        if (std::string(account) == "AR1") payload["party_account_id"] = "AR1";
+        return row("transaction_line", id, at, payload);
+    };
+    const std::int64_t march = 1711200000000;  // 23 March 2024
+    const std::int64_t april = 1712900000000;  // 12 April 2024
+    // The invoice of 1,000 with its sale voucher; a receipt of 400 and a return of 100 against it.
+    const auto invoiceRows = [&](std::int64_t at) {
+        return std::vector<Json>{
+            row("invoice", "inv-m", at,
+                Json{{"fy_id", "fy0"}, {"doc_number", "INV/0001"}, {"doc_type", "SALE"}, {"party_name", "P"},
+                     {"party_pincode", "1"}, {"party_state", "S"}, {"party_mobile", "1"}, {"ship_party_name", "P"},
+                     {"ship_party_pincode", "1"}, {"ship_party_state", "S"}, {"ship_party_mobile", "1"},
+                     {"doc_date", march}, {"due_date", march}, {"subtotal_paise", 100000},
+                     {"taxable_amount_paise", 100000}, {"grand_total_paise", 100000},
+                     {"payable_amount_paise", 100000}, {"status", "POSTED"}}),
+            voucher("t-sale", at, "fy0", "SALE", "INV/0001", march),
+            leg("l-sale-1", at, "t-sale", "AR1", 100000, 0),
+            leg("l-sale-2", at, "t-sale", "SALE", 0, 100000)};
+    };
+    const auto settlingRows = [&](std::int64_t at) {
+        return std::vector<Json>{voucher("t-rcpt", at, "fy1", "PAYMENT_RECEIVED", "inv-m", april),
+                                 leg("l-rcpt-1", at, "t-rcpt", "CASH", 40000, 0),
+                                 leg("l-rcpt-2", at, "t-rcpt", "AR1", 0, 40000),
+                                 voucher("t-cn", at, "fy1", "CREDIT_NOTE", "inv-m", april),
+                                 leg("l-cn-1", at, "t-cn", "SALE", 10000, 0),
+                                 leg("l-cn-2", at, "t-cn", "AR1", 0, 10000)};
+    };
+    const auto page = [](std::vector<Json> first, const std::vector<Json>& then, bool hasMore) {
+        first.insert(first.end(), then.begin(), then.end());
+        return Json{{"changes", first}, {"has_more", hasMore}};
+    };
+    // What a party's screens read of the invoice: the settlement totals, its open amount and the
+    // party's open invoices as of April.
+    const auto figures = [&](const std::vector<Json>& pages) {
+        SyncMachine fresh("DEV2");
+        fresh.testDb().seedCompany("c1", "t1");
+        fresh.testDb().seedYear("fy0", "c1", 1680287400000, 1711909799999);
+        fresh.testDb().seedYear("fy1", "c1", 1711909800000, 1743445799999);
+        fresh.db().insert("account", Json{{"account_id", "AR1"}, {"company_id", "c1"}, {"account_name", "P"},
+                                          {"account_type", "Asset"}, {"created_at", 1}, {"updated_at", 1},
+                                          {"device_id", "DEV2"}});
+        Json party = partyRow("c1", "pa1", 1, "DEV2");
+        party["account_id"] = "AR1";
+        fresh.db().insert("party", party);
+        fresh.db().execute("DELETE FROM sync_outbox");
+        SyncState::setLastPulledAt("c1", 50);
+        pullReplies.assign(pages.begin(), pages.end());
+        SyncService().sync("c1");
+        EXPECT_TRUE(pullReplies.empty());
+        Json seen{{"settlements", fresh.db().query("SELECT * FROM invoice_settlement ORDER BY fy_id, doc_number")},
+                  {"open", TransactionRepo::getSettledOutstanding("AR1", "INV/0001", "fy0", "c1")},
+                  {"balances", fresh.db().query("SELECT * FROM ledger_balance ORDER BY account_id, fy_id")}};
+        seen["pending"] = fresh.db().inTransaction(
+            [](Txn& txn) { return TransactionRepo::getPendingSaleInvoice(txn, "AR1", "fy1", "c1"); });
+        return seen;
+    };
+
+    const Json natural = figures({page(invoiceRows(60), {}, true), page(settlingRows(70), {}, false)});
+    EXPECT_EQ(natural["open"], 100000 - 40000 - 10000);
+    ASSERT_EQ(natural["pending"].size(), 1u);
+    EXPECT_EQ(natural["pending"][0]["outstanding"], 50000);
+    EXPECT_EQ(natural["settlements"].size(), 1u) << natural["settlements"].dump();
+
+    struct Case {
+        const char* order;
+        std::vector<Json> pages;
+    };
+    const Case cases[] = {
+        {"settlements a page ahead", {page(settlingRows(60), {}, true), page(invoiceRows(70), {}, false)}},
+        {"settlements first in one page", {page(settlingRows(60), invoiceRows(61), false)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(figures(c.pages), natural) << c.order;
 }
 
 class FullDownloadTest : public SyncServiceTest {

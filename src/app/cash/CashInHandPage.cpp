@@ -273,7 +273,10 @@ QWidget* CashInHandPage::lineCard(const CashItem& item) {
 
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* title = cashHeading(cashMoney(item.amount) + QStringLiteral(" - ") + item.direction(), card, 1.0);
+    // The opening line is a balance, not money that came or went, and has no receipt.
+    const QString heading = item.broughtForward ? cashMoney(item.amount)
+                                                : cashMoney(item.amount) + QStringLiteral(" - ") + item.direction();
+    auto* title = cashHeading(heading, card, 1.0);
     title->setObjectName(QStringLiteral("cashLineTitle"));
     text->addWidget(title);
     auto* description = new QLabel(QString::fromStdString(item.description), card);
@@ -294,6 +297,7 @@ QWidget* CashInHandPage::lineCard(const CashItem& item) {
     pdf->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     pdf->setAutoRaise(true);
     connect(pdf, &QToolButton::clicked, this, [this, item] { downloadReceipt(item); });
+    pdf->setVisible(!item.broughtForward);
     row->addWidget(pdf);
     return card;
 }

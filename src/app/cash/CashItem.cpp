@@ -32,6 +32,8 @@ CashItem CashItem::fromRow(const Json& row) {
                                                                : cashItemText(row, "transactionDescription");
     item.cashIn = net >= 0;
     item.transactionType = cashItemText(row, "transaction_type");
+    const auto voucher = row.find("transaction_id");
+    item.broughtForward = voucher != row.end() && voucher->is_string() && voucher->get_ref<const std::string&>().empty();
     return item;
 }
 

@@ -16,6 +16,7 @@ struct CashItem {
     std::string description;   // the leg's, else the voucher's, else empty
     bool cashIn = true;        // debit at least credit
     std::string transactionType;  // the voucher's type code, empty when missing
+    bool broughtForward = false;  // the window's opening line, of no voucher
 
     // From a cash-flow row (debit_paise, credit_paise, lineDescription, transactionDescription,
     // transaction_date, transaction_type); a missing amount counts as 0.

@@ -93,6 +93,22 @@ std::string settlementInvoiceChange(const std::string& row) {
            " AND doc_number = " + number + ";";
 }
 
+// A receipt, payment or note that names an invoice of another year does so by the invoice's id;
+// when it is stored before the invoice (a pull may bring it on an earlier page), its settlement is
+// counted under that id in its own year. The invoice (`row` is NEW) takes such rows in under its
+// year and number when it arrives or is numbered: a probe of the key for each year of the company.
+std::string settlementAdoption(const std::string& row) {
+    const std::string company = row + ".company_id";
+    const std::string waiting = " WHERE company_id = " + company +
+                                " AND fy_id IN (SELECT y.fy_id FROM financial_year y WHERE y.company_id = " + company +
+                                ") AND doc_number = " + row + ".doc_id AND " + row + ".doc_number IS NOT NULL";
+    return std::string("INSERT INTO invoice_settlement (") + kSettlementColumns + ") SELECT company_id, " + row +
+           ".fy_id, " + row + ".doc_number, party_account_id, sale_legs, purchase_legs, received_paise, paid_paise,"
+           " credit_note_paise, debit_note_paise, settled_sale_paise, settled_purchase_paise, 0, NULL, 0, NULL,"
+           " own_debit_paise, own_credit_paise FROM invoice_settlement" + waiting + kAddToSettlement +
+           "DELETE FROM invoice_settlement" + waiting + ";";
+}
+
 // The part of a row still owing on its invoice of one side.
 std::string owing(bool sale) {
     return sale ? "sale_payable_paise - received_paise - credit_note_paise"
@@ -151,11 +167,12 @@ SummarySchema InvoiceSettlements::schema() {
         SummarySchema::afterTrigger("settlement_voucher_update",
                 "UPDATE OF transaction_id, company_id, fy_id, invoice_ref_no, transaction_type, is_deleted ON transactions",
                 settlementVoucherChange("OLD", "-1") + settlementVoucherChange("NEW", "1")),
-        SummarySchema::afterTrigger("settlement_invoice_insert", "INSERT ON invoice", settlementInvoiceChange("NEW")),
+        SummarySchema::afterTrigger("settlement_invoice_insert", "INSERT ON invoice",
+                settlementAdoption("NEW") + settlementInvoiceChange("NEW")),
         SummarySchema::afterTrigger("settlement_invoice_delete", "DELETE ON invoice", settlementInvoiceChange("OLD")),
         SummarySchema::afterTrigger("settlement_invoice_update",
                 "UPDATE OF company_id, fy_id, doc_type, doc_number, doc_date, payable_amount_paise, is_deleted ON invoice",
-                settlementInvoiceChange("OLD") + settlementInvoiceChange("NEW")),
+                settlementInvoiceChange("OLD") + settlementAdoption("NEW") + settlementInvoiceChange("NEW")),
     };
     schema.clear = {"DELETE FROM invoice_settlement"};
     schema.fill = {

@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 6;
+constexpr int kLedgerSummariesLayout = 7;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (

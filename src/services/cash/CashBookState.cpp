@@ -2,10 +2,12 @@
 
 #include "base/LocalTime.h"
 #include "db/ledger/TransactionRepo.h"
+#include "db/years/BroughtForward.h"
 #include "domain/AmountLimit.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,20 @@ PageKey cashBookKeyAfter(const Json& last) {
     return PageKey{.date = last.at("transaction_date").get<std::int64_t>(),
                    .id = last.at("transaction_id").get<std::string>(),
                    .lineId = last.at("transaction_line_id").get<std::string>()};
+}
+
+// The window opens with the cash its start finds in hand, dated at that start and keyed before
+// every leg of it; nothing is shown when none was.
+bool cashBookOpenWithBroughtForward(const std::string& companyId, std::int64_t start, std::vector<Json>& rows) {
+    const BroughtForward carried = BroughtForward::ofCash(companyId, LocalTime::dayStart(start));
+    if (carried.net == 0) return false;
+    rows.insert(rows.begin(), Json{{"transaction_id", ""},
+                                   {"transaction_line_id", ""},
+                                   {"transaction_date", carried.date},
+                                   {"debit_paise", std::max<std::int64_t>(carried.net, 0)},
+                                   {"credit_paise", std::max<std::int64_t>(-carried.net, 0)},
+                                   {"lineDescription", BroughtForward::kDescription}});
+    return true;
 }
 
 }  // namespace
@@ -60,9 +76,12 @@ CashBookState::DayRange CashBookState::entryPickerRange(std::int64_t nowMs) {
 PageFetch CashBookState::page() const {
     // The loader asks for pages by offset; each page's last leg is remembered under the offset
     // that follows it, so the next page is read by key.
+    // The first page opens with the brought-forward line and keeps to the page size, so the legs
+    // behind an offset are one fewer when it was shown.
     struct Keys {
         std::mutex mutex;
         std::map<std::int64_t, PageKey> byOffset;
+        int opening = 0;
     };
     auto keys = std::make_shared<Keys>();
     return [companyId = companyId_, start = start_, end = end_, keys](std::int64_t offset) {
@@ -71,10 +90,15 @@ PageFetch CashBookState::page() const {
             std::lock_guard<std::mutex> lock(keys->mutex);
             const auto it = keys->byOffset.find(offset);
             if (it == keys->byOffset.end())
-                return TransactionRepo::getCashFlow(companyId, start, end, kPageSize, int(offset));
+                return TransactionRepo::getCashFlow(companyId, start, end, kPageSize, int(offset) - keys->opening);
             after = it->second;
         }
         std::vector<Json> rows = TransactionRepo::getCashFlow(companyId, start, end, kPageSize, after);
+        if (offset == 0 && cashBookOpenWithBroughtForward(companyId, start, rows)) {
+            if (std::ssize(rows) > kPageSize) rows.pop_back();
+            std::lock_guard<std::mutex> lock(keys->mutex);
+            keys->opening = 1;
+        }
         if (!rows.empty()) {
             std::lock_guard<std::mutex> lock(keys->mutex);
             keys->byOffset[offset + std::int64_t(rows.size())] = cashBookKeyAfter(rows.back());
@@ -83,7 +107,11 @@ PageFetch CashBookState::page() const {
     };
 }
 
-std::vector<Json> CashBookState::allLines() const { return TransactionRepo::getCashFlow(companyId_, start_, end_); }
+std::vector<Json> CashBookState::allLines() const {
+    std::vector<Json> rows = TransactionRepo::getCashFlow(companyId_, start_, end_);
+    cashBookOpenWithBroughtForward(companyId_, start_, rows);
+    return rows;
+}
 
 void CashBookState::setEntryDay(const QDate& day) {
     const QDateTime current = QDateTime::fromMSecsSinceEpoch(entryDate_);

@@ -43,10 +43,12 @@ public:
     static DayRange windowPickerRange(std::int64_t nowMs);
     static DayRange entryPickerRange(std::int64_t nowMs);
 
-    // The pages of the window in force: 10 legs each, oldest first, each found by the key of the
-    // page before it so a deep page costs what the first does. The fetch owns its arguments.
+    // The pages of the window in force: 10 lines each, oldest first, each found by the key of the
+    // page before it so a deep page costs what the first does. The first line is the cash in hand
+    // at the window's start, "Balance brought forward", unless that is nothing. The fetch owns its
+    // arguments.
     PageFetch page() const;
-    // Every line of the window in force, for the export.
+    // Every line of the window in force, opening as the pages do, for the export.
     std::vector<Json> allLines() const;
 
     // The adjustment form.
