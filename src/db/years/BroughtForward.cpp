@@ -49,8 +49,8 @@ BroughtForward BroughtForward::ofCash(const std::string& companyId, std::int64_t
     const bool fromStart = from - broughtForwardInt(*year, "start_date") <= lastRead - from;
     const std::string cash = "'" + std::string(AccountCode::cash) + "'";
     const std::optional<Json> row = db.queryOne(
-        "SELECT (SELECT IFNULL(SUM(lb.debit_paise) - SUM(lb.credit_paise), 0) FROM ledger_balance lb"
-        " CROSS JOIN account a ON a.account_id = lb.account_id WHERE lb.company_id = ?1 AND a.account_code = " + cash +
+        "SELECT (SELECT IFNULL(SUM(lb.debit_paise) - SUM(lb.credit_paise), 0) FROM account a"
+        " CROSS JOIN ledger_balance lb ON lb.account_id = a.account_id WHERE lb.company_id = ?1 AND a.account_code = " + cash +
         " AND " + (fromStart ? YearsToDate::before("lb.fy_id", "?2") : YearsToDate::through("lb.fy_id", "?2")) +
         ") " + (fromStart ? "+" : "-") +
         " (SELECT IFNULL(SUM(IFNULL(tl.debit_paise, 0) - IFNULL(tl.credit_paise, 0)), 0)"
