@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace qv::test {
@@ -73,6 +74,19 @@ protected:
 
     static std::int64_t count(const std::string& sql, const Json& params) {
         return AppDatabase::shared().queryOne(sql, params)->begin()->get<std::int64_t>();
+    }
+
+    // Runs the page's export into `folder` as the Downloads folder; the path it opened, or nothing.
+    QString exportInto(CashInHandPage* page, const QString& folder) {
+        DownloadsFolder::setFolderForTests(folder);
+        auto opened = std::make_shared<QString>();
+        DownloadsFolder::setOpenerForTests([opened](const QString& path) {
+            *opened = path;
+            return true;
+        });
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitForWorkers());
+        return *opened;
     }
 
 };
@@ -370,15 +384,7 @@ TEST_F(BankCashWidgetTest, TheWindowOpensWithTheCashItsStartFindsInHandOnThePage
 
     const QString folder = QString::fromStdString((dataDir() / "out").string());
     QDir().mkpath(folder);
-    DownloadsFolder::setFolderForTests(folder);
-    QString opened;
-    DownloadsFolder::setOpenerForTests([&](const QString& path) {
-        opened = path;
-        return true;
-    });
-    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitForWorkers());
-    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(opened.toStdString());
+    const WorkbookRows rows = XlsxReader::readFirstSheetOfFile(exportInto(page, folder).toStdString());
     ASSERT_EQ(rows.size(), 4u);
     const std::string first = QDateTime::fromMSecsSinceEpoch(monthStart).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     EXPECT_EQ(rows[1], (std::vector<Json>{first, "Cash In", "Balance brought forward", 1224.5, ""}));
@@ -436,14 +442,7 @@ TEST_F(BankCashWidgetTest, LinesPrintAsReceiptsAndTheWindowExportsToAWorkbook) {
     }
 
     // The export lands in the Downloads folder, opens, and reads back as text cells.
-    DownloadsFolder::setFolderForTests(folder);
-    QString opened;
-    DownloadsFolder::setOpenerForTests([&](const QString& path) {
-        opened = path;
-        return true;
-    });
-    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitForWorkers());
+    const QString opened = exportInto(page, folder);
     ASSERT_FALSE(opened.isEmpty());
     EXPECT_TRUE(opened.startsWith(folder + QStringLiteral("/CashTransactions_"))) << opened.toStdString();
     EXPECT_TRUE(opened.endsWith(QStringLiteral(".xlsx")));
