@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/years/InvoiceNumberYears.h"
 #include "domain/BankAccount.h"
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"
@@ -8,7 +9,6 @@
 #include "domain/LineItem.h"
 #include "domain/Party.h"
 #include "domain/ScreenMode.h"
-#include "db/years/InvoiceNumberYears.h"
 #include "services/documents/DocumentEditorCore.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/EditorOutcome.h"
