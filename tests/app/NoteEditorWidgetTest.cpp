@@ -16,6 +16,7 @@
 #include "app/invoices/InvoiceScreen.h"
 #include "app/notes/AddNotePanel.h"
 #include "app/notes/CreditDebitNoteScreen.h"
+#include "app/notes/InvoiceYearDialog.h"
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
@@ -169,6 +170,45 @@ protected:
         typeInto(editor->reference(), number);
         ASSERT_TRUE(waitForWorkers());
         QApplication::processEvents();
+    }
+
+    // A copy of `invoice` under its number in the year before the company's, for `party`, with
+    // the same lines: invoice numbers restart each year.
+    void lastYearsNamesake(const Invoice& invoice, const Party& party) {
+        const Json year = AppDatabase::shared()
+                              .queryOne("SELECT * FROM financial_year WHERE fy_id = ?", Json::array({c_.fyId}))
+                              .value();
+        const std::int64_t start = year.at("start_date").get<std::int64_t>();
+        Invoice copy = invoice;
+        copy.docId = invoice.docId + "-last-year";
+        copy.fyId = c_.fyId + "-last-year";
+        copy.docDate = start - 30LL * 24 * 60 * 60 * 1000;
+        copy.partyId = copy.shipPartyId = party.partyId;
+        copy.partyName = copy.shipPartyName = party.partyName;
+        copy.partyGstin = copy.shipPartyGstin = party.gstin;
+        copy.partyMobile = copy.shipPartyMobile = party.mobile;
+        copy.payableAmountPaise = 50000;
+        const std::vector<LineItem> lines = DocumentLines::getLineItems(invoice.docId, "SALE", c_.company.companyId);
+        AppDatabase::shared().inTransaction([&](Txn& txn) {
+            Json lastYear = year;
+            lastYear["fy_id"] = copy.fyId;
+            lastYear["start_date"] = start - 365LL * 24 * 60 * 60 * 1000;
+            lastYear["end_date"] = start - 1;
+            lastYear["status"] = "CLOSED";
+            txn.insert("financial_year", lastYear);
+            txn.insert("invoice", copy.toJson());
+            DocumentLines::insertLineItems(txn, copy.docId, copy.docType, lines);
+        });
+    }
+
+    static InvoiceYearDialog* yearDialogShown(AddNotePanel* editor) {
+        InvoiceYearDialog* shown = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto* dialog : editor->findChildren<InvoiceYearDialog*>())
+                if (dialog->isVisible()) shown = dialog;
+            return shown != nullptr;
+        }));
+        return shown;
     }
 
     static void scrollToEnd(AddNotePanel* editor) {
@@ -558,6 +598,52 @@ TEST_F(NoteEditorWidgetTest, ACreditNoteRefusesAPurchaseBillUnderItsReference) {
     EXPECT_EQ(editor->lines()->count(), 1);
 }
 
+// A number that this year's and last year's invoices both carry is asked about, never guessed: Esc
+// takes neither and says so under the field, Enter there asks again, and the arrows and Enter take
+// last year's invoice with its party and lines.
+TEST_F(NoteEditorWidgetTest, AnInvoiceNumberOfTwoYearsIsAskedAbout) {
+    const Invoice sale = postedSale("5");
+    lastYearsNamesake(sale, asha_);
+    const std::string number = *sale.docNumber;
+    window(QSize(1600, 1000));
+    AddNotePanel* editor = addNote(openList());
+    ASSERT_NE(editor, nullptr);
+    auto* note = editor->findChild<QLabel*>(QStringLiteral("referenceError"));
+    ASSERT_NE(note, nullptr);
+
+    typeReference(editor, QString::fromStdString(number));
+    InvoiceYearDialog* dialog = yearDialogShown(editor);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Which invoice %1?").arg(QString::fromStdString(number)));
+    ASSERT_EQ(dialog->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog->list()->topLevelItem(0)->text(2), QStringLiteral("Asha Stores"));
+    EXPECT_EQ(dialog->list()->topLevelItem(1)->text(2), QStringLiteral("Ravi Traders"));
+    EXPECT_TRUE(dialog->list()->selectedItems().isEmpty()) << "no year is chosen for the user";
+    screenshotOverWindow(dialog, QStringLiteral("NoteEditor-whichInvoice"));
+    QTest::keyClick(dialog->list(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([dialog] { return !dialog->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(note->text(), QString::fromStdString(NoteEditor::chooseYearText(number)));
+    EXPECT_EQ(editor->lines()->count(), 0);
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Search Party"));
+    reactivate();
+    EXPECT_TRUE(editor->reference()->hasFocus()) << "the reference field has the focus back";
+    screenshot(window(), QStringLiteral("NoteEditor-invoiceYearNotChosen"));
+
+    QTest::keyClick(editor->reference(), Qt::Key_Return);
+    dialog = yearDialogShown(editor);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog->list(), Qt::Key_Down);
+    QTest::keyClick(dialog->list(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([dialog] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(waitForWorkers());
+    QApplication::processEvents();
+    EXPECT_TRUE(note->text().isEmpty());
+    EXPECT_EQ(editor->billing()->partyButton()->toolTip(), QStringLiteral("Asha Stores"));
+    EXPECT_EQ(editor->lines()->count(), 1);
+    EXPECT_EQ(editor->reference()->text(), QString::fromStdString(number));
+    screenshot(window(), QStringLiteral("NoteEditor-invoiceYearChosen"));
+}
 
 TEST_F(NoteEditorWidgetTest, AnAdjustmentCarriesOneAmountAndBooksItsVoucher) {
     AddNotePanel* editor = addNote(openList());

@@ -7,6 +7,7 @@
 #include "app/documents/TotalsPanel.h"
 #include "app/edocuments/EDocumentSubject.h"
 #include "app/navigation/ScreenRoutes.h"
+#include "app/notes/InvoiceYearDialog.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "app/preview/PdfEditorButtons.h"
 #include "app/share/WhatsAppLauncherButton.h"
@@ -62,6 +63,7 @@ void AddNotePanel::fillCard(QWidget* card, QVBoxLayout* column) {
     reference_->setInputMethodHints(Qt::ImhDigitsOnly);
     reference_->addAction(style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::LeadingPosition);
     connect(reference_, &QLineEdit::textEdited, this, &AddNotePanel::lookUpInvoice);
+    connect(reference_, &QLineEdit::returnPressed, this, &AddNotePanel::askWhichInvoice);
     column->addWidget(referenceRow_);
     // Always laid out, so that a refusal appearing does not move the fields below it.
     referenceError_ = EditorCells::errorText(card);
@@ -227,10 +229,33 @@ void AddNotePanel::lookUpInvoice(const QString& text) {
     core().refNo = text.toStdString();
     if (!state_.isReturn()) return;
     lookUpReference(
-        [text = text.toStdString(), company = company_, date = core().docDate] {
-            return NoteEditor::readInvoiceByRef(text, company, date);
+        [text = text.toStdString(), company = company_, date = core().docDate, type = state_.docType()] {
+            return NoteEditor::readInvoiceByRef(text, company, date, type);
         },
-        [this](const NoteEditor::RefLookup& lookup) { state_.applyInvoiceByRef(lookup); }, kAddNoteScreenCaller);
+        [this](const NoteEditor::RefLookup& lookup) {
+            state_.applyInvoiceByRef(lookup);
+            if (!lookup.candidates.empty()) askWhichInvoice();
+        },
+        kAddNoteScreenCaller);
+}
+
+void AddNotePanel::askWhichInvoice() {
+    if (yearDialog_ || state_.yearChoices().empty() || core().readOnly()) return;
+    auto* dialog = new InvoiceYearDialog(state_.yearChoices().front().number, state_.yearChoices(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    yearDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { takeInvoice(dialog->chosenId()); });
+    // Cancelled, the reference stays without an invoice and the note under it says why.
+    connect(dialog, &QDialog::finished, this, [this] { reference_->setFocus(); });
+    dialog->open();
+}
+
+void AddNotePanel::takeInvoice(const std::string& invoiceId) {
+    // Taken by id, as the number alone names more than one invoice; an answer for a number the
+    // field no longer holds is dropped.
+    lookUpReference([invoiceId, company = company_] { return NoteEditor::readInvoiceById(invoiceId, company); },
+                    [this](const NoteEditor::RefLookup& lookup) { state_.applyInvoiceByRef(lookup); },
+                    kAddNoteScreenCaller);
 }
 
 void AddNotePanel::runAction(bool posting) {

@@ -6,6 +6,7 @@
 #include "domain/ScreenMode.h"
 #include "services/notes/NoteEditor.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+
+namespace qv {
+class InvoiceYearDialog;
+}
 
 namespace qv {
 
@@ -53,6 +58,9 @@ private:
     QWidget* buildPaymentSection(QWidget* parent);
     void refreshTotals();
     void lookUpInvoice(const QString& text);
+    // Opens the question of which year's invoice the reference names, when it names several.
+    void askWhichInvoice();
+    void takeInvoice(const std::string& invoiceId);
     void runAction(bool posting);
 
     QRadioButton* returnMode_ = nullptr;
@@ -67,6 +75,7 @@ private:
     QWidget* paymentModeBox_ = nullptr;
     QLabel* reasonLabel_ = nullptr;
     QComboBox* reason_ = nullptr;
+    QPointer<InvoiceYearDialog> yearDialog_;
 };
 
 }  // namespace qv

@@ -13,12 +13,6 @@ namespace {
 
 const char* const kNoOpenYear = "No OPEN financial year found for the selected date";
 
-std::string yearLabel(std::int64_t startMs, std::int64_t endMs) {
-    std::string endYear = std::to_string(LocalTime::fields(endMs).tm_year + 1900);
-    return "FY " + std::to_string(LocalTime::fields(startMs).tm_year + 1900) + "-" +
-           (endYear.size() > 2 ? endYear.substr(2) : endYear);
-}
-
 std::string fyIdOrFail(const std::optional<Json>& row) {
     if (!row) throw AppError(kNoOpenYear);
     return row->at("fy_id").get<std::string>();
@@ -32,6 +26,12 @@ std::int64_t requireInteger(const Json& year, const char* key) {
 }
 
 }  // namespace
+
+std::string ReportRepo::yearLabel(std::int64_t startMs, std::int64_t endMs) {
+    std::string endYear = std::to_string(LocalTime::fields(endMs).tm_year + 1900);
+    return "FY " + std::to_string(LocalTime::fields(startMs).tm_year + 1900) + "-" +
+           (endYear.size() > 2 ? endYear.substr(2) : endYear);
+}
 
 std::int64_t ReportRepo::localDayStart(std::int64_t ms) {
     return LocalTime::dayStart(ms);

@@ -42,6 +42,8 @@ public:
 
     // Local midnight at the start of the calendar day holding `ms`.
     static std::int64_t localDayStart(std::int64_t ms);
+    // "FY 2025-26" for the year starting `startMs` and ending `endMs`.
+    static std::string yearLabel(std::int64_t startMs, std::int64_t endMs);
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/years/InvoiceNumberYears.h"
 #include "db/reports/ReportRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "domain/AmountLimit.h"
@@ -65,7 +66,7 @@ NoteEditor::Loaded NoteEditor::read(const Company& company, const std::optional<
         if (note->referenceNo && !note->referenceNo->empty()) {
             // A note names an invoice of an earlier year by its id, one of its own year by number.
             loaded.reference = readInvoiceById(*note->referenceNo, company);
-            if (!loaded.reference.invoice) loaded.reference = readInvoiceByRef(*note->referenceNo, company, note->docDate);
+            if (!loaded.reference.invoice) loaded.reference = readInvoiceInYear(*note->referenceNo, company, note->docDate);
         }
         loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
     } catch (const std::exception& e) {
@@ -109,6 +110,7 @@ void NoteEditor::load() {
 void NoteEditor::setReturnMode(bool isReturn) {
     isReturn_ = isReturn;
     refError.clear();
+    yearChoices_.clear();
     forgetRefInvoice();
     core_.refNo.clear();
     core_.received.clear();
@@ -125,18 +127,43 @@ std::int64_t NoteEditor::totalAmountPaise() const {
     }
 }
 
+std::string NoteEditor::chooseYearText(const std::string& number) {
+    return "Invoice " + number + " exists in more than one year: press Enter here to choose the year";
+}
+
 NoteEditor::RefLookup NoteEditor::readInvoiceByRef(const std::string& text, const Company& company,
-                                                   std::int64_t noteDate) {
+                                                   std::int64_t noteDate, const std::string& noteType) {
     RefLookup lookup;
     lookup.text = noteTrimmed(text);
     if (lookup.text.empty()) return lookup;
     try {
-        const std::optional<std::string> year = ReportRepo::financialYearOf(company.companyId, noteDate);
+        std::vector<InvoiceNumberYears::Match> matches =
+            InvoiceNumberYears::upTo(lookup.text, referredDocType(noteType), company.companyId, noteDate);
+        if (matches.empty()) return readInvoiceInYear(lookup.text, company, noteDate);
+        if (matches.size() > 1) {
+            lookup.candidates = std::move(matches);
+            return lookup;
+        }
+        completeLookup(lookup, InvoiceRepo::getInvoiceById(matches.front().invoiceId, company.companyId), company);
+    } catch (const std::exception& e) {
+        AppLogger::e("Load Invoice Error:", kNoteEditorCaller, e);
+        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}, {}};
+    }
+    return lookup;
+}
+
+NoteEditor::RefLookup NoteEditor::readInvoiceInYear(const std::string& text, const Company& company,
+                                                    std::int64_t date) {
+    RefLookup lookup;
+    lookup.text = noteTrimmed(text);
+    if (lookup.text.empty()) return lookup;
+    try {
+        const std::optional<std::string> year = ReportRepo::financialYearOf(company.companyId, date);
         if (!year) return lookup;
         completeLookup(lookup, InvoiceRepo::getInvoiceByNumber(lookup.text, *year, company.companyId), company);
     } catch (const std::exception& e) {
         AppLogger::e("Load Invoice Error:", kNoteEditorCaller, e);
-        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}};
+        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}, {}};
     }
     return lookup;
 }
@@ -150,7 +177,7 @@ NoteEditor::RefLookup NoteEditor::readInvoiceById(const std::string& docId, cons
         completeLookup(lookup, std::move(invoice), company);
     } catch (const std::exception& e) {
         AppLogger::e("Load Invoice Error:", kNoteEditorCaller, e);
-        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}};
+        return RefLookup{lookup.text, std::nullopt, std::nullopt, {}, {}};
     }
     return lookup;
 }
@@ -166,6 +193,13 @@ void NoteEditor::completeLookup(RefLookup& lookup, std::optional<Invoice> invoic
 void NoteEditor::applyInvoiceByRef(const RefLookup& lookup) {
     if (lookup.text.empty() || noteTrimmed(core_.refNo) != lookup.text) return;
     refError.clear();
+    yearChoices_ = lookup.candidates;
+    if (!yearChoices_.empty()) {
+        // Nothing is guessed: the note takes no invoice, and no party, until the year is chosen.
+        refError = chooseYearText(lookup.text);
+        forgetRefInvoice();
+        return;
+    }
     if (lookup.invoice && lookup.invoice->docType != referredDocType(docType_)) {
         // Booked against the other side, the note would reverse a sale that was a purchase.
         refError = docType_ == "DEBIT_NOTE" ? kDebitNoteReference : kCreditNoteReference;
@@ -199,7 +233,7 @@ void NoteEditor::forgetRefInvoice() {
 }
 
 void NoteEditor::loadInvoiceByRef(const std::string& text) {
-    applyInvoiceByRef(readInvoiceByRef(text, core_.company(), core_.docDate));
+    applyInvoiceByRef(readInvoiceByRef(text, core_.company(), core_.docDate, docType_));
 }
 
 void NoteEditor::applyInvoiceById(const RefLookup& lookup) {

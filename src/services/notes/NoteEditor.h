@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/years/InvoiceNumberYears.h"
 #include "domain/BankAccount.h"
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"
@@ -38,13 +39,17 @@ public:
     static constexpr const char* kMoreThanInvoiced = "Selected Quantity should not be more than Original Quantity";
     static constexpr const char* kCreditNoteReference = "A credit note refers to a sale invoice";
     static constexpr const char* kDebitNoteReference = "A debit note refers to a purchase invoice";
+    // Shown under the reference while a number of invoices in more than one year waits for a choice.
+    static std::string chooseYearText(const std::string& number);
 
-    // A posted invoice found by its number, with what the note takes from it.
+    // A posted invoice found by its number, with what the note takes from it; or, when the number
+    // names invoices of more than one year, those invoices and none taken.
     struct RefLookup {
         std::string text{};  // the number looked up, trimmed
         std::optional<Invoice> invoice{};
         std::optional<Party> party{};
         std::vector<LineItem> lines{};
+        std::vector<InvoiceNumberYears::Match> candidates{};
     };
     // What opening reads: the bank and, for a stored note, its party, lines and invoice.
     struct Loaded : DocumentOpening::Read {
@@ -97,17 +102,25 @@ public:
     // "SALE" for a credit note, "PURCHASE" for a debit note: the invoices a note may refer to.
     static std::string referredDocType(const std::string& noteType);
     // Only a posted invoice of the company counts; a draft is not found. Numbers restart each
-    // financial year, so the number is looked up in the year holding the note's date `noteDate`.
-    static RefLookup readInvoiceByRef(const std::string& text, const Company& company, std::int64_t noteDate);
+    // financial year, so the number is looked up among the invoices of the note's side (`noteType`)
+    // in every year begun by the note's date `noteDate`: one is taken whatever its year, several
+    // are returned as candidates for the user to choose from. With none, the year holding the
+    // note's date is read as it stands, so that an invoice of the other side is refused by name.
+    static RefLookup readInvoiceByRef(const std::string& text, const Company& company, std::int64_t noteDate,
+                                      const std::string& noteType);
     // The invoice itself, whatever invoice of another year carries its number.
     static RefLookup readInvoiceById(const std::string& docId, const Company& company);
     // Applied only while the reference field still holds the text looked up: the invoice's
     // parties, amount, tax side, round-off and lines, or (no posted invoice of that number, or one
-    // of the other side, which sets `refError`) no parties and no lines.
+    // of the other side, which sets `refError`) no parties and no lines. Candidates of several
+    // years take no invoice and leave the parties alone; `refError` then asks for the year until
+    // one is applied by id.
     void applyInvoiceByRef(const RefLookup& lookup);
     void loadInvoiceByRef(const std::string& text);
     // Fills the reference from the invoice looked up by id, then takes it as a typed one.
     void applyInvoiceById(const RefLookup& lookup);
+    // The invoices of several years the reference field's number names, while none is chosen.
+    const std::vector<InvoiceNumberYears::Match>& yearChoices() const { return yearChoices_; }
 
     // ---- line entry (return mode; the row is the core's)
     // A line for the picked item of the reference invoice, priced for the quantity returned;
@@ -132,6 +145,11 @@ private:
     std::optional<Invoice> refInvoice_;
     std::vector<LineItem> refInvoiceLines_;
     std::int64_t refInvoiceCancelled_ = 0;
+    std::vector<InvoiceNumberYears::Match> yearChoices_;
+
+    // The posted invoice of any side numbered `text` in the year holding `date`: how a stored note
+    // names an invoice of its own year.
+    static RefLookup readInvoiceInYear(const std::string& text, const Company& company, std::int64_t date);
 
     // The party and lines of a posted `invoice` into `lookup`; nothing for none or a draft.
     static void completeLookup(RefLookup& lookup, std::optional<Invoice> invoice, const Company& company);

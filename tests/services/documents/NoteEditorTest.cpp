@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/masters/ItemRepo.h"
 #include "db/stock/StockLedger.h"
@@ -146,8 +147,9 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
 }
 
 // Invoice numbers restart each financial year: last year's invoice of the same number is not this
-// year's. A typed number is looked up in the year of the note's date, a note started from a card
-// takes that very invoice, and last year's returns count nothing against this year's invoice.
+// year's. A typed number that both years carry is asked about, a note of last year sees only last
+// year's invoice, a note started from a card takes that very invoice, and last year's returns
+// count nothing against this year's invoice.
 TEST_F(NoteEditorTest, AnInvoiceNumberNamesOneInvoiceOnlyWithinItsYear) {
     Invoice lastYear = sale;
     lastYear.docId = "last-year";
@@ -157,8 +159,10 @@ TEST_F(NoteEditorTest, AnInvoiceNumberNamesOneInvoiceOnlyWithinItsYear) {
     db().inTransaction([&](Txn& txn) { InvoiceRepo::addInvoice(txn, lastYear); });
     const std::string number = *sale.docNumber;
 
-    EXPECT_EQ(NoteEditor::readInvoiceByRef(number, company, kDocDate).invoice->docId, sale.docId);
-    EXPECT_EQ(NoteEditor::readInvoiceByRef(number, company, lastYear.docDate).invoice->docId, "last-year");
+    const auto bothYears = NoteEditor::readInvoiceByRef(number, company, kDocDate, "CREDIT_NOTE");
+    EXPECT_FALSE(bothYears.invoice);
+    EXPECT_EQ(bothYears.candidates.size(), 2u);
+    EXPECT_EQ(NoteEditor::readInvoiceByRef(number, company, lastYear.docDate, "CREDIT_NOTE").invoice->docId, "last-year");
     auto fromLastYear = fromInvoice(lastYear);
     ASSERT_TRUE(fromLastYear.refInvoice());
     EXPECT_EQ(fromLastYear.refInvoice()->docId, "last-year");
@@ -182,6 +186,98 @@ TEST_F(NoteEditorTest, AnInvoiceNumberNamesOneInvoiceOnlyWithinItsYear) {
     db().inTransaction([&](Txn& txn) { CreditDebitNoteRepo::addReturn(txn, CreditDebitNote::create(lastYearsReturn)); });
     EXPECT_EQ(InvoiceListState::verifyReturn(sale, "SALE", company.companyId), "No Return");
     EXPECT_EQ(InvoiceListState::verifyReturn(lastYear, "SALE", company.companyId), "Fully Returned");
+}
+
+// A typed number is looked up in every year begun by the note's date, among the posted invoices
+// of the note's side: one is taken whatever its year, several are offered and none taken.
+TEST_F(NoteEditorTest, ATypedNumberFindsItsInvoiceInWhicheverYearHoldsIt) {
+    files.seedYear("fy2", "c1", kFy1End + 1, kFy1End + 365LL * 24 * 60 * 60 * 1000);
+    struct Stored {
+        std::string id;
+        std::string fyId;
+        std::string docType = "SALE";
+        std::string status = "POSTED";
+        int cancelled = 0;
+    };
+    struct Case {
+        std::string name;
+        std::string noteType;
+        std::vector<Stored> invoices;
+        std::string taken;                  // empty: none taken
+        std::vector<std::string> offered;  // the candidates, oldest year first
+    };
+    const std::vector<Case> cases = {
+        {"this year only", "CREDIT_NOTE", {{"a1", "fy1"}}, "a1", {}},
+        {"last year only", "CREDIT_NOTE", {{"b0", "fy0"}}, "b0", {}},
+        {"both years are asked about", "CREDIT_NOTE", {{"c1", "fy1"}, {"c0", "fy0"}}, "", {"c0", "c1"}},
+        {"a later year is not offered", "CREDIT_NOTE", {{"d1", "fy1"}, {"d2", "fy2"}}, "d1", {}},
+        {"a later year's alone is not found", "CREDIT_NOTE", {{"e2", "fy2"}}, "", {}},
+        {"a draft is not offered", "CREDIT_NOTE", {{"f0", "fy0", "SALE", "DRAFT"}, {"f1", "fy1"}}, "f1", {}},
+        {"a cancelled one is not offered", "CREDIT_NOTE", {{"g0", "fy0", "SALE", "POSTED", 1}, {"g1", "fy1"}}, "g1", {}},
+        {"a credit note sees sales", "CREDIT_NOTE", {{"h0", "fy0", "PURCHASE"}, {"h1", "fy1"}}, "h1", {}},
+        {"a debit note sees purchases", "DEBIT_NOTE", {{"i0", "fy0", "PURCHASE"}, {"i1", "fy1"}}, "i0", {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = "T/" + std::to_string(++n);
+        for (const Stored& stored : c.invoices) {
+            Invoice fields = invoice(stored.id, number, stored.docType, 10000);
+            fields.fyId = stored.fyId;
+            fields.status = stored.status;
+            fields.isCancelled = stored.cancelled;
+            fields.partyId = stored.docType == "SALE" ? customer.partyId : supplier.partyId;
+            fields.docDate = stored.fyId == "fy0" ? kFy1Start - 1000 : stored.fyId == "fy2" ? kFy1End + 1000 : kDocDate;
+            storeInvoice(fields);
+        }
+        const auto lookup = NoteEditor::readInvoiceByRef(" " + number + " ", company, kDocDate, c.noteType);
+        EXPECT_EQ(lookup.invoice ? lookup.invoice->docId : "", c.taken);
+        std::vector<std::string> offered;
+        for (const auto& candidate : lookup.candidates) {
+            offered.push_back(candidate.invoiceId);
+            EXPECT_EQ(candidate.number, number);
+            EXPECT_EQ(candidate.amountPaise, 10000);
+        }
+        EXPECT_EQ(offered, c.offered);
+        if (offered.size() == 2) {
+            EXPECT_EQ(lookup.candidates[0].yearLabel, "FY 2023-24");
+            EXPECT_EQ(lookup.candidates[1].yearLabel, "FY 2024-25");
+        }
+    }
+}
+
+// A number of two years takes neither invoice nor party until the user picks one; the pick is
+// taken by id, and the saved note names last year's invoice so that its year is known.
+TEST_F(NoteEditorTest, ANumberOfTwoYearsWaitsForTheUsersChoice) {
+    Invoice lastYear = sale;
+    lastYear.docId = "last-year";
+    lastYear.fyId = "fy0";
+    lastYear.docDate = kFy1Start - 10LL * 24 * 60 * 60 * 1000;
+    storeInvoice(lastYear, DocumentLines::getLineItems(sale.docId, "SALE", company.companyId));
+    const std::string number = *sale.docNumber;
+
+    NoteEditor note(company, std::nullopt, "CREDIT_NOTE", false, ScreenMode::create);
+    note.core().docDate = kDocDate;
+    note.load();
+    note.core().bindBillParty(gujaratCustomer);
+    note.core().refNo = number;
+    note.loadInvoiceByRef(number);
+    ASSERT_EQ(note.yearChoices().size(), 2u);
+    EXPECT_FALSE(note.refInvoice());
+    EXPECT_TRUE(note.core().lines.empty());
+    EXPECT_EQ(note.core().parties().bill().partyId, gujaratCustomer.partyId) << "the party is left alone";
+    EXPECT_EQ(note.refError, NoteEditor::chooseYearText(number));
+    EXPECT_EQ(note.saveNote().error, NoteEditor::chooseYearText(number));
+    EXPECT_EQ(count("credit_debit_note"), 0);
+
+    note.applyInvoiceByRef(NoteEditor::readInvoiceById(note.yearChoices().front().invoiceId, company));
+    ASSERT_TRUE(note.refInvoice());
+    EXPECT_EQ(note.refInvoice()->docId, "last-year");
+    EXPECT_TRUE(note.refError.empty());
+    EXPECT_TRUE(note.yearChoices().empty());
+    EXPECT_EQ(note.core().parties().bill().partyId, customer.partyId);
+    ASSERT_TRUE(note.saveNote().done);
+    EXPECT_EQ(storedNote().referenceNo, "last-year");
 }
 
 // A full return credits exactly what the invoice charged, and only a posted note returns it.
@@ -259,7 +355,7 @@ TEST_F(NoteEditorTest, OnlyAPostedInvoiceIsAReference) {
     EXPECT_EQ(note.saveNote().error, "Please select billing party");
 
     // An answer for a number the field no longer holds is dropped.
-    const auto lookup = NoteEditor::readInvoiceByRef(*sale.docNumber, company, kDocDate);
+    const auto lookup = NoteEditor::readInvoiceByRef(*sale.docNumber, company, kDocDate, "CREDIT_NOTE");
     note.core().refNo = "INV/9";
     note.applyInvoiceByRef(lookup);
     EXPECT_FALSE(note.refInvoice());
