@@ -59,8 +59,10 @@ private:
     Book() {
         qv::Database& db = qv::AppDatabase::instance().database();
         company = qv::Company::fromJson(*db.queryOne("SELECT * FROM company ORDER BY rowid LIMIT 1"));
-        fyId = db.queryOne("SELECT fy_id FROM financial_year WHERE company_id = ? ORDER BY start_date DESC LIMIT 1",
-                           qv::Json::array({company.companyId}))
+        // The year the books tool fills, whatever later years the book holds.
+        const qv::ReturnPeriod span = qv::ReturnPeriods::financialYear(company.companyId, {}, kYear);
+        fyId = db.queryOne("SELECT fy_id FROM financial_year WHERE company_id = ?1 AND start_date <= ?2 AND end_date >= ?2",
+                           qv::Json::array({company.companyId, span.fromMs + (span.toMs - span.fromMs) / 2}))
                    ->at("fy_id")
                    .get<std::string>();
         month = monthNumber(6);  // October
