@@ -111,6 +111,13 @@ void BM_Gstr1Json(benchmark::State& state) {
 }
 BENCHMARK(BM_Gstr1Json)->Name("gstr1_json")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// GSTR-1 alone, so that what the JSON adds shows apart from what the return adds to its reads.
+void BM_Gstr1(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr1Computation::compute(Book::open().company, period));
+}
+BENCHMARK(BM_Gstr1)->Name("gstr1")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Gstr1JsonByMonths(benchmark::State& state) {
     for (auto _ : state) {
         for (int month = 0; month < 12; ++month) gstr1WithJson(Book::open().monthNumber(month));
@@ -225,6 +232,8 @@ int main(int argc, char** argv) {
         {"Floor of GSTR-3B, month, against the bare read", "floor_gstr3b/year:0", "bare_both/year:0", 1.5},
         {"Floor of GSTR-3B, year, against the bare read", "floor_gstr3b/year:1", "bare_both/year:1", 1.5},
         {"Floor of GSTR-9 against the year's bare read", "floor_gstr9", "bare_both/year:1", 1.5},
+        {"GSTR-1 without JSON, month, against its floor", "gstr1/year:0", "floor_gstr1/year:0", 1.3},
+        {"GSTR-1 without JSON, year, against its floor", "gstr1/year:1", "floor_gstr1/year:1", 1.3},
         {"GSTR-1 with JSON, month, against its floor", "gstr1_json/year:0", "floor_gstr1/year:0", 1.3},
         {"GSTR-1 with JSON, year, against its floor", "gstr1_json/year:1", "floor_gstr1/year:1", 1.3},
         {"GSTR-3B, month, against its floor", "gstr3b/year:0", "floor_gstr3b/year:0", 1.3},
