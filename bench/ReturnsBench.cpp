@@ -2,9 +2,9 @@
 // GSTR-3B for one month and for the whole year, and GSTR-9 for the year. Each is set against one
 // bare SQL aggregate over the same period's document lines (the least any return must read), and
 // the year against its twelve months computed one by one (the year may cost no more per invoice).
-// Two floors bound what the returns can reach: the read GSTR-1 stands on (every line of every
-// sale handed to C++, nothing done with it) and the read GSTR-3B stands on (one row per document
-// of either side with its lines counted by SQLite).
+// Each return is also set against its floor: exactly the reads it makes, every row handed to
+// C++ and nothing done with it, so that the ratio is what the return adds to its reads. On the
+// 100,000-sale book a month's GSTR-1 with JSON and its GSTR-3B must each take under 100 ms.
 //
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
@@ -13,6 +13,7 @@
 #include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
+#include "db/returns/PriorYearSalesQuery.h"
 #include "db/returns/ReturnDocumentQuery.h"
 #include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
@@ -38,8 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr int kYear = 2024;
 
-
-
 struct Book {
     qv::Company company;
     std::string fyId;
@@ -60,8 +59,10 @@ private:
     Book() {
         qv::Database& db = qv::AppDatabase::instance().database();
         company = qv::Company::fromJson(*db.queryOne("SELECT * FROM company ORDER BY rowid LIMIT 1"));
-        fyId = db.queryOne("SELECT fy_id FROM financial_year WHERE company_id = ? ORDER BY start_date DESC LIMIT 1",
-                           qv::Json::array({company.companyId}))
+        // The year the books tool fills, whatever later years the book holds.
+        const qv::ReturnPeriod span = qv::ReturnPeriods::financialYear(company.companyId, {}, kYear);
+        fyId = db.queryOne("SELECT fy_id FROM financial_year WHERE company_id = ?1 AND start_date <= ?2 AND end_date >= ?2",
+                           qv::Json::array({company.companyId, span.fromMs + (span.toMs - span.fromMs) / 2}))
                    ->at("fy_id")
                    .get<std::string>();
         month = monthNumber(6);  // October
@@ -110,6 +111,13 @@ void BM_Gstr1Json(benchmark::State& state) {
 }
 BENCHMARK(BM_Gstr1Json)->Name("gstr1_json")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// GSTR-1 alone, so that what the JSON adds shows apart from what the return adds to its reads.
+void BM_Gstr1(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr1Computation::compute(Book::open().company, period));
+}
+BENCHMARK(BM_Gstr1)->Name("gstr1")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Gstr1JsonByMonths(benchmark::State& state) {
     for (auto _ : state) {
         for (int month = 0; month < 12; ++month) gstr1WithJson(Book::open().monthNumber(month));
@@ -132,37 +140,60 @@ void BM_Gstr3BByMonths(benchmark::State& state) {
 }
 BENCHMARK(BM_Gstr3BByMonths)->Name("gstr3b_twelve_months")->Unit(benchmark::kMillisecond);
 
-std::int64_t linesOf(const qv::ReturnPeriod& period, qv::ReturnDocumentQuery::Side side, bool totals) {
-    std::int64_t lines = 0;
-    const auto count = [&lines](qv::ReturnDocument&& doc) { lines += doc.lineCount; };
+// The floors: each return's own reads, every row handed to C++ as the return gets it and
+// nothing done with it. The returns share their reads, so the floors are made of the same parts.
+using Side = qv::ReturnDocumentQuery::Side;
+
+std::int64_t documentsOf(const qv::ReturnPeriod& period, Side side, bool withLines) {
     qv::Database& db = qv::AppDatabase::instance().database();
-    if (totals) {
-        qv::ReturnDocumentQuery::readTotals(db, period, side, qv::ReturnChecks::known(), count);
-    } else {
+    std::int64_t documents = qv::ReturnDocumentQuery::countAtMost(db, period, side);
+    const auto count = [&documents](qv::ReturnDocument&& doc) { documents += doc.lineCount + 1; };
+    if (withLines) {
         qv::ReturnDocumentQuery::read(db, period, side, count);
+    } else {
+        qv::ReturnDocumentQuery::readTotals(db, period, side, qv::ReturnChecks::known(), count);
     }
-    return lines;
+    return documents;
 }
 
-void BM_FloorLines(benchmark::State& state) {
-    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
-    for (auto _ : state) benchmark::DoNotOptimize(linesOf(period, qv::ReturnDocumentQuery::Side::Sales, false));
-}
-BENCHMARK(BM_FloorLines)->Name("floor_sale_lines")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// GSTR-1: every sale with its lines.
+std::int64_t floorGstr1(const qv::ReturnPeriod& period) { return documentsOf(period, Side::Sales, true); }
 
-void BM_FloorTotals(benchmark::State& state) {
-    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(linesOf(period, qv::ReturnDocumentQuery::Side::Sales, true) +
-                                 linesOf(period, qv::ReturnDocumentQuery::Side::Purchases, true));
-    }
+// GSTR-3B: one row per document of either side with its line figures added up by SQLite.
+std::int64_t floorGstr3B(const qv::ReturnPeriod& period) {
+    return documentsOf(period, Side::Sales, false) + documentsOf(period, Side::Purchases, false);
 }
-BENCHMARK(BM_FloorTotals)
-    ->Name("floor_document_totals")
-    ->ArgName("year")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+
+// GSTR-9: the year's sales with their lines (for the HSN part), its purchases' totals, and the
+// previous year's sales and credit notes summed.
+std::int64_t floorGstr9() {
+    const Book& book = Book::open();
+    const qv::ReturnPeriod previous = qv::ReturnPeriods::financialYear(book.company.companyId, book.fyId, kYear - 1);
+    qv::Database& db = qv::AppDatabase::instance().database();
+    const qv::PriorYearSales invoices =
+        qv::PriorYearSalesQuery::invoices(db, book.company.companyId, previous.fromMs, previous.toMs);
+    const qv::PriorYearSales notes =
+        qv::PriorYearSalesQuery::creditNotes(db, book.company.companyId, previous.fromMs, previous.toMs);
+    return documentsOf(book.year, Side::Sales, true) + documentsOf(book.year, Side::Purchases, false) +
+           invoices.taxable + notes.taxable;
+}
+
+void BM_FloorGstr1(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) benchmark::DoNotOptimize(floorGstr1(period));
+}
+BENCHMARK(BM_FloorGstr1)->Name("floor_gstr1")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FloorGstr3B(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().year : Book::open().month;
+    for (auto _ : state) benchmark::DoNotOptimize(floorGstr3B(period));
+}
+BENCHMARK(BM_FloorGstr3B)->Name("floor_gstr3b")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FloorGstr9(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(floorGstr9());
+}
+BENCHMARK(BM_FloorGstr9)->Name("floor_gstr9")->Unit(benchmark::kMillisecond);
 
 void BM_Gstr9(benchmark::State& state) {
     for (auto _ : state) {
@@ -196,16 +227,26 @@ int main(int argc, char** argv) {
         {"GSTR-3B, month, against the bare read", "gstr3b/year:0", "bare_both/year:0", 1.5},
         {"GSTR-3B, year, against the bare read", "gstr3b/year:1", "bare_both/year:1", 1.5},
         {"GSTR-9 against the year's bare read", "gstr9", "bare_both/year:1", 1.5},
-        {"Floor of GSTR-1, month: its lines read, against the bare read", "floor_sale_lines/year:0",
-         "bare_sales/year:0", 1.5},
-        {"Floor of GSTR-1, year: its lines read, against the bare read", "floor_sale_lines/year:1",
-         "bare_sales/year:1", 1.5},
-        {"Floor of GSTR-3B, month: documents' totals read, against the bare read", "floor_document_totals/year:0",
-         "bare_both/year:0", 1.5},
-        {"Floor of GSTR-3B, year: documents' totals read, against the bare read",
-         "floor_document_totals/year:1", "bare_both/year:1", 1.5},
+        {"Floor of GSTR-1, month, against the bare read", "floor_gstr1/year:0", "bare_sales/year:0", 1.5},
+        {"Floor of GSTR-1, year, against the bare read", "floor_gstr1/year:1", "bare_sales/year:1", 1.5},
+        {"Floor of GSTR-3B, month, against the bare read", "floor_gstr3b/year:0", "bare_both/year:0", 1.5},
+        {"Floor of GSTR-3B, year, against the bare read", "floor_gstr3b/year:1", "bare_both/year:1", 1.5},
+        {"Floor of GSTR-9 against the year's bare read", "floor_gstr9", "bare_both/year:1", 1.5},
+        {"GSTR-1 without JSON, month, against its floor", "gstr1/year:0", "floor_gstr1/year:0", 1.3},
+        {"GSTR-1 without JSON, year, against its floor", "gstr1/year:1", "floor_gstr1/year:1", 1.3},
+        {"GSTR-1 with JSON, month, against its floor", "gstr1_json/year:0", "floor_gstr1/year:0", 1.3},
+        {"GSTR-1 with JSON, year, against its floor", "gstr1_json/year:1", "floor_gstr1/year:1", 1.3},
+        {"GSTR-3B, month, against its floor", "gstr3b/year:0", "floor_gstr3b/year:0", 1.3},
+        {"GSTR-3B, year, against its floor", "gstr3b/year:1", "floor_gstr3b/year:1", 1.3},
+        {"GSTR-9 against its floor", "gstr9", "floor_gstr9", 1.3},
         {"GSTR-1 year against its twelve months", "gstr1_json/year:1", "gstr1_json_twelve_months", 1.0},
         {"GSTR-3B year against its twelve months", "gstr3b/year:1", "gstr3b_twelve_months", 1.0},
+    });
+    // Meant for the 100,000-sale book; a smaller book meets it with room to spare.
+    reporter.printBudgets({
+        {"GSTR-1 with JSON, month", {"gstr1_json/year:0"}, 0.1},
+        {"GSTR-3B, month", {"gstr3b/year:0"}, 0.1},
+        {"GSTR-1 with JSON and GSTR-3B, month, both", {"gstr1_json/year:0", "gstr3b/year:0"}, 0.1},
     });
     qv::AppDatabase::instance().setPath({});
     benchmark::Shutdown();

@@ -67,6 +67,41 @@ public:
         return missed;
     }
 
+    // A time a program must stay within whatever the machine: the runs' real times added up
+    // against `limitSeconds`.
+    struct Budget {
+        std::string what;
+        std::vector<std::string> runs;
+        double limitSeconds;
+    };
+
+    // One line per budget, printed as the ratio of the time to its budget so that it reads as
+    // the other targets do; returns how many were missed.
+    int printBudgets(const std::vector<Budget>& budgets) const {
+        int missed = 0;
+        std::printf("\nTargets (real time per iteration against a budget):\n");
+        for (const Budget& budget : budgets) {
+            double seconds = 0;
+            bool ran = true;
+            for (const std::string& run : budget.runs) {
+                const auto time = realSeconds(run);
+                ran = ran && time.has_value();
+                seconds += time.value_or(0);
+            }
+            if (!ran) {
+                std::printf("  %s: not run\n", budget.what.c_str());
+                continue;
+            }
+            const double ratio = seconds / budget.limitSeconds;
+            const bool met = ratio <= 1.0;
+            missed += met ? 0 : 1;
+            std::printf("  %s: ratio %.3f ms / %.0f ms = %.2f (target <= 1.0) %s\n", budget.what.c_str(), seconds * 1e3,
+                        budget.limitSeconds * 1e3, ratio, met ? "met" : "MISSED");
+        }
+        std::fflush(stdout);
+        return missed;
+    }
+
     // What each further line of one document costs: runs of one document each at three sizes.
     // The lines from `middle` to `top` may cost each at most `limit` times what those from `base`
     // to `middle` cost each. A document's fixed costs drop out; linear work reads 1, work growing

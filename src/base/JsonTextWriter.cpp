@@ -21,9 +21,16 @@ bool plain(std::string_view text) {
 
 }  // namespace
 
+// A line break and the indent of the usual depths in one copy: a large file writes one per member.
 void JsonTextWriter::newLine() {
+    static constexpr std::string_view kBreak = "\n                                                               ";
+    const std::size_t indent = 2 * filled_.size();
+    if (indent < kBreak.size()) {
+        out_.append(kBreak.data(), indent + 1);
+        return;
+    }
     out_ += '\n';
-    out_.append(2 * filled_.size(), ' ');
+    out_.append(indent, ' ');
 }
 
 void JsonTextWriter::beforeValue() {

@@ -40,6 +40,8 @@ TEST(JsonTextWriterTest, TextIsWhatTheTreeDumpsWithTwoSpaces) {
         R"({"n": [0, -1, 9223372036854775807, -9223372036854775808], "r": [0.0, 18.0, 0.25, -12.5, 0.1]})",
         R"({"quote \" back \\ tab \t new \n": "bell \u0007 del \u007f é ₹ 😀 \"x\""})",
         R"([{"gstin": "27AAACR0001B1ZE", "inv": [{"inum": "INV/1", "itms": [{"num": 1}]}]}, {"gstin": ""}])",
+        // Nested past the indents written in one piece.
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1, {\"a\": [2]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
     };
     for (const char* text : documents) {
         SCOPED_TRACE(text);
