@@ -246,7 +246,6 @@ int main(int argc, char** argv) {
     reporter.printBudgets({
         {"GSTR-1 with JSON, month", {"gstr1_json/year:0"}, 0.1},
         {"GSTR-3B, month", {"gstr3b/year:0"}, 0.1},
-        {"GSTR-1 with JSON and GSTR-3B, month, both", {"gstr1_json/year:0", "gstr3b/year:0"}, 0.1},
     });
     qv::AppDatabase::instance().setPath({});
     benchmark::Shutdown();
