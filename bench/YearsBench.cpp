@@ -1,6 +1,6 @@
 // The second financial year of a two-year book against the first: the dashboard's figures, the
 // parties list with balances and the ledger screen's list of what customers owe, a party's ledger
-// page and the ledger screen's page (first and 90% deep), and the trial balance. A balance of the
+// page and the ledger screen's page (the first and the last full one), and the trial balance. A balance of the
 // second year carries every leg of the first, read from the yearly running totals, so each must
 // cost about what the first year's does. The book has `--book=N` sale invoices over the two years,
 // or QV_BENCH_YEARS_BOOK (default 10,000); it is made once as years2-<N>-seed41.db under
@@ -33,7 +33,8 @@ using qv::Json;
 
 constexpr int kPage = 50;
 
-// One year of the book with what its pages 90% deep start from.
+// One year of the book with where its last full ledger pages start: as deep as a page goes, and
+// of the same rows in both years however busy the customer was in each.
 struct Year {
     std::string fy;
     std::int64_t start = 0;
@@ -58,18 +59,16 @@ qv::Database& db() { return qv::AppDatabase::instance().database(); }
 const Year& yearOf(const benchmark::State& state) { return book.years.at(static_cast<std::size_t>(state.range(0) - 1)); }
 
 // Walks the ledger screen's pages of the busy customer to the end and keeps the start of the
-// page nine tenths down; returns how many rows the ledger showed.
+// last full page; returns how many rows the ledger showed.
 std::size_t walkLedgerScreen(Year& year) {
     qv::LedgerState state(true, book.company, year.fy);
     state.select(Json{{"account_id", book.busyCustomer}});
     year.ledgerScreen = state.ledgerPage();
-    std::vector<std::int64_t> starts;
     std::int64_t offset = 0;
     for (std::vector<Json> rows = year.ledgerScreen(0); !rows.empty(); rows = year.ledgerScreen(offset)) {
-        starts.push_back(offset);
-        offset += static_cast<std::int64_t>(rows.size());
+        if (std::ssize(rows) == qv::LedgerState::kLedgerPageSize) year.ledgerScreenDeep = offset;
+        offset += std::ssize(rows);
     }
-    if (!starts.empty()) year.ledgerScreenDeep = starts[starts.size() * 9 / 10];
     return static_cast<std::size_t>(offset);
 }
 
@@ -92,7 +91,7 @@ void open(int invoices) {
         year.start = row["start_date"].get<std::int64_t>();
         year.end = row["end_date"].get<std::int64_t>();
         const auto ledger = qv::PartyLedgerRepo::getAccountLedger(book.busyCustomer, year.fy, book.company);
-        if (ledger.size() > 10) year.partyLedgerDeep = qv::PartyLedgerRepo::keyAfter(ledger[ledger.size() * 9 / 10]);
+        if (std::ssize(ledger) > kPage) year.partyLedgerDeep = qv::PartyLedgerRepo::keyAfter(ledger[ledger.size() - kPage - 1]);
         const std::size_t screenRows = walkLedgerScreen(year);
         std::printf("year %zu: %zu vouchers and %zu ledger-screen rows on the busiest customer\n",
                     book.years.size() + 1, ledger.size(), screenRows);
@@ -186,9 +185,9 @@ int main(int argc, char** argv) {
     second("parties page with balances", "parties_page", "");
     second("receivables list", "receivables_list", "");
     second("party ledger first page", "party_ledger", "/deep:0");
-    second("party ledger page 90% deep", "party_ledger", "/deep:1");
+    second("party ledger last full page", "party_ledger", "/deep:1");
     second("ledger screen first page", "ledger_screen", "/deep:0");
-    second("ledger screen page 90% deep", "ledger_screen", "/deep:1");
+    second("ledger screen last full page", "ledger_screen", "/deep:1");
     second("trial balance", "trial_balance", "");
     reporter.printTargets(targets);
     qv::AppDatabase::instance().setPath({});
