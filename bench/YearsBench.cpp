@@ -1,10 +1,11 @@
 // The second financial year of a two-year book against the first: the dashboard's figures, the
 // parties list with balances and the ledger screen's list of what customers owe, a party's ledger
-// page and the ledger screen's page (the first and the last full one), and the trial balance. A balance of the
-// second year carries every leg of the first, read from the yearly running totals, so each must
-// cost about what the first year's does. The book has `--book=N` sale invoices over the two years,
-// or QV_BENCH_YEARS_BOOK (default 10,000); it is made once as years2-<N>-seed41.db under
-// <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves it), and each run reads a copy of its own.
+// page and the ledger screen's page (the first and the last full one), and the trial balance. A
+// balance of the second year carries every leg of the first, read from the yearly running totals,
+// so each must cost about what the first year's does. The book has `--book=N` sale invoices over
+// the two years, or QV_BENCH_YEARS_BOOK (default 10,000); it is made once as
+// years2-<N>-seed41.db under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves it), and each run
+// reads a copy of its own.
 #include "base/Clock.h"
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
@@ -93,7 +94,7 @@ void open(int invoices) {
         const auto ledger = qv::PartyLedgerRepo::getAccountLedger(book.busyCustomer, year.fy, book.company);
         if (std::ssize(ledger) > kPage) year.partyLedgerDeep = qv::PartyLedgerRepo::keyAfter(ledger[ledger.size() - kPage - 1]);
         const std::size_t screenRows = walkLedgerScreen(year);
-        std::printf("year %zu: %zu vouchers and %zu ledger-screen rows on the busiest customer\n",
+        std::printf("year %zu: %zu party-ledger rows and %zu ledger-screen rows on the busiest customer\n",
                     book.years.size() + 1, ledger.size(), screenRows);
         book.years.push_back(std::move(year));
     }
