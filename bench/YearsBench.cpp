@@ -41,7 +41,8 @@ struct Year {
     std::int64_t start = 0;
     std::int64_t end = 0;
     std::optional<qv::PartyLedgerKey> partyLedgerDeep;
-    // The ledger screen's pages of the busy customer, walked once so that its deep page has its key.
+    // The ledger screen's pages of the busy customer, walked once so that its deep page has its
+    // key.
     qv::LedgerState::Page ledgerScreen;
     std::int64_t ledgerScreenDeep = 0;
 };
@@ -55,9 +56,13 @@ Book book;
 
 std::unique_ptr<qv::bench::BookCopy> copy;
 
-qv::Database& db() { return qv::AppDatabase::instance().database(); }
+qv::Database& db() {
+    return qv::AppDatabase::instance().database();
+}
 
-const Year& yearOf(const benchmark::State& state) { return book.years.at(static_cast<std::size_t>(state.range(0) - 1)); }
+const Year& yearOf(const benchmark::State& state) {
+    return book.years.at(static_cast<std::size_t>(state.range(0) - 1));
+}
 
 // Walks the ledger screen's pages of the busy customer to the end and keeps the start of the
 // last full page; returns how many rows the ledger showed.
@@ -66,7 +71,8 @@ std::size_t walkLedgerScreen(Year& year) {
     state.select(Json{{"account_id", book.busyCustomer}});
     year.ledgerScreen = state.ledgerPage();
     std::int64_t offset = 0;
-    for (std::vector<Json> rows = year.ledgerScreen(0); !rows.empty(); rows = year.ledgerScreen(offset)) {
+    for (std::vector<Json> rows = year.ledgerScreen(0); !rows.empty();
+         rows = year.ledgerScreen(offset)) {
         if (std::ssize(rows) == qv::LedgerState::kLedgerPageSize) year.ledgerScreenDeep = offset;
         offset += std::ssize(rows);
     }
@@ -76,26 +82,33 @@ std::size_t walkLedgerScreen(Year& year) {
 void open(int invoices) {
     copy = std::make_unique<qv::bench::BookCopy>(qv::bench::BenchBooks::twoYearBook(invoices));
     qv::AppDatabase::instance().setPath(copy->path().string());
-    book.company = db().query("SELECT company_id FROM company LIMIT 1").at(0)["company_id"].get<std::string>();
+    book.company =
+        db().query("SELECT company_id FROM company LIMIT 1").at(0)["company_id"].get<std::string>();
     // The customer with the most vouchers over both years, whose ledger and balance cost the most.
-    book.busyCustomer = db().query("SELECT e.party_account_id FROM party_ledger_entry e"
-                                   " JOIN party p ON p.account_id = e.party_account_id AND p.party_type = 'Customer'"
-                                   " GROUP BY e.party_account_id ORDER BY COUNT(*) DESC LIMIT 1")
-                            .at(0)["party_account_id"]
-                            .get<std::string>();
+    book.busyCustomer =
+        db().query(
+                "SELECT e.party_account_id FROM party_ledger_entry e"
+                " JOIN party p ON p.account_id = e.party_account_id AND p.party_type = 'Customer'"
+                " GROUP BY e.party_account_id ORDER BY COUNT(*) DESC LIMIT 1")
+            .at(0)["party_account_id"]
+            .get<std::string>();
     // The books' last March opens a third year ahead of its first bill; it holds nothing.
-    for (const Json& row : db().query("SELECT fy_id, start_date, end_date FROM financial_year WHERE company_id = ?"
-                                      " ORDER BY start_date LIMIT 2",
-                                      Json::array({book.company}))) {
+    for (const Json& row :
+         db().query("SELECT fy_id, start_date, end_date FROM financial_year WHERE company_id = ?"
+                    " ORDER BY start_date LIMIT 2",
+                    Json::array({book.company}))) {
         Year year;
         year.fy = row["fy_id"].get<std::string>();
         year.start = row["start_date"].get<std::int64_t>();
         year.end = row["end_date"].get<std::int64_t>();
-        const auto ledger = qv::PartyLedgerRepo::getAccountLedger(book.busyCustomer, year.fy, book.company);
-        if (std::ssize(ledger) > kPage) year.partyLedgerDeep = qv::PartyLedgerRepo::keyAfter(ledger[ledger.size() - kPage - 1]);
+        const auto ledger =
+            qv::PartyLedgerRepo::getAccountLedger(book.busyCustomer, year.fy, book.company);
+        if (std::ssize(ledger) > kPage)
+            year.partyLedgerDeep = qv::PartyLedgerRepo::keyAfter(ledger[ledger.size() - kPage - 1]);
         const std::size_t screenRows = walkLedgerScreen(year);
-        std::printf("year %zu: %zu party-ledger rows and %zu ledger-screen rows on the busiest customer\n",
-                    book.years.size() + 1, ledger.size(), screenRows);
+        std::printf(
+            "year %zu: %zu party-ledger rows and %zu ledger-screen rows on the busiest customer\n",
+            book.years.size() + 1, ledger.size(), screenRows);
         book.years.push_back(std::move(year));
     }
     if (book.years.size() < 2) {
@@ -123,7 +136,8 @@ void dashboard(benchmark::State& state) {
 void parties_page(benchmark::State& state) {
     const Year& year = yearOf(state);
     for (auto _ : state) {
-        const std::vector<qv::Party> parties = qv::PartyRepo::fetchPartyPage(book.company, "", std::nullopt);
+        const std::vector<qv::Party> parties =
+            qv::PartyRepo::fetchPartyPage(book.company, "", std::nullopt);
         std::vector<std::string> ids;
         for (const qv::Party& party : parties) ids.push_back(party.partyId);
         benchmark::DoNotOptimize(qv::PartyRepo::countParties(book.company, ""));
@@ -134,15 +148,17 @@ void parties_page(benchmark::State& state) {
 // The ledger screen's list of customers by what they owe, which sorts every party's balance.
 void receivables_list(benchmark::State& state) {
     const Year& year = yearOf(state);
-    for (auto _ : state) benchmark::DoNotOptimize(qv::MiscRepo::getCustomerReceivables(book.company, year.fy, 0, ""));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qv::MiscRepo::getCustomerReceivables(book.company, year.fy, 0, ""));
 }
 
 void party_ledger(benchmark::State& state) {
     const Year& year = yearOf(state);
     const auto after = state.range(1) ? year.partyLedgerDeep : std::nullopt;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            qv::PartyLedgerRepo::getAccountLedger(book.busyCustomer, year.fy, book.company, kPage, after));
+        benchmark::DoNotOptimize(qv::PartyLedgerRepo::getAccountLedger(book.busyCustomer, year.fy,
+                                                                       book.company, kPage, after));
     }
 }
 
@@ -154,10 +170,14 @@ void ledger_screen(benchmark::State& state) {
 
 void trial_balance(benchmark::State& state) {
     const Year& year = yearOf(state);
-    for (auto _ : state) benchmark::DoNotOptimize(qv::StatementRepo::getTrialBalanceData(year.end, book.company, year.fy));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qv::StatementRepo::getTrialBalanceData(year.end, book.company, year.fy));
 }
 
-void byYear(benchmark::internal::Benchmark* run) { run->ArgName("year")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond); }
+void byYear(benchmark::internal::Benchmark* run) {
+    run->ArgName("year")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+}
 
 void byYearAndDepth(benchmark::internal::Benchmark* run) {
     run->ArgNames({"year", "deep"})->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -173,14 +193,17 @@ BENCHMARK(ledger_screen)->Apply(byYearAndDepth);
 BENCHMARK(trial_balance)->Apply(byYear);
 
 int main(int argc, char** argv) {
-    const int invoices = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_BENCH_YEARS_BOOK", 10000);
+    const int invoices =
+        qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_BENCH_YEARS_BOOK", 10000);
     benchmark::Initialize(&argc, argv);
     open(invoices);
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::vector<qv::bench::RatioReporter::Target> targets;
-    const auto second = [&](const std::string& what, const std::string& run, const std::string& rest) {
-        targets.push_back({what + ", second year against the first", run + "/year:2" + rest, run + "/year:1" + rest, 2.0});
+    const auto second = [&](const std::string& what, const std::string& run,
+                            const std::string& rest) {
+        targets.push_back({what + ", second year against the first", run + "/year:2" + rest,
+                           run + "/year:1" + rest, 2.0});
     };
     second("dashboard", "dashboard", "");
     second("parties page with balances", "parties_page", "");
