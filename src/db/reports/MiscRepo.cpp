@@ -31,11 +31,12 @@ const char* const kNetCredit = "-SUM(n.net_paise)";
 // The company's party accounts, whatever their state, joined with the nets (debits less credits
 // of the live legs that carry them) of the years up to the asked one; binds the company, then the
 // year. One row per party and year, kept by the summary triggers and stored by party then year,
-// so the cost follows the number of parties, not of legs, and a later year reads one row more
-// per party, next to the first.
+// so the cost follows the number of parties, not of legs. The unary plus keeps the year out of
+// the key: each party's few rows are read in one step and their years filtered, where a look-up
+// per year would make a later year cost nearly twice the first.
 std::string partyYearNets() {
     return " FROM account a JOIN party_year_net n ON n.party_account_id = a.account_id"
-           " WHERE a.company_id = ? AND " + YearsToDate::through("n.fy_id") + " AND a.account_id <> ''";
+           " WHERE a.company_id = ? AND " + YearsToDate::through("+n.fy_id") + " AND a.account_id <> ''";
 }
 
 Database& db() { return AppDatabase::instance().database(); }
