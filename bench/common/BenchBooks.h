@@ -48,10 +48,11 @@ public:
     // The seed of the books every benchmark reads, so that one cached book of a size serves them all.
     static constexpr std::uint64_t kSeed = 41;
 
-    // The cached book "<kind>-<invoices>-seed<seed>.db", made when missing. The cache is only ever
-    // read: benchmarks work on a `BookCopy`, whose opening brings a book cached by an older build
-    // up to date, so runs of other builds never change the shared file under each other.
-    static std::filesystem::path cached(const std::string& kind, int invoices, std::uint64_t seed) {
+    // The cached book "<kind>-<invoices>-seed<seed>.db" dated through `years` financial years,
+    // made when missing. The cache is only ever read: benchmarks work on a `BookCopy`, whose
+    // opening brings a book cached by an older build up to date, so runs of other builds never
+    // change the shared file under each other.
+    static std::filesystem::path cached(const std::string& kind, int invoices, std::uint64_t seed, int years = 1) {
         const std::filesystem::path book =
             folder() / (kind + "-" + std::to_string(invoices) + "-seed" + std::to_string(seed) + ".db");
         if (std::filesystem::exists(book)) return book;
@@ -60,9 +61,8 @@ public:
         std::filesystem::remove(partial);
         std::fprintf(stderr, "making a book of %d sales in %s\n", invoices, book.c_str());
         AppDatabase::instance().setPath(partial.string());
-        SyntheticBooks(seed).generate(invoices, [](int done, int total) {
-            std::fprintf(stderr, "  %d/%d sales\n", done, total);
-        });
+        SyntheticBooks(seed).generate(
+            invoices, [](int done, int total) { std::fprintf(stderr, "  %d/%d sales\n", done, total); }, years);
         // Closing checkpoints the log into the file, so the file alone is the whole book.
         AppDatabase::instance().setPath({});
         std::filesystem::rename(partial, book);
@@ -71,6 +71,10 @@ public:
 
     // The books tool's book of `invoices` sales that the benchmarks share.
     static std::filesystem::path book(int invoices) { return cached("books", invoices, kSeed); }
+
+    // The same mix of `invoices` sales spread over two financial years, the first closed part-way
+    // through the second, for reading a later year against the first.
+    static std::filesystem::path twoYearBook(int invoices) { return cached("years2", invoices, kSeed, 2); }
 
 private:
     static int positive(const char* text, int fallback) {

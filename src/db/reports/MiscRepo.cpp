@@ -23,17 +23,20 @@ constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
 constexpr std::int64_t kLedgerPage = 10;
 constexpr std::int64_t kPartyPage = 20;
 
-// A party's net balance over the summary rows in scope; the sign picks the side that counts as
+// A party's net balance over its yearly nets in scope; the sign picks the side that counts as
 // positive.
-const char* const kNetDebit = "(COALESCE(SUM(lb.debit_paise), 0) - COALESCE(SUM(lb.credit_paise), 0))";
-const char* const kNetCredit = "(COALESCE(SUM(lb.credit_paise), 0) - COALESCE(SUM(lb.debit_paise), 0))";
+const char* const kNetDebit = "SUM(n.net_paise)";
+const char* const kNetCredit = "-SUM(n.net_paise)";
 
-// The company's party accounts, whatever their state, joined with the running totals, over the
-// years up to the asked one, of the legs that carry them (live vouchers only), so the cost follows
-// the number of parties, not of legs.
-std::string partyTotals() {
-    return " FROM account a JOIN ledger_balance lb ON lb.party_account_id = a.account_id"
-           " WHERE a.company_id = ? AND " + YearsToDate::through("lb.fy_id") + " AND a.account_id <> ''";
+// The company's party accounts, whatever their state, joined with the nets (debits less credits
+// of the live legs that carry them) of the years up to the asked one; binds the company, then the
+// year. One row per party and year, kept by the summary triggers and stored by party then year,
+// so the cost follows the number of parties, not of legs. The unary plus keeps the year out of
+// the key: each party's few rows are read in one step and their years filtered, where a look-up
+// per year would make a later year cost nearly twice the first.
+std::string partyYearNets() {
+    return " FROM account a JOIN party_year_net n ON n.party_account_id = a.account_id"
+           " WHERE a.company_id = ? AND " + YearsToDate::through("+n.fy_id") + " AND a.account_id <> ''";
 }
 
 Database& db() { return AppDatabase::instance().database(); }
@@ -133,10 +136,8 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
 // March debt paid in April counts on neither side.
 std::int64_t partiesToDate(int sign, const std::string& companyId, const std::string& fyId) {
     std::optional<Json> row = db().queryOne(
-        "SELECT SUM(MAX(?1 * net, 0)) AS total FROM (SELECT SUM(n.net_paise) AS net FROM account a"
-        " JOIN party_year_net n ON n.party_account_id = a.account_id"
-        " WHERE a.company_id = ?2 AND " + YearsToDate::through("n.fy_id", "?3") +
-        " GROUP BY a.account_id)",
+        "SELECT SUM(MAX(? * net, 0)) AS total FROM (SELECT SUM(n.net_paise) AS net" + partyYearNets() +
+            " GROUP BY a.account_id)",
         {sign, companyId, fyId});
     return row ? integerOr0(row->at("total")) : 0;
 }
@@ -175,7 +176,7 @@ std::vector<Json> partiesWithBalance(const char* netBalance, const char* nameAs,
                                      const std::string& fyId, std::int64_t offset, const std::string& search) {
     // The name and id after the amount keep pages stable when several parties owe the same.
     return db().query(std::string("SELECT a.account_id, a.account_name AS ") + nameAs + ", " + netBalance +
-                          " AS amount" + partyTotals() + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
+                          " AS amount" + partyYearNets() + " AND a.account_name LIKE ?" + LikePattern::kEscapeClause +
                           " GROUP BY a.account_id, a.account_name HAVING amount > 0"
                           " ORDER BY amount DESC, a.account_name, a.account_id LIMIT ? OFFSET ?",
                       {companyId, fyId, LikePattern::contains(search), kPartyPage, offset});

@@ -267,6 +267,11 @@ TEST_F(YearBoundaryTest, AprilLedgersOpenWithWhatMarchLeft) {
     EXPECT_EQ(page[0].at("description"), "Balance brought forward");
     EXPECT_EQ(page[0].at("debit_paise"), 5900);
     EXPECT_EQ(MiscRepo::getReceivables("c1", "fy1"), 3900);
+    // The screen's list of what customers owe carries March too.
+    const std::vector<Json> owing = screen.accountsPage()(0);
+    ASSERT_EQ(owing.size(), 1u);
+    EXPECT_EQ(owing[0].at("account_id"), *customer.accountId);
+    EXPECT_EQ(owing[0].at("amount"), 3900);
 
     const std::int64_t marchProfit =
         StatementRepo::getProfitLossData("c1", march.docDate, "fy0", kLastYearEnd).netProfit;
