@@ -97,9 +97,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 Decimal::Decimal(Int128 coefficient, int scale) : coefficient_(coefficient), scale_(scale) {
-    while (scale_ > 0 && coefficient_ % 10 == 0) {
-        coefficient_ /= 10;
-        --scale_;
+    // Nearly every value fits 64 bits, where dividing is a single instruction rather than a call.
+    if (coefficient_ >= std::numeric_limits<std::int64_t>::min() && coefficient_ <= std::numeric_limits<std::int64_t>::max()) {
+        auto small = static_cast<std::int64_t>(coefficient_);
+        while (scale_ > 0 && small % 10 == 0) {
+            small /= 10;
+            --scale_;
+        }
+        coefficient_ = small;
+    } else {
+        while (scale_ > 0 && coefficient_ % 10 == 0) {
+            coefficient_ /= 10;
+            --scale_;
+        }
     }
     if (coefficient_ == 0) scale_ = 0;
     // Staying below 10^38 keeps negation and absolute values clear of the 128-bit limits.

@@ -61,6 +61,10 @@ TEST(DecimalTest, ArithmeticIsExact) {
     EXPECT_EQ((d("2.5") * d("0.4")).toString(), "1");
     EXPECT_EQ((d("-1.25") * d("3")).toString(), "-3.75");
     EXPECT_EQ((-d("4.2")).toString(), "-4.2");
+    // Trailing zeros of a result go whether it fits 64 bits or not.
+    EXPECT_EQ((d("-0.5") * d("4")).toString(), "-2");
+    EXPECT_EQ((d("12345678901234567890.5") * d("2")).toString(), "24691357802469135781");
+    EXPECT_EQ((d("-12345678901234567890.5") * d("2")).toString(), "-24691357802469135781");
     Decimal sum;
     for (int i = 0; i < 10; ++i) sum += d("0.1");
     EXPECT_EQ(sum, Decimal::fromInt(1));

@@ -11,13 +11,18 @@ HsnEntry& HsnSummary::entryFor(const std::string& code, const std::string& unit)
 }
 
 void HsnSummary::add(const ReturnDocument& doc) {
-    const Decimal sign = Decimal::fromInt(doc.sign);
     for (const ReturnDocumentLine& line : doc.lines) {
         const bool coded = line.hsn && !line.hsn->empty();
         if (!coded && !uncoded_) uncoded_ = HsnEntry{"", line.unit, Decimal(), {}};
         HsnEntry& entry = coded ? entryFor(*line.hsn, line.unit) : *uncoded_;
         // A quantity that is not a number adds nothing, the amounts of its line still count.
-        if (const auto quantity = Decimal::parse(line.quantity)) entry.quantity += *quantity * sign;
+        if (const auto quantity = Decimal::parse(line.quantity)) {
+            if (doc.sign < 0) {
+                entry.quantity -= *quantity;
+            } else {
+                entry.quantity += *quantity;
+            }
+        }
         const auto signed_ = [&doc](std::int64_t paise) { return CheckedMoney::multiply(doc.sign, paise); };
         entry.figures += TaxFigures{signed_(line.taxable), signed_(line.cgst), signed_(line.sgst), signed_(line.igst),
                                     signed_(line.cess)};
