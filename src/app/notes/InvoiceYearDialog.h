@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/years/InvoiceNumberYears.h"
+#include "db/documents/InvoiceNumberYears.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/years/InvoiceNumberYears.h"
+#include "db/documents/InvoiceNumberYears.h"
 #include "domain/BankAccount.h"
 #include "domain/Company.h"
 #include "domain/CreditDebitNote.h"

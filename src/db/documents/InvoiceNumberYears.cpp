@@ -1,4 +1,4 @@
-#include "db/years/InvoiceNumberYears.h"
+#include "db/documents/InvoiceNumberYears.h"
 
 #include "db/AppDatabase.h"
 #include "db/reports/ReportRepo.h"
