@@ -3,6 +3,7 @@
 #include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
 #include "base/AppVersion.h"
+#include "base/HeapRetention.h"
 #include "db/AppDatabase.h"
 #include "services/clients/HttpMiscApi.h"
 #include "services/settings/DeviceService.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    qv::HeapRetention::apply();
     qv::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QString::fromStdString(qv::AppVersion::current()));

@@ -1,0 +1,26 @@
+#include "base/HeapRetention.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace qv {
+
+namespace {
+
+// Freed memory kept for reuse before any is returned, and the size from which a single block is
+// mapped apart from the heap: a year's return file or document table is below it.
+constexpr int kKeptBytes = 512 * 1024 * 1024;
+constexpr int kMappedFromBytes = 256 * 1024 * 1024;
+
+}  // namespace
+
+void HeapRetention::apply() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+#endif
+}
+
+}  // namespace qv
