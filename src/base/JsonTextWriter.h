@@ -27,16 +27,17 @@ public:
     void real(double value);
 
 private:
+    class Piece;
+
     std::string& out_;
     // Per open container: whether anything has been written in it yet.
     std::vector<bool> filled_;
     bool afterKey_ = false;
 
-    void beforeValue();
+    void separate(Piece& piece);
+    void lineBreak(Piece& piece, bool comma);
     void open(char bracket);
     void close(char bracket);
-    void newLine();
-    void quoted(std::string_view text);
 };
 
 }  // namespace qv

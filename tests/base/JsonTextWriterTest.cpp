@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -43,7 +45,13 @@ TEST(JsonTextWriterTest, TextIsWhatTheTreeDumpsWithTwoSpaces) {
         // Nested past the indents written in one piece.
         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1, {\"a\": [2]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
     };
-    for (const char* text : documents) {
+    // Names and texts longer than what one call gathers before adding it to the text.
+    const std::string longText(300, 'x');
+    const std::string longDocument = "{\"" + longText + "\": [\"" + longText + "\", \"" + longText + "\"], \"b\": \"" +
+                                     longText + "\u00e9\"}";
+    std::vector<const char*> all(std::begin(documents), std::end(documents));
+    all.push_back(longDocument.c_str());
+    for (const char* text : all) {
         SCOPED_TRACE(text);
         const Json tree = Json::parse(text);
         std::string written;

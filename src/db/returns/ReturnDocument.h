@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -66,14 +67,21 @@ struct ReturnDocument {
     std::int64_t tax() const { return cgst() + sgst() + igst() + cess(); }
     std::int64_t invoiceValue() const { return sign * payableAmount; }
 
-    // Nil-rated, exempt and non-GST lines are outside the tax.
+    // Nil-rated, exempt and non-GST lines are outside the tax. Compared as views, which set the
+    // lengths against each other first: every line of a return is asked.
+    static constexpr std::string_view kNil = "NIL";
+    static constexpr std::string_view kExempt = "EXEMPT";
+    static constexpr std::string_view kNonGst = "NON_GST";
     static bool outsideTax(const std::optional<std::string>& category) {
-        return category && (*category == "NIL" || *category == "EXEMPT" || *category == "NON_GST");
+        if (!category) return false;
+        const std::string_view text = *category;
+        return text == kNil || text == kExempt || text == kNonGst;
     }
     // The figure a line outside the tax adds to, or none for a taxed line.
     std::int64_t* outsideAmountOf(const std::optional<std::string>& category) {
         if (!outsideTax(category)) return nullptr;
-        return *category == "NIL" ? &nilAmount : *category == "EXEMPT" ? &exemptAmount : &nonGstAmount;
+        const std::string_view text = *category;
+        return text == kNil ? &nilAmount : text == kExempt ? &exemptAmount : &nonGstAmount;
     }
     // Signed value of the lines outside the tax, and of the rest: a taxable invoice's nil-rated
     // line is no taxable supply.

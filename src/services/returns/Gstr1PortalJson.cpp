@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -84,7 +83,8 @@ struct Groups {
     std::vector<std::size_t> starts;  // one past the last group's end closes the list
     std::vector<const ReturnDocument*> docs;
 
-    Groups(const std::vector<ReturnDocument>& list, const std::function<std::string_view(const ReturnDocument&)>& keyOf) {
+    template <typename KeyOf>
+    Groups(const std::vector<ReturnDocument>& list, const KeyOf& keyOf) {
         std::unordered_map<std::string_view, std::size_t> byKey;
         std::vector<std::size_t> groupOf;
         groupOf.reserve(list.size());
@@ -153,9 +153,9 @@ private:
 
     void amount(const char* name, std::int64_t paise) { json_.key(name).string(AmountText(paise).view()); }
 
+    template <typename KeyOf, typename Entry>
     void grouped(const std::vector<ReturnDocument>& docs, const char* keyName, const char* listName,
-                 const std::function<std::string_view(const ReturnDocument&)>& keyOf,
-                 const std::function<void(const ReturnDocument&)>& entry) {
+                 const KeyOf& keyOf, const Entry& entry) {
         const Groups groups(docs, keyOf);
         json_.beginArray();
         for (std::size_t group = 0; group < groups.keys.size(); ++group) {
