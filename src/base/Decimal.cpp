@@ -121,6 +121,7 @@ Decimal::Decimal(Int128 coefficient, int scale) : coefficient_(coefficient), sca
 Decimal Decimal::fromInt(std::int64_t v) { return Decimal(static_cast<Int128>(v), 0); }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
+    if (const auto plain = parsePlain(text)) return plain;
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -168,6 +169,33 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
         scale = 0;
     }
     return Decimal(negative ? -coefficient : coefficient, static_cast<int>(scale));
+}
+
+// Nearly every stored number is a sign, a few digits and a point: read straight into 64 bits,
+// where the general reading gathers the digits as text first. Anything else is left to it.
+std::optional<Decimal> Decimal::parsePlain(std::string_view text) {
+    constexpr int kPlainDigits = 18;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+    std::int64_t coefficient = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (isDigit(c) && digits < kPlainDigits) {
+            coefficient = coefficient * 10 + (c - '0');
+            ++digits;
+            if (point) ++fractionDigits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    return Decimal(negative ? -coefficient : coefficient, fractionDigits);
 }
 
 Decimal Decimal::parseOrThrow(std::string_view text) {

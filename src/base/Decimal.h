@@ -53,6 +53,7 @@ public:
 
 private:
     Decimal(__int128 coefficient, int scale);
+    static std::optional<Decimal> parsePlain(std::string_view text);
 
     __int128 coefficient_ = 0;
     int scale_ = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace qv {
 
@@ -26,65 +25,51 @@ constexpr std::string_view kBreak = ",\n                                        
 
 }  // namespace
 
-// What one call writes (separator, name, value) gathered on the stack and added to the text in
-// one piece: a large file writes hundreds of thousands of members, and every addition to the
-// text has a cost of its own.
-class JsonTextWriter::Piece {
-public:
-    explicit Piece(std::string& out) : out_(out) {}
-    ~Piece() { out_.append(text_, size_); }
-    Piece(const Piece&) = delete;
-    Piece& operator=(const Piece&) = delete;
-
-    void add(std::string_view text) {
-        if (size_ + text.size() > sizeof text_) {
-            flush();
-            out_.append(text);
-            return;
-        }
-        std::memcpy(text_ + size_, text.data(), text.size());
-        size_ += text.size();
-    }
-    void add(char c) {
-        if (size_ == sizeof text_) flush();
-        text_[size_++] = c;
-    }
-    // The text between quotes, escaped as the library escapes it unless it is plain.
-    void addQuoted(std::string_view text) {
-        if (!plain(text)) {
-            add(Json(std::string(text)).dump());
-            return;
-        }
-        add('"');
-        add(text);
-        add('"');
-    }
-    void flush() {
-        out_.append(text_, size_);
-        size_ = 0;
-    }
-
-private:
-    std::string& out_;
-    char text_[256];
-    std::size_t size_ = 0;
-};
-
-void JsonTextWriter::lineBreak(Piece& piece, bool comma) {
-    const std::size_t indent = 2 * filled_.size();
-    if (indent + 2 <= kBreak.size()) {
-        piece.add(kBreak.substr(comma ? 0 : 1, indent + (comma ? 2 : 1)));
+// Text that does not fit behind what is held back: that goes first, and text longer than the
+// whole room goes straight to the string.
+void JsonTextWriter::putPastEnd(std::string_view text) {
+    flush();
+    if (text.size() > sizeof pending_) {
+        out_.append(text);
         return;
     }
-    if (comma) piece.add(',');
-    piece.add('\n');
-    piece.flush();
-    out_.append(indent, ' ');
+    put(text);
+}
+
+void JsonTextWriter::putQuoted(std::string_view text) {
+    if (!plain(text)) {
+        put(Json(std::string(text)).dump());
+        return;
+    }
+    put('"');
+    put(text);
+    put('"');
+}
+
+void JsonTextWriter::flush() {
+    out_.append(pending_, pendingSize_);
+    pendingSize_ = 0;
+}
+
+// Once the outermost value is complete the whole text is in the string.
+void JsonTextWriter::finishValue() {
+    if (filled_.empty()) flush();
+}
+
+void JsonTextWriter::lineBreak(bool comma) {
+    const std::size_t indent = 2 * filled_.size();
+    if (indent + 2 <= kBreak.size()) {
+        put(kBreak.substr(comma ? 0 : 1, indent + (comma ? 2 : 1)));
+        return;
+    }
+    if (comma) put(',');
+    put('\n');
+    put(std::string(indent, ' '));
 }
 
 // The separator before a value or a member: nothing after a member's name or at the top, else a
 // comma after an earlier entry, a line break and the indent.
-void JsonTextWriter::separate(Piece& piece) {
+void JsonTextWriter::separate() {
     if (afterKey_) {
         afterKey_ = false;
         return;
@@ -92,33 +77,29 @@ void JsonTextWriter::separate(Piece& piece) {
     if (filled_.empty()) return;
     const bool comma = filled_.back();
     filled_.back() = true;
-    lineBreak(piece, comma);
+    lineBreak(comma);
 }
 
 JsonTextWriter& JsonTextWriter::key(std::string_view name) {
-    Piece piece(out_);
-    separate(piece);
-    piece.addQuoted(name);
-    piece.add(": ");
+    separate();
+    putQuoted(name);
+    put(": ");
     afterKey_ = true;
     return *this;
 }
 
 void JsonTextWriter::open(char bracket) {
-    {
-        Piece piece(out_);
-        separate(piece);
-        piece.add(bracket);
-    }
+    separate();
+    put(bracket);
     filled_.push_back(false);
 }
 
 void JsonTextWriter::close(char bracket) {
-    Piece piece(out_);
     const bool filled = filled_.back();
     filled_.pop_back();
-    if (filled) lineBreak(piece, false);
-    piece.add(bracket);
+    if (filled) lineBreak(false);
+    put(bracket);
+    finishValue();
 }
 
 void JsonTextWriter::beginObject() { open('{'); }
@@ -127,25 +108,25 @@ void JsonTextWriter::beginArray() { open('['); }
 void JsonTextWriter::endArray() { close(']'); }
 
 void JsonTextWriter::string(std::string_view text) {
-    Piece piece(out_);
-    separate(piece);
-    piece.addQuoted(text);
+    separate();
+    putQuoted(text);
+    finishValue();
 }
 
 void JsonTextWriter::integer(std::int64_t value) {
-    Piece piece(out_);
-    separate(piece);
+    separate();
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    piece.add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    finishValue();
 }
 
 // Reals are rare in the files written this way; the library's shortest round-trip form keeps
 // them as dump() writes them ("0.0", "18.0", "0.25").
 void JsonTextWriter::real(double value) {
-    Piece piece(out_);
-    separate(piece);
-    piece.add(Json(value).dump());
+    separate();
+    put(Json(value).dump());
+    finishValue();
 }
 
 }  // namespace qv

@@ -45,8 +45,8 @@ TEST(JsonTextWriterTest, TextIsWhatTheTreeDumpsWithTwoSpaces) {
         // Nested past the indents written in one piece.
         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1, {\"a\": [2]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
     };
-    // Names and texts longer than what one call gathers before adding it to the text.
-    const std::string longText(300, 'x');
+    // A document longer than the writer holds back at once, with a name and texts longer too.
+    const std::string longText(5000, 'x');
     const std::string longDocument = "{\"" + longText + "\": [\"" + longText + "\", \"" + longText + "\"], \"b\": \"" +
                                      longText + "\u00e9\"}";
     std::vector<const char*> all(std::begin(documents), std::end(documents));

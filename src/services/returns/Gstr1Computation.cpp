@@ -52,7 +52,10 @@ private:
     bool keepLines_;
     HsnSummary hsn_;
 
-    bool interState(const ReturnDocument& doc) const { return doc.placeOfSupplyText() != result_.companyStateCode; }
+    bool interState(const ReturnDocument& doc) const {
+        const std::string_view place = doc.placeOfSupply ? std::string_view(*doc.placeOfSupply) : std::string_view();
+        return place != result_.companyStateCode;
+    }
     static bool large(const ReturnDocument& doc) {
         return LargeSupplyThreshold::isLarge(doc.invoiceValue(), doc.docDate);
     }

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/JsonTextWriter.h"
 #include "base/LocalTime.h"
+#include "base/ShortTextHash.h"
 #include "base/Uuid.h"
 #include "domain/Company.h"
 #include "domain/TransactionType.h"
@@ -85,7 +86,7 @@ struct Groups {
 
     template <typename KeyOf>
     Groups(const std::vector<ReturnDocument>& list, const KeyOf& keyOf) {
-        std::unordered_map<std::string_view, std::size_t> byKey;
+        std::unordered_map<std::string_view, std::size_t, ShortTextHash> byKey;
         std::vector<std::size_t> groupOf;
         groupOf.reserve(list.size());
         std::vector<std::size_t> sizes;
@@ -238,7 +239,7 @@ private:
         };
         struct KeyHash {
             std::size_t operator()(const Key& key) const {
-                return std::hash<std::string_view>()(key.place) ^ (static_cast<std::size_t>(key.rate) * 0x9E3779B97F4A7C15ULL);
+                return ShortTextHash()(key.place) ^ (static_cast<std::size_t>(key.rate) * 0x9E3779B97F4A7C15ULL);
             }
         };
         std::unordered_map<Key, std::size_t, KeyHash> byKey;

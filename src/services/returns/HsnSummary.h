@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ShortTextHash.h"
 #include "db/returns/ReturnDocument.h"
 #include "services/returns/HsnEntry.h"
 
@@ -23,7 +24,7 @@ public:
 
 private:
     std::vector<HsnEntry> entries_;
-    std::unordered_map<std::string, std::size_t> byCode_;
+    std::unordered_map<std::string, std::size_t, ShortTextHash> byCode_;
     std::optional<HsnEntry> uncoded_;
 
     HsnEntry& entryFor(const std::string& code, const std::string& unit);

@@ -1,5 +1,6 @@
 #include "services/returns/ReturnChecks.h"
 
+#include "base/ShortTextHash.h"
 #include "domain/CommonUtil.h"
 #include "domain/GstRate.h"
 #include "domain/StateCode.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unordered_set>
 
 namespace qv {
@@ -21,8 +23,8 @@ void note(std::vector<std::string>& problems, const ReturnDocument& doc, const s
 
 // The labels a unit is stored under, matched exactly as the strict lookup matches them.
 bool knownUnit(const std::string& label) {
-    static const std::unordered_set<std::string> labels(ReturnChecks::known().units.begin(),
-                                                        ReturnChecks::known().units.end());
+    static const std::unordered_set<std::string, ShortTextHash, std::equal_to<>> labels(
+        ReturnChecks::known().units.begin(), ReturnChecks::known().units.end());
     return labels.count(label) > 0;
 }
 
@@ -41,8 +43,8 @@ const KnownLineValues& ReturnChecks::known() {
 }
 
 bool ReturnChecks::knownPlaceOfSupply(const std::string& code) {
-    static const std::unordered_set<std::string> known = [] {
-        std::unordered_set<std::string> codes = {"96", "97"};  // exports and other territory
+    static const std::unordered_set<std::string, ShortTextHash, std::equal_to<>> known = [] {
+        std::unordered_set<std::string, ShortTextHash, std::equal_to<>> codes = {"96", "97"};  // exports and other territory
         for (const StateCode state : StateCode::values()) {
             char text[16];
             std::snprintf(text, sizeof text, "%02d", state.code());
@@ -54,8 +56,9 @@ bool ReturnChecks::knownPlaceOfSupply(const std::string& code) {
 }
 
 void ReturnChecks::check(const ReturnDocument& doc, std::vector<std::string>& problems) {
-    const std::string place = doc.placeOfSupplyText();
-    if (!place.empty() && !knownPlaceOfSupply(place)) note(problems, doc, "unknown place of supply \"" + place + "\"");
+    if (doc.placeOfSupply && !doc.placeOfSupply->empty() && !knownPlaceOfSupply(*doc.placeOfSupply)) {
+        note(problems, doc, "unknown place of supply \"" + *doc.placeOfSupply + "\"");
+    }
     for (const ReturnDocumentLine& line : doc.lines) {
         if (!GstRate::fromRate(line.gstRate)) {
             note(problems, doc, "unknown GST rate " + CommonUtil::paiseToRupees(line.gstRate) + "%");
