@@ -55,7 +55,7 @@ private:
 
 // One amount member of an item's details: its name and the sum it shows.
 struct Figure {
-    const char* name;
+    std::string_view name;
     std::int64_t TaxFigures::*sum;
 };
 
@@ -152,7 +152,7 @@ private:
         return doc.partyGstin ? std::string_view(*doc.partyGstin) : std::string_view();
     }
 
-    void amount(const char* name, std::int64_t paise) { json_.key(name).string(AmountText(paise).view()); }
+    void amount(std::string_view name, std::int64_t paise) { json_.key(name).string(AmountText(paise).view()); }
 
     template <typename KeyOf, typename Entry>
     void grouped(const std::vector<ReturnDocument>& docs, const char* keyName, const char* listName,
@@ -175,8 +175,9 @@ private:
     // Amounts are the stored, unsigned ones.
     void items(const ReturnDocument& doc, const ItemLayout& layout) {
         rates_.clear();
+        const bool everyLine = Gstr1Result::filesEveryLine(doc);
         for (const ReturnDocumentLine& line : doc.lines) {
-            if (!Gstr1Result::filedAsItem(doc, line)) continue;
+            if (!everyLine && ReturnDocument::outsideTax(line.gstCategory)) continue;
             auto found = rates_.begin();
             while (found != rates_.end() && found->first != line.gstRate) ++found;
             if (found == rates_.end()) found = rates_.insert(rates_.end(), {line.gstRate, TaxFigures{}});
@@ -245,8 +246,9 @@ private:
         std::unordered_map<Key, std::size_t, KeyHash> byKey;
         std::vector<std::pair<Key, TaxFigures>> totals;
         for (const ReturnDocument& doc : result_.b2cs) {
+            const bool everyLine = Gstr1Result::filesEveryLine(doc);
             for (const ReturnDocumentLine& line : doc.lines) {
-                if (!Gstr1Result::filedAsItem(doc, line)) continue;
+                if (!everyLine && ReturnDocument::outsideTax(line.gstCategory)) continue;
                 const auto [found, added] = byKey.try_emplace(Key{placeOf(doc), line.gstRate}, totals.size());
                 if (added) totals.push_back({found->first, TaxFigures{}});
                 totals[found->second].second += TaxFigures{doc.sign * line.taxable, doc.sign * line.cgst,

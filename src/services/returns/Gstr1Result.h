@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -65,12 +66,15 @@ struct Gstr1Result {
 
     // Place of supply of a party outside India.
     static constexpr const char* kExportPlace = "96";
-    static bool isExport(const ReturnDocument& doc) { return doc.placeOfSupply && *doc.placeOfSupply == kExportPlace; }
+    static bool isExport(const ReturnDocument& doc) {
+        return doc.placeOfSupply && std::string_view(*doc.placeOfSupply) == std::string_view(kExportPlace);
+    }
     // Whether a line is filed among its document's items: notes and exports file every line; an
     // invoice's lines outside the tax are filed in the nil section instead.
     static bool filedAsItem(const ReturnDocument& doc, const ReturnDocumentLine& line) {
-        return doc.isNote || isExport(doc) || !ReturnDocument::outsideTax(line.gstCategory);
+        return filesEveryLine(doc) || !ReturnDocument::outsideTax(line.gstCategory);
     }
+    static bool filesEveryLine(const ReturnDocument& doc) { return doc.isNote || isExport(doc); }
 };
 
 }  // namespace qv
