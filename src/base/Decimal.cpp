@@ -215,6 +215,8 @@ std::string Decimal::toString() const {
 }
 
 Decimal Decimal::operator+(const Decimal& other) const {
+    // Sums of quantities mostly meet the same scale, where no side needs widening.
+    if (scale_ == other.scale_) return Decimal(checkedAdd(coefficient_, other.coefficient_), scale_);
     int scale = std::max(scale_, other.scale_);
     Int128 a = checkedMul(coefficient_, pow10(scale - scale_));
     Int128 b = checkedMul(other.coefficient_, pow10(scale - other.scale_));
