@@ -210,12 +210,22 @@ int main(int argc, char** argv) {
     qv::AppDatabase::instance().setPath(book.path().string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
                 book.path().c_str());
-    // Each case runs at least five seconds unless the command line says otherwise, so that a year
-    // is timed over several runs: one run of a second on a shared machine can be off by half.
+    // Unless the command line says otherwise, each case runs three times for at least two seconds,
+    // the runs of all cases shuffled together, and its median stands for it: a shared machine has
+    // slow spells of minutes, which would otherwise fall on one side of a ratio only.
     std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=5";
-    const auto givesMinTime = [](const char* arg) { return std::strncmp(arg, "--benchmark_min_time", 20) == 0; };
-    if (std::none_of(args.begin() + 1, args.end(), givesMinTime)) args.insert(args.begin() + 1, minTime);
+    static char minTime[] = "--benchmark_min_time=2";
+    static char repetitions[] = "--benchmark_repetitions=3";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char mediansOnly[] = "--benchmark_display_aggregates_only=true";
+    const auto defaultUnlessGiven = [&args](char* setting, std::size_t nameLength) {
+        const auto gives = [&](const char* arg) { return std::strncmp(arg, setting, nameLength) == 0; };
+        if (std::none_of(args.begin() + 1, args.end(), gives)) args.insert(args.begin() + 1, setting);
+    };
+    defaultUnlessGiven(minTime, std::strlen("--benchmark_min_time"));
+    defaultUnlessGiven(repetitions, std::strlen("--benchmark_repetitions"));
+    defaultUnlessGiven(interleaving, std::strlen("--benchmark_enable_random_interleaving"));
+    defaultUnlessGiven(mediansOnly, std::strlen("--benchmark_display_aggregates_only"));
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
