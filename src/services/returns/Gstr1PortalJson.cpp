@@ -177,7 +177,7 @@ private:
         rates_.clear();
         const bool everyLine = Gstr1Result::filesEveryLine(doc);
         for (const ReturnDocumentLine& line : doc.lines) {
-            if (!everyLine && ReturnDocument::outsideTax(line.gstCategory)) continue;
+            if (!Gstr1Result::filedAsItem(everyLine, line)) continue;
             auto found = rates_.begin();
             while (found != rates_.end() && found->first != line.gstRate) ++found;
             if (found == rates_.end()) found = rates_.insert(rates_.end(), {line.gstRate, TaxFigures{}});
@@ -248,7 +248,7 @@ private:
         for (const ReturnDocument& doc : result_.b2cs) {
             const bool everyLine = Gstr1Result::filesEveryLine(doc);
             for (const ReturnDocumentLine& line : doc.lines) {
-                if (!everyLine && ReturnDocument::outsideTax(line.gstCategory)) continue;
+                if (!Gstr1Result::filedAsItem(everyLine, line)) continue;
                 const auto [found, added] = byKey.try_emplace(Key{placeOf(doc), line.gstRate}, totals.size());
                 if (added) totals.push_back({found->first, TaxFigures{}});
                 totals[found->second].second += TaxFigures{doc.sign * line.taxable, doc.sign * line.cgst,

@@ -72,7 +72,11 @@ struct Gstr1Result {
     // Whether a line is filed among its document's items: notes and exports file every line; an
     // invoice's lines outside the tax are filed in the nil section instead.
     static bool filedAsItem(const ReturnDocument& doc, const ReturnDocumentLine& line) {
-        return filesEveryLine(doc) || !ReturnDocument::outsideTax(line.gstCategory);
+        return filedAsItem(filesEveryLine(doc), line);
+    }
+    // The same for a line of a document already asked `filesEveryLine`, as a loop over its lines asks.
+    static bool filedAsItem(bool everyLine, const ReturnDocumentLine& line) {
+        return everyLine || !ReturnDocument::outsideTax(line.gstCategory);
     }
     static bool filesEveryLine(const ReturnDocument& doc) { return doc.isNote || isExport(doc); }
 };
