@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -394,7 +393,7 @@ TEST_F(BankCashWidgetTest, TheWindowOpensWithTheCashItsStartFindsInHandOnThePage
 // The text of a PDF through pdftotext, or nothing when the tool is missing; a file the tool
 // cannot read fails the test.
 std::optional<QString> pdfText(const QString& path) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return std::nullopt;
+    if (!ExternalReader::hasProgram("pdftotext")) return std::nullopt;
     QProcess tool;
     tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_TRUE(tool.waitForFinished(20000));

@@ -29,6 +29,7 @@
 #include "services/edocuments/EwayBillService.h"
 #include "services/invoices/InvoiceEditor.h"
 #include "services/settings/SyncState.h"
+#include "support/ExternalReader.h"
 #include "support/FixedClock.h"
 #include "support/JwsCheck.h"
 
@@ -52,13 +53,14 @@ class EDocumentWidgetTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
         ScreenWindowTest::SetUp();
+        // The company's years are opened at sign-up and its documents dated by the same clock;
+        // 22:00 leaves the cancellation and extension windows of a one-day e-way bill overlapping
+        // the next afternoon.
+        Clock::install(&clock_);
         c_ = ScreenTestSupport::signUp("edocs", "9100000231");
         c_.company.gstin = "07AAACQ1234F1ZW";
         c_.company.companyState = "Delhi";
         c_.company.pincode = "110001";
-        // Documents are dated by the clock; 22:00 leaves the cancellation and extension windows
-        // of a one-day e-way bill overlapping the next afternoon.
-        Clock::install(&clock_);
         ravi_ = BillingMasters::addParty(c_, {"Ravi Traders", "9811111111", "27ABCDE1234F1Z0", "Maharashtra", 100000000,
                                               "Customer", "411001"});
         bottle_ = BillingMasters::addItem(c_, {"Steel Bottle", "SB-1", 12345, "50", 1800, {}, {}, 0, "73239390"});
@@ -68,22 +70,25 @@ protected:
         Clock::install(nullptr);
     }
 
-    // A sale of two bottles to Ravi, saved and posted through the invoice editor's state.
-    Invoice postedSale() {
+    // A sale of two bottles to Ravi, saved and posted through the invoice editor's state (call it
+    // under ASSERT_NO_FATAL_FAILURE).
+    void postSale(Invoice& sale) {
         InvoiceEditor invoice(c_.company, std::nullopt, "SALE", false, ScreenMode::create);
         invoice.load();
         invoice.core().bindBillParty(ravi_);
         invoice.core().pickItem(bottle_);
         invoice.core().row.qty = "2";
-        EXPECT_TRUE(invoice.addOrUpdateItem({}).done);
+        ASSERT_TRUE(invoice.addOrUpdateItem({}).done);
         const EditorOutcome saved = invoice.saveInvoice({});
-        EXPECT_TRUE(saved.done) << saved.error;
+        ASSERT_TRUE(saved.done && saved.savedInvoice) << saved.error;
         InvoiceEditor stored(c_.company, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
         stored.load();
         const EditorOutcome posted = stored.markAsPosted("DRAFT", {});
-        EXPECT_TRUE(posted.done) << posted.error;
-        return Invoice::fromJson(*AppDatabase::shared().queryOne("SELECT * FROM invoice WHERE doc_id = ?",
-                                                                 Json::array({saved.savedInvoice->docId})));
+        ASSERT_TRUE(posted.done) << posted.error;
+        const auto row = AppDatabase::shared().queryOne("SELECT * FROM invoice WHERE doc_id = ?",
+                                                        Json::array({saved.savedInvoice->docId}));
+        ASSERT_TRUE(row.has_value());
+        sale = Invoice::fromJson(*row);
     }
 
     // An outward challan of two bottles to Ravi by road, entered and saved through its editor.
@@ -231,8 +236,9 @@ protected:
 };
 
 TEST_F(EDocumentWidgetTest, AnIrnIsGeneratedPrintedWithItsSignedQrAndCancelledOnlyWithinTheDay) {
-    const Invoice first = postedSale();
-    const Invoice second = postedSale();
+    Invoice first, second;
+    ASSERT_NO_FATAL_FAILURE(postSale(first));
+    ASSERT_NO_FATAL_FAILURE(postSale(second));
     AddInvoicePanel* editor = viewSale(first);
     EDocumentBar* bar = editor->eDocuments();
     ASSERT_NE(bar, nullptr);
@@ -260,9 +266,11 @@ TEST_F(EDocumentWidgetTest, AnIrnIsGeneratedPrintedWithItsSignedQrAndCancelledOn
         EXPECT_NE(text.find(row->value("irn", "")), std::string::npos) << text;
         EXPECT_NE(text.find(row->value("ack_no", "")), std::string::npos) << text;
     }
-    const QString decoded = decodedQr(pdf);
-    EXPECT_EQ(decoded.toStdString(), row->value("signed_qr_code", ""));
-    EXPECT_TRUE(JwsCheck::verifies(decoded.toStdString(), server().qrPublicKeyPem()));
+    if (ExternalReader::hasProgram("pdftoppm") && ExternalReader::hasProgram("zbarimg")) {
+        const QString decoded = decodedQr(pdf);
+        EXPECT_EQ(decoded.toStdString(), row->value("signed_qr_code", ""));
+        EXPECT_TRUE(JwsCheck::verifies(decoded.toStdString(), server().qrPublicKeyPem()));
+    }
 
     // A cancellation cannot be undone, so it is asked first, the answer that keeps the IRN focused.
     const auto clickCancel = [&] { QTest::mouseClick(bar->irnButton(), Qt::LeftButton); };
@@ -288,7 +296,8 @@ TEST_F(EDocumentWidgetTest, AnIrnIsGeneratedPrintedWithItsSignedQrAndCancelledOn
 }
 
 TEST_F(EDocumentWidgetTest, AnEwayBillIsGeneratedReroutedExtendedViewedAndCancelledFromTheEditor) {
-    const Invoice sale = postedSale();
+    Invoice sale;
+    ASSERT_NO_FATAL_FAILURE(postSale(sale));
     // Registered first, so the printed sale carries its IRN block above the e-way bill rows.
     ASSERT_TRUE(EinvoiceService::generateIRN(c_.company, "INV", sale.toJson(),
                                              DocumentLines::getLineItems(sale.docId, "SALE", c_.company.companyId))
@@ -523,7 +532,8 @@ TEST_F(EDocumentWidgetTest, TheExtensionsDistanceRefusalGoesOnceADistanceIsTyped
 }
 
 TEST_F(EDocumentWidgetTest, TheControlsShowForPostedSalesAndNotesViewedAndServeAChallansOwnTransport) {
-    const Invoice sale = postedSale();
+    Invoice sale;
+    ASSERT_NO_FATAL_FAILURE(postSale(sale));
     EXPECT_NE(viewSale(sale)->eDocuments(), nullptr);
     EXPECT_EQ(open(new AddInvoicePanel(c_.company, sale, "SALE", false, ScreenMode::edit))->eDocuments(), nullptr);
     Invoice purchase = sale;

@@ -3,11 +3,11 @@
 #include "app/common/DownloadsFolder.h"
 #include "app/preview/PdfDocumentActions.h"
 #include "app/preview/PdfPrinter.h"
+#include "support/ExternalReader.h"
 
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -57,7 +57,7 @@ public:
     // A file of the downloads folder.
     QString path(const QString& fileName) const { return folder_.filePath(fileName); }
 
-    static bool hasPdfToText() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
+    static bool hasPdfToText() { return ExternalReader::hasProgram("pdftotext"); }
 
     // The text of a PDF file, read with pdftotext.
     static std::string pdfText(const QString& path) {

@@ -348,7 +348,7 @@ TEST_F(ReportsWidgetTest, ChoosingAnotherPartyEmptiesTheLedgerUntilItIsGenerated
 }
 
 TEST_F(ReportsWidgetTest, TheStockExportWritesEveryItemWithQuantitiesAsNumbersWhateverTheFilter) {
-    if (!PythonReader::has("openpyxl")) GTEST_SKIP() << "openpyxl is not installed";
+    QV_REQUIRE_READER(PythonReader::has("openpyxl"), "openpyxl");
     ReportScreen& hub = openHub();
     hub.select("stock");
     ASSERT_TRUE(settle(pane()));

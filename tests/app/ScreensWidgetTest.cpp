@@ -385,6 +385,21 @@ protected:
                                      .dump());
     }
 
+    // The titles of the modal dialogs that opened while `action` ran, each closed unanswered.
+    static QStringList questionsWhile(const std::function<void()>& action) {
+        QStringList titles;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&titles] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                titles << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        watch.start(10);
+        action();
+        return titles;
+    }
+
     // The digest of FakeUpdateTransport's body.
     static constexpr const char* kDigest = "e34210a6de4f653edf588301431c3d69a633638cbf587345cc50a7fed9f38f4c";
 
@@ -425,12 +440,13 @@ TEST_F(UpdateFlowTest, AnOfferedUpdateIsAskedOnceADayAndInstalledWhenVerified) {
     EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Faster reports")));
     EXPECT_TRUE(StorageService::getInt("last_update_prompt").has_value()) << "Later still stores the prompt time";
 
-    // Within the day the automatic check does not ask again; a manual one does.
-    lastDialogText_.clear();
-    UpdateManager::checkAndHandleUpdate(window(), false);
-    ASSERT_TRUE(waitForWorkers());
-    QTest::qWait(50);
-    EXPECT_EQ(lastDialogText_, QString());
+    // Within the day the automatic check does not ask again; a manual one does. The question would
+    // open as the check's answer is delivered, so none open by then is none at all.
+    EXPECT_EQ(questionsWhile([&] {
+                  UpdateManager::checkAndHandleUpdate(window(), false);
+                  ASSERT_TRUE(waitForWorkers());
+              }),
+              QStringList());
 
     answerNextDialog(QStringLiteral("Update"));
     UpdateManager::checkAndHandleUpdate(window(), true);
@@ -451,8 +467,8 @@ TEST_F(UpdateFlowTest, AnInstallerThatDoesNotMatchItsDigestIsNotStarted) {
     EXPECT_TRUE(SnackBar::current(window()).contains(QStringLiteral("Installer verification failed")))
         << SnackBar::current(window()).toStdString();
     EXPECT_TRUE(launcher.started.empty());
-    QTest::qWait(50);
-    EXPECT_FALSE(exited);
+    // A verified installer ends the program this long after it is started; a refused one never does.
+    EXPECT_FALSE(waitUntil([&] { return exited; }, UpdateManager::kExitDelayMs + 500));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/accounts/ResetPasswordScreen.h"
 #include "app/accounts/SignupScreen.h"
 #include "app/common/LabeledTextField.h"
+#include "app/common/ProgressDialog.h"
 #include "app/common/SnackBar.h"
 #include "app/company/CompanyDialog.h"
 #include "app/dashboard/DashboardScreen.h"
@@ -380,13 +381,18 @@ TEST_F(ShellFlowTest, LogsOutAndSignsInAgainWithoutASecondDownload) {
     MenuBarLayout* main = logIn(window, QStringLiteral("chitra@example.com"), QString::fromLatin1(kPassword));
     ASSERT_NE(main, nullptr);
 
+    // A logout starts by putting up its wait, as soon as it is confirmed; "No" puts up none and
+    // leaves everything as it was.
     answerNextDialog(QStringLiteral("No"));
     main->handleSettingsAction(QStringLiteral("logout"));
-    QTest::qWait(1200);
-    EXPECT_EQ(window.currentPage(), main);  // "No" leaves everything as it was
+    EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Are you sure you want to Logout ?"))) << lastDialogText_.toStdString();
+    EXPECT_EQ(main->findChild<qv::ProgressDialog*>(), nullptr);
+    EXPECT_EQ(window.currentPage(), main);
+    EXPECT_TRUE(qv::StorageService::getKey("user_token").has_value());
 
     answerNextDialog(QStringLiteral("Yes"));
     main->handleSettingsAction(QStringLiteral("logout"));
+    EXPECT_NE(main->findChild<qv::ProgressDialog*>(), nullptr);
     ASSERT_NE(waitForPage<qv::LoginScreen>(window), nullptr);
     EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
     EXPECT_FALSE(qv::StorageService::getKey("currentCompany").has_value());

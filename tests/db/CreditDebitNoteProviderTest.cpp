@@ -56,6 +56,9 @@ protected:
 
 TEST_F(CreditDebitNoteProviderTest, SalesReturnReversesSaleAndTakesGoodsBackAtAverageCost) {
     const Item pen = storeItem("Pen", 5000, "10");
+    // The price the item is bought at has since risen; the stock on hand still cost 50.00 a piece,
+    // and that is what a returned piece is worth.
+    db().execute("UPDATE item SET purchase_price_paise = 7000 WHERE item_id = ?", Json::array({pen.itemId}));
     const CreditDebitNote doc = note("CN-1", "CREDIT_NOTE", 50000, 9000);
     storeLines(doc, {line(pen, "1")});
     int notified = 0;
@@ -77,6 +80,7 @@ TEST_F(CreditDebitNoteProviderTest, SalesReturnReversesSaleAndTakesGoodsBackAtAv
     EXPECT_TRUE(header["payment_mode"].is_null());
     EXPECT_TRUE(header["description"].is_null());
     EXPECT_EQ(StockLedger::getAvailableStock(pen.itemId, "c1"), Decimal::fromInt(11));
+    EXPECT_EQ(StockLedger::movingAverageRate(db(), "c1", pen.itemId), 5000);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(misc.callCount(), 0);
     expectSoundBooks();

@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/ExternalReader.h"
 
 #include <algorithm>
 #include <sstream>
@@ -27,7 +28,7 @@ inline void ensurePdfTestApp() {
     new QGuiApplication(argc, argv);
 }
 
-inline bool hasTool(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
+inline bool hasTool(const char* tool) { return ExternalReader::hasProgram(tool); }
 
 // Runs a poppler or zbar tool on files of one temporary folder and returns what it printed.
 class PdfProbe {
@@ -112,7 +113,6 @@ inline void screenshotFirstPage(const QByteArray& pdf, const std::string& name) 
     QFile::copy(png, target);
 }
 
-#define QV_REQUIRE_TOOL(tool) \
-    if (!::qv::test::hasTool(tool)) GTEST_SKIP() << tool " is not installed; install poppler-utils / zbar-tools"
+#define QV_REQUIRE_TOOL(tool) QV_REQUIRE_READER(::qv::test::hasTool(tool), tool)
 
 }  // namespace qv::test

@@ -46,8 +46,8 @@ class ReportExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensurePdfTestApp();
-        if (!PythonReader::has("openpyxl")) GTEST_SKIP() << "openpyxl is not installed";
-        if (!hasTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+        QV_REQUIRE_READER(PythonReader::has("openpyxl"), "openpyxl");
+        QV_REQUIRE_TOOL("pdftotext");
     }
 
     Json workbook(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows,

@@ -47,8 +47,8 @@ Json registryEwayPayload(const std::string& number, std::int64_t distance, const
 class EDocumentRegistryTest : public ServerFixture {
 protected:
     void SetUp() override {
-        Clock::install(&clock);
         ServerFixture::SetUp();
+        Clock::install(&clock);
         a = account("esha", "9000000301");
     }
     void TearDown() override {

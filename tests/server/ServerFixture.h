@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "base/Uuid.h"
 #include "server/ServerApp.h"
+#include "support/RunningClock.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qv::test {
@@ -21,13 +23,18 @@ struct Reply {
     std::string text;  // the body as it came
 };
 
-// A server on a free loopback port with its own database file, called over real HTTP.
+// A server on a free loopback port with its own database file, called over real HTTP. It runs on
+// a clock of the test's own, from an ordinary day in the middle of a financial year, so the years
+// it opens at sign-up are the same whatever day the test runs; a test about a year's edges sets
+// its own clock.
 class ServerFixture : public ::testing::Test {
 protected:
     static constexpr const char* kPassword = "secret12@";
     static constexpr int kPageSize = 3;
+    static constexpr std::int64_t kOrdinaryDay = 1758000600000;  // 16 September 2025, 11:00 IST
 
     void SetUp() override {
+        clock_.emplace(kOrdinaryDay);
         dbPath_ = std::filesystem::path(::testing::TempDir()) / ("server-" + Uuid::randomV4() + ".db");
         ServerAppOptions options;
         options.store.dbPath = dbPath_.string();
@@ -48,6 +55,7 @@ protected:
     void TearDown() override {
         app_.reset();
         for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem"}) std::filesystem::remove(dbPath_.string() + suffix);
+        clock_.reset();
     }
 
     ServerApp& app() { return *app_; }
@@ -122,6 +130,7 @@ protected:
     }
 
 private:
+    std::optional<RunningClock> clock_;
     ServerAppOptions options_;
     std::filesystem::path dbPath_;
     std::unique_ptr<ServerApp> app_;

@@ -7,6 +7,7 @@
 #include "db/statements/StatementRepo.h"
 #include "services/invoices/InvoiceEditor.h"
 #include "services/invoices/InvoiceListState.h"
+#include "services/cash/CashBookState.h"
 #include "services/ledger/LedgerState.h"
 #include "services/notes/NoteEditor.h"
 #include "services/orders/OrderConversion.h"
@@ -287,6 +288,47 @@ TEST_F(YearBoundaryTest, AprilLedgersOpenWithWhatMarchLeft) {
     const Json lastYear = StatementRepo::getBalanceSheetData(kLastYearEnd, "c1", "fy0");
     EXPECT_EQ(lastYear.at("equity").back(), (Json{{"account", "Profit for the year"}, {"balance", marchProfit}}));
     EXPECT_TRUE(lastYear.at("summary").at("balanced").get<bool>());
+}
+
+// Two years on, what the oldest year left is still there: a party and the cash whose every leg is of
+// March 2024 open April 2025's ledgers with it, and that March's profit stays in equity, though the
+// year between moved none of them.
+TEST_F(YearBoundaryTest, WhatTheOldestYearLeftOpensTheYearAfterNext) {
+    constexpr std::int64_t kFy2Start = kFy1End + 1;                       // 1 April 2025
+    constexpr std::int64_t kFy2End = kFy2Start + 365 * kDayMs - 1;        // 31 March 2026
+    constexpr std::int64_t kFy2Now = kFy2Start + 9 * kDayMs;              // 10 April 2025
+    files.seedYear("fy2", "c1", kFy2Start, kFy2End);
+    const Invoice march = postedSale(customer, "5", kMarch);  // 59.00
+    ASSERT_TRUE(receive(customer, 2000, kMarch).posted);       // in cash
+    const std::int64_t marchProfit =
+        StatementRepo::getProfitLossData("c1", march.docDate, "fy0", kLastYearEnd).netProfit;
+    ASSERT_GT(marchProfit, 0);
+    clock.set(kFy2Now);
+
+    const std::vector<Json> ledger = PartyLedgerRepo::getAccountLedger(*customer.accountId, "fy2", "c1");
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_EQ(ledger[0].at("description"), "Balance brought forward");
+    EXPECT_EQ(ledger[0].at("transactionDate"), kFy2Start);
+    EXPECT_EQ(ledger[0].at("total_debit"), 3900);
+    EXPECT_EQ(PartyRepo::getPartyBalance(customer.partyId, "fy2", "c1"), 3900);
+
+    const std::vector<Json> cash = CashBookState("c1", kFy2Now).page()(0);
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(cash[0].at("lineDescription"), "Balance brought forward");
+    EXPECT_EQ(cash[0].at("transaction_date"), kFy2Start);
+    EXPECT_EQ(cash[0].at("debit_paise"), 2000);
+
+    const Json trial = StatementRepo::getTrialBalanceData(kFy2Now, "c1", "fy2");
+    std::map<std::string, std::int64_t> net;  // by account; the earlier years' profit by its name
+    for (const Json& row : trial.at("rows")) {
+        const std::string account = row.at("accountId").get<std::string>();
+        net[account.empty() ? row.at("accountName").get<std::string>() : account] =
+            row.at("debit_paise").get<std::int64_t>() - row.at("credit_paise").get<std::int64_t>();
+    }
+    EXPECT_EQ(net[*customer.accountId], 3900);
+    EXPECT_EQ(net["acc-CASH"], 2000);
+    EXPECT_EQ(net["Profit of earlier years"], -marchProfit);
+    expectBalancesAreTheirLegs({&customer}, "fy2", kFy2Now);
 }
 
 // An advance taken on a March order is the party's in April: a conversion spends it and a

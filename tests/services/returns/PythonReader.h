@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "support/ExternalReader.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -14,13 +15,9 @@ namespace qv::test {
 // Another program's readers (Python's json and openpyxl) run over the files the returns write.
 class PythonReader {
 public:
-    static constexpr const char* kPython = "/usr/bin/python3";
+    static constexpr const char* kPython = ExternalReader::kPython;
 
-    static bool has(const char* module) {
-        QProcess probe;
-        probe.start(kPython, {"-c", QString("import ") + module});
-        return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-    }
+    static bool has(const char* module) { return ExternalReader::hasPythonModule(module); }
 
     // Runs the script with the arguments and parses what it prints as JSON.
     static Json run(const std::string& script, const QStringList& arguments) {

@@ -35,7 +35,7 @@ protected:
     std::filesystem::path folder{dir.path().toStdString()};
 
     void SetUp() override {
-        if (!test::PythonReader::has("openpyxl")) GTEST_SKIP() << "openpyxl is not installed; check skipped";
+        QV_REQUIRE_READER(test::PythonReader::has("openpyxl"), "openpyxl");
     }
     ReturnPeriod may() const { return ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5); }
     static Json read(const std::filesystem::path& path) {

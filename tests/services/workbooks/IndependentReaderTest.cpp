@@ -5,6 +5,7 @@
 #include "services/workbooks/XlsxReader.h"
 
 #include "base/Json.h"
+#include "support/ExternalReader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,16 +16,9 @@
 namespace qv {
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
+using test::ExternalReader;
 
-bool openpyxlPresent() {
-    static const bool present = [] {
-        QProcess probe;
-        probe.start(kPython, {"-c", "import openpyxl"});
-        return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-    }();
-    return present;
-}
+const char* const kPython = ExternalReader::kPython;
 
 // Runs a script with the given arguments; its standard output.
 std::string runPython(const std::string& script, const QStringList& arguments) {
@@ -52,7 +46,7 @@ class IndependentReaderTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     void SetUp() override {
-        if (!openpyxlPresent()) GTEST_SKIP() << "openpyxl is not installed for " << kPython << "; check skipped";
+        QV_REQUIRE_READER(ExternalReader::hasPythonModule("openpyxl"), "openpyxl");
     }
 };
 
