@@ -305,18 +305,23 @@ TEST_F(YearBoundaryTest, WhatTheOldestYearLeftOpensTheYearAfterNext) {
     ASSERT_GT(marchProfit, 0);
     clock.set(kFy2Now);
 
+    // Each read on its own, so every one that misses the oldest year shows.
     const std::vector<Json> ledger = PartyLedgerRepo::getAccountLedger(*customer.accountId, "fy2", "c1");
-    ASSERT_EQ(ledger.size(), 1u);
-    EXPECT_EQ(ledger[0].at("description"), "Balance brought forward");
-    EXPECT_EQ(ledger[0].at("transactionDate"), kFy2Start);
-    EXPECT_EQ(ledger[0].at("total_debit"), 3900);
+    EXPECT_EQ(ledger.size(), 1u);
+    for (const Json& line : ledger) {
+        EXPECT_EQ(line.at("description"), "Balance brought forward");
+        EXPECT_EQ(line.at("transactionDate"), kFy2Start);
+        EXPECT_EQ(line.at("total_debit"), 3900);
+    }
     EXPECT_EQ(PartyRepo::getPartyBalance(customer.partyId, "fy2", "c1"), 3900);
 
     const std::vector<Json> cash = CashBookState("c1", kFy2Now).page()(0);
-    ASSERT_EQ(cash.size(), 1u);
-    EXPECT_EQ(cash[0].at("lineDescription"), "Balance brought forward");
-    EXPECT_EQ(cash[0].at("transaction_date"), kFy2Start);
-    EXPECT_EQ(cash[0].at("debit_paise"), 2000);
+    EXPECT_EQ(cash.size(), 1u);
+    for (const Json& line : cash) {
+        EXPECT_EQ(line.at("lineDescription"), "Balance brought forward");
+        EXPECT_EQ(line.at("transaction_date"), kFy2Start);
+        EXPECT_EQ(line.at("debit_paise"), 2000);
+    }
 
     const Json trial = StatementRepo::getTrialBalanceData(kFy2Now, "c1", "fy2");
     std::map<std::string, std::int64_t> net;  // by account; the earlier years' profit by its name
