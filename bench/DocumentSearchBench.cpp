@@ -31,8 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kSeed = 41;
-
 struct SearchBook {
     std::string name;
     std::string path;
@@ -51,7 +49,7 @@ std::string text(const qv::Json& row, const char* column) { return row.at(column
 fs::path sourceOf(const char* fileEnv, int invoices) {
     const char* file = std::getenv(fileEnv);
     if (file != nullptr && *file != '\0') return file;
-    return qv::bench::BenchBooks::cached("books", invoices, kSeed);
+    return qv::bench::BenchBooks::book(invoices);
 }
 
 // The characters of `value` (UTF-8), one string each.

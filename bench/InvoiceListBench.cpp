@@ -13,6 +13,7 @@
 // <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache); each run reads copies of its own.
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
+#include "common/DocumentsYear.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
 #include "db/reports/MiscRepo.h"
@@ -93,9 +94,7 @@ ListBook openBook(const std::string& name, int invoices) {
     book.copy = std::make_unique<qv::bench::BookCopy>(qv::bench::BenchBooks::book(invoices));
     book.path = book.copy->path().string();
     qv::AppDatabase::instance().setPath(book.path);
-    const qv::Json year = one("SELECT c.company_id, f.fy_id FROM company c JOIN financial_year f"
-                              " ON f.company_id = c.company_id ORDER BY f.start_date DESC LIMIT 1",
-                              qv::Json::array());
+    const qv::Json year = qv::bench::DocumentsYear::ofOpenBook();
     book.companyId = year.at("company_id").get<std::string>();
     book.fyId = year.at("fy_id").get<std::string>();
     const qv::Json scope = qv::Json::array({book.companyId, book.fyId});

@@ -38,7 +38,7 @@ public:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         qv::AppDatabase::instance().setPath((folder_ / "billing.db").string());
-        const qv::BooksSummary summary = qv::SyntheticBooks(7).generate(10);
+        const qv::BooksSummary summary = qv::SyntheticBooks(7).generate(10, {}, 2);
         company_ = qv::Company::fromJson(qv::AppDatabase::instance().database().query(
             "SELECT * FROM company WHERE company_id = ?", qv::Json::array({summary.companyId})).at(0));
         qv::ConfigService::instance().loadAllConfigs(company_.companyId);

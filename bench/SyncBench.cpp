@@ -18,11 +18,13 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -131,35 +133,94 @@ double processCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Times the push of every row from A, or (`pull`) B's pull and apply of them once A pushed them.
-void pushOrPull(benchmark::State& state, bool pull) {
-    World world;
-    world.a.use();
-    if (pull) {
-        qv::SyncService().pushChanges(world.companyId);
-        world.b.use();
-    }
-    state.SetLabel("load " + machineLoad());
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state) {
-        if (pull) {
-            qv::SyncService().sync(world.companyId);
-        } else {
-            qv::SyncService().pushChanges(world.companyId);
+// The benchmark's parties the server holds for the company, read from its file apart from it.
+long long partiesOnServer(const World& world) {
+    sqlite3* handle = nullptr;
+    long long found = -1;
+    if (sqlite3_open_v2((world.root / "server.db").c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle,
+                               "SELECT COUNT(*) FROM sync_rows WHERE table_name = 'party' AND company_id = ?"
+                               " AND row_id LIKE 'bench-%' AND is_deleted = 0",
+                               -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, world.companyId.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) found = sqlite3_column_int64(statement, 0);
         }
+        sqlite3_finalize(statement);
     }
-    // The server's threads included: the figure a busy machine cannot inflate.
-    state.counters["process_cpu_s"] = processCpuSeconds() - cpuBefore;
-    state.SetItemsProcessed(state.iterations() * kRows);
+    sqlite3_close(handle);
+    return found;
+}
+
+// The benchmark's parties the machine in use holds.
+long long partiesHere(const World& world) {
+    return qv::AppDatabase::instance()
+        .database()
+        .queryOne("SELECT COUNT(*) AS n FROM party WHERE company_id = ? AND party_id LIKE 'bench-%' AND is_deleted = 0",
+                  qv::Json::array({world.companyId}))
+        ->at("n")
+        .get<long long>();
 }
 
 const std::string kPush = "push/" + std::to_string(kRows);
 const std::string kPull = "pull/" + std::to_string(kRows);
 const std::string kRunSuffix = "/iterations:1/real_time";
 
+// Why a run's rate is not shown, by benchmark name: a rate counts only when every row arrived.
+std::map<std::string, std::string>& failures() {
+    static std::map<std::string, std::string> failed;
+    return failed;
+}
+
+// Empty when the run moved every row; else what is missing.
+std::string missingRows(const World& world, bool pull, const qv::SyncResult& result) {
+    if (!result.isCompleted()) return std::string(pull ? "pull" : "push") + " did not complete";
+    const long long server = partiesOnServer(world);
+    if (server != kRows) return "the server holds " + std::to_string(server) + " of " + std::to_string(kRows) + " rows";
+    if (!pull) return {};
+    const long long here = partiesHere(world);
+    if (here != kRows) return "machine B holds " + std::to_string(here) + " of " + std::to_string(kRows) + " rows";
+    return {};
+}
+
+// Times the push of every row from A, or (`pull`) B's pull and apply of them once A pushed them.
+void pushOrPull(benchmark::State& state, bool pull) {
+    const std::string name = (pull ? kPull : kPush) + kRunSuffix;
+    World world;
+    world.a.use();
+    if (pull) {
+        const std::string missing = missingRows(world, false, qv::SyncService().pushChanges(world.companyId));
+        if (!missing.empty()) {
+            failures()[name] = "before the pull, " + missing;
+            state.SkipWithError(failures()[name].c_str());
+            return;
+        }
+        world.b.use();
+    }
+    state.SetLabel("load " + machineLoad());
+    const double cpuBefore = processCpuSeconds();
+    qv::SyncResult result = qv::SyncResult::failed("not run");
+    for (auto _ : state) {
+        result = pull ? qv::SyncService().sync(world.companyId) : qv::SyncService().pushChanges(world.companyId);
+    }
+    // The server's threads included: the figure a busy machine cannot inflate.
+    state.counters["process_cpu_s"] = processCpuSeconds() - cpuBefore;
+    state.SetItemsProcessed(state.iterations() * kRows);
+    const std::string missing = missingRows(world, pull, result);
+    if (!missing.empty()) {
+        failures()[name] = missing;
+        state.SkipWithError(missing.c_str());
+    }
+}
+
 void printGoals(const qv::bench::RatioReporter& reporter) {
     std::printf("\nGoals (rows per second of real time; load now %s):\n", machineLoad().c_str());
     for (const std::string& name : {kPush, kPull}) {
+        const auto failed = failures().find(name + kRunSuffix);
+        if (failed != failures().end()) {
+            std::printf("  %s rows: no rate, %s\n", name.c_str(), failed->second.c_str());
+            continue;
+        }
         const auto seconds = reporter.realSeconds(name + kRunSuffix);
         if (!seconds || *seconds <= 0) {
             std::printf("  %s rows: not run\n", name.c_str());

@@ -80,7 +80,7 @@ std::size_t walkLedgerScreen(Year& year) {
 }
 
 void open(int invoices) {
-    copy = std::make_unique<qv::bench::BookCopy>(qv::bench::BenchBooks::twoYearBook(invoices));
+    copy = std::make_unique<qv::bench::BookCopy>(qv::bench::BenchBooks::book(invoices));
     qv::AppDatabase::instance().setPath(copy->path().string());
     book.company =
         db().query("SELECT company_id FROM company LIMIT 1").at(0)["company_id"].get<std::string>();

@@ -69,12 +69,10 @@ public:
         return book;
     }
 
-    // The books tool's book of `invoices` sales that the benchmarks share.
-    static std::filesystem::path book(int invoices) { return cached("books", invoices, kSeed); }
-
-    // The same mix of `invoices` sales spread over two financial years, the first closed part-way
-    // through the second, for reading a later year against the first.
-    static std::filesystem::path twoYearBook(int invoices) { return cached("years2", invoices, kSeed, 2); }
+    // The books tool's book of `invoices` sales that the benchmarks share: the tool's mix spread
+    // over two financial years, the first closed part-way through the second, as a company's
+    // books stand after its first year; a balance read in the later year carries the first.
+    static std::filesystem::path book(int invoices) { return cached("years2", invoices, kSeed, 2); }
 
 private:
     static int positive(const char* text, int fallback) {

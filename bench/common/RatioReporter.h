@@ -22,6 +22,9 @@ public:
         std::string numerator;
         std::string denominator;
         double limit;
+        // What the ratio is divided by before it is judged: for a cost that follows a count (of
+        // accounts, say), that count's ratio, so the target reads per item.
+        double per = 1;
     };
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -54,14 +57,16 @@ public:
                 std::printf("  %s: not run\n", target.what.c_str());
                 continue;
             }
-            const double ratio = top->second / bottom->second;
+            const double ratio = top->second / bottom->second / target.per;
             const bool met = ratio <= target.limit;
             missed += met ? 0 : 1;
             const double cpuBottom = cpuTimes_.at(target.denominator);
-            const double cpuRatio = cpuBottom > 0 ? cpuTimes_.at(target.numerator) / cpuBottom : 0;
-            std::printf("  %s: ratio %s / %s = %.2f (target <= %.1f) %s  [%.3f ms / %.3f ms; cpu ratio %.2f]\n",
-                        target.what.c_str(), target.numerator.c_str(), target.denominator.c_str(), ratio, target.limit,
-                        met ? "met" : "MISSED", top->second * 1e3, bottom->second * 1e3, cpuRatio);
+            const double cpuRatio = cpuBottom > 0 ? cpuTimes_.at(target.numerator) / cpuBottom / target.per : 0;
+            char per[48] = "";
+            if (target.per != 1) std::snprintf(per, sizeof per, " / %.2f", target.per);
+            std::printf("  %s: ratio %s / %s%s = %.2f (target <= %.1f) %s  [%.3f ms / %.3f ms; cpu ratio %.2f]\n",
+                        target.what.c_str(), target.numerator.c_str(), target.denominator.c_str(), per, ratio,
+                        target.limit, met ? "met" : "MISSED", top->second * 1e3, bottom->second * 1e3, cpuRatio);
         }
         std::fflush(stdout);
         return missed;
@@ -97,6 +102,44 @@ public:
             missed += met ? 0 : 1;
             std::printf("  %s: ratio %.3f ms / %.0f ms = %.2f (target <= 1.0) %s\n", budget.what.c_str(), seconds * 1e3,
                         budget.limitSeconds * 1e3, ratio, met ? "met" : "MISSED");
+        }
+        std::fflush(stdout);
+        return missed;
+    }
+
+    // How much a run grows from one book to another against how much its floor (what it must
+    // read) grows: (large / small) / (floor large / floor small), so a cost that follows what is
+    // read stays near 1 however much the books differ in what they hold.
+    struct Growth {
+        std::string what;
+        std::string large;
+        std::string small;
+        std::string floorLarge;
+        std::string floorSmall;
+        double limit;
+    };
+
+    // One line per target, as printTargets; returns how many were missed.
+    int printGrowths(const std::vector<Growth>& targets) const {
+        int missed = 0;
+        std::printf("\nTargets (growth from the small book to the large against the floor's):\n");
+        for (const Growth& target : targets) {
+            const auto large = realSeconds(target.large);
+            const auto small = realSeconds(target.small);
+            const auto floorLarge = realSeconds(target.floorLarge);
+            const auto floorSmall = realSeconds(target.floorSmall);
+            if (!large || !small || !floorLarge || !floorSmall || *small <= 0 || *floorSmall <= 0 || *floorLarge <= 0) {
+                std::printf("  %s: not run\n", target.what.c_str());
+                continue;
+            }
+            const double growth = *large / *small;
+            const double floorGrowth = *floorLarge / *floorSmall;
+            const double ratio = growth / floorGrowth;
+            const bool met = ratio <= target.limit;
+            missed += met ? 0 : 1;
+            std::printf("  %s: %.2f / %.2f = %.2f (target <= %.1f) %s  [%.3f / %.3f ms; floor %.3f / %.3f ms]\n",
+                        target.what.c_str(), growth, floorGrowth, ratio, target.limit, met ? "met" : "MISSED",
+                        *large * 1e3, *small * 1e3, *floorLarge * 1e3, *floorSmall * 1e3);
         }
         std::fflush(stdout);
         return missed;

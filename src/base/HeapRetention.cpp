@@ -17,7 +17,8 @@ constexpr int kMappedFromBytes = 256 * 1024 * 1024;
 
 void HeapRetention::apply() {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
+    // The arenas stay the library's own, one per busy thread: sync's reader, writer and server
+    // threads allocate at once, and a single arena shared by all makes them wait on its lock.
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
     mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
 #endif

@@ -6,8 +6,8 @@ namespace qv {
 // tens of megabytes of rows and text and frees them when it is done. Left to itself the C library
 // hands those pages back to the system at once, and the next report takes them again, zero-filled,
 // one page fault per page: on a year's return that costs more than the return's own work. The
-// program keeps freed memory for its next use instead, in one heap for all its threads, so that a
-// report run in the background reuses what the last one freed.
+// program keeps freed memory for its next use instead, so that the next report reuses what the
+// last one freed.
 class HeapRetention {
 public:
     // Call once at start, before any thread is made. Does nothing where the C library offers no

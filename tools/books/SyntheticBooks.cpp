@@ -265,7 +265,7 @@ public:
         const auto company = database().queryOne("SELECT company_id FROM company ORDER BY rowid LIMIT 1");
         if (!company) throw AppError("The database holds no books");
         companyId_ = company->at("company_id").get<std::string>();
-        fyId_ = ReportRepo::getOpenFinancialYear(companyId_);
+        fyId_ = yearToContinue();
         const auto year = database().queryOne("SELECT start_date, end_date FROM financial_year WHERE fy_id = ?",
                                               Json::array({fyId_}));
         yearStart_ = year->at("start_date").get<std::int64_t>();
@@ -278,6 +278,17 @@ public:
         loadItems();
         summary_.companyId = companyId_;
         summary_.fyId = fyId_;
+    }
+
+    // The open year the books were last written in: the newest holding a sale. The year after it,
+    // opened on 1 March ahead of its first bill, is empty, and the clock may stand in it.
+    std::string yearToContinue() {
+        const auto written = database().queryOne(
+            "SELECT f.fy_id FROM financial_year f WHERE f.company_id = ?1 AND f.status = 'OPEN' AND f.is_deleted = 0"
+            " AND EXISTS (SELECT 1 FROM invoice i WHERE i.company_id = ?1 AND i.fy_id = f.fy_id AND i.doc_type = 'SALE'"
+            " AND i.is_deleted = 0) ORDER BY f.start_date DESC LIMIT 1",
+            Json::array({companyId_}));
+        return written ? written->at("fy_id").get<std::string>() : ReportRepo::getOpenFinancialYear(companyId_);
     }
 
     void postSaleInvoice() {

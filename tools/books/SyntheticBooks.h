@@ -56,7 +56,8 @@ public:
     BooksSummary generate(int invoices, const std::function<void(int done, int total)>& progress = {},
                           int years = 1);
 
-    // Picks up the company that `generate` wrote into the database earlier, to post more.
+    // Picks up the company that `generate` wrote into the database earlier, to post more in the
+    // year it last wrote.
     void attach();
     // Posts one more sale invoice as "Mark as Posted" does, a few minutes after the previous one.
     void postSaleInvoice();

@@ -199,9 +199,12 @@ std::string InvoiceSettlements::openInvoicesSql(bool sale, const std::string& re
            " AS outstanding, settled_" + side + "_paise AS settled, s.fy_id,"
            " (SELECT i.doc_id FROM invoice i WHERE i.company_id = s.company_id AND i.fy_id = s.fy_id"
            " AND i.doc_number = s.doc_number AND i.doc_type = " + quotedType(sale ? TransactionType::sale : TransactionType::purchase) +
-           " AND i.is_deleted = 0 LIMIT 1) AS invoice_id FROM invoice_settlement s WHERE s.company_id = :company AND " +
-           YearsToDate::through("s.fy_id", ":fy") + " AND s.party_account_id = :party AND " + openCondition(sale) +
-           " ORDER BY " + side + "_date ASC, doc_number ASC";
+           " AND i.is_deleted = 0 LIMIT 1) AS invoice_id"
+           // Year by year through the rows still owing: the company's other rows are never walked,
+           // whatever statistics the file holds.
+           " FROM " + YearsToDate::throughRows(":fy") + " AS y CROSS JOIN invoice_settlement s INDEXED BY idx_settlement_open_" +
+           side + " ON s.fy_id = y.fy_id WHERE s.company_id = :company AND s.party_account_id = :party AND " +
+           openCondition(sale) + " ORDER BY " + side + "_date ASC, doc_number ASC";
 }
 
 std::string InvoiceSettlements::outstandingSql() {

@@ -70,10 +70,10 @@ std::int64_t advanceHeld(DbSession& session, const std::string& plusSide, const 
                          const std::string& partyAccountId) {
     return singleInt(session,
                      "SELECT COALESCE(SUM(lb." + plusSide + "), 0) - COALESCE(SUM(lb." + minusSide +
-                         "), 0) AS balance FROM ledger_balance lb"
-                         " JOIN account a ON a.account_id = lb.account_id AND a.account_code = ?"
-                         " WHERE lb.party_account_id = ? AND " + YearsToDate::through("lb.fy_id") + " AND lb.company_id = ?"
-                         " AND lb.party_account_id <> ''",
+                         "), 0) AS balance FROM " + YearsToDate::throughRows("?3") +
+                         " AS y CROSS JOIN ledger_balance lb ON lb.fy_id = y.fy_id"
+                         " JOIN account a ON a.account_id = lb.account_id AND a.account_code = ?1"
+                         " WHERE lb.party_account_id = ?2 AND lb.company_id = ?4 AND lb.party_account_id <> ''",
                      Json::array({std::string(advanceCode), partyAccountId, fyId, companyId}));
 }
 

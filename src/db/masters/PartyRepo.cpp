@@ -195,8 +195,9 @@ std::int64_t PartyRepo::getPartyBalance(const std::string& partyId, const std::s
         // The running totals of the party's legs (live vouchers) of the years up to this one, not
         // the legs themselves.
         "SELECT SUM(lb.debit_paise) - SUM(lb.credit_paise) AS balance FROM party p "
-        "JOIN ledger_balance lb ON lb.party_account_id = p.account_id "
-        "WHERE lb.company_id = ? AND " + YearsToDate::through("lb.fy_id") + " AND p.party_id = ? AND p.account_id <> '' "
+        "CROSS JOIN " + YearsToDate::throughRows("?2") + " AS y "
+        "CROSS JOIN ledger_balance lb ON lb.party_account_id = p.account_id AND lb.fy_id = y.fy_id "
+        "WHERE lb.company_id = ?1 AND p.party_id = ?3 AND p.account_id <> '' "
         "GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
         {companyId, fyId, partyId});
     return row ? asInteger((*row)["balance"], "balance") : 0;
@@ -207,8 +208,9 @@ std::map<std::string, std::int64_t> PartyRepo::getPartyBalances(const std::strin
     std::map<std::string, std::int64_t> balances;
     for (const Json& row : database().query(
              "SELECT p.party_id, IFNULL(SUM(lb.debit_paise - lb.credit_paise), 0) AS balance FROM party p "
-             "JOIN ledger_balance lb ON lb.party_account_id = p.account_id "
-             "WHERE p.company_id = ? AND p.is_deleted = 0 AND lb.company_id = ? AND " + YearsToDate::through("lb.fy_id") + " "
+             "CROSS JOIN " + YearsToDate::throughRows("?3") + " AS y "
+             "CROSS JOIN ledger_balance lb ON lb.party_account_id = p.account_id AND lb.fy_id = y.fy_id "
+             "WHERE p.company_id = ?1 AND p.is_deleted = 0 AND lb.company_id = ?2 "
              "AND p.account_id <> '' GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
              {companyId, companyId, fyId})) {
         balances[row["party_id"].get<std::string>()] = asInteger(row["balance"], "balance");
@@ -229,8 +231,9 @@ std::map<std::string, std::int64_t> PartyRepo::getPartyBalancesOf(const std::vec
     }
     for (const Json& row : database().query(
              "SELECT p.party_id, IFNULL(SUM(lb.debit_paise - lb.credit_paise), 0) AS balance FROM party p "
-             "JOIN ledger_balance lb ON lb.party_account_id = p.account_id "
-             "WHERE p.company_id = ? AND lb.company_id = ? AND " + YearsToDate::through("lb.fy_id") + " AND p.account_id <> '' "
+             "CROSS JOIN " + YearsToDate::throughRows("?3") + " AS y "
+             "CROSS JOIN ledger_balance lb ON lb.party_account_id = p.account_id AND lb.fy_id = y.fy_id "
+             "WHERE p.company_id = ?1 AND lb.company_id = ?2 AND p.account_id <> '' "
              "AND p.party_id IN (" + marks + ") GROUP BY p.party_id HAVING SUM(lb.legs) > 0",
              args)) {
         balances[row["party_id"].get<std::string>()] = asInteger(row["balance"], "balance");

@@ -22,8 +22,9 @@ BroughtForward BroughtForward::ofParty(const std::string& partyAccountId, const 
                                        const std::string& fyId) {
     const std::optional<Json> row = AppDatabase::instance().database().queryOne(
         "SELECT (SELECT start_date FROM financial_year WHERE fy_id = ?1) AS start,"
-        " (SELECT SUM(debit_paise) - SUM(credit_paise) FROM ledger_balance WHERE party_account_id = ?2"
-        " AND company_id = ?3 AND " + YearsToDate::before("fy_id", "?1") + ") AS net",
+        " (SELECT SUM(lb.debit_paise) - SUM(lb.credit_paise) FROM " + YearsToDate::beforeRows("?1") +
+        " AS y CROSS JOIN ledger_balance lb ON lb.fy_id = y.fy_id WHERE lb.party_account_id = ?2"
+        " AND lb.company_id = ?3) AS net",
         Json::array({fyId, partyAccountId, companyId}));
     BroughtForward carried;
     if (!row) return carried;

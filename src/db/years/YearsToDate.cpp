@@ -13,13 +13,24 @@ std::string earlierYears(const std::string& askedYear) {
 }  // namespace
 
 std::string YearsToDate::through(const std::string& column, const std::string& placeholder) {
-    // The asked year is bound once and named twice, so the caller's binds stay as they were.
-    return column + " IN (WITH asked(id) AS (SELECT " + placeholder + ") SELECT id FROM asked UNION ALL " +
-           earlierYears("(SELECT id FROM asked)") + ")";
+    return column + " IN " + throughRows(placeholder);
 }
 
 std::string YearsToDate::before(const std::string& column, const std::string& placeholder) {
-    return column + " IN (" + earlierYears(placeholder) + ")";
+    return column + " IN " + beforeRows(placeholder);
+}
+
+std::string YearsToDate::throughRows(const std::string& placeholder) {
+    // The asked year is bound once and named twice, so the caller's binds stay as they were.
+    return "(WITH asked(id) AS (SELECT " + placeholder + ") SELECT id AS fy_id FROM asked UNION ALL " +
+           earlierYears("(SELECT id FROM asked)") + ")";
+}
+
+std::string YearsToDate::beforeRows(const std::string& placeholder) {
+    std::string rows = "(";
+    rows += earlierYears(placeholder);
+    rows += ")";
+    return rows;
 }
 
 }  // namespace qv
