@@ -24,6 +24,7 @@
 #include "services/clients/LoginApi.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "services/sync/SyncApi.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
 #include "services/settings/SyncState.h"
@@ -103,6 +104,7 @@ protected:
         options.store.testMode = true;
         options.store.passwordIterations = 1000;
         options.store.pullPageSize = 100;
+        options.maxPushBodyBytes = maxPushBytes_;
         server_ = std::make_unique<ServerApp>(options);
         port_ = server_->start();
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port_));
@@ -189,6 +191,7 @@ protected:
     std::unique_ptr<ServerApp> server_;
     int port_ = 0;
     std::string companyId_;
+    std::size_t maxPushBytes_ = PushLimits::kMaxBodyBytes;
 
 private:
     std::filesystem::path dbPath_;
@@ -817,23 +820,32 @@ private:
     HttpClient& real_;
 };
 
-// 500 customers of 140 KB each (every one within what the server stores) fill more than one
-// request may carry, and one of 65 MB fits no request at all. The pages stay within the server's
-// limit, the oversized customer waits on its machine with the reason, and the rest arrive, an item
-// queued after them in a later table too.
+// Customers of 140 KB each (every one within what the server stores) fill more than one request
+// may carry, and one of 1.5 MB fits no request at all. The pages stay within the server's limit,
+// the oversized customer waits on its machine with the reason, and the rest arrive, an item queued
+// after them in a later table too. (A server that reads 1 MB and a machine that knows it, so that
+// the test moves a few megabytes rather than the default's hundreds.)
 TEST_F(SyncEndToEndTest, PushPagesAreCutByBytesAndARowTooLargeForAnyPageWaitsAlone) {
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    server_.reset();
+    maxPushBytes_ = kLimit;
+    startServer(0);
+    SyncService::Limits limits;
+    limits.maxPushBytes = kLimit;
+
     const Account owner = account("bulky", "9100000160");
     SyncMachine a("DEV-A");
     signedUpOn(a, owner);
+    constexpr int kBig = 20;
     const std::string notes(140 * 1024, 'n');
     a.db().inTransaction([&](Txn& txn) {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < kBig; ++i) {
             Json row = partyRow(owner.companyId, "big" + std::to_string(i), Clock::now(), a.deviceId());
             row["notes"] = notes;
             txn.insert("party", row);
         }
         Json huge = partyRow(owner.companyId, "huge", Clock::now(), a.deviceId());
-        huge["notes"] = std::string(65u << 20, 'h');
+        huge["notes"] = std::string(kLimit + kLimit / 2, 'h');
         txn.insert("party", huge);
         txn.insert("item", Json{{"item_id", "after"}, {"company_id", owner.companyId}, {"item_name", "Queued after"},
                                 {"item_type", "Product"}, {"item_code", "QA"}, {"base_unit", "Piece"},
@@ -844,22 +856,24 @@ TEST_F(SyncEndToEndTest, PushPagesAreCutByBytesAndARowTooLargeForAnyPageWaitsAlo
     {
         PushSizes pushes(HttpClient::instance());
         a.use();
-        EXPECT_TRUE(SyncService().pushChanges(owner.companyId).isCompleted());
-        EXPECT_GE(pushes.sizes.size(), 2u);
-        for (const std::size_t size : pushes.sizes) EXPECT_LE(size, PushLimits::kMaxBodyBytes);
+        EXPECT_TRUE(SyncService(limits).pushChanges(owner.companyId).isCompleted());
+        EXPECT_GE(pushes.sizes.size(), 3u);
+        for (const std::size_t size : pushes.sizes) EXPECT_LE(size, kLimit);
         EXPECT_TRUE(pushes.withItem);
     }
     const std::vector<SyncIssues::Issue> issues = SyncIssues::forCompany(owner.companyId);
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(issues[0].title, "Party \"Party huge\"");
     EXPECT_EQ(issues[0].reason,
-              "It is too large to back up (66 MB, at most 64 MB). Make it smaller, for example with shorter notes");
+              "It is too large to back up (2 MB, at most 1 MB). Make it smaller, for example with shorter notes");
 
-    SyncMachine b("DEV-B");
-    loggedInAndDownloaded(b, owner);
-    EXPECT_FALSE(partyNamed(b, "big499").is_null());
-    EXPECT_TRUE(partyNamed(b, "huge").is_null());
-    EXPECT_TRUE(b.db().queryOne("SELECT 1 FROM item WHERE item_id = 'after'").has_value());
+    // The server holds the item and, beside the cash customer of the sign-up, the 20.
+    const Json items = SyncApi::instance().fullSyncTable(owner.companyId, 0, "item")["rows"];
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const Json& row) { return row["item_id"] == "after"; }));
+    const Json lastParties = SyncApi::instance().fullSyncTable(owner.companyId, kBig, "party");
+    ASSERT_EQ(lastParties["rows"].size(), 1u);
+    EXPECT_NE(lastParties["rows"][0]["party_id"], "huge");
+    EXPECT_EQ(lastParties["has_more"], false);
 }
 
 }  // namespace
