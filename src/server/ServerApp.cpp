@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -54,7 +55,7 @@ ServerApp::ServerApp(ServerAppOptions options)
     : options_(std::move(options)),
       store_(options_.store),
       http_(std::make_unique<GuardedHttpServer>(options_.limits)) {
-    http_->set_payload_max_length(kMaxBodyBytes);
+    http_->set_payload_max_length(std::max(kMaxBodyBytes, options_.maxPushBodyBytes));
     // Runs once the headers are in and before the body is read, so a caller without a session
     // cannot make the server read (and hold) a large body.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
@@ -168,7 +169,7 @@ void ServerApp::routes() {
     routeAuthed(base + "misc/reserve-voucher-numbers", 200, &ServerStore::reserveVoucherNumbers);
     routeAuthed(base + "misc/create-company", 201, &ServerStore::createCompany);
     routeAuthed(base + "misc/close-financial-year", 200, &ServerStore::closeFinancialYear);
-    routeAuthed(base + "sync/push", 200, &ServerStore::push);
+    routeAuthed(base + "sync/push", 200, &ServerStore::push, options_.maxPushBodyBytes);
     routeAuthedText(base + "sync/pull", 200, &ServerStore::pull);
     routeAuthed(base + "sync/full/bootstrap", 200, &ServerStore::bootstrap);
     routeAuthed(base + "sync/full/table", 200, &ServerStore::table);

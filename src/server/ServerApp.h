@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "base/PushLimits.h"
 #include "server/ConnectionLimits.h"
 #include "server/ServerStore.h"
 
@@ -24,6 +25,8 @@ struct ServerAppOptions {
     int port = 0;  // 0: any free port
     ServerStoreOptions store;
     ConnectionLimits limits;
+    // The largest push body read; the machines' pages are cut below the shared default.
+    std::size_t maxPushBodyBytes = PushLimits::kMaxBodyBytes;
 };
 
 class GuardedHttpServer;
@@ -55,7 +58,7 @@ private:
         int remaining = 1;
         std::string body;
     };
-    // Sync pushes of 500 whole rows may be large; they are read only once the token is checked.
+    // Bodies of the other session endpoints; read only once the token is checked.
     static constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
     using Handler = std::function<Json(const Json& body, const httplib::Request& request)>;
     // Answers the reply's JSON text itself, for replies written without building a document.

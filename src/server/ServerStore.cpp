@@ -26,6 +26,8 @@ const char* const kOtpSent = "If this email is registered, you will receive an O
 constexpr std::int64_t kOtpLifetimeMs = 10 * 60 * 1000;
 constexpr std::int64_t kMaxReservation = 100000;
 constexpr std::int64_t kMaxPushChanges = 500;
+constexpr const char* kOlderVersion =
+    "Another computer changed it after this change was made. Sync again, then make this change once more";
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
@@ -436,7 +438,12 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(const Json& change, 
     // server's order of arrival settles a tie, never the machines' clocks, which need not agree.
     const std::int64_t version = change["row_version"];
     const RowStore::Stored* stored = page.stored(table.name, entry.rowId);
-    if (stored && version < stored->syncVersion) return std::nullopt;
+    // An older version is refused, never dropped in silence: the machine that sent it would
+    // otherwise take it as stored and lose the change without a word.
+    if (stored && version < stored->syncVersion) {
+        entry.refusal = kOlderVersion;
+        return entry;
+    }
 
     // The row as it will be stored: the server sets the key, the version and the stamp, and
     // fills the creation time and device where the payload has none.

@@ -12,9 +12,11 @@ namespace {
 
 void usage() {
     std::cerr << "Usage: quorvane-server [--host 127.0.0.1] [--port 8080] [--db server.db] [--test-mode]\n"
-                 "                       [--page-size N] [--token-days N]\n"
+                 "                       [--page-size N] [--token-days N] [--max-push-bytes N]\n"
                  "  --port 0 picks a free port and prints it.\n"
-                 "  --token-days N: sign-in tokens stay valid for N days (30 when not given).\n";
+                 "  --token-days N: sign-in tokens stay valid for N days (30 when not given).\n"
+                 "  --max-push-bytes N: the largest push body read (64 MB when not given; the\n"
+                 "    machines cut their pages below 64 MB, so a smaller limit refuses some of them).\n";
 }
 
 bool parseInt(const std::string& text, int& out) {
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
             if (!parseInt(argv[++i], options.port) || options.port < 0 || options.port > 65535) return usage(), 2;
         } else if (arg == "--page-size" && hasValue) {
             if (!parseInt(argv[++i], options.store.pullPageSize) || options.store.pullPageSize < 1) return usage(), 2;
+        } else if (arg == "--max-push-bytes" && hasValue) {
+            int bytes = 0;
+            if (!parseInt(argv[++i], bytes) || bytes < 1024) return usage(), 2;
+            options.maxPushBodyBytes = static_cast<std::size_t>(bytes);
         } else if (arg == "--token-days" && hasValue) {
             int days = 0;
             if (!parseInt(argv[++i], days) || days < 1) return usage(), 2;

@@ -1,6 +1,7 @@
 #include "../services/SyncTestSupport.h"
 
 #include "base/AppError.h"
+#include "base/PushLimits.h"
 #include "base/Clock.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
@@ -23,6 +24,7 @@
 #include "services/clients/LoginApi.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "services/sync/SyncApi.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
 #include "services/settings/SyncState.h"
@@ -102,6 +104,7 @@ protected:
         options.store.testMode = true;
         options.store.passwordIterations = 1000;
         options.store.pullPageSize = 100;
+        options.maxPushBodyBytes = maxPushBytes_;
         server_ = std::make_unique<ServerApp>(options);
         port_ = server_->start();
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port_));
@@ -188,6 +191,7 @@ protected:
     std::unique_ptr<ServerApp> server_;
     int port_ = 0;
     std::string companyId_;
+    std::size_t maxPushBytes_ = PushLimits::kMaxBodyBytes;
 
 private:
     std::filesystem::path dbPath_;
@@ -682,6 +686,194 @@ TEST_F(SyncEndToEndTest, TheSamePartyMadeOfflineOnTwoMachinesStopsNobodysSync) {
     EXPECT_EQ(names(b), expected);
     EXPECT_EQ(names(c), expected);
     for (SyncMachine* machine : {&a, &b, &c}) EXPECT_TRUE(issuesOn(*machine).empty()) << machine->deviceId();
+}
+
+
+// Machine A passes its customers' mobile numbers round in one sync: two swap theirs, or three
+// each take the next one's. The server took the page as a whole, and so must every other
+// machine, which then edits one of those customers and gets the edit across.
+TEST_F(SyncEndToEndTest, ASwapOrRotationOfMobileNumbersReachesEveryMachine) {
+    for (const int count : {2, 3}) {
+        SCOPED_TRACE(count);
+        SyncMachine a("DEV-A" + std::to_string(count));
+        SyncMachine b("DEV-B" + std::to_string(count));
+        MachineDesk deskA(a);
+        MachineDesk deskB(b);
+        const std::string tag = "swap" + std::to_string(count);
+        deskA.signUp(tag, "910000014" + std::to_string(count));
+        companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+        std::vector<Party> parties;
+        for (int i = 0; i < count; ++i) {
+            parties.push_back(deskA.addCustomer(companyId_, "Customer " + std::to_string(i),
+                                                "98111000" + std::to_string(10 + i)));
+        }
+        sync(a, companyId_);
+        deskB.logIn(tag);
+        SyncService().startFullDownload(companyId_);
+        SyncService::waitForBackgroundDownloads();
+
+        // Party i takes party i+1's number, through a spare number as a person would.
+        a.use();
+        const auto setMobile = [this](const Party& party, const std::string& mobile) {
+            Party edited = PartyRepo::getCustomerByIdWithoutParty(party.partyId, companyId_);
+            edited.mobile = mobile;
+            PartyRepo::update(edited, companyId_);
+        };
+        setMobile(parties[0], "9899999999");
+        for (int i = count - 1; i >= 0; --i) setMobile(parties[i], parties[(i + 1) % count].mobile);
+        sync(a, companyId_);
+        sync(b, companyId_);
+
+        const auto mobiles = [this](SyncMachine& machine) {
+            machine.use();
+            return machine.db().query("SELECT party_id, party_mobile, sync_version FROM party WHERE company_id = ? "
+                                      "ORDER BY party_id",
+                                      Json::array({companyId_}));
+        };
+        EXPECT_EQ(mobiles(b), mobiles(a));
+        b.use();
+        EXPECT_EQ(SyncIssues::countFor(companyId_), 0);
+
+        b.use();
+        Party renamed = PartyRepo::getCustomerByIdWithoutParty(parties[1].partyId, companyId_);
+        renamed.partyName = "Customer 1 (renamed)";
+        PartyRepo::update(renamed, companyId_);
+        sync(b, companyId_);
+        sync(a, companyId_);
+        EXPECT_EQ(partyNamed(a, parties[1].partyId)["party_name"], "Customer 1 (renamed)");
+        for (SyncMachine* machine : {&a, &b}) {
+            machine->use();
+            EXPECT_EQ(SyncIssues::countFor(companyId_), 0) << machine->deviceId();
+        }
+        SyncService::waitForBackgroundDownloads();
+    }
+}
+
+// B edits a customer that A has edited twice since B last pulled. The server keeps A's newer
+// version and says why it did not take B's: B lists the edit as not backed up, and once B has
+// synced and made the edit again it reaches A.
+TEST_F(SyncEndToEndTest, AnEditOfAnOlderVersionIsRefusedAloudNeverDroppedInSilence) {
+    SyncMachine a("DEV-A");
+    SyncMachine b("DEV-B");
+    MachineDesk deskA(a);
+    MachineDesk deskB(b);
+    deskA.signUp("older", "9100000150");
+    companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+    const Party party = deskA.addCustomer(companyId_, "Kiran Stores", "9811100050");
+    sync(a, companyId_);
+    deskB.logIn("older");
+    SyncService().startFullDownload(companyId_);
+    SyncService::waitForBackgroundDownloads();
+
+    const auto rename = [this, &party](SyncMachine& machine, const std::string& name) {
+        machine.use();
+        Party edited = PartyRepo::getCustomerByIdWithoutParty(party.partyId, companyId_);
+        edited.partyName = name;
+        PartyRepo::update(edited, companyId_);
+    };
+    for (const char* name : {"Kiran Stores (A1)", "Kiran Stores (A2)"}) {
+        rename(a, name);
+        sync(a, companyId_);
+    }
+    rename(b, "Kiran Stores (B)");
+    b.use();
+    EXPECT_TRUE(SyncService().pushChanges(companyId_).isCompleted());
+    // The rename changed the customer's ledger account too, which A's renames had moved on as well.
+    std::set<std::string> titles;
+    for (const SyncIssues::Issue& issue : SyncIssues::forCompany(companyId_)) {
+        titles.insert(issue.title);
+        EXPECT_EQ(issue.state, SyncIssues::kNotBackedUp);
+        EXPECT_EQ(issue.reason,
+                  "Another computer changed it after this change was made. Sync again, then make this change once more");
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"Party \"Kiran Stores (B)\"", "Account \"Kiran Stores (B)\""}));
+
+    sync(b, companyId_);
+    EXPECT_EQ(partyNamed(b, party.partyId)["party_name"], "Kiran Stores (A2)");
+    rename(b, "Kiran Stores (B)");
+    sync(b, companyId_);
+    sync(a, companyId_);
+    EXPECT_EQ(partyNamed(a, party.partyId)["party_name"], "Kiran Stores (B)");
+    for (SyncMachine* machine : {&a, &b}) {
+        machine->use();
+        EXPECT_EQ(SyncIssues::countFor(companyId_), 0) << machine->deviceId();
+    }
+}
+
+// Forwards to the real client and keeps the size of every push body and whether it held an item.
+class PushSizes : public HttpClient {
+public:
+    explicit PushSizes(HttpClient& real) : real_(real) { HttpClient::install(this); }
+    ~PushSizes() override { HttpClient::install(nullptr); }
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.find("sync/push") != std::string::npos) {
+            sizes.push_back(body.size());
+            withItem = withItem || body.find("\"table_name\":\"item\"") != std::string::npos;
+        }
+        return real_.post(url, headers, body, timeout);
+    }
+    std::vector<std::size_t> sizes;
+    bool withItem = false;
+
+private:
+    HttpClient& real_;
+};
+
+// Customers of 140 KB each (every one within what the server stores) fill more than one request
+// may carry, and one of 1.5 MB fits no request at all. The pages stay within the server's limit,
+// the oversized customer waits on its machine with the reason, and the rest arrive, an item queued
+// after them in a later table too. (A server that reads 1 MB and a machine that knows it, so that
+// the test moves a few megabytes rather than the default's hundreds.)
+TEST_F(SyncEndToEndTest, PushPagesAreCutByBytesAndARowTooLargeForAnyPageWaitsAlone) {
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    server_.reset();
+    maxPushBytes_ = kLimit;
+    startServer(0);
+    SyncService::Limits limits;
+    limits.maxPushBytes = kLimit;
+
+    const Account owner = account("bulky", "9100000160");
+    SyncMachine a("DEV-A");
+    signedUpOn(a, owner);
+    constexpr int kBig = 20;
+    const std::string notes(140 * 1024, 'n');
+    a.db().inTransaction([&](Txn& txn) {
+        for (int i = 0; i < kBig; ++i) {
+            Json row = partyRow(owner.companyId, "big" + std::to_string(i), Clock::now(), a.deviceId());
+            row["notes"] = notes;
+            txn.insert("party", row);
+        }
+        Json huge = partyRow(owner.companyId, "huge", Clock::now(), a.deviceId());
+        huge["notes"] = std::string(kLimit + kLimit / 2, 'h');
+        txn.insert("party", huge);
+        txn.insert("item", Json{{"item_id", "after"}, {"company_id", owner.companyId}, {"item_name", "Queued after"},
+                                {"item_type", "Product"}, {"item_code", "QA"}, {"base_unit", "Piece"},
+                                {"sale_price_paise", 100}, {"purchase_price_paise", 50}, {"gst_category", "GST_18"},
+                                {"created_at", Clock::now()}, {"updated_at", Clock::now()}, {"sync_version", 1},
+                                {"is_deleted", 0}, {"device_id", a.deviceId()}});
+    });
+    {
+        PushSizes pushes(HttpClient::instance());
+        a.use();
+        EXPECT_TRUE(SyncService(limits).pushChanges(owner.companyId).isCompleted());
+        EXPECT_GE(pushes.sizes.size(), 3u);
+        for (const std::size_t size : pushes.sizes) EXPECT_LE(size, kLimit);
+        EXPECT_TRUE(pushes.withItem);
+    }
+    const std::vector<SyncIssues::Issue> issues = SyncIssues::forCompany(owner.companyId);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].title, "Party \"Party huge\"");
+    EXPECT_EQ(issues[0].reason,
+              "It is too large to back up (2 MB, at most 1 MB). Make it smaller, for example with shorter notes");
+
+    // The server holds the item and, beside the cash customer of the sign-up, the 20.
+    const Json items = SyncApi::instance().fullSyncTable(owner.companyId, 0, "item")["rows"];
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const Json& row) { return row["item_id"] == "after"; }));
+    const Json lastParties = SyncApi::instance().fullSyncTable(owner.companyId, kBig, "party");
+    ASSERT_EQ(lastParties["rows"].size(), 1u);
+    EXPECT_NE(lastParties["rows"][0]["party_id"], "huge");
+    EXPECT_EQ(lastParties["has_more"], false);
 }
 
 }  // namespace

@@ -20,12 +20,17 @@ public:
     // Adds the change record of a local row of `table`: its key, DELETE or UPDATE as the row is
     // deleted or not, the row itself, its version and stamps, and this machine's id.
     void add(const TableMetaEntry& table, const Json& row);
+    // That change record as text, to weigh before it is appended.
+    std::string record(const TableMetaEntry& table, const Json& row) const;
+    void append(const std::string& record);
+    // Whether the finished body would stay within `maxBytes` with `record` appended.
+    bool fits(const std::string& record, std::size_t maxBytes) const;
     std::size_t count() const { return count_; }
     // The finished body; the writer is spent after it.
     std::string take();
 
 private:
-    void member(const char* name, const std::string& valueText);
+    static void member(std::string& text, const char* name, const std::string& valueText);
 
     std::string text_;
     std::string deviceText_;

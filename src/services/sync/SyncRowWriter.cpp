@@ -117,13 +117,19 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     SyncOutbox::forget(txn_, table.name, key.get<std::string>());
 }
 
-bool SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId) {
+void SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId) {
+    const std::optional<std::string> conflict = upsertOrConflict(table, row, companyId);
+    if (conflict) holdRow(table, row[table.primaryKey].get<std::string>(), row, companyId, *conflict);
+}
+
+std::optional<std::string> SyncRowWriter::upsertOrConflict(const TableMetaEntry& table, const Json& row,
+                                                           const std::string& companyId) {
     const std::string rowId = row.contains(table.primaryKey) && row[table.primaryKey].is_string()
                                   ? row[table.primaryKey].get<std::string>()
                                   : std::string();
     if (const std::optional<std::string> refusal = beyondCeiling(row); refusal && !rowId.empty()) {
         holdRow(table, rowId, row, companyId, *refusal);
-        return false;
+        return std::nullopt;
     }
     // A refused statement undoes itself and nothing else (the write is one INSERT or UPDATE, and
     // the local schema has no deferred keys), so a row needs no savepoint of its own.
@@ -131,11 +137,10 @@ bool SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, c
         upsert(table, row);
     } catch (const DbError& error) {
         if (!isKeyConflict(error) || rowId.empty()) throw;
-        holdRow(table, rowId, row, companyId, error.what());
-        return false;
+        return std::string(error.what());
     }
     if (mayHoldRows_) SyncHeldRows::release(txn_, table.name, rowId);
-    return true;
+    return std::nullopt;
 }
 
 void SyncRowWriter::holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row,

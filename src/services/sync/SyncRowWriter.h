@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -32,8 +33,12 @@ public:
     // rows break is kept aside for `companyId` with the database's reason instead of failing the whole
     // write; so is a row with an amount or quantity beyond the ceiling, with the reason "Amount is
     // too large" (or "Quantity is too large"), never stored wrapped. Any row held for that key
-    // before goes once the row is stored. True when stored.
-    bool upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId);
+    // before goes once the row is stored.
+    void upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId);
+    // `upsertOrHold`, except that a row refused for a unique key or a reference is left to the
+    // caller: the database's reason comes back, and nothing is written or held for it.
+    std::optional<std::string> upsertOrConflict(const TableMetaEntry& table, const Json& row,
+                                                const std::string& companyId);
     // Soft-deletes the row with that key, if there is one, by the version rule of `upsert`.
     void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                      const Json& version, const Json& deviceId);

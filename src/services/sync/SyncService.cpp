@@ -12,7 +12,7 @@
 #include "services/sync/SyncApi.h"
 #include "services/sync/PushBodyText.h"
 #include "services/sync/SyncFailureWords.h"
-#include "services/sync/SyncRowWriter.h"
+#include "services/sync/SyncPageWriter.h"
 #include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
 
@@ -238,7 +238,6 @@ SyncResult SyncService::pushQueued(const std::string& companyId) {
     Database& db = AppDatabase::instance().database();
     const std::int64_t lastPushedAt = SyncState::getLastPushedAt(companyId);
     try {
-        const std::string deviceId = DeviceContext::deviceId();
         std::optional<std::int64_t> greatestSent;
         std::optional<PageInFlight> inFlight;
         for (const TableMetaEntry& table : TableMeta::all()) {
@@ -248,13 +247,7 @@ SyncResult SyncService::pushQueued(const std::string& companyId) {
                     SyncOutbox::pending(db, table.name, table.primaryKey, companyScope(table.name),
                                         Json::array({companyId}), afterChange, kPushPageSize * kPushWindowPages));
                 if (window->empty()) break;
-                for (std::size_t start = 0; start < window->size(); start += kPushPageSize) {
-                    PageInFlight page{table.name, window, start, std::min(window->size(), start + kPushPageSize), {}};
-                    PushBodyText body(companyId, deviceId);
-                    for (std::size_t i = page.first; i < page.last; ++i) body.add(table, (*window)[i].row);
-                    AppLogger::i("Pushing " + std::to_string(body.count()) + " rows", kSyncServiceCaller);
-                    sendPage(companyId, std::move(page), std::move(body), inFlight, greatestSent);
-                }
+                pushWindow(companyId, table, window, inFlight, greatestSent);
                 afterChange = window->back().changeNo;
             }
         }
@@ -266,6 +259,46 @@ SyncResult SyncService::pushQueued(const std::string& companyId) {
         AppLogger::e("Push Failed for company " + companyId, kSyncServiceCaller, error);
         return failureOf(error);
     }
+}
+
+void SyncService::pushWindow(const std::string& companyId, const TableMetaEntry& table,
+                             const std::shared_ptr<const std::vector<SyncOutbox::Pending>>& window,
+                             std::optional<PageInFlight>& inFlight, std::optional<std::int64_t>& greatestSent) const {
+    const std::string deviceId = DeviceContext::deviceId();
+    const PushBodyText empty(companyId, deviceId);
+    PushBodyText body = empty;
+    std::size_t first = 0;
+    const auto send = [&](std::size_t last) {
+        if (first == last) return;
+        AppLogger::i("Pushing " + std::to_string(body.count()) + " rows", kSyncServiceCaller);
+        sendPage(companyId, PageInFlight{table.name, window, first, last, {}}, std::move(body), inFlight, greatestSent);
+        body = empty;
+    };
+    for (std::size_t i = 0; i < window->size(); ++i) {
+        const std::string record = body.record(table, (*window)[i].row);
+        if (!empty.fits(record, limits_.maxPushBytes)) {
+            // The page so far goes first, so the row set aside is in no page's range.
+            send(i);
+            first = i + 1;
+            holdTooLarge(companyId, table, (*window)[i], record.size(), limits_.maxPushBytes);
+            continue;
+        }
+        if (body.count() == static_cast<std::size_t>(kPushPageSize) || !body.fits(record, limits_.maxPushBytes)) {
+            send(i);
+            first = i;
+        }
+        body.append(record);
+    }
+    send(window->size());
+}
+
+void SyncService::holdTooLarge(const std::string& companyId, const TableMetaEntry& table,
+                               const SyncOutbox::Pending& entry, std::size_t bytes, std::size_t maxBytes) {
+    const auto megabytes = [](std::size_t size) { return std::to_string((size + (std::size_t{1} << 20) - 1) >> 20); };
+    const std::string reason = "It is too large to back up (" + megabytes(bytes) + " MB, at most " +
+                               std::to_string(maxBytes >> 20) + " MB). Make it smaller, for example with shorter notes";
+    AppLogger::w("Not sent, too large: " + table.name + " " + entry.rowId, kSyncServiceCaller);
+    SyncRefusals::record(AppDatabase::instance().database(), companyId, table.name, entry.rowId, reason, Clock::now());
 }
 
 void SyncService::sendPage(const std::string& companyId, PageInFlight page, PushBodyText body,
@@ -379,10 +412,9 @@ void SyncService::retryHeldRows(const std::string& companyId) {
             return priorityFor(a.table) < priorityFor(b.table);
         });
         AppDatabase::instance().database().inTransaction([&](Txn& txn) {
-            SyncRowWriter writer(txn);
-            for (const SyncHeldRows::Entry& entry : held) {
-                writer.upsertOrHold(TableMeta::require(entry.table), entry.row, companyId);
-            }
+            SyncPageWriter writer(txn, companyId);
+            for (const SyncHeldRows::Entry& entry : held) writer.upsert(TableMeta::require(entry.table), entry.row);
+            writer.finish();
         });
     } catch (const std::exception& error) {
         AppLogger::e("Rows kept aside could not be stored for company " + companyId, kSyncServiceCaller, error);
@@ -406,7 +438,7 @@ void SyncService::applyChanges(const Json& changes, const std::string& companyId
     });
     AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
-        SyncRowWriter writer(txn);
+        SyncPageWriter writer(txn, companyId);
         for (const Json* each : ordered) {
             const Json& change = *each;
             const std::string& tableName = change["table_name"].get_ref<const std::string&>();
@@ -423,8 +455,9 @@ void SyncService::applyChanges(const Json& changes, const std::string& companyId
             row["sync_version"] = change["row_version"];
             row["device_id"] = change["device_id"];
             row["is_deleted"] = 0;
-            writer.upsertOrHold(*table, row, companyId);
+            writer.upsert(*table, row);
         }
+        writer.finish();
     });
 }
 
@@ -476,8 +509,9 @@ void SyncService::applySnapshotRows(const std::string& tableName, const Json& ro
     for (std::size_t start = 0; start < rows.size(); start += kChunkSize) {
         const std::size_t end = std::min(rows.size(), start + kChunkSize);
         AppDatabase::instance().database().inTransaction([&](Txn& txn) {
-            SyncRowWriter writer(txn);
-            for (std::size_t i = start; i < end; ++i) writer.upsertOrHold(table, rows[i], companyId);
+            SyncPageWriter writer(txn, companyId);
+            for (std::size_t i = start; i < end; ++i) writer.upsert(table, rows[i]);
+            writer.finish();
         });
         std::this_thread::yield();
     }

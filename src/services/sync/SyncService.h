@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "base/PushLimits.h"
 #include "db/sync/SyncOutbox.h"
 #include "services/sync/PushBodyText.h"
 #include "services/sync/PushResponse.h"
@@ -32,13 +33,16 @@ public:
         std::chrono::seconds maxPullTime{30 * 60};
         // Pages of one table in a full download; the download starts again when it stops.
         int maxTablePages = 10000;
+        // The largest push body; pages are cut below what the server reads.
+        std::size_t maxPushBytes = PushLimits::kMaxBodyBytes;
     };
 
     SyncService() = default;
     explicit SyncService(Limits limits) : limits_(limits) {}
 
     // As many changes as one push request may carry: every request costs a round trip and a
-    // transaction on each side, whatever its size.
+    // transaction on each side, whatever its size. Pages of large rows hold fewer, to stay
+    // within `Limits::maxPushBytes`.
     static constexpr int kPushPageSize = SyncApi::kMaxPushChanges;
     static constexpr int kChunkSize = 400;
 
@@ -95,6 +99,13 @@ private:
         std::size_t last = 0;
         std::shared_future<PushResponse> reply;
     };
+    // Sends the window's queued rows in pages within the page size and `maxPushBytes`. A row too
+    // large for any page stays queued and is marked refused with the reason; the rest go on.
+    void pushWindow(const std::string& companyId, const TableMetaEntry& table,
+                    const std::shared_ptr<const std::vector<SyncOutbox::Pending>>& window,
+                    std::optional<PageInFlight>& inFlight, std::optional<std::int64_t>& greatestSent) const;
+    static void holdTooLarge(const std::string& companyId, const TableMetaEntry& table,
+                             const SyncOutbox::Pending& entry, std::size_t bytes, std::size_t maxBytes);
     // Sends `body` once the page in flight is answered, then settles that one; `page` is then in flight.
     static void sendPage(const std::string& companyId, PageInFlight page, PushBodyText body,
                          std::optional<PageInFlight>& inFlight, std::optional<std::int64_t>& greatestSent);

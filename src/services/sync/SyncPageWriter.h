@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/Json.h"
+#include "services/sync/SyncRowWriter.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Txn;
+struct TableMetaEntry;
+
+// Stores a page of rows from the server as a whole, the way the server checked it before it
+// stored them: two parties that swap their mobile numbers (or three that pass them round) are
+// each refused on their own, as the other still holds the number here, yet fit together. Such
+// rows wait until the page is written; then the local rows they replace set their unique values
+// aside and they are stored together. Only a row that still conflicts (with a row of this
+// machine the page leaves alone, or a parent that never came) is kept aside, with the reason,
+// and the local rows it would have freed keep their values.
+class SyncPageWriter {
+public:
+    SyncPageWriter(Txn& txn, std::string companyId);
+
+    // Stores the row by the rules of SyncRowWriter::upsertOrHold, or lets it wait for `finish`
+    // when a unique key or a reference refuses it as the rows stand now.
+    void upsert(const TableMetaEntry& table, const Json& row);
+    void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
+                     const Json& version, const Json& deviceId);
+    // Stores the waiting rows together and keeps aside those that cannot be; call it once, after
+    // the page's last row and before the transaction commits.
+    void finish();
+
+private:
+    struct Waiting {
+        const TableMetaEntry* table = nullptr;
+        Json row;
+        std::string rowId;
+        // The local row it replaces, while that row's unique values are set aside.
+        std::optional<Json> local;
+    };
+    // A unique key of a table and the column that sets it aside (to null, or to a text no
+    // other row holds).
+    struct UniqueKey {
+        std::vector<std::string> columns;
+        std::string asideColumn;
+        bool asideToNull = false;
+    };
+
+    // One try of the waiting rows with their local rows' values set aside; the rows refused still.
+    std::vector<std::size_t> tryTogether(std::vector<Waiting>& rows);
+    void setAside(Waiting& waiting);
+    // The rows that cannot be stored once `failed` keep their local values: those, and every
+    // row that takes a value one of them holds here.
+    std::vector<bool> keptBack(const std::vector<Waiting>& rows, const std::vector<std::size_t>& failed);
+    std::optional<std::string> keyValue(const UniqueKey& key, const Waiting& waiting, bool local);
+    const std::vector<UniqueKey>& uniqueKeys(const std::string& table);
+
+    Txn& txn_;
+    SyncRowWriter writer_;
+    std::string companyId_;
+    std::vector<Waiting> waiting_;
+    std::map<std::string, std::vector<UniqueKey>> uniqueKeys_;
+};
+
+}  // namespace qv
