@@ -300,6 +300,19 @@ std::int64_t ReturnDocumentQuery::countAtMost(DbSession& session, const ReturnPe
     return row->at("documents").get<std::int64_t>();
 }
 
+ReturnDocumentQuery::Issued ReturnDocumentQuery::countIssuedSales(DbSession& session, const ReturnPeriod& period) {
+    const SideTables tables = tablesOf(Side::Sales);
+    const std::string invoices = "SELECT COUNT(*) FROM invoice d" + periodTest(true, tables.side);
+    const std::string notes = "SELECT COUNT(*) FROM credit_debit_note d" + periodTest(false, tables.side);
+    const auto row = session.queryOne(
+        "SELECT (" + invoices + " AND d.is_cancelled = 0) AS invoices, (" + invoices +
+            " AND d.is_cancelled <> 0) AS cancelled, (" + notes + " AND d.doc_type = 'CREDIT_NOTE') AS credit, (" +
+            notes + " AND d.doc_type = 'DEBIT_NOTE') AS debit",
+        periodArguments(period));
+    return {row->at("invoices").get<std::int64_t>(), row->at("cancelled").get<std::int64_t>(),
+            row->at("credit").get<std::int64_t>(), row->at("debit").get<std::int64_t>()};
+}
+
 void ReturnDocumentQuery::read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit) {
     const SideTables tables = tablesOf(side);
     const Json args = periodArguments(period);

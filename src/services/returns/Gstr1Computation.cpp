@@ -5,7 +5,6 @@
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/CheckedMoney.h"
-#include "domain/TransactionType.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/LargeSupplyThreshold.h"
 #include "services/returns/ReturnChecks.h"
@@ -22,10 +21,7 @@ public:
         : result_(result), withHsn_(withHsn), keepLines_(keepLines) {}
 
     void take(ReturnDocument&& doc) {
-        if (doc.isCancelled) {
-            ++result_.docSummary.cancelledInvoices;
-            return;
-        }
+        if (doc.isCancelled) return;
         ReturnChecks::check(doc, result_.problems);
         if (withHsn_) hsn_.add(doc);
         if (!keepLines_) doc.dropLines();
@@ -79,13 +75,10 @@ private:
 
     // Notes go to the note tables with every line (an exporter's to cdnur, as its invoices go to
     // exports, and a note on a B2CL invoice to cdnur, whatever its own value); an unregistered
-    // party's other small or intra-state notes are netted in the state-wise totals. Every invoice
-    // issued counts in the document summary, whatever table its figures go to. An invoice's lines
-    // outside the tax are reported as such, and the invoice is listed when it has a taxed line.
+    // party's other small or intra-state notes are netted in the state-wise totals. An invoice's
+    // lines outside the tax are reported as such, and the invoice is listed when it has a taxed line.
     void route(ReturnDocument&& doc) {
         if (doc.isNote) {
-            ++(doc.docType == TransactionType::creditNote ? result_.docSummary.creditNotes
-                                                          : result_.docSummary.debitNotes);
             if (Gstr1Result::isExport(doc) || onLargeInvoice(doc)) {
                 result_.cdnur.push_back(std::move(doc));
             } else if (doc.registered()) {
@@ -97,7 +90,6 @@ private:
             }
             return;
         }
-        ++result_.docSummary.invoicesIssued;
         if (Gstr1Result::isExport(doc)) {
             result_.exports.push_back(std::move(doc));
             return;
@@ -161,7 +153,10 @@ Gstr1Result Gstr1Computation::classify(DbSession& session, const Company& compan
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
     Classifier classifier(result, detail != Detail::Totals, detail == Detail::Lines);
-    classifier.reserve(ReturnDocumentQuery::countAtMost(session, period, ReturnDocumentQuery::Side::Sales));
+    // The document summary counts what was issued, whatever table (if any) its figures go to.
+    const ReturnDocumentQuery::Issued issued = ReturnDocumentQuery::countIssuedSales(session, period);
+    result.docSummary = {issued.invoices, issued.cancelledInvoices, issued.creditNotes, issued.debitNotes};
+    classifier.reserve(issued.invoices + issued.cancelledInvoices + issued.creditNotes + issued.debitNotes);
     const auto take = [&](ReturnDocument&& doc) {
         ++result.summary.totalDocuments;
         classifier.take(std::move(doc));
