@@ -9,11 +9,12 @@
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
 // run reads a copy of its own.
+#include "base/LocalTime.h"
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
 #include "common/RatioReporter.h"
 #include "db/AppDatabase.h"
-#include "db/returns/PriorYearSalesQuery.h"
+#include "db/returns/NotesOnInvoicesQuery.h"
 #include "db/returns/ReturnDocumentQuery.h"
 #include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,17 +167,19 @@ std::int64_t floorGstr3B(const qv::ReturnPeriod& period) {
 }
 
 // GSTR-9: the year's sales with their lines (for the HSN part), its purchases' totals, and the
-// previous year's sales and credit notes summed.
+// next year's notes on the year's invoices summed.
 std::int64_t floorGstr9() {
     const Book& book = Book::open();
-    const qv::ReturnPeriod previous = qv::ReturnPeriods::financialYear(book.company.companyId, book.fyId, kYear - 1);
     qv::Database& db = qv::AppDatabase::instance().database();
-    const qv::PriorYearSales invoices =
-        qv::PriorYearSalesQuery::invoices(db, book.company.companyId, previous.fromMs, previous.toMs);
-    const qv::PriorYearSales notes =
-        qv::PriorYearSalesQuery::creditNotes(db, book.company.companyId, previous.fromMs, previous.toMs);
-    return documentsOf(book.year, Side::Sales, true) + documentsOf(book.year, Side::Purchases, false) +
-           invoices.taxable + notes.taxable;
+    const qv::NotesOnInvoicesQuery::Span notes{qv::LocalTime::at(kYear + 1, 4, 1), qv::LocalTime::at(kYear + 1, 12, 1) - 1};
+    const qv::NotesOnInvoicesQuery::Span invoices{book.year.fromMs, book.year.toMs};
+    std::int64_t amended = 0;
+    const std::pair<const char*, const char*> kinds[] = {{"SALE", "CREDIT_NOTE"}, {"SALE", "DEBIT_NOTE"},
+                                                         {"PURCHASE", "DEBIT_NOTE"}};
+    for (const auto& [side, type] : kinds) {
+        amended += qv::NotesOnInvoicesQuery::sums(db, book.company.companyId, side, type, notes, invoices).taxable;
+    }
+    return documentsOf(book.year, Side::Sales, true) + documentsOf(book.year, Side::Purchases, false) + amended;
 }
 
 void BM_FloorGstr1(benchmark::State& state) {

@@ -269,16 +269,36 @@ TEST_F(ReturnScreensWidgetTest, AnnualReturnOfAYearTheCompanyDoesNotHaveSaysSo) 
     EXPECT_FALSE(screen.exportButton()->isVisible());
 }
 
-TEST_F(ReturnScreensWidgetTest, LastMonthIsKeptInsideTheYear) {
-    Gstr3BReportScreen screen(book.company);
-    screen.periodChoice()->setCurrentIndex(1);
-    EXPECT_EQ(screen.state().period().fromMs(), LocalTime::at(2024, 4, 1));
-    EXPECT_EQ(screen.state().period().toMs(), LocalTime::at(2024, 5, 1) - 1);
-    clock.set(LocalTime::at(2024, 4, 10));
-    screen.periodChoice()->setCurrentIndex(0);
-    screen.periodChoice()->setCurrentIndex(1);  // March lies before the year
-    EXPECT_EQ(screen.state().period().fromMs(), LocalTime::at(2024, 4, 1));
-    EXPECT_EQ(screen.state().period().toMs(), LocalTime::at(2024, 4, 1));
+// On 3 April with the new year selected, "Last Month" is March of the year before, and the
+// return reads March's documents in their own year.
+TEST_F(ReturnScreensWidgetTest, LastMonthOnTheThirdOfAprilIsMarchWhicheverYearIsSelected) {
+    book.files.seedYear(Book::kNextYear, Book::kCompany, LocalTime::at(2025, 4, 1), LocalTime::at(2026, 4, 1));
+    Book::Doc march = Book::sale({Book::line(70000)}, Book::kRegistered, "29");
+    march.date = LocalTime::at(2025, 3, 20, 11);
+    book.add(march);
+    clock.set(LocalTime::at(2025, 4, 3, 10));
+    struct Case {
+        const char* year;
+        std::int64_t start, end;
+    };
+    for (const Case& selected : {Case{Book::kNextYear, LocalTime::at(2025, 4, 1), LocalTime::at(2026, 4, 1) - 1},
+                                 Case{Book::kYear, LocalTime::at(2024, 4, 1), LocalTime::at(2025, 4, 1) - 1}}) {
+        SCOPED_TRACE(selected.year);
+        StorageService::addKey("selectedFyId", selected.year);
+        StorageService::addKey("selectedFY", Json{{"start_date", selected.start}, {"end_date", selected.end}}.dump());
+        Gstr1ReportScreen screen(book.company);
+        screen.resize(1000, 640);
+        screen.show();
+        screen.periodChoice()->setCurrentIndex(1);
+        EXPECT_EQ(screen.state().period().fromMs(), LocalTime::at(2025, 3, 1));
+        EXPECT_EQ(screen.state().period().toMs(), LocalTime::at(2025, 4, 1) - 1);
+        EXPECT_EQ(screen.periodDates()->text(), QStringLiteral("2025-03-01 to 2025-03-31"));
+        EXPECT_TRUE(screen.periodDates()->isVisible());
+        generate(screen);
+        EXPECT_EQ(cell(screen.sections(), 0, 0, 1), QStringLiteral("1"));  // Total Documents: March's sale
+        EXPECT_EQ(cell(screen.sections(), 1, 0, 1), QStringLiteral("1"));  // B2B count
+        if (std::string(selected.year) == Book::kNextYear) screenshot(&screen, "Gstr1ReportScreen-LastMonthOn3April");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "db/reports/ReportRepo.h"
+#include "services/reports/ReportCells.h"
 #include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
 #include "services/workbooks/WorkbookCancelled.h"
@@ -108,6 +109,8 @@ QWidget* ReturnScreen::buildHeader() {
         }
         from_->setToolTip(QStringLiteral("From"));
         to_->setToolTip(QStringLiteral("To"));
+        periodDates_ = new QLabel(header);
+        row->addWidget(periodDates_);
         connect(from_, &QDateEdit::userDateChanged, this, [this](QDate day) { state_->period().pickFrom(msOf(day)); });
         connect(to_, &QDateEdit::userDateChanged, this, [this](QDate day) { state_->period().pickTo(msOf(day)); });
         showDates();
@@ -142,6 +145,9 @@ void ReturnScreen::applyPeriod(int index) {
 
 void ReturnScreen::showDates() {
     const bool custom = state_->period().kind() == ReturnPeriodChoice::Kind::customRange;
+    // A preset may reach outside the selected year, so the days it took are always shown.
+    periodDates_->setText(QString::fromStdString(state_->period().text(ReportCells::datePattern())));
+    periodDates_->setVisible(!custom);
     std::optional<std::pair<std::int64_t, std::int64_t>> year;
     try {
         year = ReportRepo::getFinancialYearRange(StorageService::getKey("selectedFY"), Clock::now());

@@ -34,6 +34,8 @@ public:
     ReturnScreenState& state() { return *state_; }
     QTabWidget* sections() const { return tabs_; }
     QComboBox* periodChoice() const { return periodChoice_; }
+    // The dates a period preset computed ("2027-03-01 to 2027-03-31"); none for the annual return.
+    QLabel* periodDates() const { return periodDates_; }
     QToolButton* exportButton() const { return export_; }
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
@@ -59,6 +61,7 @@ private:
     QComboBox* yearChoice_ = nullptr;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
+    QLabel* periodDates_ = nullptr;
     QToolButton* export_ = nullptr;
     QPushButton* generateButton_ = nullptr;
     bool generating_ = false;

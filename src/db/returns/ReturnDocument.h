@@ -42,6 +42,16 @@ struct ReturnDocument {
     std::int64_t outsideLineCount = 0;
     std::vector<ReturnDocumentLine> lines;
 
+    // The invoice a note names, as far as a return asks where that invoice was filed.
+    struct NamedInvoice {
+        std::int64_t docDate = 0;
+        std::int64_t payableAmount = 0;
+        std::optional<std::string> placeOfSupply;
+        std::optional<std::string> partyGstin;
+    };
+    // Notes only, and only when the named invoice is found.
+    std::optional<NamedInvoice> namedInvoice;
+
     // Adds a line, counting it into the figures above.
     void addLine(ReturnDocumentLine line) {
         ++lineCount;

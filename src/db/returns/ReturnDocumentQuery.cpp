@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "db/Statement.h"
+#include "db/years/InvoiceReference.h"
 #include "domain/TransactionType.h"
 
 #include <limits>
@@ -18,13 +19,13 @@ namespace {
 const char* const kHeader =
     "d.doc_id, d.doc_number, d.doc_date, d.place_of_supply, d.doc_type, %CANCELLED% AS is_cancelled, d.party_name, "
     " d.party_gstin, d.taxable_amount_paise, d.payable_amount_paise, d.cgst_paise, d.sgst_paise, "
-    "d.igst_paise, d.cess_paise";
+    "d.igst_paise, d.cess_paise, %NAMED%";
 const char* const kLines =
     ", l.item_hsn, l.quantity, l.unit, l.taxable_amount_paise, l.cgst_paise, l.sgst_paise, l.igst_paise, "
     "l.cess_paise, l.gst_rate, l.gst_category";
 enum Column {
     docId, docNumber, docDate, placeOfSupply, docType, isCancelled, partyName, partyGstin, docTaxable,
-    docPayable, docCgst, docSgst, docIgst, docCess, firstAfterHeader
+    docPayable, docCgst, docSgst, docIgst, docCess, namedDate, namedPayable, namedPlace, namedGstin, firstAfterHeader
 };
 enum LineColumn { hsn = firstAfterHeader, quantity, unit, lineTaxable, lineCgst, lineSgst, lineIgst, lineCess,
                   gstRate, gstCategory };
@@ -49,16 +50,23 @@ std::string periodTest(bool invoices, const char* side) {
            " AND d.status = 'POSTED' AND d.fy_id = ?2 AND d.doc_date BETWEEN ?3 AND ?4";
 }
 
-// A table's documents joined to their undeleted lines. A note that only adjusts a value has no
-// lines; it counts once its header carries tax, since its voucher moved that tax on the GST ledgers.
-std::string withLines(bool invoices) {
-    return invoices ? " FROM invoice d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0"
-                    : " FROM credit_debit_note d LEFT JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0";
+// A table's documents joined to their undeleted lines, a note also to the invoice of the side it
+// names (where that invoice was filed decides where the note is). A note that only adjusts a
+// value has no lines; it counts once its header carries tax, since its voucher moved that tax on
+// the GST ledgers.
+std::string withLines(bool invoices, const char* side) {
+    if (invoices) return " FROM invoice d JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0";
+    return " FROM credit_debit_note d LEFT JOIN invoice r ON r.doc_id = " +
+           InvoiceReference::idSql("d.company_id", "d.fy_id", "d.reference_no", std::string("'") + side + "'") +
+           " LEFT JOIN line_item l ON l.doc_id = d.doc_id AND l.is_deleted = 0";
 }
 
 std::string headerColumns(bool invoices) {
     std::string columns = kHeader;
     columns.replace(columns.find("%CANCELLED%"), 11, invoices ? "d.is_cancelled" : "0");
+    columns.replace(columns.find("%NAMED%"), 7,
+                    invoices ? "NULL, NULL, NULL, NULL"
+                             : "r.doc_date, r.payable_amount_paise, r.place_of_supply, r.party_gstin");
     return columns;
 }
 
@@ -66,7 +74,7 @@ std::string headerColumns(bool invoices) {
 std::string periodRows(bool invoices, const char* side) {
     const std::string counted =
         invoices ? "" : " AND (l.doc_id IS NOT NULL OR d.cgst_paise + d.sgst_paise + d.igst_paise + d.cess_paise <> 0)";
-    return withLines(invoices) + periodTest(invoices, side) + counted;
+    return withLines(invoices, side) + periodTest(invoices, side) + counted;
 }
 
 // Invoices come in the order of their list index (company, year, type, date, id), so the read
@@ -78,8 +86,8 @@ std::string selection(bool invoices, const char* side) {
 }
 
 // One document of the table with every line, read as `selection` reads it.
-std::string oneDocument(bool invoices) {
-    return "SELECT " + headerColumns(invoices) + kLines + withLines(invoices) + " WHERE d.doc_id = ?1";
+std::string oneDocument(bool invoices, const char* side) {
+    return "SELECT " + headerColumns(invoices) + kLines + withLines(invoices, side) + " WHERE d.doc_id = ?1";
 }
 
 // How many lines a packed field of a totals row counts; a document with more is read with its lines.
@@ -153,6 +161,11 @@ ReturnDocument header(const Statement& row, const char* loweringNote) {
     doc.igstAmount = amount(row, Column::docIgst);
     doc.cessAmount = amount(row, Column::docCess);
     doc.sign = doc.docType == loweringNote ? -1 : 1;
+    if (!row.columnIsNull(Column::namedDate)) {
+        doc.namedInvoice = ReturnDocument::NamedInvoice{amount(row, Column::namedDate), amount(row, Column::namedPayable),
+                                                        optionalText(row, Column::namedPlace),
+                                                        optionalText(row, Column::namedGstin)};
+    }
     return doc;
 }
 
@@ -255,7 +268,7 @@ void readTotalsOf(DbSession& session, bool invoices, const SideTables& tables, c
         }
     });
     for (const std::size_t at : toRead) {
-        readWithLines(session, oneDocument(invoices), Json::array({held[at].docId}), tables.loweringNote,
+        readWithLines(session, oneDocument(invoices, tables.side), Json::array({held[at].docId}), tables.loweringNote,
                       [&](ReturnDocument&& doc) { held[at] = std::move(doc); });
     }
     for (ReturnDocument& doc : held) visit(std::move(doc));
@@ -285,6 +298,19 @@ std::int64_t ReturnDocumentQuery::countAtMost(DbSession& session, const ReturnPe
                                           periodTest(false, tables.side) + ") AS documents",
                                       periodArguments(period));
     return row->at("documents").get<std::int64_t>();
+}
+
+ReturnDocumentQuery::Issued ReturnDocumentQuery::countIssuedSales(DbSession& session, const ReturnPeriod& period) {
+    const SideTables tables = tablesOf(Side::Sales);
+    const std::string invoices = "SELECT COUNT(*) FROM invoice d" + periodTest(true, tables.side);
+    const std::string notes = "SELECT COUNT(*) FROM credit_debit_note d" + periodTest(false, tables.side);
+    const auto row = session.queryOne(
+        "SELECT (" + invoices + " AND d.is_cancelled = 0) AS invoices, (" + invoices +
+            " AND d.is_cancelled <> 0) AS cancelled, (" + notes + " AND d.doc_type = 'CREDIT_NOTE') AS credit, (" +
+            notes + " AND d.doc_type = 'DEBIT_NOTE') AS debit",
+        periodArguments(period));
+    return {row->at("invoices").get<std::int64_t>(), row->at("cancelled").get<std::int64_t>(),
+            row->at("credit").get<std::int64_t>(), row->at("debit").get<std::int64_t>()};
 }
 
 void ReturnDocumentQuery::read(DbSession& session, const ReturnPeriod& period, Side side, const Visit& visit) {

@@ -33,6 +33,16 @@ public:
     // lists that keep them: a year's lists grown one document at a time move every document
     // several times over.
     static std::int64_t countAtMost(DbSession& session, const ReturnPeriod& period, Side side);
+
+    // The sale documents issued in the period, whatever a return files of them: invoices (the
+    // cancelled apart) and notes by type, a note that only adjusts a value included.
+    struct Issued {
+        std::int64_t invoices = 0;
+        std::int64_t cancelledInvoices = 0;
+        std::int64_t creditNotes = 0;
+        std::int64_t debitNotes = 0;
+    };
+    static Issued countIssuedSales(DbSession& session, const ReturnPeriod& period);
 };
 
 }  // namespace qv

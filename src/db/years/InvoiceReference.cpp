@@ -33,4 +33,11 @@ std::string InvoiceReference::numberSql(const std::string& company, const std::s
     return "IFNULL(" + namedInvoice("doc_number", company, reference) + ", " + reference + ")";
 }
 
+std::string InvoiceReference::idSql(const std::string& company, const std::string& ownFy,
+                                    const std::string& reference, const std::string& docType) {
+    return "COALESCE(" + namedInvoice("doc_id", company, reference) +
+           ", (SELECT n.doc_id FROM invoice n WHERE n.company_id = " + company + " AND n.doc_type = " + docType +
+           " AND n.doc_number = " + reference + " AND n.fy_id = " + ownFy + " LIMIT 1))";
+}
+
 }  // namespace qv

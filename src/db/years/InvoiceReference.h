@@ -22,6 +22,11 @@ public:
     // the reference itself.
     static std::string yearSql(const std::string& company, const std::string& ownFy, const std::string& reference);
     static std::string numberSql(const std::string& company, const std::string& reference);
+    // SQL expression for the id of the named invoice of type `docType` (an SQL text value): the
+    // invoice whose id the reference is, else the one of that number in the document's own year;
+    // null when neither exists.
+    static std::string idSql(const std::string& company, const std::string& ownFy, const std::string& reference,
+                             const std::string& docType);
 };
 
 }  // namespace qv

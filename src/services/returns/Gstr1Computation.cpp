@@ -2,9 +2,9 @@
 
 #include "db/AppDatabase.h"
 #include "db/returns/ReturnDocumentQuery.h"
+#include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/CheckedMoney.h"
-#include "domain/TransactionType.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/LargeSupplyThreshold.h"
 #include "services/returns/ReturnChecks.h"
@@ -21,10 +21,7 @@ public:
         : result_(result), withHsn_(withHsn), keepLines_(keepLines) {}
 
     void take(ReturnDocument&& doc) {
-        if (doc.isCancelled) {
-            ++result_.docSummary.cancelledInvoices;
-            return;
-        }
+        if (doc.isCancelled) return;
         ReturnChecks::check(doc, result_.problems);
         if (withHsn_) hsn_.add(doc);
         if (!keepLines_) doc.dropLines();
@@ -36,6 +33,14 @@ public:
 
     void finish() {
         result_.uncodedLines = hsn_.uncoded();
+        if (result_.uncodedLines) {
+            // The portal's HSN summary takes coded lines only: what it leaves out is said.
+            const std::int64_t lines = hsn_.uncodedLineCount();
+            result_.problems.push_back(std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+                                       " without an HSN code, taxable value " +
+                                       CommonUtil::paiseToRupees(result_.uncodedLines->figures.taxable) +
+                                       ", left out of the HSN summary");
+        }
         result_.hsn = hsn_.take();
     }
 
@@ -52,23 +57,29 @@ private:
     bool keepLines_;
     HsnSummary hsn_;
 
-    bool interState(const ReturnDocument& doc) const {
-        const std::string_view place = doc.placeOfSupply ? std::string_view(*doc.placeOfSupply) : std::string_view();
+    bool interState(const std::optional<std::string>& placeOfSupply) const {
+        const std::string_view place = placeOfSupply ? std::string_view(*placeOfSupply) : std::string_view();
         return place != result_.companyStateCode;
     }
+    bool interState(const ReturnDocument& doc) const { return interState(doc.placeOfSupply); }
     static bool large(const ReturnDocument& doc) {
         return LargeSupplyThreshold::isLarge(doc.invoiceValue(), doc.docDate);
     }
+    // The note names an invoice that went to B2CL: inter-state, to an unregistered party and
+    // above the threshold of its own date.
+    bool onLargeInvoice(const ReturnDocument& note) const {
+        const auto& named = note.namedInvoice;
+        return named && !(named->partyGstin && !named->partyGstin->empty()) && interState(named->placeOfSupply) &&
+               LargeSupplyThreshold::isLarge(named->payableAmount, named->docDate);
+    }
 
     // Notes go to the note tables with every line (an exporter's to cdnur, as its invoices go to
-    // exports); an unregistered party's small or intra-state notes are netted in the state-wise
-    // totals. An invoice's lines outside the tax are reported as such, and the invoice is listed
-    // when it has a taxed line.
+    // exports, and a note on a B2CL invoice to cdnur, whatever its own value); an unregistered
+    // party's other small or intra-state notes are netted in the state-wise totals. An invoice's
+    // lines outside the tax are reported as such, and the invoice is listed when it has a taxed line.
     void route(ReturnDocument&& doc) {
         if (doc.isNote) {
-            ++(doc.docType == TransactionType::creditNote ? result_.docSummary.creditNotes
-                                                          : result_.docSummary.debitNotes);
-            if (Gstr1Result::isExport(doc)) {
+            if (Gstr1Result::isExport(doc) || onLargeInvoice(doc)) {
                 result_.cdnur.push_back(std::move(doc));
             } else if (doc.registered()) {
                 result_.cdnr.push_back(std::move(doc));
@@ -85,7 +96,6 @@ private:
         }
         addOutsideTax(doc);
         if (doc.whollyOutsideTax()) return;
-        ++result_.docSummary.invoicesIssued;
         if (doc.registered()) {
             result_.b2b.push_back(std::move(doc));
         } else if (!interState(doc) || !large(doc)) {
@@ -143,7 +153,10 @@ Gstr1Result Gstr1Computation::classify(DbSession& session, const Company& compan
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
     Classifier classifier(result, detail != Detail::Totals, detail == Detail::Lines);
-    classifier.reserve(ReturnDocumentQuery::countAtMost(session, period, ReturnDocumentQuery::Side::Sales));
+    // The document summary counts what was issued, whatever table (if any) its figures go to.
+    const ReturnDocumentQuery::Issued issued = ReturnDocumentQuery::countIssuedSales(session, period);
+    result.docSummary = {issued.invoices, issued.cancelledInvoices, issued.creditNotes, issued.debitNotes};
+    classifier.reserve(issued.invoices + issued.cancelledInvoices + issued.creditNotes + issued.debitNotes);
     const auto take = [&](ReturnDocument&& doc) {
         ++result.summary.totalDocuments;
         classifier.take(std::move(doc));

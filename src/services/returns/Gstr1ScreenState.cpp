@@ -47,6 +47,7 @@ std::vector<ReturnCard> Gstr1ScreenState::cards() const {
     out.push_back({"HSN Summary", {{"Count", count(r.hsn.size())}}});
     out.push_back({"Document Summary",
                    {{"Invoices Issued", std::to_string(r.docSummary.invoicesIssued)},
+                    {"Invoices Cancelled", std::to_string(r.docSummary.cancelledInvoices)},
                     {"Credit Notes", std::to_string(r.docSummary.creditNotes)},
                     {"Debit Notes", std::to_string(r.docSummary.debitNotes)},
                     {"Net Issued", std::to_string(r.docSummary.netIssued())}}});

@@ -2,6 +2,7 @@
 
 #include "db/AppDatabase.h"
 #include "domain/CheckedMoney.h"
+#include "domain/CommonUtil.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
 
@@ -44,6 +45,21 @@ void addOutward(Gstr3BResult& result, const Gstr1Result& outward, const std::vec
             addInterState(result.interStateUnregistered, doc);
         }
     }
+}
+
+// Table 3.2 declares supplies, never a negative figure: a place of supply whose notes on earlier
+// supplies outweigh the period's supplies is left out, and the preparer is told why.
+void dropNetReturns(Gstr3BResult& result) {
+    auto& supplies = result.interStateUnregistered;
+    for (const InterStateSupply& supply : supplies) {
+        if (supply.unregistered >= 0 && supply.igst >= 0) continue;
+        result.problems.push_back("Place of supply " + supply.placeOfSupply +
+                                  ": supplies to unregistered persons net " +
+                                  CommonUtil::paiseToRupees(supply.unregistered) + " (IGST " +
+                                  CommonUtil::paiseToRupees(supply.igst) + "), left out of table 3.2");
+    }
+    std::erase_if(supplies,
+                  [](const InterStateSupply& supply) { return supply.unregistered < 0 || supply.igst < 0; });
 }
 
 // Credit of one head used against a tax, as far as both go.
@@ -98,6 +114,7 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
     setOff(result.taxPayable, result.netItc, result.itcUtilised, result.cashPayable);
     result.problems = outward.problems;
     result.problems.insert(result.problems.end(), inward.problems.begin(), inward.problems.end());
+    dropNetReturns(result);
     return result;
 }
 

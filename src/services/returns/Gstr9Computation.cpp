@@ -1,7 +1,8 @@
 #include "services/returns/Gstr9Computation.h"
 
 #include "db/AppDatabase.h"
-#include "db/returns/PriorYearSalesQuery.h"
+#include "base/LocalTime.h"
+#include "db/returns/NotesOnInvoicesQuery.h"
 #include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
@@ -12,7 +13,24 @@ namespace qv {
 
 namespace {
 
-TaxFigures figuresOf(const PriorYearSales& sums) { return {sums.taxable, sums.cgst, sums.sgst, sums.igst, 0}; }
+TaxFigures figuresOf(const NoteSums& sums) { return {sums.taxable, sums.cgst, sums.sgst, sums.igst, sums.cess}; }
+
+// The year's invoices amended in the next year's returns: the notes dated from the next 1 April to
+// 30 November (the last month whose returns may still amend the year) that name an invoice of
+// the year. The year before is not declared again: its returns declared it.
+Gstr9Result::PartV amendedNextYear(DbSession& session, const std::string& companyId, int startYear,
+                                   const ReturnPeriod& year) {
+    const NotesOnInvoicesQuery::Span notes{LocalTime::at(startYear + 1, 4, 1), LocalTime::at(startYear + 1, 12, 1) - 1};
+    const NotesOnInvoicesQuery::Span invoices{year.fromMs, year.toMs};
+    const auto sums = [&](const char* side, const char* noteType) {
+        return NotesOnInvoicesQuery::sums(session, companyId, side, noteType, notes, invoices);
+    };
+    Gstr9Result::PartV part;
+    part.creditNotes = figuresOf(sums("SALE", "CREDIT_NOTE"));
+    part.debitNotes = figuresOf(sums("SALE", "DEBIT_NOTE"));
+    part.itcReversed = figuresOf(sums("PURCHASE", "DEBIT_NOTE")).tax();
+    return part;
+}
 
 }  // namespace
 
@@ -23,7 +41,6 @@ Gstr9Result Gstr9Computation::compute(const Company& company, int startYear, con
 Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company, int startYear,
                                       const std::string& fyId) {
     const ReturnPeriod year = ReturnPeriods::financialYear(company.companyId, fyId, startYear);
-    const ReturnPeriod previous = ReturnPeriods::financialYear(company.companyId, fyId, startYear - 1);
     const Gstr1Result outward = Gstr1Computation::computeSummaries(session, company, year);
     // Part VI is the outward HSN summary; the inward one goes into no part.
     const Gstr3BResult summary = Gstr3BComputation::from(outward, Gstr2Computation::computeTotals(session, year));
@@ -37,10 +54,7 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
     result.nilExemptNonGst = summary.nilExemptNonGst();
     result.partIII = summary.netItc;
     result.partIV = summary.taxPayable;
-    result.partV.previousFySupplies =
-        figuresOf(PriorYearSalesQuery::invoices(session, company.companyId, previous.fromMs, previous.toMs));
-    result.partV.previousFyCreditNotes =
-        figuresOf(PriorYearSalesQuery::creditNotes(session, company.companyId, previous.fromMs, previous.toMs));
+    result.partV = amendedNextYear(session, company.companyId, startYear, year);
     result.partVI = outward.hsn;
     if (outward.uncodedLines) result.partVI.push_back(*outward.uncodedLines);
     result.problems = summary.problems;

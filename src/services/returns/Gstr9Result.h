@@ -31,11 +31,13 @@ struct Gstr9Result {
     // Tax payable.
     TaxHeads partIV;
 
+    // The year's own transactions declared in the next year's returns, up to 30 November: the
+    // notes dated then that name an invoice of this year, their figures as stored.
     struct PartV {
-        TaxFigures previousFySupplies;      // posted sales of the year before
-        TaxFigures previousFyCreditNotes;   // sale credit notes of the year before, as stored
-        std::int64_t itcReversedPreviousFy = 0;
-        std::int64_t itcAvailedPreviousFy = 0;
+        TaxFigures creditNotes;  // on sales: they reduce the year's supplies
+        TaxFigures debitNotes;   // on sales: they add to them
+        std::int64_t itcReversed = 0;  // the tax of debit notes on the year's purchases
+        std::int64_t itcAvailed = 0;
         std::int64_t differentialTaxPaid = 0;
     } partV;
 

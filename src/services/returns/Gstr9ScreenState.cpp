@@ -17,7 +17,7 @@ std::vector<ReturnTree> annualHeads(const TaxHeads& t) {
             annualRupees("total", t.total())};
 }
 
-ReturnTree previousYear(const char* key, const TaxFigures& f) {
+ReturnTree amendments(const char* key, const TaxFigures& f) {
     return ReturnTree::group(key, {annualRupees("taxable", f.taxable), annualRupees("igst", f.igst), annualRupees("cgst", f.cgst),
                                    annualRupees("sgst", f.sgst)});
 }
@@ -49,11 +49,11 @@ std::vector<std::pair<std::string, ReturnTree>> Gstr9ScreenState::parts() const 
                          annualRupees("nilExemptNonGst", r.nilExemptNonGst)})},
         {"Part III \u2013 ITC Details", part("partIII", {ReturnTree::group("itcAvailed", annualHeads(r.partIII))})},
         {"Part IV \u2013 Tax Paid", part("partIV", annualHeads(r.partIV))},
-        {"Part V \u2013 Previous FY Adjustments",
-         part("partV", {previousYear("previousFySuppliesDeclaredNow", r.partV.previousFySupplies),
-                        previousYear("previousFyCreditNotesDeclaredNow", r.partV.previousFyCreditNotes),
-                        annualRupees("itcReversedPreviousFy", r.partV.itcReversedPreviousFy),
-                        annualRupees("itcAvailedPreviousFy", r.partV.itcAvailedPreviousFy),
+        {"Part V \u2013 This Year's Invoices Amended Next Year (to 30 November)",
+         part("partV", {amendments("creditNotesDeclaredNextYear", r.partV.creditNotes),
+                        amendments("debitNotesDeclaredNextYear", r.partV.debitNotes),
+                        annualRupees("itcReversedNextYear", r.partV.itcReversed),
+                        annualRupees("itcAvailedNextYear", r.partV.itcAvailed),
                         annualRupees("differentialTaxPaid", r.partV.differentialTaxPaid)})},
         {"Part VI \u2013 HSN Summary", ReturnTree::list("hsnSummary", std::move(hsnRows))},
     };

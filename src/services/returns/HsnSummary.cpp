@@ -14,6 +14,7 @@ void HsnSummary::add(const ReturnDocument& doc) {
     for (const ReturnDocumentLine& line : doc.lines) {
         const bool coded = line.hsn && !line.hsn->empty();
         if (!coded && !uncoded_) uncoded_ = HsnEntry{"", line.unit, Decimal(), {}};
+        if (!coded) ++uncodedLines_;
         HsnEntry& entry = coded ? entryFor(*line.hsn, line.unit) : *uncoded_;
         // A quantity that is not a number adds nothing, the amounts of its line still count.
         if (const auto quantity = Decimal::parse(line.quantity)) {

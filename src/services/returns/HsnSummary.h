@@ -21,11 +21,13 @@ public:
     std::vector<HsnEntry> take() { return std::move(entries_); }
     // The lines without a code (an entry with an empty code), when there were any.
     const std::optional<HsnEntry>& uncoded() const { return uncoded_; }
+    std::int64_t uncodedLineCount() const { return uncodedLines_; }
 
 private:
     std::vector<HsnEntry> entries_;
     std::unordered_map<std::string, std::size_t, ShortTextHash> byCode_;
     std::optional<HsnEntry> uncoded_;
+    std::int64_t uncodedLines_ = 0;
 
     HsnEntry& entryFor(const std::string& code, const std::string& unit);
 };

@@ -1,6 +1,7 @@
 #include "services/returns/ReturnPeriodChoice.h"
 
 #include "base/LocalTime.h"
+#include "services/reports/ReportCells.h"
 
 namespace qv {
 
@@ -23,13 +24,16 @@ std::int64_t dayEnd(std::int64_t ms) {
 ReturnPeriodChoice::ReturnPeriodChoice(std::int64_t nowMs) : from_(monthStart(nowMs, 0)), to_(nowMs) {}
 
 void ReturnPeriodChoice::apply(Kind kind, std::int64_t nowMs, std::int64_t yearStart, std::int64_t yearEnd) {
-    const std::int64_t anchor = nowMs > yearEnd ? yearEnd : nowMs;
     kind_ = kind;
     if (kind != Kind::customRange) {
+        // A month is filed after it ends, often once the next year has begun and been selected:
+        // on 3 April "Last Month" is March, whatever year is selected.
         const int back = kind == Kind::lastMonth ? 1 : 0;
-        from_ = monthStart(anchor, back);
-        to_ = monthStart(anchor, back - 1) - 1;
+        from_ = monthStart(nowMs, back);
+        to_ = monthStart(nowMs, back - 1) - 1;
+        return;
     }
+    // Days are picked inside the selected year.
     if (from_ < yearStart) from_ = yearStart;
     if (to_ > yearEnd) to_ = yearEnd;
     if (from_ > to_) from_ = to_ = yearStart;
@@ -43,6 +47,10 @@ void ReturnPeriodChoice::pickFrom(std::int64_t dayMs) {
 void ReturnPeriodChoice::pickTo(std::int64_t dayMs) {
     kind_ = Kind::customRange;
     to_ = dayEnd(dayMs);
+}
+
+std::string ReturnPeriodChoice::text(const std::string& datePattern) const {
+    return ReportCells::date(from_, datePattern) + " to " + ReportCells::date(to_, datePattern);
 }
 
 std::string ReturnPeriodChoice::refusal() const {

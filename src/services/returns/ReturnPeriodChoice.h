@@ -5,8 +5,9 @@
 
 namespace qv {
 
-// The period a monthly return is asked for: "This Month", "Last Month" or "Custom Range",
-// kept inside the selected financial year, each range running to the end of its last day.
+// The period a monthly return is asked for: "This Month" and "Last Month" counted from today,
+// whatever financial year is selected, or a "Custom Range" kept inside the selected year; each
+// range runs to the end of its last day.
 class ReturnPeriodChoice {
 public:
     enum class Kind { thisMonth, lastMonth, customRange };
@@ -14,7 +15,7 @@ public:
     // Starts as "This Month" from its first day to `nowMs`, not yet kept inside the year.
     explicit ReturnPeriodChoice(std::int64_t nowMs);
 
-    // `yearStart`/`yearEnd`: the selected financial year's bounds (ms).
+    // `yearStart`/`yearEnd`: the selected financial year's bounds (ms), which hold a custom range.
     void apply(Kind kind, std::int64_t nowMs, std::int64_t yearStart, std::int64_t yearEnd);
     // A picked day: From at its start, To at its end.
     void pickFrom(std::int64_t dayMs);
@@ -23,6 +24,8 @@ public:
     // The refusal of the current dates ("Start date cannot be after end date", "Date range cannot
     // be greater than 1 year"), or the empty text.
     std::string refusal() const;
+    // The dates as the screen shows them, in `datePattern` ("2027-03-01 to 2027-03-31").
+    std::string text(const std::string& datePattern) const;
 
     Kind kind() const { return kind_; }
     std::int64_t fromMs() const { return from_; }

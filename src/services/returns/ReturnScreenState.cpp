@@ -48,7 +48,14 @@ std::string ReturnScreenState::generate() {
             return std::string("Error: ") + error.what();
         }
     } else {
-        fyId = StorageService::getKey("selectedFyId").value_or("");
+        // A month counted from today may lie in the year before the selected one (on 3 April,
+        // March): its documents are read in the year that holds them.
+        try {
+            fyId = ReportRepo::financialYearOf(company_.companyId, period_.fromMs())
+                       .value_or(StorageService::getKey("selectedFyId").value_or(""));
+        } catch (const std::exception& error) {
+            return std::string("Failed: ") + error.what();
+        }
         if (fyId.empty()) return "Failed: No financial year is selected";
     }
     try {

@@ -216,7 +216,7 @@ std::filesystem::path ReturnWorkbooks::writeGstr3B(const std::filesystem::path& 
 std::filesystem::path ReturnWorkbooks::writeGstr9(const std::filesystem::path& folder, const Gstr9Result& result,
                                                   const ReturnSheets::Progress& progress) {
     const auto path = folder / gstr9FileName(result);
-    S sheets(path, 36 + 6 * static_cast<std::int64_t>(result.partVI.size()), progress);
+    S sheets(path, 37 + 6 * static_cast<std::int64_t>(result.partVI.size()), progress);
     const std::vector<std::string> header = {"Particulars", "Value"};
     sheets.sheet("Part I", header);
     for (const auto& [label, value] : std::vector<std::pair<const char*, std::string>>{
@@ -233,10 +233,11 @@ std::filesystem::path ReturnWorkbooks::writeGstr9(const std::filesystem::path& f
     sheets.sheet("Part IV", header);
     headsRows(sheets, "Tax Payable > ", result.partIV);
     sheets.sheet("Part V", header);
-    figuresRows(sheets, "Previous FY Supplies Declared Now > ", result.partV.previousFySupplies);
-    figuresRows(sheets, "Previous FY Credit Notes Declared Now > ", result.partV.previousFyCreditNotes);
-    valueRow(sheets, "ITC Reversed Previous FY", result.partV.itcReversedPreviousFy);
-    valueRow(sheets, "ITC Availed Previous FY", result.partV.itcAvailedPreviousFy);
+    sheets.row({S::text("Holds"), S::text("This year's invoices amended in the next year's returns (notes to 30 November)")});
+    figuresRows(sheets, "Credit Notes Declared Next Year > ", result.partV.creditNotes);
+    figuresRows(sheets, "Debit Notes Declared Next Year > ", result.partV.debitNotes);
+    valueRow(sheets, "ITC Reversed Next Year", result.partV.itcReversed);
+    valueRow(sheets, "ITC Availed Next Year", result.partV.itcAvailed);
     valueRow(sheets, "Differential Tax Paid", result.partV.differentialTaxPaid);
     sheets.sheet("Part VI", {"HSN", "Qty", "Taxable Value", "IGST", "CGST", "SGST", "Cess"});
     for (const HsnEntry& entry : result.partVI) {

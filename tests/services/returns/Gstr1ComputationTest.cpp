@@ -117,7 +117,7 @@ TEST_F(Gstr1ComputationTest, LinesOutsideTheTaxGoToTheirBucketsLineByLine) {
     EXPECT_EQ(result.nilRated()[1].nonGst, 2500);
     ASSERT_EQ(result.b2cs.size(), 1u);
     EXPECT_EQ(result.b2cs[0].taxedValue(), 10000);
-    EXPECT_EQ(result.docSummary.invoicesIssued, 1);
+    EXPECT_EQ(result.docSummary.invoicesIssued, 3);  // bills wholly outside the tax were issued too
 }
 
 TEST_F(Gstr1ComputationTest, CreditNoteLowersHsnAndTotals) {

@@ -164,9 +164,10 @@ TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
     EXPECT_EQ(hsn[0]["members"]["qty"], "7");  // nine lines less the two credited
 
     const Json& docs = members["doc_issue"]["members"]["doc_det"];
-    EXPECT_EQ(docs[0]["members"]["num"], 5);  // b2b 2, b2cl 1, b2cs 1, and the cancelled one
+    // b2b 2, b2cl 1, b2cs 1, the wholly nil-rated bill, the export, and the cancelled one
+    EXPECT_EQ(docs[0]["members"]["num"], 7);
     EXPECT_EQ(docs[0]["members"]["cancel"], 1);
-    EXPECT_EQ(docs[0]["members"]["net_issue"], 4);
+    EXPECT_EQ(docs[0]["members"]["net_issue"], 6);
     EXPECT_EQ(docs[1]["members"]["num"], 2);
     EXPECT_EQ(docs[2]["members"]["num"], 1);
 }

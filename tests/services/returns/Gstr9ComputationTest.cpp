@@ -28,25 +28,65 @@ TEST(Gstr9ComputationTest, YearRunsFromAprilToTheLastMillisecondOfMarch) {
     EXPECT_EQ(result.partI.financialYear, "FY 2024-2025");
 }
 
-TEST(Gstr9ComputationTest, PreviousYearSalesCountWhateverYearTheyAreFiledUnder) {
+// Part V holds the year's invoices as the next year's returns amended them, up to 30 November;
+// never the year before's sales, which its own returns declared.
+TEST(Gstr9ComputationTest, PartVHoldsTheNextYearsNotesOnTheYearsInvoices) {
     Book book;
-    book.add(datedSale(LocalTime::at(2023, 10, 5), 10000));
-    Book::Doc cancelled = datedSale(LocalTime::at(2023, 11, 5), 50000);
-    cancelled.cancelled = 1;
-    book.add(cancelled);
-    Book::Doc credit = Book::note("CREDIT_NOTE", "SALE", {Book::line(3000)});
-    credit.date = LocalTime::at(2024, 1, 5);
-    book.add(credit);
-    book.company.gstin.reset();
-    book.company.companyState.reset();
+    book.add(datedSale(LocalTime::at(2023, 10, 5), 10000));  // the year before: in no Part V of 2024
+    const std::string may = book.add(datedSale(LocalTime::at(2024, 5, 10), 20000));
+    Book::Doc marchSale = datedSale(LocalTime::at(2025, 3, 28), 40000);
+    marchSale.number = "INV/MAR";
+    const std::string march = book.add(marchSale);
+    Book::Doc nextYearSale = datedSale(LocalTime::at(2025, 4, 2), 80000);
+    nextYearSale.fyId = Book::kNextYear;
+    const std::string nextYears = book.add(nextYearSale);
+    Book::Doc bought = Book::purchase({Book::line(50000)});
+    const std::string purchase = book.add(bought);
+
+    struct Note {
+        const char* what;
+        const char* type;
+        const char* side;
+        std::int64_t date;
+        std::string reference;
+        std::int64_t taxable;
+        bool inPartV;
+    };
+    const std::vector<Note> notes = {
+        {"April credit note on a March invoice", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 4, 5), march, 1000, true},
+        {"debit note on the last day", "DEBIT_NOTE", "SALE", LocalTime::at(2025, 12, 1) - 1, may, 300, true},
+        {"credit note after 30 November", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 12, 1), may, 7000, false},
+        {"credit note of the year itself", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 3, 30), "INV/MAR", 5000, false},
+        {"credit note on the next year's invoice", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 5, 5), nextYears, 9000, false},
+        {"return of the year's purchase", "DEBIT_NOTE", "PURCHASE", LocalTime::at(2025, 6, 5), purchase, 2000, true},
+        {"credit note on the year before's sale", "CREDIT_NOTE", "SALE", LocalTime::at(2024, 6, 5), "D1", 600, false},
+    };
+    for (const Note& note : notes) {
+        Book::Doc doc = Book::note(note.type, note.side, {Book::line(note.taxable)}, std::string(Book::kRegistered));
+        doc.date = note.date;
+        doc.fyId = note.date >= LocalTime::at(2025, 4, 1) ? Book::kNextYear : Book::kYear;
+        doc.reference = note.reference;
+        book.add(doc);
+    }
+    TaxFigures credit, debit;
+    std::int64_t reversed = 0;
+    for (const Note& note : notes) {
+        if (!note.inPartV) continue;
+        const TaxFigures figures{note.taxable, note.taxable * 9 / 100, note.taxable * 9 / 100, 0, 0};
+        if (std::string(note.side) == "PURCHASE") {
+            reversed += figures.tax();
+        } else {
+            (std::string(note.type) == "CREDIT_NOTE" ? credit : debit) += figures;
+        }
+    }
     const Gstr9Result result = Gstr9Computation::compute(book.company, 2024, Book::kYear);
-    EXPECT_EQ(result.partV.previousFySupplies.taxable, 10000);
-    EXPECT_EQ(result.partV.previousFySupplies.cgst, 900);
-    EXPECT_EQ(result.partV.previousFyCreditNotes.taxable, 3000);
-    EXPECT_EQ(result.partV.itcAvailedPreviousFy, 0);
-    EXPECT_FALSE(result.partI.gstin.has_value());
-    EXPECT_FALSE(result.partI.state.has_value());
-    EXPECT_EQ(result.partII.taxable, 0);
+    EXPECT_EQ(result.partV.creditNotes, credit);
+    EXPECT_EQ(result.partV.debitNotes, debit);
+    EXPECT_EQ(result.partV.itcReversed, reversed);
+    EXPECT_EQ(result.partV.itcAvailed, 0);
+    // The year before has no notes of this year on its invoices but the one dated in this year.
+    const Gstr9Result before = Gstr9Computation::compute(book.company, 2023, Book::kYear);
+    EXPECT_EQ(before.partV.creditNotes.taxable, 600);
 }
 
 // Part VI holds every line: those without an HSN code in a row of their own, after the codes.

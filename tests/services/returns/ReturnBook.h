@@ -16,6 +16,11 @@ namespace qv::test {
 // read. Foreign keys are off, so lines need no item rows.
 class ReturnBook {
 public:
+    static constexpr const char* kCompany = "c1";
+    static constexpr const char* kYear = "fy24";
+    static constexpr const char* kNextYear = "fy25";  // no year row: the returns read by date
+    static constexpr const char* kRegistered = "29AABCA0001A1ZS";
+
     struct Line {
         std::int64_t taxable = 0;
         std::int64_t gstRate = 1800;
@@ -38,11 +43,9 @@ public:
         std::optional<std::int64_t> payable;  // defaults to taxable + tax
         int cancelled = 0;
         std::string status = "POSTED";
+        std::optional<std::string> reference;  // a note's invoice: its number in the note's year, or its id
+        std::string fyId = kYear;
     };
-
-    static constexpr const char* kCompany = "c1";
-    static constexpr const char* kYear = "fy24";
-    static constexpr const char* kRegistered = "29AABCA0001A1ZS";
 
     ReturnBook() {
         files.seedCompany(kCompany);
@@ -86,7 +89,7 @@ public:
                                {"line_total_paise", line.taxable + tax + line.cess}, {"created_at", 0},
                                {"updated_at", 0}, {"device_id", "dev"}});
         }
-        Json row = {{"doc_id", id}, {"company_id", kCompany}, {"fy_id", kYear}, {"party_name", "Party " + doc.number},
+        Json row = {{"doc_id", id}, {"company_id", kCompany}, {"fy_id", doc.fyId}, {"party_name", "Party " + doc.number},
                     {"party_pincode", "1"}, {"party_state", "S"}, {"party_mobile", "9"},
                     {"ship_party_name", "P"}, {"ship_party_pincode", "1"}, {"ship_party_state", "S"},
                     {"ship_party_mobile", "9"}, {"party_gstin", doc.gstin ? Json(*doc.gstin) : Json()},
@@ -101,6 +104,7 @@ public:
             row["is_cancelled"] = doc.cancelled;
         } else {
             row["base_doc_type"] = doc.baseDocType;
+            row["reference_no"] = doc.reference ? Json(*doc.reference) : Json();
         }
         files.db().insert(doc.table, row);
         return id;

@@ -64,6 +64,17 @@ struct Books {
 
     ReturnPeriod year() const { return ReturnPeriods::financialYear(summary.companyId, summary.fyId, kBooksYear); }
 
+    // Posted sale documents of the period in `table` of `type`, as the books hold them.
+    std::int64_t issued(const ReturnPeriod& period, const std::string& table, const std::string& type) {
+        const std::string typeColumn = table == "invoice" ? "doc_type" : "base_doc_type = 'SALE' AND doc_type";
+        return files.db()
+            .queryOne("SELECT COUNT(*) AS n FROM " + table + " WHERE company_id = ? AND " + typeColumn +
+                          " = ? AND status = 'POSTED' AND is_deleted = 0 AND doc_date BETWEEN ? AND ?",
+                      Json::array({period.companyId, type, period.fromMs, period.toMs}))
+            ->at("n")
+            .get<std::int64_t>();
+    }
+
     // Credits less debits of the account with this code over the period's vouchers.
     std::int64_t movement(const std::string& accountCode, const ReturnPeriod& period) {
         const auto row = files.db().queryOne(
@@ -237,6 +248,12 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(summary.netItc.total(), -books.movement("GST_INPUT", month));
         EXPECT_EQ(summary.netItc.total(), inward.summary.totalItc());
 
+        // The document summary is every sale invoice and note issued.
+        EXPECT_EQ(outward.docSummary.invoicesIssued + outward.docSummary.cancelledInvoices,
+                  books.issued(month, "invoice", "SALE"));
+        EXPECT_EQ(outward.docSummary.creditNotes, books.issued(month, "credit_debit_note", "CREDIT_NOTE"));
+        EXPECT_EQ(outward.docSummary.debitNotes, books.issued(month, "credit_debit_note", "DEBIT_NOTE"));
+
         exported += static_cast<std::int64_t>(outward.exports.size());
         notes += outward.docSummary.creditNotes + static_cast<std::int64_t>(inward.cdn.size());
         nilRated += nil;
@@ -273,6 +290,45 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReturnsTieOutTest, ::testing::Values(11u, 2024u, 777u));
+
+// Two years of books: each year's annual return declares in Part V what the next year's returns
+// amended of its invoices (the notes to 30 November naming them), and nothing of the year
+// before's sales; the last year has no next year yet.
+TEST(ReturnsTieOutTwoYearsTest, EachYearsPartVIsTheNextYearsNotesOnItsInvoices) {
+    test::TestDatabase files;
+    const BooksSummary summary = SyntheticBooks(7).generate(240, {}, 2);
+    const Company company = Company::fromJson(
+        files.db().query("SELECT * FROM company WHERE company_id = ?", Json::array({summary.companyId})).at(0));
+    // The notes of `nextFy` dated to 30 November of its first calendar year that name an invoice
+    // filed in `fy`: by its id, or by its number when the note is of the invoice's own year.
+    const auto notesOn = [&](const std::string& fy, const std::string& nextFy, int nextStartYear,
+                             const std::string& side, const std::string& type) {
+        const auto row = files.db().queryOne(
+            "SELECT COALESCE(SUM(n.taxable_amount_paise), 0) AS taxable, COALESCE(SUM(n.cgst_paise), 0) AS cgst,"
+            " COALESCE(SUM(n.sgst_paise), 0) AS sgst, COALESCE(SUM(n.igst_paise), 0) AS igst,"
+            " COALESCE(SUM(n.cess_paise), 0) AS cess FROM credit_debit_note n JOIN invoice i"
+            " ON i.company_id = n.company_id AND i.doc_type = n.base_doc_type"
+            " AND (i.doc_id = n.reference_no OR (i.doc_number = n.reference_no AND i.fy_id = n.fy_id))"
+            " WHERE n.company_id = ? AND n.base_doc_type = ? AND n.doc_type = ? AND n.status = 'POSTED'"
+            " AND n.is_deleted = 0 AND n.fy_id = ? AND n.doc_date < ? AND i.fy_id = ?",
+            Json::array({summary.companyId, side, type, nextFy, LocalTime::at(nextStartYear, 12, 1), fy}));
+        return TaxFigures{row->at("taxable").get<std::int64_t>(), row->at("cgst").get<std::int64_t>(),
+                          row->at("sgst").get<std::int64_t>(), row->at("igst").get<std::int64_t>(),
+                          row->at("cess").get<std::int64_t>()};
+    };
+    ASSERT_FALSE(summary.previousFyId.empty());
+    const Gstr9Result first = Gstr9Computation::compute(company, kBooksYear, summary.previousFyId);
+    const Gstr9Result last = Gstr9Computation::compute(company, kBooksYear + 1, summary.fyId);
+    const TaxFigures credited = notesOn(summary.previousFyId, summary.fyId, kBooksYear + 1, "SALE", "CREDIT_NOTE");
+    EXPECT_GT(credited.taxable, 0);
+    EXPECT_EQ(first.partV.creditNotes, credited);
+    EXPECT_EQ(first.partV.debitNotes, notesOn(summary.previousFyId, summary.fyId, kBooksYear + 1, "SALE", "DEBIT_NOTE"));
+    EXPECT_EQ(first.partV.itcReversed,
+              notesOn(summary.previousFyId, summary.fyId, kBooksYear + 1, "PURCHASE", "DEBIT_NOTE").tax());
+    EXPECT_EQ(last.partV.creditNotes, TaxFigures{});
+    EXPECT_EQ(last.partV.debitNotes, TaxFigures{});
+    EXPECT_EQ(last.partV.itcReversed, 0);
+}
 
 // A note that only adjusts the price of an invoice to a registered party, with the GST of that
 // price on its header and no lines, posted against the latest such invoice of the period.
@@ -423,6 +479,14 @@ test::ReturnBook::Line ofCategory(std::int64_t taxable, const char* category) {
     return line;
 }
 
+std::int64_t size(const std::vector<ReturnDocument>& docs) { return static_cast<std::int64_t>(docs.size()); }
+
+// How many of the problems say `what`.
+std::int64_t naming(const std::vector<std::string>& problems, const std::string& what) {
+    return std::count_if(problems.begin(), problems.end(),
+                         [&](const std::string& problem) { return problem.find(what) != std::string::npos; });
+}
+
 TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     using Book = test::ReturnBook;
     const std::string supplier = "27AABS0001A1Z1";
@@ -431,6 +495,16 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
         doc.payable = payable;
         return doc;
     };
+    // 2,62,500.00 rupees to an unregistered buyer in Delhi in June (B2CL), and a July credit note
+    // on half of it.
+    Book::Doc delhiSale = on(Book::sale({Book::line(25'000'000, 500, true)}, std::nullopt, "07"), 6);
+    delhiSale.number = "INV/DELHI";
+    Book::Doc delhiNote = on(Book::note("CREDIT_NOTE", "SALE", {Book::line(12'500'000, 500, true)}, std::nullopt, "07"), 7);
+    delhiNote.reference = "INV/DELHI";
+    Book::Doc cancelled = on(Book::sale({Book::line(5'000)}), 5);
+    cancelled.cancelled = 1;
+    Book::Line uncoded = Book::line(50'000);
+    uncoded.hsn.reset();
     const std::vector<RuleCase> cases = {
         {"returns beyond the month's purchases add their credit to the cash payable",
          {on(Book::purchase({Book::line(50'000)}), 5),
@@ -486,6 +560,36 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{
                  {static_cast<std::int64_t>(g.b2cl.size()), 1}, {static_cast<std::int64_t>(g.b2cs.size()), 2}};
          }},
+        {"a note on a B2CL invoice is filed in cdnur, and table 3.2 takes no negative row",
+         {delhiSale, delhiNote},
+         7,
+         [](const Gstr1Result& g, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {size(g.cdnur), 1}, {size(g.b2cs), 0}, {r.taxableOutward.taxable, -12'500'000},
+                 {r.taxableOutward.igst, -625'000},
+                 {static_cast<std::int64_t>(r.interStateUnregistered.size()), 0},
+                 {naming(r.problems, "Place of supply 07: supplies to unregistered persons net -125000.00"), 1}};
+         }},
+        {"the document summary counts every invoice issued, exports and exempt bills too, and the notes",
+         {on(Book::sale({Book::line(10'000)}, std::string(Book::kRegistered)), 5),
+          on(Book::sale({Book::line(80'000, 0, true)}, std::nullopt, "96"), 5),
+          on(Book::sale({ofCategory(7'000, "EXEMPT")}), 5), cancelled,
+          on(Book::note("CREDIT_NOTE", "SALE", {Book::line(1'000)}, std::string(Book::kRegistered)), 5)},
+         5,
+         [](const Gstr1Result& g, const Gstr3BResult&) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {g.docSummary.invoicesIssued, 3}, {g.docSummary.cancelledInvoices, 1},
+                 {g.docSummary.creditNotes, 1}, {g.docSummary.netIssued(), 4}};
+         }},
+        {"lines without an HSN code leave the HSN summary and are named with their count and value",
+         {on(Book::sale({Book::line(100'000), uncoded}, std::string(Book::kRegistered)), 5)},
+         5,
+         [](const Gstr1Result& g, const Gstr3BResult&) {
+             const TaxFigures hsn = hsnOf(g.hsn);
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {g.b2b.empty() ? 0 : g.b2b[0].taxable(), 150'000}, {hsn.taxable, 100'000},
+                 {naming(g.problems, "1 line without an HSN code, taxable value 500.00"), 1}};
+         }},
         {"from August 2024 an invoice is large above 1,00,000.00 rupees",
          {large(10'000'000, 8), large(10'000'001, 8), large(25'000'001, 8)},
          8,
@@ -509,6 +613,51 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
         EXPECT_EQ(full.taxableOutward, summary.taxableOutward) << item.what;
         EXPECT_EQ(full.nilExemptNonGst(), summary.nilExemptNonGst()) << item.what;
         EXPECT_EQ(full.cashPayable, summary.cashPayable) << item.what;
+        EXPECT_EQ(naming(full.problems, "table 3.2"), naming(summary.problems, "table 3.2")) << item.what;
+    }
+}
+
+// The B2CL threshold fell from 2,50,000.00 to 1,00,000.00 rupees on 1 August 2024: an invoice is
+// large only above the threshold of its own day, and a note goes where its invoice went.
+TEST(ReturnsTieOutRulesTest, LargeB2cThresholdOnTheLastDayOfJulyAndTheFirstOfAugust2024) {
+    using Book = test::ReturnBook;
+    const std::int64_t lastOfJuly = LocalTime::at(2024, 8, 1) - 1;
+    const std::int64_t firstOfAugust = LocalTime::at(2024, 8, 1);
+    struct Case {
+        const char* number;
+        std::int64_t date;
+        std::int64_t payable;
+        bool large;
+    };
+    const std::vector<Case> cases = {
+        {"JUL/AT", lastOfJuly, 25'000'000, false},
+        {"JUL/ABOVE", lastOfJuly, 25'000'001, true},
+        {"JUL/ABOVE-NEW", lastOfJuly, 10'000'001, false},
+        {"AUG/AT", firstOfAugust, 10'000'000, false},
+        {"AUG/ABOVE", firstOfAugust, 10'000'001, true},
+        {"AUG/LAST-MS", LocalTime::at(2024, 8, 2) - 1, 10'000'001, true},
+    };
+    Book book;
+    for (const Case& item : cases) {
+        Book::Doc sale = Book::sale({Book::line(100'000, 1800, true)}, std::nullopt, "29");
+        sale.number = item.number;
+        sale.date = item.date;
+        sale.payable = item.payable;
+        book.add(sale);
+        // A credit note dated after the change on each invoice.
+        Book::Doc note = Book::note("CREDIT_NOTE", "SALE", {Book::line(10'000, 1800, true)}, std::nullopt, "29");
+        note.number = std::string("CN-") + item.number;
+        note.reference = item.number;
+        note.date = LocalTime::at(2024, 8, 2);
+        book.add(note);
+    }
+    const ReturnPeriod days = ReturnPeriods::days(Book::kCompany, Book::kYear, lastOfJuly, LocalTime::at(2024, 8, 2));
+    const Gstr1Result result = Gstr1Computation::compute(book.company, days);
+    for (const Case& item : cases) {
+        EXPECT_EQ(holds(result.b2cl, item.number), item.large) << item.number;
+        EXPECT_EQ(holds(result.b2cs, item.number), !item.large) << item.number;
+        EXPECT_EQ(holds(result.cdnur, std::string("CN-") + item.number), item.large) << item.number;
+        EXPECT_EQ(holds(result.b2cs, std::string("CN-") + item.number), !item.large) << item.number;
     }
 }
 
