@@ -38,6 +38,7 @@ public:
         std::optional<std::int64_t> payable;  // defaults to taxable + tax
         int cancelled = 0;
         std::string status = "POSTED";
+        std::string fyId = kYear;
     };
 
     static constexpr const char* kCompany = "c1";
@@ -86,7 +87,7 @@ public:
                                {"line_total_paise", line.taxable + tax + line.cess}, {"created_at", 0},
                                {"updated_at", 0}, {"device_id", "dev"}});
         }
-        Json row = {{"doc_id", id}, {"company_id", kCompany}, {"fy_id", kYear}, {"party_name", "Party " + doc.number},
+        Json row = {{"doc_id", id}, {"company_id", kCompany}, {"fy_id", doc.fyId}, {"party_name", "Party " + doc.number},
                     {"party_pincode", "1"}, {"party_state", "S"}, {"party_mobile", "9"},
                     {"ship_party_name", "P"}, {"ship_party_pincode", "1"}, {"ship_party_state", "S"},
                     {"ship_party_mobile", "9"}, {"party_gstin", doc.gstin ? Json(*doc.gstin) : Json()},
