@@ -16,6 +16,7 @@ struct TaxMonthTotal {
     std::string month;  // "yyyy-MM"
     std::int64_t output[4] = {0, 0, 0, 0};
     std::int64_t input[4] = {0, 0, 0, 0};
+    bool operator==(const TaxMonthTotal&) const = default;
 };
 
 // `gst_month_total` keeps those figures per company, year and month, so that a return can read

@@ -2,6 +2,8 @@
 
 #include "base/AppError.h"
 #include "base/LocalTime.h"
+#include "db/reports/LedgerSummaries.h"
+#include "db/returns/TaxMonthTotals.h"
 #include "services/returns/CreditSetOff.h"
 #include "services/returns/Gstr2Computation.h"
 #include "services/returns/LeastLawfulCash.h"
@@ -115,6 +117,23 @@ protected:
     static ReturnPeriod month(int year, int calendarMonth, const char* fyId = ReturnBook::kYear) {
         return ReturnPeriods::month(ReturnBook::kCompany, fyId, year, calendarMonth);
     }
+
+    // The months with tax or credit, as the summary holds them (the triggers leave a month they
+    // emptied as a row of zeros).
+    std::vector<TaxMonthTotal> monthsWithTax() {
+        std::vector<TaxMonthTotal> kept;
+        for (const TaxMonthTotal& total : TaxMonthTotals::before(book.files.db(), ReturnBook::kCompany, "9999-12")) {
+            if (total != TaxMonthTotal{total.month}) kept.push_back(total);
+        }
+        return kept;
+    }
+    // A file opened by an older build has the summary filled from the books: the same months.
+    void expectRefilledAlike(std::size_t months) {
+        const std::vector<TaxMonthTotal> kept = monthsWithTax();
+        EXPECT_EQ(kept.size(), months);
+        LedgerSummaries::rebuild(book.files.db());
+        EXPECT_EQ(monthsWithTax(), kept);
+    }
 };
 
 TEST_F(Gstr3BCarriedCreditTest, UnusedCreditPaysLaterMonths) {
@@ -148,6 +167,8 @@ TEST_F(Gstr3BCarriedCreditTest, UnusedCreditPaysLaterMonths) {
     EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2024, 12)).cashPayable.total(), 18000);
     EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2025, 2)).creditBroughtForward,
               (TaxHeads{0, 9000, 9000, 0}));
+
+    expectRefilledAlike(2);
 }
 
 TEST_F(Gstr3BCarriedCreditTest, CreditCrossesTheFinancialYear) {
@@ -177,6 +198,7 @@ TEST_F(Gstr3BCarriedCreditTest, CreditCrossesTheFinancialYear) {
                             Json::array({note}));
     EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2025, 5, "fy25")).creditBroughtForward,
               (TaxHeads{54000, 0, 0, 0}));
+    expectRefilledAlike(2);
 }
 
 TEST(Gstr3BComputationTest, EmptyPeriodIsAllZero) {
