@@ -8,7 +8,8 @@
 //
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
-// run reads a copy of its own.
+// run reads a copy of its own. With QV_RETURNS_YEARS=2 it is the two-year book, and the month is
+// one of the second year, set off with the credit every month before it left.
 #include "base/LocalTime.h"
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
@@ -16,6 +17,7 @@
 #include "db/AppDatabase.h"
 #include "db/returns/NotesOnInvoicesQuery.h"
 #include "db/returns/ReturnDocumentQuery.h"
+#include "db/returns/TaxMonthTotals.h"
 #include "domain/Company.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr1PortalJson.h"
@@ -57,18 +59,29 @@ struct Book {
         return qv::ReturnPeriods::month(company.companyId, fyId, calendarMonth >= 4 ? kYear : kYear + 1, calendarMonth);
     }
 
+    // A two-year book's month is October of its second year, which brings in the credit of
+    // eighteen months.
+    static bool twoYears() { return std::getenv("QV_RETURNS_YEARS") && std::string(std::getenv("QV_RETURNS_YEARS")) == "2"; }
+
 private:
     Book() {
         qv::Database& db = qv::AppDatabase::instance().database();
         company = qv::Company::fromJson(*db.queryOne("SELECT * FROM company ORDER BY rowid LIMIT 1"));
-        // The year the books tool fills, whatever later years the book holds.
-        const qv::ReturnPeriod span = qv::ReturnPeriods::financialYear(company.companyId, {}, kYear);
-        fyId = db.queryOne("SELECT fy_id FROM financial_year WHERE company_id = ?1 AND start_date <= ?2 AND end_date >= ?2",
-                           qv::Json::array({company.companyId, span.fromMs + (span.toMs - span.fromMs) / 2}))
-                   ->at("fy_id")
-                   .get<std::string>();
+        // The year the books tool fills first, whatever later years the book holds.
+        fyId = yearHolding(kYear);
         month = monthNumber(6);  // October
+        if (twoYears()) month = qv::ReturnPeriods::month(company.companyId, yearHolding(kYear + 1), kYear + 1, 10);
         year = qv::ReturnPeriods::financialYear(company.companyId, fyId, kYear);
+    }
+
+    std::string yearHolding(int startYear) const {
+        const qv::ReturnPeriod span = qv::ReturnPeriods::financialYear(company.companyId, {}, startYear);
+        return qv::AppDatabase::instance()
+            .database()
+            .queryOne("SELECT fy_id FROM financial_year WHERE company_id = ?1 AND start_date <= ?2 AND end_date >= ?2",
+                      qv::Json::array({company.companyId, span.fromMs + (span.toMs - span.fromMs) / 2}))
+            ->at("fy_id")
+            .get<std::string>();
     }
 };
 
@@ -161,9 +174,14 @@ std::int64_t documentsOf(const qv::ReturnPeriod& period, Side side, bool withLin
 // GSTR-1: every sale with its lines.
 std::int64_t floorGstr1(const qv::ReturnPeriod& period) { return documentsOf(period, Side::Sales, true); }
 
-// GSTR-3B: one row per document of either side with its line figures added up by SQLite.
+// GSTR-3B: one row per document of either side with its line figures added up by SQLite, and the
+// monthly tax of every month before the period, for the credit carried into it.
 std::int64_t floorGstr3B(const qv::ReturnPeriod& period) {
-    return documentsOf(period, Side::Sales, false) + documentsOf(period, Side::Purchases, false);
+    qv::Database& db = qv::AppDatabase::instance().database();
+    const auto earlier =
+        qv::TaxMonthTotals::before(db, period.companyId, qv::TaxMonthTotals::monthOf(period.fromMs));
+    return documentsOf(period, Side::Sales, false) + documentsOf(period, Side::Purchases, false) +
+           static_cast<std::int64_t>(earlier.size());
 }
 
 // GSTR-9: the year's sales with their lines (for the HSN part), its purchases' totals, and the
@@ -210,7 +228,8 @@ BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const int size = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_RETURNS_BOOK", 2'000);
-    const qv::bench::BookCopy book(qv::bench::BenchBooks::book(size));
+    const qv::bench::BookCopy book(Book::twoYears() ? qv::bench::BenchBooks::twoYearBook(size)
+                                                    : qv::bench::BenchBooks::book(size));
     qv::AppDatabase::instance().setPath(book.path().string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
                 book.path().c_str());

@@ -161,6 +161,23 @@ TEST_F(ReturnScreensWidgetTest, InwardSummaryAndAnnualScreensShowTheirFigures) {
     screenshot(gstr3b.get(), "Gstr3BReportScreen-1366x768");
 }
 
+// Credit April left unused is brought into May's payment of tax, used there, and the rest carried.
+TEST_F(ReturnScreensWidgetTest, PaymentOfTaxShowsTheCreditBroughtForward) {
+    Book::Doc april = Book::purchase({Book::line(5'000'000, 1800, true)});
+    april.date = Book::day(4, 15);
+    book.add(april);
+    auto gstr3b = generated<Gstr3BReportScreen>();
+    QTabWidget* tabs = gstr3b->sections();
+    ASSERT_EQ(tabs->count(), 5);
+    tabs->setCurrentIndex(4);
+    const std::vector<std::pair<int, const char*>> rows = {{5, "Credit Brought Forward IGST"},
+                                                           {15, "Credit Used IGST"},
+                                                           {20, "Credit Carried Forward IGST"}};
+    for (const auto& [row, label] : rows) EXPECT_EQ(cell(tabs, 4, row, 0), label);
+    EXPECT_TRUE(cell(tabs, 4, 5, 1).contains("9,000.00")) << cell(tabs, 4, 5, 1).toStdString();
+    screenshot(gstr3b.get(), "Gstr3BReportScreen-brought-forward");
+}
+
 // The annual return as its screen draws it: the reminder, then the six parts as open tiles whose
 // nested figures start closed; lines without an HSN code keep a row of their own; the export
 // writes at once.

@@ -6,6 +6,7 @@
 #include "db/ledger/InvoiceSettlements.h"
 #include "db/partybooks/PartyLedgerEntries.h"
 #include "db/reports/PartyYearTotals.h"
+#include "db/returns/TaxMonthTotals.h"
 #include "db/SummarySchema.h"
 #include "db/Txn.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 7;
+constexpr int kLedgerSummariesLayout = 8;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (
@@ -113,10 +114,11 @@ std::vector<std::string> triggers() {
 
 // The summaries built on the ledger's: their triggers hang off the legs, the ledger totals and the
 // accounts, so they are filled by them or after them.
-// The documents' search indexes ride along: kept by triggers and filled with the rest.
+// The documents' search indexes and the returns' monthly tax ride along: kept by triggers and
+// filled with the rest.
 std::vector<SummarySchema> dependentSchemas() {
     return {InvoiceSettlements::schema(), PartyYearTotals::schema(), PartyLedgerEntries::schema(),
-            DocumentSearchIndex::schema()};
+            DocumentSearchIndex::schema(), TaxMonthTotals::schema()};
 }
 
 void fill(Txn& txn) {
@@ -171,6 +173,8 @@ const char* const kSourceColumns[][2] = {
     {"invoice", "doc_date"},               {"invoice", "payable_amount_paise"},  {"invoice", "is_deleted"},
     {"invoice", "doc_number"},             {"invoice", "party_name"},            {"invoice", "status"},
     {"credit_debit_note", "doc_number"},   {"credit_debit_note", "party_name"},
+    {"invoice", "is_cancelled"},           {"credit_debit_note", "base_doc_type"},
+    {"credit_debit_note", "doc_date"},     {"credit_debit_note", "status"},
 };
 
 bool hasSourceColumns(Txn& txn) {

@@ -17,8 +17,8 @@ class Database;
 // year, type and local day, with the earliest and latest date seen on that day (bounds only ever
 // widen, so they stay true after a removal).
 // Installed with them: what is settled on each invoice (`InvoiceSettlements`), each year's
-// receivables and payables (`PartyYearTotals`) and each party's ledger in date order
-// (`PartyLedgerEntries`).
+// receivables and payables (`PartyYearTotals`), each party's ledger in date order
+// (`PartyLedgerEntries`) and each month's output tax and input credit (`TaxMonthTotals`).
 class LedgerSummaries {
 public:
     // Part of opening the file: adds the local indexes, creates the summary tables and their

@@ -2,9 +2,12 @@
 
 #include "db/AppDatabase.h"
 #include "domain/CheckedMoney.h"
+#include "base/LocalTime.h"
 #include "domain/CommonUtil.h"
+#include "services/returns/CarriedCredit.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
+#include "services/returns/MonthlySetOff.h"
 
 #include <algorithm>
 
@@ -47,57 +50,23 @@ void addOutward(Gstr3BResult& result, const Gstr1Result& outward, const std::vec
     }
 }
 
-// Table 3.2 declares supplies, never a negative figure: a place of supply whose notes on earlier
-// supplies outweigh the period's supplies is left out, and the preparer is told why.
-void dropNetReturns(Gstr3BResult& result) {
-    auto& supplies = result.interStateUnregistered;
-    for (const InterStateSupply& supply : supplies) {
-        if (supply.unregistered >= 0 && supply.igst >= 0) continue;
-        result.problems.push_back("Place of supply " + supply.placeOfSupply +
-                                  ": supplies to unregistered persons net " +
-                                  CommonUtil::paiseToRupees(supply.unregistered) + " (IGST " +
-                                  CommonUtil::paiseToRupees(supply.igst) + "), left out of table 3.2");
-    }
-    std::erase_if(supplies,
-                  [](const InterStateSupply& supply) { return supply.unregistered < 0 || supply.igst < 0; });
-}
-
-// Credit of one head used against a tax, as far as both go.
-void setOffHead(std::int64_t& credit, std::int64_t& due, std::int64_t& used) {
-    const std::int64_t taken = std::min(credit, due);
-    credit -= taken;
-    due -= taken;
-    used += taken;
-}
+#include "base/LocalTime.h"
+#include "domain/CommonUtil.h"
+#include "services/returns/CarriedCredit.h"
 
 bool taxedAtZero(const ReturnDocument& doc) { return doc.taxedLineCount == 0; }
 
 }  // namespace
 
-void Gstr3BComputation::setOff(const TaxHeads& payable, const TaxHeads& credit, TaxHeads& utilised, TaxHeads& cash) {
-    const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
-    // Each head's tax, with the credit a head gave back added to it.
-    TaxHeads due{positive(payable.igst) + positive(-credit.igst), positive(payable.cgst) + positive(-credit.cgst),
-                 positive(payable.sgst) + positive(-credit.sgst), positive(payable.cess) + positive(-credit.cess)};
-    TaxHeads left{positive(credit.igst), positive(credit.cgst), positive(credit.sgst), positive(credit.cess)};
-    utilised = TaxHeads{};
-    setOffHead(left.igst, due.igst, utilised.igst);
-    setOffHead(left.igst, due.cgst, utilised.cgst);
-    setOffHead(left.igst, due.sgst, utilised.sgst);
-    setOffHead(left.cgst, due.cgst, utilised.cgst);
-    setOffHead(left.cgst, due.igst, utilised.igst);
-    setOffHead(left.sgst, due.sgst, utilised.sgst);
-    setOffHead(left.sgst, due.igst, utilised.igst);
-    setOffHead(left.cess, due.cess, utilised.cess);
-    cash = due;
-}
-
-Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Result& inward) {
+Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Result& inward,
+                                     const TaxHeads& broughtForward) {
     Gstr3BResult result;
     result.period = outward.period;
+    MonthsOfPeriod months(outward.period);
     for (const auto* table : {&outward.b2b, &outward.b2cl, &outward.b2cs, &outward.exports, &outward.cdnr,
                               &outward.cdnur}) {
         addOutward(result, outward, *table);
+        months.addPayable(*table);
     }
     for (const NilBucket& bucket : outward.nilBuckets) {
         result.nilExempt = CheckedMoney::add(result.nilExempt, CheckedMoney::add(bucket.nil, bucket.exempt));
@@ -109,9 +78,15 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
     for (const ReturnDocument& doc : inward.b2b) {
         if (taxedAtZero(doc)) result.nilRatedInward = CheckedMoney::add(result.nilRatedInward, doc.invoiceValue());
     }
+    for (const auto* list : {&inward.b2b, &inward.b2bur, &inward.cdn}) months.addCredit(*list);
     result.taxPayable = TaxHeads::of(result.taxableOutward);
     result.taxPayable += TaxHeads::of(result.zeroRatedOutward);
-    setOff(result.taxPayable, result.netItc, result.itcUtilised, result.cashPayable);
+    const MonthlySetOff setOff = months.setOff(broughtForward);
+    result.itcUtilised = setOff.utilised();
+    result.cashPayable = setOff.cash();
+    result.creditBroughtForward = setOff.broughtForward();
+    result.creditUsed = setOff.used();
+    result.creditCarriedForward = setOff.carriedForward();
     result.problems = outward.problems;
     result.problems.insert(result.problems.end(), inward.problems.begin(), inward.problems.end());
     dropNetReturns(result);
@@ -120,7 +95,8 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
 
 Gstr3BResult Gstr3BComputation::compute(DbSession& session, const Company& company, const ReturnPeriod& period) {
     const Gstr1Result outward = Gstr1Computation::computeTotals(session, company, period);
-    return from(outward, Gstr2Computation::computeTotals(session, period));
+    return from(outward, Gstr2Computation::computeTotals(session, period),
+                CarriedCredit::broughtInto(session, company.companyId, period.fromMs));
 }
 
 Gstr3BResult Gstr3BComputation::compute(const Company& company, const ReturnPeriod& period) {

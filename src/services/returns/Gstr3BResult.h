@@ -41,10 +41,15 @@ struct Gstr3BResult {
     // 5: purchases from registered suppliers taxed at 0 in every line.
     std::int64_t nilRatedInward = 0;
     // 6: tax payable, credit set off against it, and what is left to pay in cash (with the credit
-    // a period's returns took back beyond what it gained).
+    // a period's returns took back beyond what it gained). Each month of the period is set off in
+    // turn with the credit earlier months left: the credit brought into the first month, each
+    // head's credit used (whatever tax it paid) and what is carried out of the last month.
     TaxHeads taxPayable;
     TaxHeads itcUtilised;
     TaxHeads cashPayable;
+    TaxHeads creditBroughtForward;
+    TaxHeads creditUsed;
+    TaxHeads creditCarriedForward;
     // Documents of either return naming a value the tax tables do not know.
     std::vector<std::string> problems;
 };

@@ -47,7 +47,12 @@ std::vector<ReturnCard> Gstr3BScreenState::cards() const {
             heads("4 Input Tax Credit", {{"Eligible", r.eligibleItc}, {"Reversed", r.reversedItc}, {"Net", r.netItc}}),
             {"5 Inward Nil Rated", {{"Inward Nil Rated", money(r.nilRatedInward)}}},
             heads("6 Payment of Tax",
-                  {{"Tax Payable", r.taxPayable}, {"ITC Utilised", r.itcUtilised}, {"Cash Payable", r.cashPayable}})};
+                  {{"Tax Payable", r.taxPayable},
+                   {"Credit Brought Forward", r.creditBroughtForward},
+                   {"ITC Utilised", r.itcUtilised},
+                   {"Credit Used", r.creditUsed},
+                   {"Credit Carried Forward", r.creditCarriedForward},
+                   {"Cash Payable", r.cashPayable}})};
 }
 
 std::filesystem::path Gstr3BScreenState::exportWorkbook(const std::filesystem::path& folder,

@@ -1,12 +1,19 @@
 #include "services/returns/Gstr3BComputation.h"
 
 #include "base/AppError.h"
+#include "base/LocalTime.h"
+#include "db/reports/LedgerSummaries.h"
+#include "db/returns/TaxMonthTotals.h"
+#include "services/returns/CreditSetOff.h"
 #include "services/returns/Gstr2Computation.h"
+#include "services/returns/LeastLawfulCash.h"
 #include "services/returns/ReturnBook.h"
 #include "services/returns/ReturnPeriods.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace qv {
 namespace {
@@ -17,37 +24,181 @@ using Book = test::ReturnBook;
 ReturnPeriod mayOf2024() { return ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5); }
 
 
-// Credit set off in the order of the law: payable, credit, then the expected cash and the
-// credit used against each head.
-TEST(Gstr3BSetOffTest, CreditIsSetOffInTheOrderOfTheLaw) {
+// Credit set off for the least cash the law allows: payable, credit, then the expected cash,
+// the credit used against each head's tax and the credit left to carry.
+TEST(CreditSetOffTest, PaysTheLeastCashTheLawAllows) {
     struct Case {
         const char* what;
-        TaxHeads payable, credit, cash, utilised;
+        TaxHeads payable, credit, cash, utilised, left;
     };
     const std::vector<Case> cases = {
-        {"IGST credit pays IGST, then CGST, then SGST; CGST credit never pays SGST",
-         {10000, 5000, 5000, 0}, {16000, 2000, 2000, 0}, {0, 0, 2000, 0}, {10000, 5000, 3000, 0}},
-        {"what IGST credit leaves of CGST is paid by CGST credit",
-         {100, 100, 100, 0}, {150, 130, 20, 0}, {0, 0, 80, 0}, {100, 100, 20, 0}},
+        {"IGST credit left after IGST covers what CGST and SGST credit cannot",
+         {10000, 5000, 5000, 0}, {16000, 2000, 2000, 0}, {0, 0, 0, 0}, {10000, 5000, 5000, 0}, {0, 0, 0, 0}},
+        {"IGST credit is split between CGST and SGST, not spent on CGST alone",
+         {0, 9000, 9000, 0}, {9000, 4500, 4500, 0}, {0, 0, 0, 0}, {0, 9000, 9000, 0}, {0, 0, 0, 0}},
+        {"IGST credit goes to the head short of its own credit",
+         {100, 100, 100, 0}, {150, 130, 20, 0}, {0, 0, 30, 0}, {100, 100, 70, 0}, {0, 30, 0, 0}},
+        {"IGST credit is used up before CGST and SGST credit", {0, 100, 100, 0}, {150, 100, 100, 0},
+         {0, 0, 0, 0}, {0, 100, 100, 0}, {0, 100, 50, 0}},
+        {"SGST credit left over never pays CGST", {0, 100, 0, 0}, {0, 0, 100, 0}, {0, 100, 0, 0},
+         {0, 0, 0, 0}, {0, 0, 100, 0}},
+        {"CGST credit left over never pays SGST", {0, 0, 100, 0}, {0, 100, 0, 0}, {0, 0, 100, 0},
+         {0, 0, 0, 0}, {0, 100, 0, 0}},
         {"CGST and SGST credit left over pay IGST",
-         {500, 100, 100, 0}, {200, 300, 10, 0}, {100, 0, 90, 0}, {400, 100, 10, 0}},
-        {"SGST credit pays IGST once SGST is paid",
-         {1000, 0, 50, 0}, {0, 0, 650, 0}, {400, 0, 0, 0}, {600, 0, 50, 0}},
-        {"cess credit pays only cess", {0, 0, 0, 50}, {0, 0, 0, 80}, {0, 0, 0, 0}, {0, 0, 0, 50}},
-        {"cess is never paid by GST credit", {0, 0, 0, 50}, {100, 100, 100, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}},
-        {"a negative credit is paid back in cash on its head", {100, 0, 0, 0}, {-40, 0, 0, 0}, {140, 0, 0, 0},
-         {0, 0, 0, 0}},
-        {"returns beyond purchases add to the cash, credit of other heads still set off",
-         {0, 9000, 9000, 0}, {0, -4500, -4500, 0}, {0, 13500, 13500, 0}, {0, 0, 0, 0}},
-        {"more credit than tax leaves no cash", {100, 100, 100, 0}, {1000, 1000, 1000, 0}, {0, 0, 0, 0},
+         {500, 100, 100, 0}, {200, 300, 10, 0}, {100, 0, 90, 0}, {400, 100, 10, 0}, {0, 0, 0, 0}},
+        {"IGST credit pays IGST before anything else", {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 100, 0},
+         {100, 0, 0, 0}, {0, 100, 0, 0}},
+        {"cess credit pays only cess", {0, 0, 0, 50}, {0, 0, 0, 80}, {0, 0, 0, 0}, {0, 0, 0, 50}, {0, 0, 0, 30}},
+        {"cess is never paid by GST credit", {0, 0, 0, 50}, {100, 100, 100, 0}, {0, 0, 0, 50}, {0, 0, 0, 0},
          {100, 100, 100, 0}},
+        {"a negative credit is paid back in cash on its head", {100, 0, 0, 0}, {-40, 0, 0, 0}, {140, 0, 0, 0},
+         {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"returns beyond purchases add to the cash", {0, 9000, 9000, 0}, {0, -4500, -4500, 0},
+         {0, 13500, 13500, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"more credit than tax leaves no cash", {100, 100, 100, 0}, {1000, 1000, 1000, 0}, {0, 0, 0, 0},
+         {100, 100, 100, 0}, {700, 1000, 1000, 0}},
     };
     for (const Case& item : cases) {
-        TaxHeads utilised, cash;
-        Gstr3BComputation::setOff(item.payable, item.credit, utilised, cash);
-        EXPECT_EQ(cash, item.cash) << item.what;
-        EXPECT_EQ(utilised, item.utilised) << item.what;
+        const CreditSetOff::Result result = CreditSetOff::of(item.payable, item.credit);
+        EXPECT_EQ(result.cash, item.cash) << item.what;
+        EXPECT_EQ(result.utilised, item.utilised) << item.what;
+        EXPECT_EQ(result.left, item.left) << item.what;
+        EXPECT_EQ(result.cash.total(), test::LeastLawfulCash::of(item.payable, item.credit)) << item.what;
     }
+}
+
+// On random months the set-off pays what trying every lawful allocation finds least, uses each
+// credit only as far as it goes, and keeps IGST credit only when no CGST or SGST credit was used.
+TEST(CreditSetOffTest, RandomMonthsPayTheLeastLawfulCash) {
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<std::int64_t> small(-2, 6);
+    const auto pick = [&] {
+        return TaxHeads{std::max<std::int64_t>(small(random), 0), std::max<std::int64_t>(small(random), 0),
+                        std::max<std::int64_t>(small(random), 0), std::max<std::int64_t>(small(random), 0)};
+    };
+    for (int round = 0; round < 400; ++round) {
+        const TaxHeads payable = pick();
+        const TaxHeads credit{small(random), small(random), small(random), small(random)};
+        const CreditSetOff::Result result = CreditSetOff::of(payable, credit);
+        const std::string seen = "payable " + std::to_string(payable.igst) + "/" + std::to_string(payable.cgst) + "/" +
+                                 std::to_string(payable.sgst) + " credit " + std::to_string(credit.igst) + "/" +
+                                 std::to_string(credit.cgst) + "/" + std::to_string(credit.sgst);
+        const std::int64_t least = test::LeastLawfulCash::byAllocations(payable, credit);
+        EXPECT_EQ(result.cash.total(), least) << seen;
+        EXPECT_EQ(test::LeastLawfulCash::of(payable, credit), least) << seen;
+        TaxHeads accounted = result.used;
+        accounted += result.left;
+        const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
+        EXPECT_EQ(accounted, (TaxHeads{positive(credit.igst), positive(credit.cgst), positive(credit.sgst),
+                                       positive(credit.cess)}))
+            << seen;
+        EXPECT_EQ(result.used.total(), result.utilised.total()) << seen;
+        if (result.used.cgst + result.used.sgst > 0) {
+            EXPECT_EQ(result.left.igst, 0) << seen;
+        }
+    }
+}
+
+// Credit a month leaves unused pays the tax of the months after it, across 1 April, and the
+// monthly summary the carried credit is read from follows every change to the documents.
+class Gstr3BCarriedCreditTest : public ::testing::Test {
+protected:
+    ReturnBook book;
+
+    Gstr3BCarriedCreditTest() {
+        book.files.seedYear("fy25", ReturnBook::kCompany, LocalTime::at(2025, 4, 1), LocalTime::at(2026, 4, 1));
+    }
+
+    static ReturnBook::Doc dated(ReturnBook::Doc doc, int year, int month, const char* fyId = ReturnBook::kYear) {
+        doc.date = LocalTime::at(year, month, 12, 10);
+        doc.fyId = fyId;
+        return doc;
+    }
+    static ReturnPeriod month(int year, int calendarMonth, const char* fyId = ReturnBook::kYear) {
+        return ReturnPeriods::month(ReturnBook::kCompany, fyId, year, calendarMonth);
+    }
+
+    // The months with tax or credit, as the summary holds them (the triggers leave a month they
+    // emptied as a row of zeros).
+    std::vector<TaxMonthTotal> monthsWithTax() {
+        std::vector<TaxMonthTotal> kept;
+        for (const TaxMonthTotal& total : TaxMonthTotals::before(book.files.db(), ReturnBook::kCompany, "9999-12")) {
+            if (total != TaxMonthTotal{total.month}) kept.push_back(total);
+        }
+        return kept;
+    }
+    // A file opened by an older build has the summary filled from the books: the same months.
+    void expectRefilledAlike(std::size_t months) {
+        const std::vector<TaxMonthTotal> kept = monthsWithTax();
+        EXPECT_EQ(kept.size(), months);
+        LedgerSummaries::rebuild(book.files.db());
+        EXPECT_EQ(monthsWithTax(), kept);
+    }
+};
+
+TEST_F(Gstr3BCarriedCreditTest, UnusedCreditPaysLaterMonths) {
+    const std::string purchase = book.add(dated(ReturnBook::purchase({Book::line(100000)}), 2024, 11));
+    book.add(dated(ReturnBook::sale({Book::line(100000)}), 2024, 12));
+
+    const Gstr3BResult november = Gstr3BComputation::compute(book.company, month(2024, 11));
+    EXPECT_EQ(november.creditBroughtForward, TaxHeads{});
+    EXPECT_EQ(november.creditCarriedForward, (TaxHeads{0, 9000, 9000, 0}));
+    const Gstr3BResult december = Gstr3BComputation::compute(book.company, month(2024, 12));
+    EXPECT_EQ(december.creditBroughtForward, (TaxHeads{0, 9000, 9000, 0}));
+    EXPECT_EQ(december.creditUsed, (TaxHeads{0, 9000, 9000, 0}));
+    EXPECT_EQ(december.creditCarriedForward, TaxHeads{});
+    EXPECT_EQ(december.cashPayable.total(), 0);
+
+    // Both months as one span: set off month by month, brought forward that of November.
+    const ReturnPeriod both{ReturnBook::kCompany, ReturnBook::kYear, month(2024, 11).fromMs, month(2024, 12).toMs};
+    const Gstr3BResult span = Gstr3BComputation::compute(book.company, both);
+    EXPECT_EQ(span.creditBroughtForward, TaxHeads{});
+    EXPECT_EQ(span.creditUsed, (TaxHeads{0, 9000, 9000, 0}));
+    EXPECT_EQ(span.cashPayable.total(), 0);
+
+    // The purchase taken away (deleted, then a draft again) leaves December to pay in cash.
+    book.files.db().execute("UPDATE invoice SET is_deleted = 1 WHERE doc_id = ?", Json::array({purchase}));
+    EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2024, 12)).cashPayable.total(), 18000);
+    book.files.db().execute("UPDATE invoice SET is_deleted = 0, status = 'DRAFT' WHERE doc_id = ?",
+                            Json::array({purchase}));
+    EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2024, 12)).cashPayable.total(), 18000);
+    book.files.db().execute("UPDATE invoice SET status = 'POSTED', doc_date = ? WHERE doc_id = ?",
+                            Json::array({LocalTime::at(2025, 1, 5), purchase}));
+    EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2024, 12)).cashPayable.total(), 18000);
+    EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2025, 2)).creditBroughtForward,
+              (TaxHeads{0, 9000, 9000, 0}));
+
+    expectRefilledAlike(2);
+}
+
+TEST_F(Gstr3BCarriedCreditTest, CreditCrossesTheFinancialYear) {
+    book.add(dated(ReturnBook::purchase({Book::line(500000, 1800, true)}), 2025, 3));
+    book.add(dated(ReturnBook::sale({Book::line(100000)}), 2025, 3));
+    const std::string note = book.add(
+        dated(ReturnBook::note("DEBIT_NOTE", "PURCHASE", {Book::line(100000, 1800, true)}, std::string("27AABS0001A1Z1")),
+              2025, 4, "fy25"));
+    book.add(dated(ReturnBook::sale({Book::line(200000)}, std::nullopt), 2025, 4, "fy25"));
+
+    // March: IGST credit 90,000 pays CGST and SGST 9,000 each; 72,000 carried into April.
+    const Gstr3BResult march = Gstr3BComputation::compute(book.company, month(2025, 3));
+    EXPECT_EQ(march.cashPayable.total(), 0);
+    EXPECT_EQ(march.creditCarriedForward, (TaxHeads{72000, 0, 0, 0}));
+    // April: the return of 18,000 takes from it first; 54,000 pays 18,000 + 18,000.
+    const Gstr3BResult april = Gstr3BComputation::compute(book.company, month(2025, 4, "fy25"));
+    EXPECT_EQ(april.creditBroughtForward, (TaxHeads{72000, 0, 0, 0}));
+    EXPECT_EQ(april.netItc, (TaxHeads{-18000, 0, 0, 0}));
+    EXPECT_EQ(april.cashPayable.total(), 0);
+    EXPECT_EQ(april.creditUsed, (TaxHeads{36000, 0, 0, 0}));
+    EXPECT_EQ(april.creditCarriedForward, (TaxHeads{18000, 0, 0, 0}));
+
+    // A sync pull that rewrites the note whole as a credit note counts it the other way.
+    book.files.db().execute("INSERT OR REPLACE INTO credit_debit_note SELECT * FROM credit_debit_note WHERE doc_id = ?",
+                            Json::array({note}));
+    book.files.db().execute("UPDATE credit_debit_note SET doc_type = 'CREDIT_NOTE' WHERE doc_id = ?",
+                            Json::array({note}));
+    EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2025, 5, "fy25")).creditBroughtForward,
+              (TaxHeads{54000, 0, 0, 0}));
+    expectRefilledAlike(2);
 }
 
 TEST(Gstr3BComputationTest, EmptyPeriodIsAllZero) {

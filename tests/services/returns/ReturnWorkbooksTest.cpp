@@ -85,12 +85,30 @@ TEST_F(ReturnWorkbooksTest, EmptyPeriodsGiveEverySheetWithItsHeader) {
     const Json gstr3b = read(ReturnWorkbooks::writeGstr3B(folder, Gstr3BComputation::from(outward, inward)));
     EXPECT_EQ(titles(gstr3b), (std::vector<std::string>{"3.1", "3.2", "4", "5", "6"}));
     EXPECT_EQ(gstr3b[1]["rows"].size(), 1u);
-    EXPECT_EQ(gstr3b[4]["rows"][3], Json::parse(R"(["Cash Payable", 0, 0, 0, 0, 0])"));
+    EXPECT_EQ(gstr3b[4]["rows"][6], Json::parse(R"(["Cash Payable", 0, 0, 0, 0, 0])"));
     const auto annual = ReturnWorkbooks::writeGstr9(folder, Gstr9Computation::compute(book.company, 2024, ReturnBook::kYear));
     EXPECT_EQ(annual.filename(), "GSTR9_FY_2024-2025.xlsx");
     const Json gstr9 = read(annual);
     EXPECT_EQ(titles(gstr9), (std::vector<std::string>{"Part I", "Part II", "Part III", "Part IV", "Part V", "Part VI"}));
     EXPECT_EQ(gstr9[0]["rows"][1], Json::parse(R"(["Financial Year", "FY 2024-2025"])"));
+}
+
+// Section 6 follows the month's credit: brought forward from April, used against May's tax and
+// what is left carried on.
+TEST_F(ReturnWorkbooksTest, Gstr3BPaymentSheetFollowsTheCarriedCredit) {
+    ReturnBook::Doc bought = ReturnBook::purchase({Book::line(200000)});
+    bought.date = Book::day(4, 20);
+    book.add(bought);
+    book.add(ReturnBook::sale({Book::line(100000)}));
+    const Json sheet = read(ReturnWorkbooks::writeGstr3B(folder, Gstr3BComputation::compute(book.company, may())))[4];
+    const Json expected = Json::parse(R"([["Type", "IGST", "CGST", "SGST", "Cess", "Total"],
+        ["Tax Payable", 0, 90, 90, 0, 180],
+        ["Credit Brought Forward", 0, 180, 180, 0, 360],
+        ["ITC Utilised", 0, 90, 90, 0, 180],
+        ["Credit Used", 0, 90, 90, 0, 180],
+        ["Credit Carried Forward", 0, 90, 90, 0, 180],
+        ["Cash Payable", 0, 0, 0, 0, 0]])");
+    EXPECT_EQ(sheet["rows"], expected);
 }
 
 TEST_F(ReturnWorkbooksTest, CancelledExportLeavesNoFile) {

@@ -14,6 +14,7 @@
 #include "services/returns/Gstr9Computation.h"
 #include "services/returns/Gstr1PortalJson.h"
 #include "services/returns/HsnSummary.h"
+#include "services/returns/LeastLawfulCash.h"
 #include "services/returns/ReturnBook.h"
 #include "services/returns/ReturnPeriods.h"
 
@@ -156,14 +157,18 @@ struct FiledFigures {
     }
 };
 
-// Cash is paid on a head only when no credit that could pay it is left.
+// Cash is paid on a head only when no credit that could pay it is left, and it is the least the
+// law allows with the credit the month had: its own and what earlier months left.
 void expectLawfulSetOff(const Gstr3BResult& summary) {
     const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
-    const TaxHeads& credit = summary.netItc;
+    TaxHeads credit = summary.creditBroughtForward;
+    credit += summary.netItc;
+    EXPECT_EQ(summary.cashPayable.total(), test::LeastLawfulCash::of(summary.taxPayable, credit));
     const std::int64_t unused = positive(credit.igst) + positive(credit.cgst) + positive(credit.sgst) +
                                 positive(credit.cess) - summary.itcUtilised.total();
     const std::int64_t unusedGst = unused - (positive(credit.cess) - summary.itcUtilised.cess);
     EXPECT_GE(unusedGst, 0);
+    EXPECT_EQ(unused, summary.creditCarriedForward.total());
     if (summary.cashPayable.igst > 0) {
         EXPECT_EQ(unusedGst, 0);
     }
@@ -209,11 +214,14 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     TaxHeads creditOfMonths, payableOfMonths;
     std::int64_t nilOfMonths = 0, interStateOfMonths = 0;
     HsnSummary hsnOfMonths;
+    // The credit each month leaves is the next one's to use; the books begin in April.
+    TaxHeads carried;
+    int monthsCarrying = 0;
     for (int index = 0; index < 12; ++index) {
         const ReturnPeriod month = books.month(index);
         const Gstr1Result outward = Gstr1Computation::compute(books.company, month);
         const Gstr2Result inward = Gstr2Computation::compute(month);
-        const Gstr3BResult summary = Gstr3BComputation::from(outward, inward);
+        const Gstr3BResult summary = Gstr3BComputation::from(outward, inward, carried);
         SCOPED_TRACE("month " + std::to_string(index));
         EXPECT_TRUE(outward.problems.empty());
 
@@ -239,7 +247,11 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(summed.nonGst, summary.nonGst);
         EXPECT_EQ(summed.netItc, summary.netItc);
         EXPECT_EQ(summed.nilRatedInward, summary.nilRatedInward);
+        EXPECT_EQ(summed.creditBroughtForward, carried);
         EXPECT_EQ(summed.cashPayable, summary.cashPayable);
+        EXPECT_EQ(summed.creditCarriedForward, summary.creditCarriedForward);
+        monthsCarrying += carried.total() > 0;
+        carried = summary.creditCarriedForward;
         EXPECT_EQ(summed.interStateUnregistered.size(), summary.interStateUnregistered.size());
         EXPECT_EQ(summary.nilExemptNonGst(), nil + notesOutsideTax(outward));
         expectLawfulSetOff(summary);
@@ -278,6 +290,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     EXPECT_GT(notes, 0);
     EXPECT_GT(nilRated, 0);
     EXPECT_GT(interStateOfMonths, 0);
+    EXPECT_GT(monthsCarrying, 0);
 
     const Gstr9Result annual = Gstr9Computation::compute(books.company, kBooksYear, books.summary.fyId);
     EXPECT_EQ(annual.partII, outwardOfMonths);
@@ -506,14 +519,42 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     Book::Line uncoded = Book::line(50'000);
     uncoded.hsn.reset();
     const std::vector<RuleCase> cases = {
-        {"returns beyond the month's purchases add their credit to the cash payable",
+        {"returns beyond the month's purchases take back the credit brought forward first",
          {on(Book::purchase({Book::line(50'000)}), 5),
           on(Book::note("DEBIT_NOTE", "PURCHASE", {Book::line(50'000)}, supplier), 6),
           on(Book::sale({Book::line(100'000)}), 6)},
          6,
          [](const Gstr1Result&, const Gstr3BResult& r) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{
-                 {r.netItc.cgst, -4'500}, {r.netItc.sgst, -4'500}, {r.cashPayable.total(), 27'000}};
+                 {r.netItc.cgst, -4'500}, {r.netItc.sgst, -4'500}, {r.creditBroughtForward.cgst, 4'500},
+                 {r.creditUsed.total(), 0}, {r.cashPayable.total(), 18'000}};
+         }},
+        {"returns beyond the credit brought forward add to the cash payable",
+         {on(Book::purchase({Book::line(20'000)}), 5),
+          on(Book::note("DEBIT_NOTE", "PURCHASE", {Book::line(50'000)}, supplier), 6),
+          on(Book::sale({Book::line(100'000)}), 6)},
+         6,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.creditBroughtForward.sgst, 1'800}, {r.cashPayable.cgst, 9'000 + 2'700},
+                 {r.creditCarriedForward.total(), 0}};
+         }},
+        {"IGST credit left after IGST is split so that CGST and SGST credit pay the rest",
+         {on(Book::purchase({Book::line(50'000, 1800, true)}), 6), on(Book::purchase({Book::line(50'000)}), 6),
+          on(Book::sale({Book::line(100'000)}), 6)},
+         6,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.netItc.igst, 9'000}, {r.cashPayable.total(), 0}, {r.itcUtilised.cgst, 9'000},
+                 {r.itcUtilised.sgst, 9'000}, {r.creditCarriedForward.total(), 0}};
+         }},
+        {"credit November left pays December's tax",
+         {on(Book::purchase({Book::line(100'000)}), 11), on(Book::sale({Book::line(100'000)}), 12)},
+         12,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.creditBroughtForward.cgst, 9'000}, {r.creditBroughtForward.sgst, 9'000},
+                 {r.creditUsed.total(), 18'000}, {r.cashPayable.total(), 0}, {r.creditCarriedForward.total(), 0}};
          }},
         {"a nil-rated line inside a taxable invoice is no taxable supply",
          {on(Book::sale({Book::line(100'000), Book::line(40'000, 0)}, std::string(Book::kRegistered)), 5)},
@@ -609,7 +650,8 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
             EXPECT_EQ(figures[i].first, figures[i].second) << item.what << ", figure " << i;
         }
         // The return made from the documents' totals is the one made from their lines.
-        const Gstr3BResult full = Gstr3BComputation::from(outward, Gstr2Computation::compute(month));
+        const Gstr3BResult full =
+            Gstr3BComputation::from(outward, Gstr2Computation::compute(month), summary.creditBroughtForward);
         EXPECT_EQ(full.taxableOutward, summary.taxableOutward) << item.what;
         EXPECT_EQ(full.nilExemptNonGst(), summary.nilExemptNonGst()) << item.what;
         EXPECT_EQ(full.cashPayable, summary.cashPayable) << item.what;
