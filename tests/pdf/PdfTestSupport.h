@@ -112,6 +112,15 @@ inline void screenshotFirstPage(const QByteArray& pdf, const std::string& name) 
     QFile::copy(png, target);
 }
 
+// Saves the document itself as QV_SCREENSHOT_DIR/<name>.pdf when that folder is set.
+inline void keepPdf(const QByteArray& pdf, const std::string& name) {
+    const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromUtf8(dir));
+    QFile file(QDir(QString::fromUtf8(dir)).filePath(QString::fromStdString(name) + ".pdf"));
+    if (file.open(QIODevice::WriteOnly)) file.write(pdf);
+}
+
 #define QV_REQUIRE_TOOL(tool) \
     if (!::qv::test::hasTool(tool)) GTEST_SKIP() << tool " is not installed; install poppler-utils / zbar-tools"
 
