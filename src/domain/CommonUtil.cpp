@@ -122,14 +122,10 @@ std::uint64_t magnitude(std::int64_t n) {
     return n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
 }
 
-std::optional<std::string> twoDigitCode(std::optional<int> code) {
-    if (!code) return std::nullopt;
-    std::string text = std::to_string(*code);
-    return text.size() < 2 ? "0" + text : text;
-}
-
 std::optional<std::string> codeOfLabel(std::string_view label) {
-    return twoDigitCode(StateCode::fromLabelToCode(label));
+    const std::optional<StateCode> state = StateCode::fromLabel(label);
+    if (!state) return std::nullopt;
+    return state->codeText();
 }
 
 std::optional<int> asNumber(std::string_view text) {

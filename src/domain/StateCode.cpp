@@ -74,6 +74,11 @@ std::string StateCode::toString() const {
     return std::string(label()) + " (" + std::to_string(code()) + ")";
 }
 
+std::string StateCode::codeText() const {
+    const int n = code();
+    return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
 const std::vector<StateCode>& StateCode::values() {
     static const std::vector<StateCode> states(partyValues().begin(), partyValues().end() - 1);
     return states;
@@ -93,6 +98,16 @@ std::optional<int> StateCode::fromLabelToCode(std::string_view text) {
     const std::optional<StateCode> state = fromLabel(text);
     if (!state) return std::nullopt;
     return state->code();
+}
+
+std::optional<StateCode> StateCode::fromCode(std::string_view text) {
+    if (text.empty() || text.size() > 2) return std::nullopt;
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return EnumTable::firstMatch<StateCode>(kStateCodeRows, [n](const StateCodeRow& row) { return row.code == n; });
 }
 
 std::ostream& operator<<(std::ostream& out, StateCode value) { return out << value.toString(); }

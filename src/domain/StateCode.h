@@ -32,6 +32,8 @@ public:
     std::string_view label() const;
     // "Delhi (7)"
     std::string toString() const;
+    // The code as a place of supply is written: two digits ("07").
+    std::string codeText() const;
 
     // The states and territories of India in table order, the order of the state drop-downs.
     static const std::vector<StateCode>& values();
@@ -40,6 +42,9 @@ public:
     // Case-insensitive, untrimmed: " Delhi" finds nothing.
     static std::optional<StateCode> fromLabel(std::string_view text);
     static std::optional<int> fromLabelToCode(std::string_view text);
+    // The state of a code written with one or two digits ("7", "07", "96"); nothing for any other
+    // text or a code no state has.
+    static std::optional<StateCode> fromCode(std::string_view text);
 
 private:
     Value value_;

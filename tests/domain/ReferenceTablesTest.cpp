@@ -91,6 +91,17 @@ TEST(StateCodeTest, Lookups) {
         {"", std::nullopt},
     };
     for (const auto& [label, code] : codes) EXPECT_EQ(StateCode::fromLabelToCode(label), code) << label;
+    // A place of supply's code text back to its state, and every state's code as it is written.
+    const std::pair<const char*, std::optional<StateCode>> byCode[] = {
+        {"32", StateCode::kerala}, {"07", StateCode::delhi}, {"7", StateCode::delhi},
+        {"96", StateCode::otherCountries}, {"25", std::nullopt}, {"97", std::nullopt},
+        {"007", std::nullopt}, {"3a", std::nullopt}, {"-7", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, state] : byCode) EXPECT_EQ(StateCode::fromCode(text), state) << text;
+    for (const StateCode state : StateCode::partyValues()) {
+        EXPECT_EQ(state.codeText().size(), 2u);
+        EXPECT_EQ(StateCode::fromCode(state.codeText()), state);
+    }
 }
 
 // A party outside India is offered after the states; the company's own state never is.

@@ -57,6 +57,14 @@ protected:
         return lines;
     }
 
+    // A posted sale of the books, taxed across a state border or within one.
+    static Invoice storedSale(bool interState) {
+        for (const Invoice& invoice : InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0)) {
+            if ((invoice.igstPaise > 0) == interState && invoice.status == "POSTED") return invoice;
+        }
+        throw AppError("no such sale in " + summary.line());
+    }
+
     static CreditDebitNote storedCreditNote() {
         const auto notes = CreditDebitNoteRepo::getAllByOffset("CREDIT_NOTE", summary.fyId, company.companyId, 0);
         EXPECT_FALSE(notes.empty()) << summary.line();
@@ -419,12 +427,7 @@ TEST_F(DocumentPdfTest, EwayBillRowsPrintWhatTheStoredRowHolds) {
 // The books are set up with the settings a new company gets; nothing is switched on here.
 TEST_F(DocumentPdfTest, ANewCompanysDocumentsShowEachTaxHeadWithItsRateAndASignature) {
     QV_REQUIRE_TOOL("pdftotext");
-    const auto sale = [](bool interState) {
-        for (const Invoice& invoice : InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0)) {
-            if ((invoice.igstPaise > 0) == interState && invoice.status == "POSTED") return invoice;
-        }
-        throw AppError("no such sale in " + summary.line());
-    };
+    const auto sale = [](bool interState) { return storedSale(interState); };
     const auto invoicePdf = [](const Invoice& invoice) {
         InvoicePdfInput input;
         input.company = &company;
@@ -484,10 +487,18 @@ TEST_F(DocumentPdfTest, PlaceOfSupplyNamesOneStateWithItsOwnCode) {
         {none, none, "Place Of Supply: Maharashtra (27)"},
         {"", "", "Place Of Supply: Maharashtra (27)"},
         {none, "Atlantis", std::nullopt},
+        // The document's code names the state, whatever state its party copy holds.
+        {"32", "Goa", "Place Of Supply: Kerala (32)"},
+        {" 7 ", "Delhi", "Place Of Supply: Delhi (07)"},
+        {none, "delhi", "Place Of Supply: Delhi (07)"},
+        {"96", "Maharashtra", "Place Of Supply: Other Countries (96)"},
+        {"97", "Goa", "Place Of Supply: 97"},
+        {"3x", none, "Place Of Supply: 3x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stateName.value_or("<none>"));
-        EXPECT_EQ(page.placeOfSupplyLine(c.placeOfSupply, c.stateName), c.expected);
+        const std::optional<QString> line = page.placeOfSupplyLine(c.placeOfSupply, c.stateName);
+        EXPECT_EQ(line.value_or("<none>").toStdString(), c.expected.value_or("<none>").toStdString());
     }
     Company stateless = company;
     stateless.companyState.reset();
@@ -504,6 +515,88 @@ TEST_F(DocumentPdfTest, PlaceOfSupplyNamesOneStateWithItsOwnCode) {
     const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
     screenshotFirstPage(pdf, "invoice_place_of_supply_goa");
     expectPhrases(pdf, {"Place Of Supply: Goa (30)"}, {"(27)"});
+}
+
+// A party without GSTIN billed in Goa and delivered in Kerala is supplied in Kerala; every document
+// that prints a place of supply prints Kerala's name beside Kerala's code.
+TEST_F(DocumentPdfTest, EveryDocumentNamesTheStateOfItsPlaceOfSupply) {
+    QV_REQUIRE_TOOL("pdftotext");
+    const auto goaToKerala = [](DocumentParties& doc, std::optional<std::string>& placeOfSupply) {
+        doc.partyGstin.reset();
+        doc.shipPartyGstin.reset();
+        doc.partyName = doc.shipPartyName = "Coastal Stores";
+        doc.partyState = doc.shipPartyState = "Goa";
+        doc.partyAddress = doc.shipPartyAddress = "14 Beach Road";
+        doc.partyPincode = doc.shipPartyPincode = "403001";
+        placeOfSupply = "32";
+    };
+    Invoice sale = storedSale(true);
+    goaToKerala(sale, sale.placeOfSupply);
+    CreditDebitNote note = storedCreditNote();
+    goaToKerala(note, note.placeOfSupply);
+    Order order = OrderRepo::getAllByOffset("SALE_ORDER", company.companyId, 0).at(0);
+    goaToKerala(order, order.placeOfSupply);
+    QuoProforma quotation;
+    quotation.docNumber = "QUO/8";
+    quotation.docType = "QUOTATION";
+    quotation.docDate = LocalTime::at(2025, 1, 10);
+    goaToKerala(quotation, quotation.placeOfSupply);
+    Challan challan;
+    challan.partyName = "Consignee Works";
+    challan.docNumber = "DC/13";
+    challan.docDate = LocalTime::at(2025, 2, 3);
+    challan.partyState = "Goa";
+    challan.shipPartyAddress = "14 Beach Road";
+    challan.placeOfSupply = "32";
+
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> pdf;
+    };
+    const std::vector<Case> cases = {
+        {"invoice_place_of_supply_kerala", [&] {
+             InvoicePdfInput input;
+             input.company = &company;
+             input.invoice = sale;
+             input.interState = true;
+             input.lines = DocumentLines::getLineItems(sale.docId, "SALE", company.companyId);
+             return InvoicePdf::generateClassic1PdfBytes(input);
+         }},
+        {"note_place_of_supply_kerala", [&] {
+             ReturnPdfInput input;
+             input.company = &company;
+             input.docType = note.docType;
+             input.note = note;
+             input.interState = note.igstPaise > 0;
+             input.lines = DocumentLines::getLineItems(note.docId, note.docType, company.companyId);
+             return ReturnPdf::generateClassic1PdfBytes(input);
+         }},
+        {"order_place_of_supply_kerala", [&] {
+             return OrderPdf::generateClassic1PdfBytes(orderInput(order));
+         }},
+        {"quotation_place_of_supply_kerala", [&] {
+             QuotationPdfInput input;
+             input.company = &company;
+             input.docType = quotation.docType;
+             input.document = quotation;
+             input.lines = someLines(1);
+             return QuotationPdf::generateClassic1PdfBytes(input);
+         }},
+        {"challan_place_of_supply_kerala", [&] {
+             ChallanPdfInput input;
+             input.company = &company;
+             input.challan = challan;
+             input.lines = someLines(1);
+             return ChallanPdf::generateClassic1PdfBytes(input);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray pdf = c.pdf();
+        screenshotFirstPage(pdf, c.name);
+        keepPdf(pdf, c.name);
+        expectPhrases(pdf, {"Place Of Supply: Kerala (32)"}, {"Goa ("});
+    }
 }
 
 // An invoice is due while its party owes something of the amount to pay, the round-off included.

@@ -113,6 +113,15 @@ inline void screenshotFirstPage(const QByteArray& pdf, const std::string& name) 
     QFile::copy(png, target);
 }
 
+// Saves the document itself as QV_SCREENSHOT_DIR/<name>.pdf when that folder is set.
+inline void keepPdf(const QByteArray& pdf, const std::string& name) {
+    const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(QString::fromUtf8(dir));
+    QFile file(QDir(QString::fromUtf8(dir)).filePath(QString::fromStdString(name) + ".pdf"));
+    if (file.open(QIODevice::WriteOnly)) file.write(pdf);
+}
+
 #define QV_REQUIRE_TOOL(tool) QV_REQUIRE_READER(::qv::test::hasTool(tool), tool)
 
 }  // namespace qv::test

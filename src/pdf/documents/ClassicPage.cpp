@@ -215,16 +215,22 @@ QByteArray ClassicPage::write(const ClassicSections& sections, const QString& na
 
 std::optional<QString> ClassicPage::placeOfSupplyLine(const std::optional<std::string>& placeOfSupply,
                                                       const std::optional<std::string>& stateName) const {
-    std::string state = classicPageTrimmed(stateName);
-    if (state.empty() && company_) state = company_->companyState.value_or("");
-    std::string code = classicPageTrimmed(placeOfSupply);
-    // Without a place of supply of its own the document is supplied in the state it names, so the
-    // code printed is that state's: a Goa consignee of a Maharashtra company reads "Goa (30)".
+    const std::string code = classicPageTrimmed(placeOfSupply);
+    // The code decides the tax, so the name printed is always its state's: the party's copy of a
+    // state may be another one (billed in Goa, delivered in Kerala). Only a document without a code
+    // of its own is supplied in the state it names, else in the company's.
+    std::optional<StateCode> state;
     if (code.empty()) {
-        if (const auto stateCode = StateCode::fromLabelToCode(state)) code = std::to_string(*stateCode);
+        std::string named = classicPageTrimmed(stateName);
+        if (named.empty() && company_) named = classicPageTrimmed(company_->companyState);
+        state = StateCode::fromLabel(named);
+    } else {
+        state = StateCode::fromCode(code);
     }
-    if (code.empty()) return std::nullopt;
-    return QString::fromStdString("Place Of Supply: " + state + " (" + code + ")");
+    if (state) return QString::fromStdString("Place Of Supply: " + std::string(state->label()) + " (" + state->codeText() + ")");
+    // A code no state has is printed as it stands rather than under a state it is not.
+    if (!code.empty()) return QString::fromStdString("Place Of Supply: " + code);
+    return std::nullopt;
 }
 
 }  // namespace qv

@@ -77,8 +77,8 @@ public:
     // terms strip and the footer line; `name` is the file's title.
     QByteArray write(const ClassicSections& sections, const QString& name) const;
 
-    // "Place Of Supply: <state> (<code>)" when a code is known. The state is `stateName` when not
-    // blank, else the company's; the code is the document's own place of supply, else that state's.
+    // "Place Of Supply: <state> (<code>)": the document's own place of supply with the name of its
+    // state; without one, the state `stateName` names (the company's when blank) with its code.
     std::optional<QString> placeOfSupplyLine(const std::optional<std::string>& placeOfSupply,
                                              const std::optional<std::string>& stateName) const;
 
