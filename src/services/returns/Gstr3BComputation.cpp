@@ -50,9 +50,57 @@ void addOutward(Gstr3BResult& result, const Gstr1Result& outward, const std::vec
     }
 }
 
-#include "base/LocalTime.h"
-#include "domain/CommonUtil.h"
-#include "services/returns/CarriedCredit.h"
+// Table 3.2 declares supplies, never a negative figure: a place of supply whose notes on earlier
+// supplies outweigh the period's supplies is left out, and the preparer is told why.
+void dropNetReturns(Gstr3BResult& result) {
+    auto& supplies = result.interStateUnregistered;
+    for (const InterStateSupply& supply : supplies) {
+        if (supply.unregistered >= 0 && supply.igst >= 0) continue;
+        result.problems.push_back("Place of supply " + supply.placeOfSupply +
+                                  ": supplies to unregistered persons net " +
+                                  CommonUtil::paiseToRupees(supply.unregistered) + " (IGST " +
+                                  CommonUtil::paiseToRupees(supply.igst) + "), left out of table 3.2");
+    }
+    std::erase_if(supplies,
+                  [](const InterStateSupply& supply) { return supply.unregistered < 0 || supply.igst < 0; });
+}
+
+// The period's tax and credit by local month, so that each month is set off with what the ones
+// before it left.
+class MonthsOfPeriod {
+public:
+    explicit MonthsOfPeriod(const ReturnPeriod& period) {
+        std::tm first = LocalTime::fields(period.fromMs);
+        for (int step = 1;; ++step) {
+            const std::int64_t start = LocalTime::at(first.tm_year + 1900, first.tm_mon + 1 + step, 1);
+            if (start > period.toMs) break;
+            starts_.push_back(start);
+        }
+        payable_.resize(starts_.size() + 1);
+        credit_.resize(starts_.size() + 1);
+    }
+
+    void addPayable(const std::vector<ReturnDocument>& docs) { add(docs, payable_); }
+    void addCredit(const std::vector<ReturnDocument>& docs) { add(docs, credit_); }
+
+    MonthlySetOff setOff(const TaxHeads& broughtForward) const {
+        MonthlySetOff months(broughtForward);
+        for (std::size_t month = 0; month < payable_.size(); ++month) months.add(payable_[month], credit_[month]);
+        return months;
+    }
+
+private:
+    std::vector<std::int64_t> starts_;  // every month's first instant but the first's
+    std::vector<TaxHeads> payable_;
+    std::vector<TaxHeads> credit_;
+
+    void add(const std::vector<ReturnDocument>& docs, std::vector<TaxHeads>& into) {
+        for (const ReturnDocument& doc : docs) {
+            const auto month = std::upper_bound(starts_.begin(), starts_.end(), doc.docDate) - starts_.begin();
+            into[static_cast<std::size_t>(month)] += TaxHeads{doc.igst(), doc.cgst(), doc.sgst(), doc.cess()};
+        }
+    }
+};
 
 bool taxedAtZero(const ReturnDocument& doc) { return doc.taxedLineCount == 0; }
 
