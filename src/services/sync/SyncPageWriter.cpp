@@ -166,7 +166,9 @@ std::optional<std::string> SyncPageWriter::keyValue(const UniqueKey& key, const 
         if (!source || source->is_null()) return std::nullopt;
         values.push_back(*source);
     }
-    return SyncRowWriter::normalised(Json{{"key", values}})["key"].dump();
+    // Compared as text: a value the page writes in another form than the database does costs
+    // no more than one more round.
+    return values.dump();
 }
 
 const std::vector<SyncPageWriter::UniqueKey>& SyncPageWriter::uniqueKeys(const std::string& table) {
