@@ -93,7 +93,7 @@ void SyncPageWriter::setAside(Waiting& waiting) {
     const auto local = txn_.queryOne("SELECT * FROM " + quotedName(table.name) + " WHERE " +
                                          quotedName(table.primaryKey) + " = ?",
                                      Json::array({waiting.rowId}));
-    // A row new here frees nothing; one the writer would leave as it is waits on nothing of its own.
+    // A row new here has no values to give up.
     if (!local) return;
     std::string sets;
     Json args = Json::array();
