@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppLogger.h"
 #include "db/Txn.h"
+#include "db/sync/SyncHeldRows.h"
 #include "db/ledger/TransactionRepo.h"
 #include "services/clients/NetworkError.h"
 #include "services/sync/SyncIssues.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -331,6 +333,78 @@ TEST_F(SyncServiceTest, APulledRowThisDatabaseCannotHoldIsKeptAsideAndTheRestApp
     EXPECT_TRUE(SyncService().sync("c1").isCompleted());
     EXPECT_EQ(party("theirs")["party_name"], "Ravi Traders");
     EXPECT_TRUE(SyncIssues::forCompany("c1").empty());
+}
+
+// A pulled page goes in as a whole, the way the server checked it: rows that swap or pass round
+// their unique values are stored together, and only what truly conflicts with a row of this
+// machine is kept aside, with every pulled row that would take a value it keeps.
+TEST_F(SyncServiceTest, APulledPageIsStoredAsAWholeAndOnlyTrueConflictsAreKeptAside) {
+    using Mobiles = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        Mobiles local;
+        Mobiles pulled;
+        Mobiles expected;
+        std::set<std::string> held;
+    };
+    const Case cases[] = {
+        {"swap", {{"a1", "A1"}, {"a2", "A2"}}, {{"a1", "A2"}, {"a2", "A1"}}, {{"a1", "A2"}, {"a2", "A1"}}, {}},
+        {"rotation", {{"b1", "B1"}, {"b2", "B2"}, {"b3", "B3"}}, {{"b1", "B2"}, {"b2", "B3"}, {"b3", "B1"}},
+         {{"b1", "B2"}, {"b2", "B3"}, {"b3", "B1"}}, {}},
+        {"swap whose first row meets this machine's own", {{"c1x", "C1"}, {"c2x", "C2"}},
+         {{"c1x", "TAKEN"}, {"c2x", "C1"}}, {{"c1x", "C1"}, {"c2x", "C2"}}, {"c1x", "c2x"}},
+        {"chain ending at this machine's own", {{"d1", "D1"}, {"d2", "D2"}, {"d3", "D3"}},
+         {{"d1", "D2"}, {"d2", "D3"}, {"d3", "TAKEN"}}, {{"d1", "D1"}, {"d2", "D2"}, {"d3", "D3"}},
+         {"d1", "d2", "d3"}},
+        {"swap beside a row that conflicts", {{"e1", "E1"}, {"e2", "E2"}, {"e3", "E3"}},
+         {{"e1", "E2"}, {"e2", "E1"}, {"e3", "TAKEN"}}, {{"e1", "E2"}, {"e2", "E1"}, {"e3", "E3"}}, {"e3"}},
+    };
+    Json mine = partyRow("c1", "mine", 10, "DEV");
+    mine["party_mobile"] = "TAKEN";
+    machine.db().insert("party", mine);
+    std::int64_t at = 100;
+    for (const Case& c : cases) {
+        for (const auto& [id, mobile] : c.local) {
+            Json row = partyRow("c1", id, 20, "OTHER");
+            row["party_mobile"] = mobile;
+            storeFromServer(row);
+        }
+        Json changes = Json::array();
+        for (const auto& [id, mobile] : c.pulled) {
+            Json payload = partyPayload(id, "Party " + id);
+            payload["party_mobile"] = mobile;
+            changes.push_back(change("party", id, "UPDATE", ++at, 2, payload));
+        }
+        SyncState::setLastPulledAt("c1", at - 10);
+        pullReplies.push_back(Json{{"changes", changes}});
+        EXPECT_TRUE(SyncService().sync("c1").isCompleted()) << c.name;
+        for (const auto& [id, mobile] : c.expected) EXPECT_EQ(party(id)["party_mobile"], mobile) << c.name << " " << id;
+        std::set<std::string> held;
+        for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(machine.db(), "c1")) {
+            if (c.local.count(entry.rowId)) held.insert(entry.rowId);
+        }
+        EXPECT_EQ(held, c.held) << c.name;
+    }
+
+    // Rows kept aside one by one before are tried again as a whole.
+    const Json f1 = withMember(partyPayload("f1", "Party f1"), "party_mobile", "F1");
+    const Json f2 = withMember(partyPayload("f2", "Party f2"), "party_mobile", "F2");
+    storeFromServer(withMember(withMember(f1, "device_id", "OTHER"), "updated_at", 20));
+    storeFromServer(withMember(withMember(f2, "device_id", "OTHER"), "updated_at", 20));
+    machine.db().inTransaction([&](Txn& txn) {
+        for (const auto& [id, row] : {std::pair{"f1", f2}, std::pair{"f2", f1}}) {
+            Json swapped = withMember(withMember(row, "party_id", id), "party_name", std::string("Party ") + id);
+            swapped["sync_version"] = 2;
+            swapped["updated_at"] = 30;
+            swapped["device_id"] = "OTHER";
+            swapped["is_deleted"] = 0;
+            SyncHeldRows::hold(txn, "c1", "party", id, swapped, "UNIQUE constraint failed: party.company_id, party.party_mobile", 1);
+        }
+    });
+    EXPECT_TRUE(SyncService().sync("c1").isCompleted());
+    EXPECT_EQ(party("f1")["party_mobile"], "F2");
+    EXPECT_EQ(party("f2")["party_mobile"], "F1");
+    EXPECT_EQ(SyncHeldRows::countFor(machine.db(), "c1"), 6);  // those of the cases above
 }
 
 // A pulled amount exactly at the ceiling is stored; one paisa above, in any form the server may

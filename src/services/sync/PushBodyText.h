@@ -20,17 +20,16 @@ public:
     // Adds the change record of a local row of `table`: its key, DELETE or UPDATE as the row is
     // deleted or not, the row itself, its version and stamps, and this machine's id.
     void add(const TableMetaEntry& table, const Json& row);
-    // That change record as text, to weigh before it is appended.
-    std::string record(const TableMetaEntry& table, const Json& row) const;
-    void append(const std::string& record);
-    // Whether the finished body would stay within `maxBytes` with `record` appended.
-    bool fits(const std::string& record, std::size_t maxBytes) const;
+    // `add`, only when the finished body stays within `maxBytes`; otherwise the body stays as it
+    // was. `recordBytes` is set to the size of the record either way.
+    bool addWithin(const TableMetaEntry& table, const Json& row, std::size_t maxBytes, std::size_t& recordBytes);
     std::size_t count() const { return count_; }
     // The finished body; the writer is spent after it.
     std::string take();
 
 private:
-    static void member(std::string& text, const char* name, const std::string& valueText);
+    void member(const char* name, const std::string& valueText);
+    void writeRecord(const TableMetaEntry& table, const Json& row);
 
     std::string text_;
     std::string deviceText_;

@@ -93,7 +93,7 @@ void SyncPageWriter::setAside(Waiting& waiting) {
     const auto local = txn_.queryOne("SELECT * FROM " + quotedName(table.name) + " WHERE " +
                                          quotedName(table.primaryKey) + " = ?",
                                      Json::array({waiting.rowId}));
-    // A row new here frees nothing; one the writer would leave as it is waits on nothing of its own.
+    // A row new here has no values to give up.
     if (!local) return;
     std::string sets;
     Json args = Json::array();
@@ -166,7 +166,9 @@ std::optional<std::string> SyncPageWriter::keyValue(const UniqueKey& key, const 
         if (!source || source->is_null()) return std::nullopt;
         values.push_back(*source);
     }
-    return SyncRowWriter::normalised(Json{{"key", values}})["key"].dump();
+    // Compared as text: a value the page writes in another form than the database does costs
+    // no more than one more round.
+    return values.dump();
 }
 
 const std::vector<SyncPageWriter::UniqueKey>& SyncPageWriter::uniqueKeys(const std::string& table) {

@@ -275,19 +275,20 @@ void SyncService::pushWindow(const std::string& companyId, const TableMetaEntry&
         body = empty;
     };
     for (std::size_t i = 0; i < window->size(); ++i) {
-        const std::string record = body.record(table, (*window)[i].row);
-        if (!empty.fits(record, limits_.maxPushBytes)) {
-            // The page so far goes first, so the row set aside is in no page's range.
-            send(i);
-            first = i + 1;
-            holdTooLarge(companyId, table, (*window)[i], record.size(), limits_.maxPushBytes);
-            continue;
-        }
-        if (body.count() == static_cast<std::size_t>(kPushPageSize) || !body.fits(record, limits_.maxPushBytes)) {
+        if (body.count() == static_cast<std::size_t>(kPushPageSize)) {
             send(i);
             first = i;
         }
-        body.append(record);
+        std::size_t bytes = 0;
+        if (body.addWithin(table, (*window)[i].row, limits_.maxPushBytes, bytes)) continue;
+        if (body.count() > 0) {
+            send(i);
+            first = i;
+            if (body.addWithin(table, (*window)[i].row, limits_.maxPushBytes, bytes)) continue;
+        }
+        // Too large for any page: it stays queued, and no page's range holds it.
+        first = i + 1;
+        holdTooLarge(companyId, table, (*window)[i], bytes, limits_.maxPushBytes);
     }
     send(window->size());
 }
