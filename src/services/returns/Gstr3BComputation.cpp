@@ -54,7 +54,7 @@ void addOutward(Gstr3BResult& result, const Gstr1Result& outward, const std::vec
 class MonthsOfPeriod {
 public:
     explicit MonthsOfPeriod(const ReturnPeriod& period) {
-        std::tm first = LocalTime::fields(period.fromMs);
+        const std::tm first = LocalTime::fields(period.fromMs);
         for (int step = 1;; ++step) {
             const std::int64_t start = LocalTime::at(first.tm_year + 1900, first.tm_mon + 1 + step, 1);
             if (start > period.toMs) break;
