@@ -70,7 +70,7 @@ void dropNetReturns(Gstr3BResult& result) {
 class MonthsOfPeriod {
 public:
     explicit MonthsOfPeriod(const ReturnPeriod& period) {
-        std::tm first = LocalTime::fields(period.fromMs);
+        const std::tm first = LocalTime::fields(period.fromMs);
         for (int step = 1;; ++step) {
             const std::int64_t start = LocalTime::at(first.tm_year + 1900, first.tm_mon + 1 + step, 1);
             if (start > period.toMs) break;
