@@ -79,6 +79,7 @@ protected:
 };
 
 TEST_F(Gstr1PortalJsonTest, EmptyReturnHasEverySectionEmpty) {
+    QV_REQUIRE_READER(test::PythonReader::has("json"), "python3");
     const Json read = throughPython(may());
     EXPECT_EQ(read["keys"], Json::parse(R"(["gstin","fp","gt","cur_gt","version","b2b","b2cl","b2cs","cdnr","cdnur",
         "exp","nil","hsn","doc_issue"])"));
@@ -96,6 +97,7 @@ TEST_F(Gstr1PortalJsonTest, EmptyReturnHasEverySectionEmpty) {
 }
 
 TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
+    QV_REQUIRE_READER(test::PythonReader::has("json"), "python3");
     addVariedMay();
 
     const Json read = throughPython(may());
@@ -175,6 +177,7 @@ TEST_F(Gstr1PortalJsonTest, SectionsCarryThePortalMembersInOrder) {
 // A month a preparer files: exports with and without payment, a nil-rated line in a taxable
 // invoice, a B2C sale with cess, a credit note to the exporter and one on an exempt sale.
 TEST_F(Gstr1PortalJsonTest, MonthWithExportsNilLinesAndCessReadsBackMemberByMember) {
+    QV_REQUIRE_READER(test::PythonReader::has("json"), "python3");
     auto numbered = [](ReturnBook::Doc doc, const char* number, int dayOfMonth) {
         doc.number = number;
         doc.date = ReturnBook::day(5, dayOfMonth);
