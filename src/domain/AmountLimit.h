@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Decimal.h"
+#include "base/Json.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,11 @@ public:
     static std::optional<std::string> rupeesError(std::string_view rupeesText);
     // "Quantity is too large" for a quantity text beyond its ceiling; nothing otherwise.
     static std::optional<std::string> quantityError(std::string_view quantityText);
+
+    // Why a synchronised row may not be kept: an amount (a column in paise, or a discount) or a
+    // quantity beyond its ceiling, given as a number or its text. Nothing when every figure is
+    // within it. The server refuses such a row with the reason every machine would hold it aside by.
+    static std::optional<std::string> rowError(const Json& row);
 
     // The amount itself, or AppError "Amount is too large".
     static std::int64_t requirePaise(std::int64_t paise);

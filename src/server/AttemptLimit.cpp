@@ -33,6 +33,12 @@ void AttemptLimit::clear(const std::string& key) {
     attempts_.erase(found);
 }
 
+void AttemptLimit::takeBack(const std::string& key) {
+    std::lock_guard guard(mutex_);
+    const auto found = attempts_.find(key);
+    if (found != attempts_.end() && !found->second.times.empty()) found->second.times.pop_back();
+}
+
 std::size_t AttemptLimit::size() const {
     std::lock_guard guard(mutex_);
     return attempts_.size();

@@ -26,6 +26,8 @@ public:
     std::optional<std::int64_t> admit(const std::string& key);
     // Forgets the attempts of `key` (a sign-in that succeeded).
     void clear(const std::string& key);
+    // Takes back the latest attempt of `key`: it turned out not to be one the limit counts.
+    void takeBack(const std::string& key);
     // How many keys are held.
     std::size_t size() const;
 

@@ -1,6 +1,8 @@
 #include "server/ClientRowCheck.h"
 
 #include "db/AppSchema.h"
+#include "domain/AmountLimit.h"
+#include "server/FinancialYearCalc.h"
 #include "server/ServerDb.h"
 #include "server/ServerError.h"
 #include "server/SyncTableList.h"
@@ -63,8 +65,10 @@ void checkBounds(const Json& value, const Where& where) {
 std::optional<std::string> ClientRowCheck::versionFault(const std::string& name, std::int64_t version) {
     if (version < 1) return "Invalid change for " + name;
     if (version <= kMaxSyncVersion) return std::nullopt;
-    return name + " has been changed more times than sync can count (" + std::to_string(version) +
-           " changes). Make a new one with its details and delete this one; the new one syncs as usual.";
+    // Shown as it stands on the machine that sent the change, beside the row it names.
+    return "It has been changed more times than sync can count (" + std::to_string(version) +
+           " changes), so the server cannot take this change. Make a new one with its details and delete "
+           "this one, and the new one syncs as usual.";
 }
 
 ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
@@ -127,6 +131,7 @@ const std::vector<ClientRowCheck::Reference>& ClientRowCheck::references(const s
 
 void ClientRowCheck::check(const std::string& table, const std::string& rowId, const Json& row) {
     checkTypes(table, rowId, row);
+    checkFigures(table, row);
     if (inTrial_) {
         tryInsert(table, rowId, row);
     } else {
@@ -190,6 +195,18 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
     if (bytes > kMaxRowBytes) {
         throw ServerError(400, table + " " + rowId + " is too large to sync (" + std::to_string((bytes + 1023) / 1024) +
                                    " KB, at most " + std::to_string(kMaxRowBytes / 1024) + " KB)");
+    }
+}
+
+void ClientRowCheck::checkFigures(const std::string& table, const Json& row) const {
+    // Every client holds such a row aside when it pulls it.
+    if (auto fault = AmountLimit::rowError(row)) throw ServerError(400, *fault);
+    // Years are made by the server, one for each start; a row of another start is no year, and
+    // thousands of them once made every pull and sign-in of the company read them all.
+    if (table == "financial_year" && !FinancialYearCalc::isYearStart(row.value("start_date", std::int64_t{0}))) {
+        throw ServerError(400, "A financial year starts on 1 April of a year from " +
+                                   std::to_string(FinancialYearCalc::kFirstYear) + " to " +
+                                   std::to_string(FinancialYearCalc::kLastYear));
     }
 }
 

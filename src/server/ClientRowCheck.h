@@ -43,8 +43,9 @@ public:
 
     // Throws ServerError 400 naming the first fault of `row` (the whole row as it will be
     // stored): a column the table lacks, a value of the wrong type, a whole number out of bounds,
-    // or a value the table's constraints refuse (an empty required column, a value outside its
-    // allowed set). Inside a `Trial` it uses the trial's transaction, else one of its own.
+    // an amount or quantity beyond what the books take, a year that does not start a financial
+    // year, or a value the table's constraints refuse (an empty required column, a value outside
+    // its allowed set). Inside a `Trial` it uses the trial's transaction, else one of its own.
     void check(const std::string& table, const std::string& rowId, const Json& row);
 
     // One trial transaction for a page of rows: each row is inserted and at once removed again
@@ -75,6 +76,7 @@ private:
     enum class Kind { Text, Integer, Real, Any };
 
     void checkTypes(const std::string& table, const std::string& rowId, const Json& row) const;
+    void checkFigures(const std::string& table, const Json& row) const;
     // A refused insert undoes only itself and leaves the trial open for the next row, so a row
     // needs no savepoint of its own.
     void tryInsert(const std::string& table, const std::string& rowId, const Json& row);

@@ -20,6 +20,13 @@ constexpr std::chrono::milliseconds kPollSlice{100};
 // first packet take their time on a slow line.
 constexpr std::chrono::seconds kRateGrace{1};
 
+// What a watch turn reads of one connection at most, and in what chunks.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kMostPerTurn = 1024 * 1024;
+// An answered connection is closed once the caller stops sending, or after this long or this much.
+constexpr std::chrono::milliseconds kDrainTime{500};
+constexpr std::size_t kMostDrained = 1024 * 1024;
+
 const std::string kBusyBody = R"({"error":"The server is busy. Try again shortly."})";
 const std::string kTooLargeBody = R"({"error":"The request headers are too large"})";
 
@@ -58,22 +65,46 @@ std::size_t declaredLength(const std::string& headers) {
     return length;
 }
 
+std::size_t headerEnd(const std::string& received) {
+    const std::size_t end = received.find("\r\n\r\n");
+    return end == std::string::npos ? end : end + 4;
+}
+
 }  // namespace
 
-ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, const ConnectionLimits& limits) {
+bool ConnectionGate::wholeRequest(const std::string& received) {
+    const std::size_t end = headerEnd(received);
+    return end != std::string::npos && received.size() - end >= declaredLength(received.substr(0, end));
+}
+
+std::string ConnectionGate::withoutExpect(std::string received) {
     const std::size_t end = received.find("\r\n\r\n");
-    const std::size_t headerBytes = end == std::string::npos ? received.size() : end + 4;
+    if (end == std::string::npos) return received;
+    std::string headers = lowered(received.substr(0, end + 2));
+    for (std::size_t at = headers.find("\r\nexpect:"); at != std::string::npos; at = headers.find("\r\nexpect:", at)) {
+        const std::size_t lineEnd = headers.find("\r\n", at + 2);
+        headers.erase(at, lineEnd - at);
+        received.erase(at, lineEnd - at);
+    }
+    return received;
+}
+
+ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, const ConnectionLimits& limits) {
+    const std::size_t end = headerEnd(received);
+    const std::size_t headerBytes = end == std::string::npos ? received.size() : end;
     const auto lines = static_cast<std::size_t>(std::count(received.begin(), received.begin() + headerBytes, '\n'));
     if (headerBytes > limits.maxHeaderBytes || lines > limits.maxHeaderLines) return Arrival::TooLarge;
     if (end == std::string::npos) return Arrival::Partial;
-    // A caller that asks to be told to go on sends its body only once told so, by the worker.
-    if (headerNamed(received.substr(0, end), "expect")) return Arrival::Whole;
-    const std::size_t body = std::min(declaredLength(received.substr(0, end)), limits.maxHeldBody);
-    return received.size() >= headerBytes + body ? Arrival::Whole : Arrival::Partial;
+    if (wholeRequest(received)) return Arrival::Whole;
+    // A caller that asks to be told to go on sends its body only once told so, and a large body
+    // is worth waiting for only once the path and session allow it: a worker decides.
+    const std::string headers = received.substr(0, end);
+    if (headerNamed(headers, "expect") || declaredLength(headers) > limits.maxHeldBody) return Arrival::HeadersFirst;
+    return Arrival::Partial;
 }
 
 ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
-    : limits_(limits), serve_(std::move(serve)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    : limits_(limits), serve_(std::move(serve)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });
     for (int i = 0; i < limits_.maxConnections; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -84,11 +115,18 @@ ConnectionGate::~ConnectionGate() {
 }
 
 void ConnectionGate::admit(socket_t sock) {
-    Waiting waiting{sock, DeadlineStream::peerAddress(sock), {}, Clock::now(), std::nullopt, false};
+    Waiting waiting;
+    waiting.sock = sock;
+    waiting.address = DeadlineStream::peerAddress(sock);
+    waiting.since = Clock::now();
+    handBack(std::move(waiting));
+}
+
+void ConnectionGate::handBack(Waiting waiting) {
     {
         std::lock_guard lock(incomingMutex_);
         if (stopping_) {
-            ::close(sock);
+            ::close(waiting.sock);
             return;
         }
         incoming_.push_back(std::move(waiting));
@@ -142,7 +180,7 @@ void ConnectionGate::watch() {
                     release(it);
                     continue;
                 }
-                if (arrival(it->received, limits_) == Arrival::Whole) {
+                if (arrived(*it)) {
                     dispatch(release(it));
                     continue;
                 }
@@ -165,7 +203,7 @@ void ConnectionGate::takeIncoming() {
         taken.swap(incoming_);
     }
     for (Waiting& waiting : taken) {
-        if (!waiting.received.empty() && arrival(waiting.received, limits_) == Arrival::Whole) {
+        if (waiting.phase != Phase::Draining && !waiting.received.empty() && arrived(waiting)) {
             dispatch(std::move(waiting));
         } else {
             hold(std::move(waiting));
@@ -175,7 +213,7 @@ void ConnectionGate::takeIncoming() {
 
 void ConnectionGate::hold(Waiting waiting) {
     // The longest-waiting connection makes room: a new one is most likely a whole request on its
-    // way, an old one a caller that trickles. An idle kept-alive connection goes before any.
+    // way, an old one a caller that trickles. One answered already or idle goes before any.
     if (perAddress_[waiting.address] >= limits_.maxWaitingPerAddress) {
         makeRoom([&](const Waiting& other) { return other.address == waiting.address; });
     }
@@ -185,13 +223,16 @@ void ConnectionGate::hold(Waiting waiting) {
 }
 
 void ConnectionGate::makeRoom(const std::function<bool(const Waiting&)>& among) {
+    const auto spare = [](const Waiting& other) {
+        return other.phase == Phase::Draining || (other.keptAlive && !other.firstByte);
+    };
     auto victim = std::find_if(waiting_.begin(), waiting_.end(),
-                               [&](const Waiting& other) { return among(other) && other.keptAlive && !other.firstByte; });
+                               [&](const Waiting& other) { return among(other) && spare(other); });
     if (victim == waiting_.end()) victim = std::find_if(waiting_.begin(), waiting_.end(), among);
     if (victim == waiting_.end()) return;
     // An idle connection is closed without a word, so a client that has just sent on it sees it
     // closed and asks again on a new one; a partial request is told the server is busy.
-    if (victim->keptAlive && !victim->firstByte) {
+    if (spare(*victim)) {
         ::close(victim->sock);
     } else {
         answerAndClose(victim->sock, "503 Service Unavailable", kBusyBody);
@@ -200,29 +241,53 @@ void ConnectionGate::makeRoom(const std::function<bool(const Waiting&)>& among) 
 }
 
 bool ConnectionGate::readFrom(Waiting& waiting) {
-    char buffer[4096];
-    const ssize_t got = ::recv(waiting.sock, buffer, sizeof(buffer), MSG_DONTWAIT);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        ::close(waiting.sock);
-        return false;
-    }
-    if (got < 0) return true;
-    if (!waiting.firstByte) waiting.firstByte = Clock::now();
-    waiting.received.append(buffer, static_cast<std::size_t>(got));
-    if (arrival(waiting.received, limits_) == Arrival::TooLarge) {
-        answerAndClose(waiting.sock, "431 Request Header Fields Too Large", kTooLargeBody);
-        return false;
+    // A large body comes in many chunks; taking what is there at once spares a poll per chunk.
+    for (std::size_t taken = 0; taken < kMostPerTurn;) {
+        const ssize_t got = ::recv(waiting.sock, chunk_.data(), chunk_.size(), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            ::close(waiting.sock);
+            return false;
+        }
+        if (got < 0) return true;
+        taken += static_cast<std::size_t>(got);
+        if (waiting.phase == Phase::Draining) {
+            waiting.counted += static_cast<std::size_t>(got);
+            if (waiting.counted <= kMostDrained) continue;
+            ::close(waiting.sock);
+            return false;
+        }
+        if (!waiting.firstByte) waiting.firstByte = Clock::now();
+        waiting.received.append(chunk_.data(), static_cast<std::size_t>(got));
+        if (waiting.phase == Phase::Request && arrival(waiting.received, limits_) == Arrival::TooLarge) {
+            answerAndClose(waiting.sock, "431 Request Header Fields Too Large", kTooLargeBody);
+            return false;
+        }
+        if (arrived(waiting)) return true;
     }
     return true;
 }
 
+bool ConnectionGate::arrived(const Waiting& waiting) const {
+    switch (waiting.phase) {
+        case Phase::Request: {
+            const Arrival now = arrival(waiting.received, limits_);
+            return now == Arrival::Whole || now == Arrival::HeadersFirst;
+        }
+        case Phase::Body: return waiting.received.size() >= waiting.wholeSize;
+        case Phase::Draining: return false;
+    }
+    return false;
+}
+
 bool ConnectionGate::outOfTime(const Waiting& waiting, Clock::time_point now) const {
+    if (waiting.phase == Phase::Draining) return now - waiting.since > kDrainTime;
     if (!waiting.firstByte) return now - waiting.since > limits_.idleTimeout;
     const auto elapsed = now - *waiting.firstByte;
-    if (elapsed > limits_.headerTimeout) return true;
+    if (elapsed > (waiting.phase == Phase::Body ? limits_.requestTimeout : limits_.headerTimeout)) return true;
     if (elapsed <= kRateGrace) return false;
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    return static_cast<double>(waiting.received.size()) < seconds * static_cast<double>(limits_.minBytesPerSecond);
+    return static_cast<double>(waiting.received.size() - waiting.counted) <
+           seconds * static_cast<double>(limits_.minBytesPerSecond);
 }
 
 ConnectionGate::Waiting ConnectionGate::release(std::list<Waiting>::iterator it) {
@@ -257,21 +322,35 @@ void ConnectionGate::work() {
             next = std::move(whole_.front());
             whole_.pop_front();
         }
-        std::optional<std::string> rest = serve_(next.sock, std::move(next.received));
-        if (!rest) continue;
-        // Kept alive: the connection waits for its next request without a thread.
-        Waiting again{next.sock, std::move(next.address), std::move(*rest), Clock::now(), std::nullopt, true};
-        if (!again.received.empty()) again.firstByte = again.since;
-        {
-            std::lock_guard lock(incomingMutex_);
-            if (stopping_) {
-                ::close(again.sock);
-                continue;
-            }
-            incoming_.push_back(std::move(again));
+        Served served = serve_(next.sock, std::move(next.received));
+        const Clock::time_point now = Clock::now();
+        Waiting again;
+        again.sock = next.sock;
+        again.address = std::move(next.address);
+        again.received = std::move(served.received);
+        again.since = now;
+        switch (served.next) {
+            case Served::Next::Close:
+                ::shutdown(again.sock, SHUT_WR);
+                again.received.clear();
+                again.phase = Phase::Draining;
+                break;
+            case Served::Next::KeepAlive:
+                // The connection waits for its next request without a thread.
+                again.keptAlive = true;
+                if (!again.received.empty()) again.firstByte = now;
+                break;
+            case Served::Next::AwaitBody:
+                // The body's own rate and deadline count from here: a caller told to go on has
+                // only now begun to send it.
+                again.phase = Phase::Body;
+                again.wholeSize = served.wholeSize;
+                again.firstByte = now;
+                again.counted = again.received.size();
+                again.received.reserve(served.wholeSize);
+                break;
         }
-        const std::uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof(one));
+        handBack(std::move(again));
     }
 }
 

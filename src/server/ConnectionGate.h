@@ -19,19 +19,41 @@
 
 namespace qv {
 
-// Holds accepted connections until their request has arrived whole, on one thread that waits on
-// all of them, and then hands each to one of a fixed set of workers. A caller that trickles its
-// headers, floods them, or sends nothing holds a buffer and a socket, never a thread, and is
-// dropped once it breaks a bound; callers whose requests arrive whole are served meanwhile.
+// Holds accepted connections until their request has arrived whole, body included, on one thread
+// that waits on all of them, and then hands each to one of a fixed set of workers. A caller that
+// trickles its headers or its body, floods them, or sends nothing holds a buffer and a socket,
+// never a thread, and is dropped once it breaks a bound; callers whose requests arrive whole are
+// served meanwhile. A body larger than the gate holds unasked, or one the caller sends only once
+// told to go on, is waited for only after a worker has admitted the request by its headers.
 class ConnectionGate {
 public:
-    // Serves the request whose first bytes are `received`; what has already arrived of the next
-    // request when the connection stays open, nothing when it was closed.
-    using Serve = std::function<std::optional<std::string>(socket_t sock, std::string received)>;
+    // What became of a connection a worker took.
+    struct Served {
+        enum class Next {
+            // Answered; the connection is closed once the caller has stopped sending.
+            Close,
+            // Answered; `received` is what has already arrived of the next request.
+            KeepAlive,
+            // Admitted by its headers; `received` is the request so far, to be served again once
+            // it has grown to `wholeSize` bytes.
+            AwaitBody,
+        };
+        Next next = Next::Close;
+        std::string received;
+        std::size_t wholeSize = 0;
+    };
+    // Serves the request whose bytes so far are `received`: the whole request, or its headers
+    // alone when they are to be admitted first (`wholeRequest` says which).
+    using Serve = std::function<Served(socket_t sock, std::string received)>;
 
-    // What the bytes received so far make of a request.
-    enum class Arrival { Partial, Whole, TooLarge };
+    // What the bytes received so far make of a request the gate waits for unasked.
+    enum class Arrival { Partial, Whole, HeadersFirst, TooLarge };
     static Arrival arrival(const std::string& received, const ConnectionLimits& limits);
+    // Whether `received` holds a request's headers and all the body they declare.
+    static bool wholeRequest(const std::string& received);
+    // The request without its Expect header, for reading it again once the caller, told to go on,
+    // has sent its body: it must not be told twice.
+    static std::string withoutExpect(std::string received);
 
     ConnectionGate(ConnectionLimits limits, Serve serve);
     ~ConnectionGate();
@@ -45,29 +67,45 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class Phase {
+        // Headers, and a body small enough to be held unasked.
+        Request,
+        // An admitted body, up to `wholeSize`.
+        Body,
+        // Answered and shut for writing: what the caller still sends is read and dropped, so that
+        // closing does not reset the connection before the caller has read its answer.
+        Draining,
+    };
     struct Waiting {
-        socket_t sock;
+        socket_t sock = INVALID_SOCKET;
         std::string address;
         std::string received;
         Clock::time_point since;
-        // When the first byte of the request came; none while a kept-alive connection is idle.
+        // Whence the minimum rate counts; none while a kept-alive connection is idle.
         std::optional<Clock::time_point> firstByte;
+        // Bytes received before `firstByte`, not counted for the rate.
+        std::size_t counted = 0;
         // Waiting for a further request after one was served.
         bool keptAlive = false;
+        Phase phase = Phase::Request;
+        std::size_t wholeSize = 0;
     };
 
     void watch();
     void takeIncoming();
     void hold(Waiting waiting);
-    // Closes the waiting connection that has waited longest among those `among` accepts, an
-    // idle kept-alive one before any other.
+    // Closes the waiting connection that has waited longest among those `among` accepts: one
+    // already answered or idle and kept alive before any other.
     void makeRoom(const std::function<bool(const Waiting&)>& among);
     // Reads what is there; false when the connection ended or broke a bound (it is then closed).
     bool readFrom(Waiting& waiting);
+    bool arrived(const Waiting& waiting) const;
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
     // Takes the connection out of the waiting room.
     Waiting release(std::list<Waiting>::iterator it);
     void dispatch(Waiting waiting);
+    // Hands a connection back from a worker to the watching thread.
+    void handBack(Waiting waiting);
     void work();
 
     const ConnectionLimits limits_;
@@ -81,6 +119,7 @@ private:
     // Owned by the watching thread.
     std::list<Waiting> waiting_;
     std::map<std::string, int> perAddress_;
+    std::vector<char> chunk_;
 
     std::mutex queueMutex_;
     std::condition_variable queued_;

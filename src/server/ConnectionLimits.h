@@ -6,8 +6,8 @@
 namespace qv {
 
 // How long and how many: the bounds that keep slow, idle or flooding callers from holding the
-// server. A connection waits, without a thread, until its request has arrived whole; only then
-// does a worker serve it.
+// server. A connection waits, without a thread, until its request has arrived whole, body
+// included; only then does a worker serve it.
 struct ConnectionLimits {
     // Requests served at once, each on a worker thread of its own.
     int maxConnections = 64;
@@ -19,15 +19,17 @@ struct ConnectionLimits {
     // From the first byte of a request until it has arrived whole (its headers, and its body when
     // it is small enough to be held), however slowly it trickles in.
     std::chrono::milliseconds headerTimeout{10000};
-    // Below this rate, counted from a request's first byte after a second's grace, it is dropped.
+    // Below this rate, counted from a request's first byte (and again from the start of a body
+    // waited for once admitted) after a second's grace, it is dropped.
     std::size_t minBytesPerSecond = 256;
     // A request line and headers longer than this, or of more lines, are answered 431 and closed.
     std::size_t maxHeaderBytes = 32 * 1024;
     std::size_t maxHeaderLines = 100;
-    // Bodies up to this size arrive whole before a worker takes the request; a larger one is read
-    // by the worker, once the path and session allow it.
+    // Bodies up to this size arrive whole before a worker takes the request; a larger one, or one
+    // the caller sends once told to go on, is waited for once a worker has admitted the request by
+    // its path and session.
     std::size_t maxHeldBody = 64 * 1024;
-    // From the end of the headers to the end of the reply: the body and the answer.
+    // For a body waited for once admitted, and for the reply once a worker serves the request.
     std::chrono::milliseconds requestTimeout{120000};
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTimeout{5000};

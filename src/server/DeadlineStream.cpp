@@ -49,26 +49,13 @@ bool DeadlineStream::wait(short events, std::chrono::milliseconds timeout) const
     }
 }
 
-bool DeadlineStream::waitForData(std::chrono::milliseconds timeout) const {
-    return begin_ < buffer_.size() || wait(POLLIN, timeout);
-}
-
-bool DeadlineStream::is_readable() const { return begin_ < buffer_.size() || wait(POLLIN, ioTimeout_); }
+bool DeadlineStream::is_readable() const { return begin_ < buffer_.size(); }
 
 bool DeadlineStream::is_writable() const { return wait(POLLOUT, ioTimeout_); }
 
 ssize_t DeadlineStream::read(char* ptr, size_t size) {
-    if (begin_ == buffer_.size()) {
-        if (!is_readable()) return -1;
-        char chunk[4096];
-        ssize_t got;
-        do {
-            got = ::recv(sock_, chunk, sizeof(chunk), 0);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) return got;
-        buffer_.assign(chunk, static_cast<std::size_t>(got));
-        begin_ = 0;
-    }
+    // Past what arrived, the request is not what its headers declared: it ends here.
+    if (begin_ == buffer_.size()) return -1;
     const std::size_t n = std::min(size, buffer_.size() - begin_);
     std::memcpy(ptr, buffer_.data() + begin_, n);
     begin_ += n;
@@ -76,6 +63,7 @@ ssize_t DeadlineStream::read(char* ptr, size_t size) {
 }
 
 ssize_t DeadlineStream::write(const char* ptr, size_t size) {
+    if (muted_) return static_cast<ssize_t>(size);
     if (!is_writable()) return -1;
     ssize_t sent;
     do {

@@ -10,10 +10,10 @@
 
 namespace qv {
 
-// A connection's socket as the HTTP layer reads and writes it, with a deadline for the whole
-// current step (the headers, then the body and the reply) besides the wait for each read or
-// write: a caller sending one byte every few seconds otherwise kept its connection, and a
-// worker, for ever.
+// A connection's socket as the HTTP layer reads and writes it. The request is read from what the
+// gate has already received, never from the socket: a worker that waited for a caller's bytes
+// could be held by one byte every few seconds. Writes wait no longer than a deadline for the reply
+// besides the wait for each write.
 class DeadlineStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
@@ -29,10 +29,13 @@ public:
     }
     // What was received and not read yet: the start of the next request.
     std::string leftover() const { return buffer_.substr(begin_); }
+    // Everything received, read or not.
+    const std::string& received() const { return buffer_; }
+    // Drops whatever is written from now on: the request waits for its body and is answered later.
+    void mute() { muted_ = true; }
+    bool muted() const { return muted_; }
     // The caller's address ("" when unknown).
     static std::string peerAddress(socket_t sock);
-    // Waits up to `timeout` (and the deadline) for the next request's first byte.
-    bool waitForData(std::chrono::milliseconds timeout) const;
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -49,9 +52,9 @@ private:
     std::chrono::milliseconds ioTimeout_;
     std::function<bool()> stopping_;
     Clock::time_point deadline_;
-    // Headers are read a byte at a time; a buffer saves a system call per byte.
     std::string buffer_;
     std::size_t begin_ = 0;
+    bool muted_ = false;
 };
 
 }  // namespace qv

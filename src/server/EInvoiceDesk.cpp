@@ -89,7 +89,10 @@ Json EInvoiceDesk::signedQrData(const Json& payload, const std::string& irn, std
 }
 
 void EInvoiceDesk::refuseDuplicate(const std::string& tenantId, const std::string& irn) {
-    if (!rows_.rowsWith(tenantId, "einvoice", "irn", irn).empty()) throw ServerError(400, "Duplicate IRN");
+    // A deleted row keeps its IRN in every client's table, so it counts.
+    if (rows_.keyHeld(tenantId, *SyncTableList::find("einvoice"), Json{{"irn", irn}})) {
+        throw ServerError(400, "Duplicate IRN");
+    }
 }
 
 Json EInvoiceDesk::storedRow(const std::string& tenantId, const std::string& companyId, const std::string& irn) {

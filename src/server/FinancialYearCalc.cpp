@@ -32,6 +32,11 @@ FinancialYearSpan FinancialYearCalc::containing(std::int64_t ms) {
     return forStartYear(startYearFor(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month()))));
 }
 
+bool FinancialYearCalc::isYearStart(std::int64_t ms) {
+    if (ms < forStartYear(kFirstYear).startMs || ms > forStartYear(kLastYear).startMs) return false;
+    return containing(ms).startMs == ms;
+}
+
 std::vector<FinancialYearSpan> FinancialYearCalc::openAt(std::int64_t ms) {
     const FinancialYearSpan current = containing(ms);
     std::vector<FinancialYearSpan> open{current};

@@ -18,6 +18,11 @@ struct FinancialYearSpan {
 
 class FinancialYearCalc {
 public:
+    // The years the books keep: a company's years start in these calendar years.
+    static constexpr int kFirstYear = 2000;
+    static constexpr int kLastYear = 2100;
+    // Whether `ms` is the start of a financial year from kFirstYear to kLastYear.
+    static bool isYearStart(std::int64_t ms);
     static FinancialYearSpan forStartYear(int startYear);
     static FinancialYearSpan containing(std::int64_t ms);
     // The years a company keeps open at `ms`: the one holding it and, from 1 March, the next, so

@@ -3,7 +3,6 @@
 #include "server/DeadlineStream.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -11,8 +10,12 @@ namespace qv {
 
 namespace {
 
-// The stream of the request this thread serves, for headersRead().
-thread_local DeadlineStream* currentStream = nullptr;
+// The stream of the request this thread serves, for awaitBody(), and what it found.
+struct Serving {
+    DeadlineStream* stream = nullptr;
+    std::size_t wholeSize = 0;
+};
+thread_local Serving* current = nullptr;
 
 // The accept loop hands each connection on at once: it runs the handing-on itself, and the
 // gate decides what waits and what is served.
@@ -26,21 +29,6 @@ private:
     ConnectionGate& gate_;
 };
 
-// Reads what the caller still sends, briefly and up to a bound, before closing: closing with
-// unread bytes resets the connection, and the caller might lose the answer it was sent.
-void closeGently(socket_t sock) {
-    ::shutdown(sock, SHUT_WR);
-    DeadlineStream drain(sock, std::chrono::milliseconds(200), [] { return false; });
-    drain.setDeadline(DeadlineStream::Clock::now() + std::chrono::milliseconds(500));
-    char sink[4096];
-    for (std::size_t total = 0; total < (1u << 20);) {
-        const ssize_t got = drain.read(sink, sizeof(sink));
-        if (got <= 0) break;
-        total += static_cast<std::size_t>(got);
-    }
-    ::close(sock);
-}
-
 }  // namespace
 
 GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
@@ -52,8 +40,16 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
 
 GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
 
-void GuardedHttpServer::headersRead() {
-    if (currentStream) currentStream->setDeadline(DeadlineStream::Clock::now() + limits_.requestTimeout);
+bool GuardedHttpServer::awaitBody(std::size_t declaredLength) {
+    if (!current) return false;
+    const std::string request = ConnectionGate::withoutExpect(current->stream->received());
+    const std::size_t headers = request.find("\r\n\r\n") + 4;
+    // Judged by the length the request was admitted with, so that a request whose body is here
+    // is never sent back.
+    if (request.size() >= headers + declaredLength) return false;
+    current->wholeSize = headers + declaredLength;
+    current->stream->mute();
+    return true;
 }
 
 void GuardedHttpServer::widenBacklog() {
@@ -66,20 +62,24 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-std::optional<std::string> GuardedHttpServer::serve(socket_t sock, std::string received) {
+ConnectionGate::Served GuardedHttpServer::serve(socket_t sock, std::string received) {
+    using Next = ConnectionGate::Served::Next;
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    const bool whole = ConnectionGate::wholeRequest(received);
     DeadlineStream stream(sock, limits_.ioTimeout, stopping);
     stream.prefill(std::move(received));
-    stream.setDeadline(DeadlineStream::Clock::now() + limits_.headerTimeout);
-    currentStream = &stream;
+    stream.setDeadline(DeadlineStream::Clock::now() + limits_.requestTimeout);
+    Serving serving{&stream};
+    current = &serving;
     bool closed = false;
     const bool served = process_request(stream, stopping(), closed, nullptr);
-    currentStream = nullptr;
-    if (!served || closed || stopping()) {
-        closeGently(sock);
-        return std::nullopt;
+    current = nullptr;
+    if (served && stream.muted() && !stopping()) {
+        return {Next::AwaitBody, ConnectionGate::withoutExpect(stream.received()), serving.wholeSize};
     }
-    return stream.leftover();
+    // A request answered before its body came leaves the rest of the body on the way.
+    if (!served || closed || !whole || stopping()) return {Next::Close, {}, 0};
+    return {Next::KeepAlive, stream.leftover(), 0};
 }
 
 }  // namespace qv

@@ -5,14 +5,14 @@
 
 #include <httplib.h>
 
-#include <optional>
 #include <string>
 
 namespace qv {
 
 // The HTTP server with bounds on what a caller may hold: a connection waits without a thread
-// until its request has arrived whole (ConnectionGate), a fixed set of workers serves whole
-// requests, a deadline covers a request's body and reply, and each read and write has a limit.
+// until its request has arrived whole, body included (ConnectionGate), a fixed set of workers
+// serves whole requests from what has arrived, a deadline covers the reply, and each write has a
+// limit.
 // Slow, idle or flooding callers therefore never keep others from being answered: 64 connections
 // trickling headers once took every thread and 298 of 299 ordinary calls were answered 503.
 class GuardedHttpServer : public httplib::Server {
@@ -20,15 +20,17 @@ public:
     explicit GuardedHttpServer(ConnectionLimits limits);
     ~GuardedHttpServer() override;
 
-    // Called once a request's headers are in (from the pre-routing handler, on the worker's
-    // thread): the deadline for the headers gives way to the one for the body and the reply.
-    void headersRead();
+    // Called once a request's headers are admitted (from the pre-routing handler, on the worker's
+    // thread) with the body length they declare: true when the body has not arrived whole, and
+    // the connection goes back to the gate to wait for it; the request is then served afresh and
+    // whatever the handler answers now is dropped.
+    bool awaitBody(std::size_t declaredLength);
     // After binding: lets the system queue as many connections as the limits say.
     void widenBacklog();
 
 private:
     bool process_and_close_socket(socket_t sock) override;
-    std::optional<std::string> serve(socket_t sock, std::string received);
+    ConnectionGate::Served serve(socket_t sock, std::string received);
 
     ConnectionLimits limits_;
     ConnectionGate gate_;

@@ -1,6 +1,7 @@
 #include "server/RowStore.h"
 
 #include "server/ClientRowCheck.h"
+#include "server/StoredKeyCheck.h"
 #include "server/StoredKeyColumns.h"
 #include "server/SyncTableList.h"
 
@@ -31,8 +32,8 @@ std::string tableScope(const std::string& table) {
 
 }  // namespace
 
-RowStore::RowStore(ServerDb& db, const StoredKeyColumns& keys, ClientRowCheck& check)
-    : db_(db), keys_(keys), check_(check), putSql_(putSql()) {}
+RowStore::RowStore(ServerDb& db, const StoredKeyColumns& keys, ClientRowCheck& check, StoredKeyCheck& keyCheck)
+    : db_(db), keys_(keys), check_(check), keyCheck_(keyCheck), putSql_(putSql()) {}
 
 std::string RowStore::putSql() const {
     std::string columns;
@@ -55,6 +56,7 @@ std::string RowStore::putSql() const {
 void RowStore::put(const SyncTableInfo& table, const std::string& tenantId,
                    const std::optional<std::string>& companyId, const Json& row) {
     check_.check(table.name, row.at(table.primaryKey).get<std::string>(), row);
+    keyCheck_.requireFree(tenantId, table, row, *this);
     putChecked(table, tenantId, companyId, row);
 }
 
@@ -74,6 +76,10 @@ void RowStore::putChecked(const SyncTableInfo& table, const std::string& tenantI
         .bind(10, row.dump());
     keys_.bindKeys(stmt, 11, table.name, row);
     stmt.run();
+}
+
+bool RowStore::keyHeld(const std::string& tenantId, const SyncTableInfo& table, const Json& row) {
+    return keyCheck_.keyHeld(tenantId, table, row);
 }
 
 std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string& table,

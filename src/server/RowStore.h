@@ -13,6 +13,7 @@
 namespace qv {
 
 class ClientRowCheck;
+class StoredKeyCheck;
 class StoredKeyColumns;
 struct SyncTableInfo;
 
@@ -34,16 +35,21 @@ public:
         std::optional<std::string> afterTable;
     };
 
-    RowStore(ServerDb& db, const StoredKeyColumns& keys, ClientRowCheck& check);
+    RowStore(ServerDb& db, const StoredKeyColumns& keys, ClientRowCheck& check, StoredKeyCheck& keyCheck);
 
     // Stores `row` (the whole row; its updated_at is the change stamp). `companyId` is the
     // company whose feed carries the row; tenant rows have none. Whatever endpoint made it, a row
-    // no client could hold is refused (ServerError 400): once stored it would fail every pull.
+    // no client could hold, alone or beside the stored rows (a unique value another row holds, a
+    // row it refers to that is not stored), is refused (ServerError 400): once stored it would
+    // fail every pull.
     void put(const SyncTableInfo& table, const std::string& tenantId, const std::optional<std::string>& companyId,
              const Json& row);
-    // `put` for a row that has passed ClientRowCheck::check already.
+    // `put` for a row that has passed ClientRowCheck::check and the stored-key check already.
     void putChecked(const SyncTableInfo& table, const std::string& tenantId,
                     const std::optional<std::string>& companyId, const Json& row);
+    // Whether a stored row of `table` (deleted ones included) holds a unique-key value of `row`,
+    // found by the key's index without reading the table.
+    bool keyHeld(const std::string& tenantId, const SyncTableInfo& table, const Json& row);
     // The stored rows of one table among `rowIds` (deleted ones included), by row id, in one read.
     std::map<std::string, Stored> storedAmong(const std::string& table, const std::vector<std::string>& rowIds,
                                               const std::string& tenantId);
@@ -95,6 +101,7 @@ private:
     ServerDb& db_;
     const StoredKeyColumns& keys_;
     ClientRowCheck& check_;
+    StoredKeyCheck& keyCheck_;
     const std::string putSql_;
 };
 

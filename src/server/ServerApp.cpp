@@ -59,9 +59,9 @@ ServerApp::ServerApp(ServerAppOptions options)
     // Runs once the headers are in and before the body is read, so a caller without a session
     // cannot make the server read (and hold) a large body.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        http_->headersRead();
         try {
-            admitBody(request);
+            const auto length = admitBody(request);
+            if (http_->awaitBody(length.value_or(0))) return httplib::Server::HandlerResponse::Handled;
             return httplib::Server::HandlerResponse::Unhandled;
         } catch (const ServerError& error) {
             replyError(response, error.status(), error.what());
@@ -117,7 +117,7 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
     });
 }
 
-void ServerApp::admitBody(const httplib::Request& request) {
+std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request) {
     const bool authed = authedPaths_.count(request.path) > 0;
     if (authed) store_.authenticate(request.get_header_value("Authorization"));
     // A chunked body is read whatever length it declares, and a body of no declared length is read
@@ -128,6 +128,7 @@ void ServerApp::admitBody(const httplib::Request& request) {
     if (length && *length > bodyLimit(request.path)) {
         throw ServerError(413, "The request body is too large");
     }
+    return length;
 }
 
 std::size_t ServerApp::bodyLimit(const std::string& path) const {

@@ -90,9 +90,10 @@ ServerStore::ServerStore(ServerStoreOptions options)
       db_(options_.dbPath),
       accounts_(db_, options_.passwordIterations, options_.tokenLifetimeMs),
       keyColumns_(db_, rowCheck_),
-      rows_(db_, keyColumns_, rowCheck_),
       keyCheck_(db_, keyColumns_),
+      rows_(db_, keyColumns_, rowCheck_, keyCheck_),
       failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs, options_.maxAttemptKeys),
+      failedLoginsFrom_(options_.maxFailedLoginsPerCaller, options_.attemptWindowMs, options_.maxAttemptKeys),
       resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys),
       qrKey_(qrKeyPath(options_.dbPath)),
       einvoices_(rows_, qrKey_),
@@ -160,12 +161,19 @@ Json ServerStore::login(const Json& body, const std::string& callerAddress) {
         credentials = accounts_.credentialsFor(username);
     }
     // Each attempt counts as failed until the password proves right, so guesses sent all at once
-    // are held to the limit as well; the hashing runs outside the database lock.
-    // Counted per caller and account: guesses from elsewhere never lock the owner out.
-    const std::string attemptKey = credentials ? callerAddress + " " + credentials->user.userId : std::string();
-    if (credentials) admitAttempt(failedLogins_, attemptKey, "Too many failed sign-in attempts.");
+    // are held to the limit as well; the hashing runs outside the database lock. Counted per
+    // caller and account, so guesses from elsewhere never lock the owner out, and per caller, so
+    // one caller trying name after name is held too. A name no account has is counted and
+    // answered as a wrong password is: the answers never tell which accounts exist, and past the
+    // limit neither costs a hash.
+    const std::string attemptKey =
+        callerAddress + " " + (credentials ? credentials->user.userId : "unknown " + lower(username));
+    const char* const tooMany = "Too many failed sign-in attempts.";
+    admitAttempt(failedLogins_, attemptKey, tooMany);
+    admitAttempt(failedLoginsFrom_, callerAddress, tooMany);
     if (!accounts_.passwordMatches(credentials, password)) throw ServerError(401, "Invalid username or password");
     failedLogins_.clear(attemptKey);
+    failedLoginsFrom_.takeBack(callerAddress);
     const UserRecord* user = &credentials->user;
 
     auto lock = db_.lock();
@@ -316,12 +324,10 @@ Json ServerStore::createCompany(const Session& session, const Json& body) {
 }
 
 void ServerStore::openCurrentYears(const std::string& tenantId, const std::string& companyId) {
-    const Json years = rows_.tableRows(tenantId, companyId, "financial_year", 0, -1);
+    // Each pull and sign-in asks: looked up by the year's start, never by reading the company's years.
+    const SyncTableInfo& years = tableOrFail("financial_year");
     for (const auto& wanted : FinancialYearCalc::openAt(Clock::now())) {
-        const bool stored = std::any_of(years.begin(), years.end(), [&](const Json& year) {
-            return year.value("start_date", 0LL) == wanted.startMs;
-        });
-        if (stored) continue;
+        if (rows_.keyHeld(tenantId, years, Json{{"company_id", companyId}, {"start_date", wanted.startMs}})) continue;
         db_.inTransaction([&] {
             storeRow("financial_year", tenantId,
                      SeedRows::financialYearRow(companyId, wanted.startMs, wanted.endMs, db_.nextStamp()));
@@ -331,8 +337,8 @@ void ServerStore::openCurrentYears(const std::string& tenantId, const std::strin
 
 Json ServerStore::openYears(const std::string& tenantId, const std::string& companyId) {
     Json open = Json::array();
-    for (auto& year : rows_.tableRows(tenantId, companyId, "financial_year", 0, -1)) {
-        if (year.value("status", "") == "OPEN" && year.value("is_deleted", 0) == 0) open.push_back(std::move(year));
+    for (auto& year : rows_.rowsWith(tenantId, "financial_year", "status", "OPEN")) {
+        if (year.value("company_id", "") == companyId) open.push_back(std::move(year));
     }
     std::sort(open.begin(), open.end(),
               [](const Json& a, const Json& b) { return a.value("start_date", 0LL) < b.value("start_date", 0LL); });

@@ -38,6 +38,8 @@ struct ServerStoreOptions {
     // refused without checking the password until the oldest failure leaves the window), and
     // the most reset codes sent to one address.
     int maxFailedLogins = 5;
+    // The most sign-ins one caller may fail, whichever accounts or names they were for.
+    int maxFailedLoginsPerCaller = 20;
     int maxResetCodes = 3;
     std::int64_t attemptWindowMs = 15 * 60 * 1000;
     // Delivers a password-reset code to the account's e-mail address (the stand-in has no mailer).
@@ -121,9 +123,10 @@ private:
     AccountStore accounts_;
     ClientRowCheck rowCheck_;
     StoredKeyColumns keyColumns_;
-    RowStore rows_;
     StoredKeyCheck keyCheck_;
+    RowStore rows_;
     AttemptLimit failedLogins_;
+    AttemptLimit failedLoginsFrom_;
     AttemptLimit resetCodes_;
     QrSigningKey qrKey_;
     EInvoiceDesk einvoices_;

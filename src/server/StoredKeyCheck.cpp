@@ -1,6 +1,7 @@
 #include "server/StoredKeyCheck.h"
 
 #include "server/PushPage.h"
+#include "server/ServerError.h"
 #include "server/StoredKeyColumns.h"
 #include "server/SyncTableList.h"
 
@@ -49,31 +50,75 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
 }
 
 void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& rows, PushPage& page) {
-    // Each refusal takes a row out, which gives its stored values back to its stored row, so the
-    // check runs again until a pass refuses nothing; every pass but the last refuses a row.
-    for (bool refusedAny = true; refusedAny;) {
-        refusedAny = false;
-        Storing storing;
-        Claims claims;
-        for (const PageRow& row : rows) {
-            if (row.refusal) continue;
-            storing[row.table->name].insert(row.rowId);
-            const auto& keys = layout_.uniqueKeys(row.table->name);
-            for (std::size_t k = 0; k < keys.size(); ++k) {
-                const auto value = StoredKeyColumns::keyValue(keys[k], row.row);
-                if (!value) continue;
-                const auto [claim, first] = claims.emplace(std::make_tuple(row.table->name, k, value->dump()), row.rowId);
-                // A row that keeps a value it holds already keeps it against the page's others.
-                if (!first && holds(tenantId, *row.table, k, row.rowId, row.row)) claim->second = row.rowId;
-            }
-        }
-        for (PageRow& row : rows) {
-            if (row.refusal) continue;
-            row.refusal = takenKey(tenantId, row, storing, claims);
-            if (!row.refusal) row.refusal = missingReference(row, storing, page);
-            refusedAny = refusedAny || row.refusal.has_value();
+    Storing storing;
+    Claims claims;
+    for (const PageRow& row : rows) {
+        if (row.refusal) continue;
+        storing[row.table->name].insert(row.rowId);
+        const auto& keys = layout_.uniqueKeys(row.table->name);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const auto value = StoredKeyColumns::keyValue(keys[k], row.row);
+            if (!value) continue;
+            const auto [claim, first] = claims.emplace(std::make_tuple(row.table->name, k, value->dump()), row.rowId);
+            // A row that keeps a value it holds already keeps it against the page's others.
+            if (!first && holds(tenantId, *row.table, k, row.rowId, row.row)) claim->second = row.rowId;
         }
     }
+    // Every row is judged beside the whole page first. A refusal then takes its row out, which
+    // gives the row's stored values back to its stored row and leaves the rows referring to it
+    // without it: only the rows that relied on it are judged again. Claims stand as they are: a
+    // row that is first to give a value stays first when others leave.
+    std::map<RowKey, std::vector<std::size_t>> reliantOn;
+    std::vector<std::size_t> leaving;
+    std::vector<RowKey> reliesOn;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].refusal) continue;
+        reliesOn.clear();
+        rows[i].refusal = refusal(tenantId, rows[i], storing, claims, page, reliesOn);
+        if (rows[i].refusal) leaving.push_back(i);
+        for (RowKey& key : reliesOn) reliantOn[std::move(key)].push_back(i);
+    }
+    for (std::size_t i : leaving) storing[rows[i].table->name].erase(rows[i].rowId);
+    while (!leaving.empty()) {
+        const PageRow& gone = rows[leaving.back()];
+        leaving.pop_back();
+        const auto reliant = reliantOn.find(RowKey(gone.table->name, gone.rowId));
+        if (reliant == reliantOn.end()) continue;
+        for (const std::size_t i : reliant->second) {
+            if (rows[i].refusal) continue;
+            reliesOn.clear();
+            rows[i].refusal = refusal(tenantId, rows[i], storing, claims, page, reliesOn);
+            if (!rows[i].refusal) continue;
+            storing[rows[i].table->name].erase(rows[i].rowId);
+            leaving.push_back(i);
+        }
+        reliantOn.erase(reliant);
+    }
+}
+
+void StoredKeyCheck::requireFree(const std::string& tenantId, const SyncTableInfo& table, const Json& row,
+                                 RowStore& rows) {
+    PushPage page(rows, layout_, tenantId, Json::array());
+    std::vector<PageRow> alone{PageRow{&table, row.at(table.primaryKey).get<std::string>(), row, std::nullopt}};
+    settle(tenantId, alone, page);
+    if (alone.front().refusal) throw ServerError(400, *alone.front().refusal);
+}
+
+bool StoredKeyCheck::keyHeld(const std::string& tenantId, const SyncTableInfo& table, const Json& row) {
+    const auto& keys = layout_.uniqueKeys(table.name);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
+        stmt.bind(1, tenantId).bind(2, std::string());
+        if (StoredKeyColumns::bindKey(stmt, 3, keys[k], row) && stmt.step()) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> StoredKeyCheck::refusal(const std::string& tenantId, const PageRow& row,
+                                                   const Storing& storing, const Claims& claims, PushPage& page,
+                                                   std::vector<RowKey>& reliesOn) {
+    if (auto taken = takenKey(tenantId, row, storing, claims, reliesOn)) return taken;
+    return missingReference(row, storing, page, reliesOn);
 }
 
 bool StoredKeyCheck::holds(const std::string& tenantId, const SyncTableInfo& table, std::size_t k,
@@ -84,7 +129,8 @@ bool StoredKeyCheck::holds(const std::string& tenantId, const SyncTableInfo& tab
 }
 
 std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const PageRow& page,
-                                                    const Storing& storing, const Claims& claims) {
+                                                    const Storing& storing, const Claims& claims,
+                                                    std::vector<RowKey>& reliesOn) {
     const SyncTableInfo& table = *page.table;
     const auto& keys = layout_.uniqueKeys(table.name);
     const auto pageRows = storing.find(table.name);
@@ -101,21 +147,24 @@ std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId,
         StoredKeyColumns::bindKey(stmt, 3, key, page.row);
         while (stmt.step()) {
             // A stored row the page also stores gives up its value; its new one is a claim above.
-            const bool changing = pageRows != storing.end() && pageRows->second.count(stmt.text(0));
+            std::string holder = stmt.text(0);
+            const bool changing = pageRows != storing.end() && pageRows->second.count(holder);
             if (!changing) return refusal;
+            reliesOn.emplace_back(table.name, std::move(holder));
         }
     }
     return std::nullopt;
 }
 
 std::optional<std::string> StoredKeyCheck::missingReference(const PageRow& page, const Storing& storing,
-                                                            PushPage& stored) {
+                                                            PushPage& stored, std::vector<RowKey>& reliesOn) {
     for (const auto& reference : layout_.references(page.table->name)) {
         const auto it = page.row.find(reference.column);
         if (it == page.row.end() || it->is_null()) continue;
         if (!it->is_string()) return words(reference.column) + " must name a stored " + words(reference.parentTable);
         const auto parents = storing.find(reference.parentTable);
         const bool inPage = parents != storing.end() && parents->second.count(it->get<std::string>());
+        if (inPage) reliesOn.emplace_back(reference.parentTable, it->get<std::string>());
         if (!inPage && !stored.stored(reference.parentTable, it->get<std::string>())) {
             return "It refers to " + words(reference.parentTable) + " \"" + it->get<std::string>() +
                    "\", which the server does not hold";

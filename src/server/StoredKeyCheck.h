@@ -14,6 +14,7 @@
 namespace qv {
 
 class PushPage;
+class RowStore;
 class StoredKeyColumns;
 struct SyncTableInfo;
 
@@ -40,17 +41,31 @@ public:
     // the change) both go in, and a stored row's value counts as free when the page changes it.
     // Of rows the page itself gives one value, the first keeps it. `page` answers which referred
     // rows are stored. Rows refused already stay refused and hold their stored values.
+    // The cost is linear in the page: a refusal sends back only the rows that relied on the
+    // refused one, never the whole page through the check again.
     void settle(const std::string& tenantId, std::vector<PageRow>& rows, PushPage& page);
+    // Fails with 400 and the reason when `row`, stored alone, would break what `settle` keeps:
+    // for the rows the server writes itself, which every client pulls as it pulls a push.
+    void requireFree(const std::string& tenantId, const SyncTableInfo& table, const Json& row, RowStore& rows);
+    // Whether a stored row of `table` (deleted ones included) holds a unique-key value of `row`.
+    bool keyHeld(const std::string& tenantId, const SyncTableInfo& table, const Json& row);
 
 private:
     // Table -> row id of every row the page still stores.
     using Storing = std::map<std::string, std::set<std::string>>;
     // (table, key number, value) -> the first row of the page that gives the value.
     using Claims = std::map<std::tuple<std::string, std::size_t, std::string>, std::string>;
+    // (table, row id) of a row of the page.
+    using RowKey = std::pair<std::string, std::string>;
 
+    // Why the row is refused beside the rows the page still stores; the page rows it passes only
+    // thanks to (those giving up a value it takes, those it refers to) are added to `reliesOn`.
+    std::optional<std::string> refusal(const std::string& tenantId, const PageRow& row, const Storing& storing,
+                                       const Claims& claims, PushPage& page, std::vector<RowKey>& reliesOn);
     std::optional<std::string> takenKey(const std::string& tenantId, const PageRow& row, const Storing& storing,
-                                        const Claims& claims);
-    std::optional<std::string> missingReference(const PageRow& row, const Storing& storing, PushPage& page);
+                                        const Claims& claims, std::vector<RowKey>& reliesOn);
+    std::optional<std::string> missingReference(const PageRow& row, const Storing& storing, PushPage& page,
+                                                std::vector<RowKey>& reliesOn);
     // Whether the stored row `rowId` holds already the value `row` gives its key number `k`.
     bool holds(const std::string& tenantId, const SyncTableInfo& table, std::size_t k, const std::string& rowId,
                const Json& row);

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "base/Clock.h"
+#include "domain/GstinCheck.h"
+#include "server/EDocumentRules.h"
 #include "server/QrSigningKey.h"
 #include "server/ServerStore.h"
 #include "support/FixedClock.h"
@@ -144,7 +146,7 @@ TEST_F(EDocumentRegistryTest, TheRegistryRefusesWhatTheGovernmentRefuses) {
     ASSERT_EQ(generateIrn(registryInvoicePayload("INV/0001", "31/03/2027")).status, 200);
     struct Case {
         Json payload;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {registryInvoicePayload("INV/0001", "31/03/2027"), "Duplicate IRN"},
@@ -153,6 +155,11 @@ TEST_F(EDocumentRegistryTest, TheRegistryRefusesWhatTheGovernmentRefuses) {
         // A digit where the PAN ends in a letter, and a digit block one short.
         {registryInvoicePayload("INV/0007", "31/03/2027", "8471", "27AAPFU093991ZV"), "Invalid GSTIN of the seller: 27AAPFU093991ZV"},
         {registryInvoicePayload("INV/0008", "31/03/2027", "8471", "27AAPFU093FF1ZV"), "Invalid GSTIN of the seller: 27AAPFU093FF1ZV"},
+        // Right check characters on bodies no GSTIN has: entity number 0, and no Z fourteenth.
+        {registryInvoicePayload("INV/0009", "31/03/2027", "8471", GstinCheck::complete("27AAPFU0939F0Z")),
+         "Invalid GSTIN of the seller: " + GstinCheck::complete("27AAPFU0939F0Z")},
+        {registryInvoicePayload("INV/0010", "31/03/2027", "8471", GstinCheck::complete("27AAPFU0939F1Y")),
+         "Invalid GSTIN of the seller: " + GstinCheck::complete("27AAPFU0939F1Y")},
         {registryInvoicePayload("INV/0003", "31/03/2027", "84712"), "Invalid HSN code of item 2: it must have 4, 6 or 8 digits"},
         {registryInvoicePayload("INV/0004", "01/04/2027"), "Document date cannot be a future date"},
         {registryInvoicePayload("INV/0005", "2027-03-31"), "Document date must be a date in the form dd/MM/yyyy"},
@@ -335,6 +342,30 @@ TEST_F(EDocumentRegistryTest, RowsTheRegistryStoresPassTheChecksOfAPushedRow) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["sync_version"], row["sync_version"]);
     EXPECT_TRUE(pulledRows("einvoice").empty());
+}
+
+// A deleted e-invoice keeps its IRN in every client's table: a generate that gave the IRN again
+// once answered 200, and every fresh machine then held the live e-invoice aside.
+TEST_F(EDocumentRegistryTest, AnIrnThatAPushedRowHoldsIsADuplicateEvenOnceDeleted) {
+    const std::string irn = EDocumentRules::irn("27AAPFU0939F1ZV", "2026-27", "INV", "INV/0001");
+    const Json row{{"einvoice_id", "pushed"}, {"doc_id", "doc-0"}, {"company_id", a.companyId}, {"irn", irn},
+                   {"status", "GENERATED"},   {"created_at", 10},   {"updated_at", 10},          {"is_deleted", 0},
+                   {"sync_version", 1},       {"device_id", "DESKTOP-A"}};
+    for (const auto& [operation, version] : {std::pair{"UPDATE", 1}, std::pair{"DELETE", 2}}) {
+        const Json change{{"table_name", "einvoice"}, {"row_id", "pushed"}, {"operation", operation},
+                          {"payload", row},           {"row_version", version}, {"device_id", "DESKTOP-A"},
+                          {"updated_at", 10}};
+        const Reply pushed = post("sync/push", Json{{"company_id", a.companyId}, {"changes", Json::array({change})}},
+                                  a.token);
+        ASSERT_EQ(pushed.status, 200);
+        ASSERT_TRUE(pushed.body["refused"].empty()) << pushed.body.dump();
+    }
+    const Reply again = generateIrn(registryInvoicePayload("INV/0001", "31/03/2027"));
+    EXPECT_EQ(again.status, 400);
+    EXPECT_EQ(again.body.value("error", ""), "Duplicate IRN");
+    const Json stored = pulledRows("einvoice");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["einvoice_id"], "pushed");
 }
 
 // The signatures are named RS256, so a kept key that is not RSA, or too short to be safe, is

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
+#include "server/FinancialYearCalc.h"
 #include "server/ServerDb.h"
+#include "services/sync/SyncReasonWords.h"
 #include "SyncTestHelpers.h"
 
 #include <functional>
@@ -234,6 +236,12 @@ TEST_F(PushValidationTest, RowsThatSwapValuesInOnePageAreStoredTogether) {
          Json::array({party(a, "amit", "Bela", "9811111199", 4), party(a, "bela", "Chet", "9811111132", 4),
                       party(a, "chet", "Amit", "9811111132", 3)}),
          {"chet: Another party already has party mobile \"9811111132\""}},
+        // The first row's refusal leaves its stored mobile where it was, which the second row took:
+        // judged once beside the whole page, the second was stored over a value still held.
+        {"a move onto a value kept outside the page and a take of the mover's old one",
+         Json::array({party(a, "bela", "Chet", "9811111199", 5), party(a, "amit", "Bela", "9811111133", 5)}),
+         {"bela: Another party already has party mobile \"9811111199\"",
+          "amit: Another party already has party mobile \"9811111133\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,27 +258,35 @@ TEST_F(PushValidationTest, RowsThatSwapValuesInOnePageAreStoredTogether) {
 }
 
 // A version at the top of the 64-bit range overflowed at the next local edit of the row, and every
-// later push of that machine was refused.
+// later push of that machine was refused. Amounts beyond the books' ceiling were stored and then
+// held aside by every machine that pulled them.
 TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAndRaiseThem) {
     const Account a = account("kavya", "9000000055");
     constexpr std::int64_t kTop = (std::int64_t{1} << 53) - 1;
+    constexpr std::int64_t kMostPaise = 10'000'000'000'000;
     const std::string range = "must lie within 9007199254740991 either side of 0";
-    const std::string kCountedOut = "has been changed more times than sync can count ";
-    const std::string kWhatToDo = ". Make a new one with its details and delete this one; the new one syncs as usual.";
+    const auto countedOut = [](const std::string& changes) {
+        return "It has been changed more times than sync can count (" + changes +
+               " changes), so the server cannot take this change. Make a new one with its details and delete this "
+               "one, and the new one syncs as usual.";
+    };
     struct Case {
         const char* member;  // in the change, or "payload." + column
         Json value;
-        std::string refusal;  // empty: stored
+        std::string refusal;  // empty: stored; "party p" stands for the row
     };
     const Case cases[] = {
-        {"row_version", INT64_MAX, "party p " + kCountedOut + "(9223372036854775807 changes)" + kWhatToDo},
+        {"row_version", INT64_MAX, countedOut("9223372036854775807")},
         {"row_version", 0, "Invalid change for party p"},
-        {"row_version", std::int64_t{2147483648}, "party p " + kCountedOut + "(2147483648 changes)" + kWhatToDo},
+        {"row_version", std::int64_t{2147483648}, countedOut("2147483648")},
         // A row stored at the bound could never be changed again.
-        {"row_version", std::int64_t{2147483647}, "party p " + kCountedOut + "(2147483647 changes)" + kWhatToDo},
+        {"row_version", std::int64_t{2147483647}, countedOut("2147483647")},
         {"row_version", std::int64_t{2147483646}, ""},
-        {"payload.opening_balance_paise", kTop, ""},
-        {"payload.opening_balance_paise", -kTop, ""},
+        {"payload.opening_balance_paise", kMostPaise, ""},
+        {"payload.opening_balance_paise", -kMostPaise, ""},
+        {"payload.opening_balance_paise", kMostPaise + 1, "Amount is too large"},
+        {"payload.credit_limit_paise", -kMostPaise - 1, "Amount is too large"},
+        {"payload.opening_balance_paise", kTop, "Amount is too large"},
         {"payload.opening_balance_paise", kTop + 1, "Column opening_balance_paise of party p " + range},
         {"payload.opening_balance_paise", INT64_MIN, "Column opening_balance_paise of party p " + range},
         {"payload.created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
@@ -287,12 +303,59 @@ TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAnd
         const std::vector<std::string> refused = refusals(a, Json::array({change}));
         if (c.refusal.empty()) {
             EXPECT_TRUE(refused.empty()) << member << " " << c.value.dump();
+            continue;
+        }
+        std::string expected = c.refusal;
+        if (const std::size_t at = expected.find("party p"); at != std::string::npos) expected.replace(at + 6, 1, id);
+        EXPECT_EQ(refused, std::vector<std::string>{id + ": " + expected}) << member;
+    }
+    // The reasons a person can act on reach the sync screen as they stand.
+    for (const std::string& reason : {countedOut("2147483647"), std::string("Amount is too large")}) {
+        EXPECT_EQ(SyncReasonWords::of(reason, "0b6f7c1e-4f6a-4a57-9d55-3c1f2b0d9e11"), reason);
+    }
+}
+
+// Every pull and sign-in looks for the company's current years; 50,000 pushed year rows once
+// made an empty pull 250 times slower. A year starts on 1 April of a year the books keep, once.
+TEST_F(PushValidationTest, YearRowsThatCannotBeYearsAreRefused) {
+    const Account a = account("yamini", "9000000059");
+    const std::int64_t seeded = a.signup["finanacialYears"][0]["start_date"];
+    const std::string notAYear = "A financial year starts on 1 April of a year from 2000 to 2100";
+    struct Case {
+        const char* name;
+        std::int64_t start;
+        std::string refusal;  // empty: stored
+    };
+    const Case cases[] = {
+        {"1 April 2030", FinancialYearCalc::forStartYear(2030).startMs, ""},
+        {"1 April 2000", FinancialYearCalc::forStartYear(2000).startMs, ""},
+        {"1 April 2100", FinancialYearCalc::forStartYear(2100).startMs, ""},
+        {"1 April 1999", FinancialYearCalc::forStartYear(1999).startMs, notAYear},
+        {"1 April 2101", FinancialYearCalc::forStartYear(2101).startMs, notAYear},
+        {"a second after 1 April 2031", FinancialYearCalc::forStartYear(2031).startMs + 1000, notAYear},
+        {"any number", 12345, notAYear},
+        {"the seeded year's start again", seeded,
+         "Another financial year already has start date \"" + std::to_string(seeded) + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "fy-" + std::to_string(c.start);
+        const Json row{{"fy_id", id},           {"company_id", a.companyId}, {"start_date", c.start},
+                       {"end_date", c.start + 1}, {"status", "CLOSED"},       {"created_at", 10},
+                       {"updated_at", 10},      {"sync_version", 1},         {"is_deleted", 0},
+                       {"device_id", "DESKTOP-A"}};
+        const Json change{{"table_name", "financial_year"}, {"row_id", id}, {"operation", "UPDATE"},
+                          {"payload", row}, {"row_version", 1}, {"device_id", "DESKTOP-A"}, {"updated_at", 10}};
+        const Reply reply = push(a, Json::array({change}));
+        ASSERT_EQ(reply.status, 200);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(reply.body["refused"].empty()) << reply.body.dump();
         } else {
-            std::string expected = c.refusal;
-            expected.replace(expected.find("party p") + 6, 1, id);
-            EXPECT_EQ(refused, std::vector<std::string>{id + ": " + expected}) << member;
+            ASSERT_EQ(reply.body["refused"].size(), 1u);
+            EXPECT_EQ(reply.body["refused"][0]["reason"], c.refusal);
         }
     }
+    EXPECT_EQ(post("sync/pull", pullBody(a.companyId, 0, nullptr), a.token).status, 200);
 }
 
 TEST_F(PushValidationTest, ARowOfAnotherCompanyOfTheTenantIsRefusedNotMovedOrDropped) {

@@ -188,6 +188,44 @@ TEST(SignInLockTest, AFailedSignInLocksOnlyTheCallerAndAccountPair) {
     Clock::install(nullptr);
 }
 
+// A name no account has is counted and answered as a wrong password is: a 429 for known accounts
+// alone told which accounts exist, and uncounted names each cost a full password hash.
+TEST(SignInLockTest, UnknownNamesAreCountedAndAnsweredAsWrongPasswords) {
+    FixedClock clock(SystemClock().nowMs());
+    Clock::install(&clock);
+    ServerStoreOptions options;
+    options.dbPath = ":memory:";
+    options.testMode = true;
+    ServerStore store(options);
+    store.signup(Json{{"name", "Owner"}, {"mobile", "9000000082"}, {"email", "owner@example.com"},
+                      {"password", "secret12@"}});
+    const auto attempt = [&](const std::string& username, const std::string& password, const std::string& from) {
+        try {
+            store.login(Json{{"username", username}, {"password", password}}, from);
+            return std::pair<int, std::string>(200, "");
+        } catch (const ServerError& error) {
+            return std::pair<int, std::string>(error.status(), error.what());
+        }
+    };
+    const auto guesses = [&](const std::string& username, const std::string& from) {
+        std::vector<std::pair<int, std::string>> answers;
+        for (int i = 0; i < 7; ++i) answers.push_back(attempt(username, "guess12@", from));
+        return answers;
+    };
+    const auto known = guesses("owner@example.com", "203.0.113.9");
+    EXPECT_EQ(guesses("nobody@example.com", "203.0.113.10"), known);
+    EXPECT_EQ(known.back().first, 429);
+
+    // One caller trying name after name is held too, whether the names have accounts or not.
+    std::vector<int> statuses;
+    for (int i = 0; i < 30; ++i) statuses.push_back(attempt("name" + std::to_string(i) + "@example.com", "guess12@", "203.0.113.11").first);
+    EXPECT_EQ(statuses.front(), 401);
+    EXPECT_EQ(statuses.back(), 429);
+    EXPECT_EQ(attempt("owner@example.com", "secret12@", "203.0.113.11").first, 429);
+    EXPECT_EQ(attempt("owner@example.com", "secret12@", "198.51.100.4").first, 200);
+    Clock::install(nullptr);
+}
+
 // The per-key counts of the open endpoints hold a bounded number of keys, and making room never
 // looks at every key: 60 KB addresses, each new, once grew the count by a gigabyte.
 TEST(AttemptLimitTest, KeysAreBoundedAndExpiredOnesGoFirst) {

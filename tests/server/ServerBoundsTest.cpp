@@ -43,6 +43,7 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool connected() const { return connected_; }
+    int fd() const { return fd_; }
     bool send(const std::string& text) { return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size()); }
     // What the server answered until it closed or went quiet for two seconds.
     std::string answer() {
@@ -79,6 +80,38 @@ std::string gzipBomb(std::size_t bytes) {
 }
 
 std::string statusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+// A request whose body then trickles in, a byte at a time.
+struct SlowBody {
+    const char* name;
+    bool signedIn;
+    bool expectContinue;
+    std::size_t length;
+    // Body bytes sent at once with the headers.
+    std::size_t upFront;
+};
+
+const SlowBody kSlowBodies[] = {
+    {"public body after 100-continue", false, true, 4000, 0},
+    {"signed-in body after 100-continue", true, true, 4000, 0},
+    {"signed-in body past its first 64 KB", true, false, std::size_t{1} << 20, 64 * 1024 + 10},
+};
+
+// What a slow caller sends before its first slow byte.
+std::string slowBodyStart(const SlowBody& kind, const std::string& token) {
+    std::string head = std::string("POST /quorvane/") + (kind.signedIn ? "sync/push" : "auth/login") +
+                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                       std::to_string(kind.length) + "\r\n";
+    if (kind.signedIn) head += "Authorization: Bearer " + token + "\r\n";
+    if (kind.expectContinue) head += "Expect: 100-continue\r\n";
+    return head + "\r\n" + std::string(kind.upFront, ' ');
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
 
 // The body caps count the bytes the server actually reads and what they inflate to, with and
 // without a session.
@@ -209,6 +242,89 @@ TEST_F(SlowCallersTest, SlowHeadersOnManyConnectionsNeitherStarveOthersNorStayFo
     }
 }
 
+// Fewer workers than slow callers: one slow body per worker once took them all.
+class SlowBodiesTest : public ServerBoundsTest {
+protected:
+    static constexpr int kWorkers = 4;
+    void adjust(ServerAppOptions& options) override { options.limits.maxConnections = kWorkers; }
+};
+
+TEST_F(SlowBodiesTest, SlowBodiesHoldNoWorkerAndAreCutOff) {
+    const Account a = account("iris", "9000000075");
+    for (const SlowBody& kind : kSlowBodies) {
+        SCOPED_TRACE(kind.name);
+        std::vector<std::unique_ptr<RawConnection>> slow;
+        for (int i = 0; i < 2 * kWorkers; ++i) {
+            slow.push_back(std::make_unique<RawConnection>(port()));
+            ASSERT_TRUE(slow.back()->send(slowBodyStart(kind, a.token)));
+        }
+        std::atomic<bool> stop{false};
+        std::thread trickler([&] {
+            while (!stop) {
+                for (auto& connection : slow) connection->send("a");
+                std::this_thread::sleep_for(300ms);
+            }
+        });
+        std::this_thread::sleep_for(300ms);
+
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(2, 0);
+        const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + a.token}},
+                                        pullBody(a.companyId, 0, nullptr).dump(), "application/json");
+        stop = true;
+        trickler.join();
+        ASSERT_TRUE(pulled) << "no answer to a signed-in call while slow bodies arrive";
+        EXPECT_EQ(pulled->status, 200);
+        // Each is dropped once it falls below the minimum rate; one that asked was told to go on first.
+        for (auto& connection : slow) {
+            const std::string answer = connection->answer();
+            EXPECT_EQ(occurrences(answer, "100 Continue"), kind.expectContinue ? 1u : 0u) << answer;
+            EXPECT_TRUE(connection->closedByServer());
+        }
+    }
+}
+
+// A body sent once the server said to go on is read as the request's own, and the caller is told
+// to go on once only, however the body arrives.
+TEST_F(ServerBoundsTest, ABodyAfterOneHundredContinueIsServed) {
+    const Account a = account("jaya", "9000000076");
+    Json changes = Json::array();
+    // Past the 64 KB the gate holds unasked.
+    for (int i = 0; i < 12; ++i) {
+        Json change = partyChange(a.companyId, "p" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+        change["payload"]["notes"] = std::string(8000, 'x');
+        changes.push_back(change);
+    }
+    const std::string pushed = pushBody(a.companyId, changes).dump();
+    ASSERT_GT(pushed.size(), 64u * 1024);
+    for (const bool expectContinue : {true, false}) {
+        SCOPED_TRACE(expectContinue ? "after 100-continue" : "past 64 KB");
+        RawConnection connection(port());
+        std::string head = "POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                           "Authorization: Bearer " + a.token + "\r\nContent-Length: " + std::to_string(pushed.size()) +
+                           "\r\n" + (expectContinue ? "Expect: 100-continue\r\n" : "") + "\r\n";
+        ASSERT_TRUE(connection.send(head));
+        std::string told;
+        if (expectContinue) {
+            char buffer[256];
+            const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+            told.assign(buffer, got > 0 ? std::size_t(got) : 0);
+            EXPECT_EQ(told, "HTTP/1.1 100 Continue\r\n\r\n");
+        }
+        // In pieces, with pauses, as a slow but honest line sends it.
+        for (std::size_t at = 0; at < pushed.size(); at += 40000) {
+            ASSERT_TRUE(connection.send(pushed.substr(at, 40000)));
+            std::this_thread::sleep_for(50ms);
+        }
+        // The same connection serves a next request.
+        ASSERT_TRUE(connection.send("GET /quorvane/ifsc/QVBK0000001 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        const std::string answer = told + connection.answer();
+        EXPECT_EQ(occurrences(answer, "100 Continue"), expectContinue ? 1u : 0u);
+        EXPECT_EQ(occurrences(answer, "HTTP/1.1 200 OK"), 2u) << answer.substr(0, 400);
+        EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
+    }
+}
+
 class ConnectionLimitTest : public ServerBoundsTest {
 protected:
     void adjust(ServerAppOptions& options) override {
@@ -262,14 +378,61 @@ TEST_F(ServerBoundsTest, AHeaderFloodIsCutOffWithinItsBound) {
     }
 }
 
+// A request head just inside the bounds is answered and one just past them refused: the bounds
+// cannot drift far either way unnoticed (100 lines and 32 KB, the blank last line included).
+TEST_F(ServerBoundsTest, HeadsJustInsideTheBoundsAreAnsweredAndJustPastThem431) {
+    const std::string start = "GET /quorvane/ifsc/QVBK0000001 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    const auto ofLines = [&](int lines) {
+        std::string head = start;
+        for (int i = 0; i + 4 < lines; ++i) head += "X-Line-" + std::to_string(i) + ": a\r\n";
+        return head + "\r\n";
+    };
+    const auto ofBytes = [&](std::size_t bytes) {
+        std::string head = start;
+        const std::size_t room = bytes - head.size() - 2;
+        const std::size_t lines = room / 4000 + 1;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::string name = "X-Fill-" + std::to_string(i) + ": ";
+            const std::size_t line = i + 1 < lines ? room / lines : room - (lines - 1) * (room / lines);
+            head += name + std::string(line - name.size() - 2, 'a') + "\r\n";
+        }
+        return head + "\r\n";
+    };
+    struct Case {
+        int lines;          // or
+        std::size_t bytes;  // of the head
+        const char* status;
+    };
+    const Case cases[] = {
+        {100, 0, "HTTP/1.1 200 OK"},
+        {101, 0, "HTTP/1.1 431 Request Header Fields Too Large"},
+        {0, 32 * 1024, "HTTP/1.1 200 OK"},
+        {0, 32 * 1024 + 1, "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines ? std::to_string(c.lines) + " lines" : std::to_string(c.bytes) + " bytes");
+        const std::string head = c.lines ? ofLines(c.lines) : ofBytes(c.bytes);
+        if (c.lines) ASSERT_EQ(std::count(head.begin(), head.end(), '\n'), c.lines);
+        if (c.bytes) ASSERT_EQ(head.size(), c.bytes);
+        RawConnection connection(port());
+        ASSERT_TRUE(connection.send(head));
+        EXPECT_EQ(statusLine(connection.answer()), c.status);
+    }
+}
+
 // Six connections flooding header lines and two hundred trickling theirs, all reconnecting as
-// soon as they are cut off, from another address than the ordinary calls made meanwhile: every
-// ordinary call is answered. The worst wait is printed, not held to a figure.
+// soon as they are cut off, from another address than the ordinary calls made meanwhile, and two
+// hundred slow bodies over a hundred addresses, half of them a signed-in member's: every ordinary
+// and every signed-in call is answered. The worst waits are printed, not held to a figure.
 TEST_F(ServerBoundsTest, OrdinaryCallsAreAnsweredThroughFloodsAndSlowCallers) {
     constexpr int kFloods = 6;
     constexpr int kSlow = 200;
+    constexpr int kSlowBodyCallers = 200;
+    constexpr int kSlowBodyAddresses = 100;
     constexpr int kCalls = 30;
     constexpr const char* kAttacker = "127.0.0.2";
+    const Account user = account("kala", "9000000077");
+    const Account member = account("lina", "9000000078");
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> flooded{0};
     std::vector<std::thread> attackers;
@@ -295,25 +458,48 @@ TEST_F(ServerBoundsTest, OrdinaryCallsAreAnsweredThroughFloodsAndSlowCallers) {
             std::this_thread::sleep_for(100ms);
         }
     });
+    attackers.emplace_back([&] {
+        std::vector<std::unique_ptr<RawConnection>> slow(kSlowBodyCallers);
+        while (!stop) {
+            for (std::size_t i = 0; i < slow.size(); ++i) {
+                if (slow[i] && slow[i]->send("a")) continue;
+                const std::string source = "127.0.1." + std::to_string(1 + i % kSlowBodyAddresses);
+                const SlowBody& kind = kSlowBodies[i % std::size(kSlowBodies)];
+                slow[i] = std::make_unique<RawConnection>(port(), source.c_str());
+                slow[i]->send(slowBodyStart(kind, member.token));
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    });
     std::this_thread::sleep_for(500ms);
 
     int answered = 0;
+    int signedInAnswered = 0;
     std::chrono::steady_clock::duration worst{};
+    std::chrono::steady_clock::duration worstSignedIn{};
     for (int i = 0; i < kCalls; ++i) {
         httplib::Client client("127.0.0.1", port());
         client.set_read_timeout(10, 0);
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         const auto result = client.Get("/quorvane/ifsc/SBIN0000001");
         worst = std::max(worst, std::chrono::steady_clock::now() - start);
         answered += result && result->status != 503;
+
+        start = std::chrono::steady_clock::now();
+        const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + user.token}},
+                                        pullBody(user.companyId, 0, nullptr).dump(), "application/json");
+        worstSignedIn = std::max(worstSignedIn, std::chrono::steady_clock::now() - start);
+        signedInAnswered += pulled && pulled->status == 200;
         std::this_thread::sleep_for(50ms);
     }
     stop = true;
     for (std::thread& attacker : attackers) attacker.join();
-    std::cout << "worst wait of " << kCalls << " ordinary calls: "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(worst).count() << " ms; flooded "
-              << (flooded.load() >> 20) << " MB" << std::endl;
+    const auto ms = [](auto duration) { return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count(); };
+    std::cout << "worst wait of " << kCalls << " ordinary calls: " << ms(worst) << " ms, of " << kCalls
+              << " signed-in calls: " << ms(worstSignedIn) << " ms; flooded " << (flooded.load() >> 20) << " MB"
+              << std::endl;
     EXPECT_EQ(answered, kCalls);
+    EXPECT_EQ(signedInAnswered, kCalls);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "db/Txn.h"
 #include "db/sync/SyncHeldRows.h"
 #include "domain/AmountLimit.h"
-#include "domain/TextUtil.h"
 #include "services/sync/TableMeta.h"
 
 #include <sqlite3.h>
@@ -26,35 +25,6 @@ bool isKeyConflict(const DbError& error) {
 }
 
 std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
-
-// A figure as the server may send it: a number, or its text.
-std::optional<Decimal> figureOf(const Json& value) {
-    if (value.is_number_integer()) return Decimal::fromInt(value.get<std::int64_t>());
-    if (value.is_number_unsigned() || value.is_number_float()) return Decimal::parse(value.dump());
-    if (value.is_string()) return Decimal::parse(TextUtil::trim(value.get_ref<const std::string&>()));
-    return std::nullopt;
-}
-
-bool isQuantityColumn(const std::string& column) {
-    return column == "qty" || column == "quantity" || column == "opening_stock" || column == "min_stock";
-}
-
-// Amounts are the columns in paise, and a discount (paise, or hundredths of a percent).
-bool isAmountColumn(const std::string& column) {
-    return column == "discount_value" || (column.size() > 6 && column.compare(column.size() - 6, 6, "_paise") == 0);
-}
-
-// Why a row from the server may not be stored: an amount or quantity beyond the ceiling the books
-// keep, which stored would wrap the totals round. Nothing when every figure is within it.
-std::optional<std::string> beyondCeiling(const Json& row) {
-    for (const auto& [column, value] : row.items()) {
-        const std::optional<Decimal> figure = figureOf(value);
-        if (!figure) continue;
-        if (isQuantityColumn(column) && !AmountLimit::allowsQuantity(*figure)) return AmountLimit::kQuantityTooLarge;
-        if (isAmountColumn(column) && !AmountLimit::allowsPaise(*figure)) return AmountLimit::kAmountTooLarge;
-    }
-    return std::nullopt;
-}
 
 Json normalisedValue(const Json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
@@ -88,7 +58,7 @@ void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row)
 void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     const Json values = normalised(row);
     requireColumns(table, values);
-    if (const std::optional<std::string> refusal = beyondCeiling(values)) throw AppError(*refusal);
+    if (const std::optional<std::string> refusal = AmountLimit::rowError(values)) throw AppError(*refusal);
     if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);
     const Json& key = values[table.primaryKey];
     const Json version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
@@ -127,7 +97,7 @@ std::optional<std::string> SyncRowWriter::upsertOrConflict(const TableMetaEntry&
     const std::string rowId = row.contains(table.primaryKey) && row[table.primaryKey].is_string()
                                   ? row[table.primaryKey].get<std::string>()
                                   : std::string();
-    if (const std::optional<std::string> refusal = beyondCeiling(row); refusal && !rowId.empty()) {
+    if (const std::optional<std::string> refusal = AmountLimit::rowError(row); refusal && !rowId.empty()) {
         holdRow(table, rowId, row, companyId, *refusal);
         return std::nullopt;
     }
