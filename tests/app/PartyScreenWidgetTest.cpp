@@ -319,7 +319,7 @@ TEST_F(PartyScreenWidgetTest, TheStateAGstinFilledShowsWholeAndTypingReplacesIt)
         screenshot(form, QStringLiteral("PartyFormDialog-gstinState"));
         if (std::string(way.how) == "Tab") form->field(F::BillingPincode)->editor()->setFocus();
         way.enter();
-        ASSERT_TRUE(state->hasFocus()) << way.how;
+        ASSERT_TRUE(form->billingState()->combo()->hasFocus()) << way.how;
         QTest::keyClicks(state, QStringLiteral("Karn"));
         EXPECT_EQ(state->text(), QStringLiteral("Karn")) << way.how;
         form->billingState()->combo()->completer()->popup()->hide();
