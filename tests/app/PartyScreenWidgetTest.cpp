@@ -317,6 +317,8 @@ TEST_F(PartyScreenWidgetTest, TheStateAGstinFilledShowsWholeAndTypingReplacesIt)
         EXPECT_LE(state->fontMetrics().horizontalAdvance(state->text()) + 4, state->contentsRect().width())
             << "the name fits its box, not scrolled past its first letter";
         screenshot(form, QStringLiteral("PartyFormDialog-gstinState"));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         if (std::string(way.how) == "Tab") form->field(F::BillingPincode)->editor()->setFocus();
         way.enter();
         ASSERT_TRUE(form->billingState()->combo()->hasFocus()) << way.how;

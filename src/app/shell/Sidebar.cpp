@@ -2,6 +2,7 @@
 
 #include "app/shell/SidebarMenu.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -71,8 +72,10 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     tree_->setWordWrap(true);
     // The one column is as wide as the view: a label wraps within it instead of widening it, so
     // the view never scrolls sideways (which cut off the labels' first letters).
+    // The hidden header never stretches its section, so the view's resizes set the width here.
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree_->header()->setSectionResizeMode(QHeaderView::Stretch);
+    tree_->header()->setMinimumSectionSize(1);
+    tree_->viewport()->installEventFilter(this);
     tree_->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(tree_, 1);
 
@@ -87,6 +90,13 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     connect(tree_, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* i) { remember(i, false); });
     rebuild();
     applyWidth();
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::Resize) {
+        tree_->setColumnWidth(0, tree_->viewport()->width());
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void Sidebar::setSelectedLabel(const QString& label) {
