@@ -244,6 +244,12 @@ protected:
         if (widget != nullptr) screenshot(widget, QString::fromLatin1(widget->metaObject()->className()).section(QStringLiteral("::"), -1));
     }
 
+    // Points every server client at a loopback port nobody listens on (a server that is down), or
+    // back at the stand-in server.
+    void setServerReachable(bool reachable) {
+        ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(reachable ? port_ : 1));
+    }
+
     // Makes the server answer the next `count` calls of `path` (e.g. "/quorvane/auth/login") with
     // `status`.
     void injectFailure(const std::string& path, int status, int count = 1) {

@@ -327,13 +327,27 @@ TEST_F(ItemScreenWidgetTest, CreateWithoutANumberFromTheServerSaysWhyAndStoresNo
     fill(form, ItemFormField::code, "RP");
     fill(form, ItemFormField::hsn, "9987");
     fill(form, ItemFormField::salePrice, "500");
-    injectFailure("/quorvane/misc/generate-doc-number", 500);
-    press(form->actionButton());
-    ASSERT_TRUE(waitForWorkers());
-    EXPECT_TRUE(form->isVisible()) << "the form stays open with what was entered";
-    EXPECT_EQ(SnackBar::current(form), QStringLiteral("Item save failed: Failed to generate document number"));
-    EXPECT_TRUE(form->actionButton()->isEnabled());
-    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM item WHERE company_id = ?"), 0);
+    // The server refuses, then cannot be reached at all: either is told in words, never in the
+    // transport's own text.
+    const struct {
+        std::function<void()> breakServer;
+        QString told;
+    } failures[] = {
+        {[this] { injectFailure("/quorvane/misc/generate-doc-number", 500); },
+         QStringLiteral("Item save failed: Failed to generate document number")},
+        {[this] { setServerReachable(false); },
+         QStringLiteral("Item save failed: The server could not be reached; check the internet connection")},
+    };
+    for (const auto& failure : failures) {
+        failure.breakServer();
+        press(form->actionButton());
+        ASSERT_TRUE(waitForWorkers());
+        setServerReachable(true);
+        EXPECT_TRUE(form->isVisible()) << "the form stays open with what was entered";
+        EXPECT_EQ(SnackBar::current(form), failure.told);
+        EXPECT_TRUE(form->actionButton()->isEnabled());
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM item WHERE company_id = ?"), 0);
+    }
 
     // Pressed again once the server answers, it is stored.
     press(form->actionButton());

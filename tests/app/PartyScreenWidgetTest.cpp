@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,6 +292,45 @@ TEST_F(PartyScreenWidgetTest, TabWalksThePartyThenTheBillingAddressThenTheShippi
     form->close();
 }
 
+// A GSTIN fills the billing state in. At a laptop's 1366x768 the name shows whole, and entering
+// the box by a click or by Tab then starts a new search instead of adding to the name.
+TEST_F(PartyScreenWidgetTest, TheStateAGstinFilledShowsWholeAndTypingReplacesIt) {
+    window()->resize(1366, 768);
+    auto* form = new PartyFormDialog(books_.company, std::nullopt, window());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QLineEdit* state = form->billingState()->combo()->lineEdit();
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+    } ways[] = {
+        {"click", [state] { QTest::mouseClick(state, Qt::LeftButton, {}, QPoint(state->width() - 4, state->height() / 2)); }},
+        {"Tab", [form] { QTest::keyClick(form->field(F::BillingPincode)->editor(), Qt::Key_Tab); }},
+    };
+    for (const auto& way : ways) {
+        form->billingState()->setState(std::nullopt);
+        type(form, F::Gstin, QString());
+        type(form, F::Gstin, QStringLiteral("27AAPFU0939F1ZV"));
+        ASSERT_EQ(form->billingState()->state(), std::optional<std::string>("Maharashtra")) << way.how;
+        EXPECT_LE(state->fontMetrics().horizontalAdvance(state->text()) + 4, state->contentsRect().width())
+            << "the name fits its box, not scrolled past its first letter";
+        screenshot(form, QStringLiteral("PartyFormDialog-gstinState"));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        if (std::string(way.how) == "Tab") form->field(F::BillingPincode)->editor()->setFocus();
+        way.enter();
+        ASSERT_TRUE(form->billingState()->combo()->hasFocus()) << way.how;
+        QTest::keyClicks(state, QStringLiteral("Karn"));
+        EXPECT_EQ(state->text(), QStringLiteral("Karn")) << way.how;
+        form->billingState()->combo()->completer()->popup()->hide();
+    }
+    answerNextDialog(QStringLiteral("Discard"));
+    form->reject();
+    ASSERT_TRUE(waitForWorkers());
+}
+
 TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKeepTheInput) {
     ScreenTestSupport::addParty(books_, "Asha Stores", "Customer", 0, 1);
     PartyScreen* screen = openScreen();
@@ -298,6 +339,7 @@ TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKee
     // popup keeps what was typed.
     injectFailure("/quorvane/misc/generate-doc-number", 500);
     QString error;
+    QString unreachable;
     QString duplicateMessage;
     whenModalShows([&](QDialog* dialog) {
         auto* form = qobject_cast<PartyFormDialog*>(dialog);
@@ -314,6 +356,17 @@ TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKee
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->field(F::Name)->text(), QStringLiteral("Mill Supply"));
 
+        // A server out of reach is told in words, never in the transport's own text.
+        setServerReachable(false);
+        whenModalNamed(QStringLiteral("AppDialog"), [&](QDialog* alert) {
+            unreachable = textOf(alert);
+            alert->accept();
+        });
+        clickSave(form);
+        ASSERT_TRUE(waitUntil([&] { return !unreachable.isEmpty() && !form->isSaving(); }));
+        setServerReachable(true);
+        EXPECT_TRUE(form->isVisible());
+
         // The mobile of a live party is a duplicate, shown under the mobile.
         type(form, F::Mobile, QString::fromStdString("9" + std::to_string(800000000 + 1)));
         clickSave(form);
@@ -326,6 +379,9 @@ TEST_F(PartyScreenWidgetTest, DuplicatesAndAnUnreachableServerStoreNothingAndKee
     settle(screen);
     EXPECT_TRUE(error.contains(QStringLiteral("Failed to generate document number"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("Exception"))) << error.toStdString();
+    EXPECT_TRUE(unreachable.contains(QStringLiteral("The server could not be reached; check the internet connection")))
+        << unreachable.toStdString();
+    EXPECT_FALSE(unreachable.contains(QStringLiteral("connect to server"))) << unreachable.toStdString();
     EXPECT_EQ(duplicateMessage, QStringLiteral("Mobile already exists"));
     EXPECT_TRUE(partyRow("9822200000").is_null());
     EXPECT_EQ(AppDatabase::shared()

@@ -201,7 +201,7 @@ TEST(ManualRunStateTest, OneRunAtATimeAndTheLastTimeReadsInLocalTime) {
 }
 
 // A failed run is told, not "up to date", until a run goes through; rows the server refused are
-// told while they are listed; every run says when it ended.
+// told while they are listed, changes waiting while they wait; every run says when it ended.
 TEST(ManualRunStateTest, AFailureOrRowsNotSyncedAreToldUntilTheyAreGone) {
     FixedClock clock(LocalTime::at(2026, 4, 1, 9, 30));
     Clock::install(&clock);
@@ -225,11 +225,21 @@ TEST(ManualRunStateTest, AFailureOrRowsNotSyncedAreToldUntilTheyAreGone) {
     EXPECT_FALSE(state.statusIsWarning());
     EXPECT_EQ(state.endedLine(), "Ended: 01 Apr 2026, 10:30 AM");
 
-    for (const auto& [rows, status] : {std::pair<std::size_t, const char*>{1, "1 row not synced"},
-                                       {3, "3 rows not synced"}, {0, "up to date"}}) {
-        state.setRowsNotSynced(rows);
-        EXPECT_EQ(state.status(), status);
-        EXPECT_EQ(state.statusIsWarning(), rows > 0);
+    // Changes waiting to be sent are never "up to date" either.
+    struct Backlog {
+        std::size_t rows;
+        std::size_t waiting;
+        const char* status;
+    };
+    for (const Backlog& b : {Backlog{1, 0, "1 row not synced"}, Backlog{3, 0, "3 rows not synced"},
+                             Backlog{0, 1, "1 change not yet backed up"},
+                             Backlog{0, 72439, "72439 changes not yet backed up"},
+                             Backlog{2, 12, "2 rows not synced; 12 changes not yet backed up"},
+                             Backlog{0, 0, "up to date"}}) {
+        state.setRowsNotSynced(b.rows);
+        state.setChangesWaiting(b.waiting);
+        EXPECT_EQ(state.status(), b.status);
+        EXPECT_EQ(state.statusIsWarning(), b.rows > 0) << b.status;
     }
     Clock::install(nullptr);
 }

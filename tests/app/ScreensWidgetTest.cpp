@@ -175,15 +175,31 @@ TEST_F(ScreensWidgetTest, LedgerPagesThroughEveryAccountAndSearchesInTheDatabase
     screenshot(window(), QStringLiteral("LedgerScreen-nomatch"));
 }
 
+// Both pages say how many changes wait to be sent, never "up to date" while any does, and count
+// only the company's own: another company's waiting changes on this computer are not its.
 TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
+    // Signed up last, asha holds the session.
+    const SignedUpCompany bina = ScreenTestSupport::signUp("bina", "9100000002");
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    Database& db = AppDatabase::shared();
+    const auto queued = [&db] { return db.queryOne("SELECT COUNT(*) AS n FROM sync_outbox")->at("n").get<std::int64_t>(); };
+    ASSERT_EQ(queued(), 0) << "rows from the server are not queued";
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    ScreenTestSupport::addParty(asha, "Mill Supply", "Supplier", 40000, 2);
+    const std::int64_t ashaWaiting = queued();
+    ASSERT_GT(ashaWaiting, 2);
+    ScreenTestSupport::addParty(bina, "Only Customer", "Customer", 99900, 3);
+    StorageService::addKey("selectedFyId", asha.fyId);
+    const QString waiting = QStringLiteral("%1 changes not yet backed up").arg(ashaWaiting);
 
+    open(new SyncScreen(asha.company));
+    EXPECT_EQ(showing<SyncScreen>()->statusText(), waiting);
     open(new BackupScreen(asha.company));
     auto* backup = showing<BackupScreen>();
     EXPECT_EQ(backup->lastText(), QStringLiteral("Last Backup: Never"));
-    EXPECT_EQ(backup->statusText(), QStringLiteral("All Data is Up to Date"));
+    EXPECT_EQ(backup->statusText(), waiting);
     EXPECT_EQ(backup->endedText(), QString());
+    screenshot(window(), QStringLiteral("BackupScreen-waiting"));
     QTest::mouseClick(backup->runButton(), Qt::LeftButton);
     EXPECT_FALSE(backup->runButton()->isEnabled());
     EXPECT_EQ(backup->runButton()->text(), QStringLiteral("Backup In Progress"));
@@ -198,6 +214,7 @@ TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
     EXPECT_EQ(SnackBar::current(backup), QString());
     EXPECT_FALSE(backup->busyBar()->isVisible());
     EXPECT_TRUE(backup->endedText().startsWith(QStringLiteral("Backup ended: "))) << backup->endedText().toStdString();
+    EXPECT_EQ(backup->statusText(), QStringLiteral("All Data is Up to Date"));
     screenshot(window(), QStringLiteral("BackupScreen"));
 
     open(new SyncScreen(asha.company));

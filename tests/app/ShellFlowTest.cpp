@@ -10,7 +10,9 @@
 #include "app/dashboard/DashboardScreen.h"
 #include "app/invoices/InvoiceScreen.h"
 #include "app/settings/GeneralSettingsScreen.h"
+#include "app/sync/SyncScreen.h"
 #include "app/shell/MenuBarLayout.h"
+#include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
 #include "db/AppDatabase.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QThread>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -152,13 +155,33 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(sidebar->isCollapsed());
     EXPECT_EQ(header->text(), QString());
-    // Collapsed, a group shows its icon only and its entries keep their labels.
+    // Collapsed, groups and entries show their icons only, the labels as tooltips; at a laptop's
+    // 1366x768 as in a small window, neither state scrolls the menu sideways, where it cut off
+    // the labels' first letters behind a scroll bar.
     current = sidebar->menu()->currentItem();
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->text(0), QStringLiteral("Sale Invoice"));
+    EXPECT_EQ(current->toolTip(0), QStringLiteral("Sale Invoice"));
     ASSERT_NE(current->parent(), nullptr);
-    EXPECT_EQ(current->parent()->text(0), QString());
+    for (const QTreeWidgetItem* item : {current, current->parent()}) {
+        EXPECT_EQ(item->text(0), QString()) << item->toolTip(0).toStdString();
+    }
     screenshot(main, QStringLiteral("MenuBarLayout-collapsed"));
+    const QSize size = window.size();
+    for (const QSize& at : {size, QSize(1366, 768)}) {
+        for (const bool collapsed : {true, false}) {
+            sidebar->setCollapsed(collapsed);
+            window.resize(at);
+            QApplication::processEvents();
+            QTreeWidget* menu = sidebar->menu();
+            menu->scrollToItem(menu->currentItem());
+            const std::string where = (collapsed ? "collapsed at " : "expanded at ") + std::to_string(at.width());
+            EXPECT_EQ(menu->horizontalScrollBar()->maximum(), 0) << where;
+            EXPECT_FALSE(menu->horizontalScrollBar()->isVisible()) << where;
+            EXPECT_EQ(menu->visualItemRect(menu->currentItem()).right(), menu->viewport()->width() - 1) << where;
+        }
+    }
+    window.resize(size);
+    sidebar->setCollapsed(true);
     QTest::keyClick(main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(header->text().startsWith(QString::fromStdString(main->selectedCompany()->companyName)));
 
@@ -477,9 +500,33 @@ TEST_F(ShellFlowTest, ClosesTheFinancialYearFromTheBusinessProfile) {
         }, 10000);
         dialog->reject();
     });
+    const auto entries = [main] {
+        QStringList texts;
+        for (int i = 0; i < main->yearBox()->count(); ++i) texts << main->yearBox()->itemText(i);
+        return texts;
+    };
+    const QStringList before = entries();
+    const std::string chosenId = qv::MenuBarLayoutState::yearId(main->years()[static_cast<std::size_t>(main->selectedYearIndex())]);
     main->handleSettingsAction(QStringLiteral("profile"));
     EXPECT_TRUE(closedNotice);
     EXPECT_TRUE(lastDialogText_.contains(QStringLiteral("Are you sure you want to Close current Financial year For")));
+    ASSERT_EQ(entries(), before) << "this computer learns of the close with the next sync";
+
+    // The server closed the earliest open year (the entries run newest first); once a sync brings
+    // that here, the picker says so at once, and the year chosen stays chosen.
+    const QString closedLabel = before.filter(QStringLiteral(" - OPEN")).constLast().section(QStringLiteral(" - "), 0, 0);
+    main->chooseMenu(QStringLiteral("Sync"));
+    auto* sync = qobject_cast<qv::SyncScreen*>(main->contentScreen());
+    ASSERT_NE(sync, nullptr);
+    QTest::mouseClick(sync->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return entries().contains(closedLabel + QStringLiteral(" - CLOSED")); }, 10000))
+        << entries().join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(entries().contains(closedLabel + QStringLiteral(" - OPEN")));
+    EXPECT_EQ(static_cast<std::size_t>(entries().size()), main->years().size());
+    const qv::Json& chosen = main->years()[static_cast<std::size_t>(main->selectedYearIndex())];
+    EXPECT_EQ(qv::MenuBarLayoutState::yearId(chosen), chosenId);
+    EXPECT_EQ(main->yearBox()->currentIndex(), main->selectedYearIndex());
+    EXPECT_EQ(qv::Json::parse(*qv::StorageService::getKey("selectedFY")), chosen) << "the stored year is the one now read";
 }
 
 TEST_F(ShellFlowTest, AFailingServerReplyIsShownNotCrashedOn) {

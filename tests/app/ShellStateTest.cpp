@@ -60,6 +60,9 @@ TEST(MenuBarLayoutStateTest, ChoosesTheNewestOpenYearAndLabelsEntries) {
     const Json openToday{{"fy_id", "y3"}, {"status", "OPEN"}, {"start_date", 1000}, {"end_date", 1999}};
     EXPECT_EQ(MenuBarLayoutState::chooseYear({openNext, openToday}, 1500), 1);
     EXPECT_EQ(MenuBarLayoutState::chooseYear({openNext, openToday}, 2000), 0);
+    // Years read again keep the user's choice while it is listed, closed or not.
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({openNext, closedNew}, 1500, "y3"), 1);
+    EXPECT_EQ(MenuBarLayoutState::chooseYear({openNext, openToday}, 1500, "gone"), 1);
     EXPECT_EQ(MenuBarLayoutState::yearEntryText(openOld).toStdString(), "FY 2024-25 - OPEN");
     EXPECT_EQ(MenuBarLayoutState::yearEntryText(Json{{"fy_label", "FY 2023-24"}, {"status", ""}}).toStdString(), "FY 2023-24");
     EXPECT_EQ(MenuBarLayoutState::yearEntryText(Json{{"fy_label", "FY 2023-24"}}).toStdString(), "FY 2023-24");

@@ -6,6 +6,9 @@
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace qv {
 
 const ManualRunState::Texts& BackupScreen::texts() {
@@ -30,8 +33,13 @@ BackupScreen::BackupScreen(const Company& company, QWidget* parent)
 
 void BackupScreen::lastReloaded() {
     AsyncTask::run(
-        this, [companyId = companyId_] { return SyncIssues::forCompany(companyId).size(); },
-        [this](std::size_t rows) { setRowsNotSynced(rows); },
+        this,
+        [companyId = companyId_] {
+            return std::pair{SyncIssues::countFor(companyId), SyncService::changesWaiting(companyId)};
+        },
+        [this](std::pair<std::int64_t, std::int64_t> counts) {
+            setBacklog(static_cast<std::size_t>(counts.first), static_cast<std::size_t>(counts.second));
+        },
         [](const QString& error) {
             AppLogger::e("Rows not synced could not be read: ", "BackupScreen", error.toStdString());
         });

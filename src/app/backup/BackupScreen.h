@@ -7,7 +7,8 @@
 namespace qv {
 
 // When the company's changes last reached the server, and "Backup Now" to push the pending ones.
-// The status line counts the rows not synced as the sync screen does, so the two never disagree.
+// The status line counts the rows not synced and the changes waiting as the sync screen does, so
+// the two never disagree.
 class BackupScreen : public ManualRunScreen {
     Q_OBJECT
 public:

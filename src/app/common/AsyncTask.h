@@ -22,6 +22,9 @@ struct TaskError {
     QString text;
     bool network = false;   // no connection to the server, or no answer in time
     bool timedOut = false;  // no answer in time
+
+    // What a person reads: a connection failure in words, never the transport's text.
+    QString shown() const { return network ? QString::fromStdString(NetworkError::inWords(timedOut)) : text; }
 };
 
 // What a worker hands back to the UI thread: a value, or what it threw.

@@ -75,8 +75,9 @@ QString ManualRunScreen::lastText() const { return last_->text(); }
 
 QString ManualRunScreen::endedText() const { return ended_->text(); }
 
-void ManualRunScreen::setRowsNotSynced(std::size_t rows) {
-    state_.setRowsNotSynced(rows);
+void ManualRunScreen::setBacklog(std::size_t rowsNotSynced, std::size_t changesWaiting) {
+    state_.setRowsNotSynced(rowsNotSynced);
+    state_.setChangesWaiting(changesWaiting);
     refresh();
 }
 

@@ -56,8 +56,9 @@ protected:
     // Called on the UI thread whenever the last time was read again: on opening and after a run,
     // also a failed one.
     virtual void lastReloaded() {}
-    // The rows a screen lists as not got across: the status line tells them.
-    void setRowsNotSynced(std::size_t rows);
+    // The rows a screen lists as not got across and the local changes waiting to be sent: the
+    // status line tells them.
+    void setBacklog(std::size_t rowsNotSynced, std::size_t changesWaiting);
 
 private:
     void loadLast();

@@ -7,6 +7,12 @@
 
 namespace qv {
 
+namespace {
+
+std::string countOf(std::size_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
+
+}  // namespace
+
 bool ManualRunState::tryStart() {
     if (busy_) return false;
     busy_ = true;
@@ -32,9 +38,13 @@ void ManualRunState::end() {
 std::string ManualRunState::status() const {
     if (busy_) return texts_.busyStatus;
     if (failure_) return failureMessage(*failure_);
-    if (rowsNotSynced_ == 1) return "1 row not synced";
-    if (rowsNotSynced_ > 1) return std::to_string(rowsNotSynced_) + " rows not synced";
-    return texts_.idleStatus;
+    std::string told;
+    if (rowsNotSynced_ > 0) told = countOf(rowsNotSynced_, " row not synced", " rows not synced");
+    if (changesWaiting_ > 0) {
+        told += (told.empty() ? "" : "; ") +
+                countOf(changesWaiting_, " change not yet backed up", " changes not yet backed up");
+    }
+    return told.empty() ? texts_.idleStatus : told;
 }
 
 std::string ManualRunState::endedLine() const {

@@ -9,7 +9,8 @@ namespace qv {
 
 // A "do it now" screen (backup, sync): one run at a time, the time of the last completed run, how
 // the last run on this screen ended, and the texts that follow from them. A failed run is told
-// until a run succeeds; rows that did not get across are told while they are listed.
+// until a run succeeds; rows that did not get across are told while they are listed, and local
+// changes while they wait to be sent: "up to date" is never said while either is there.
 class ManualRunState {
 public:
     struct Texts {
@@ -38,10 +39,14 @@ public:
     std::optional<std::int64_t> last() const { return last_; }
     // The rows listed as not got across.
     void setRowsNotSynced(std::size_t rows) { rowsNotSynced_ = rows; }
+    // The local changes still waiting to be sent.
+    void setChangesWaiting(std::size_t changes) { changesWaiting_ = changes; }
 
-    // Running, else the failure with its reason, else the rows not synced, else the idle text.
+    // Running, else the failure with its reason, else the rows not synced and the changes waiting,
+    // else the idle text.
     std::string status() const;
-    // Something the user should act on: a failed run or rows not synced.
+    // Something the user should act on: a failed run or rows not synced. Changes waiting go with
+    // the next run by themselves.
     bool statusIsWarning() const { return !busy_ && (failure_ || rowsNotSynced_ > 0); }
     std::string button() const { return busy_ ? texts_.busyButton : texts_.idleButton; }
     // The prefix and the last time, "Never" before the first run.
@@ -61,6 +66,7 @@ private:
     std::optional<std::int64_t> ended_;
     std::optional<std::string> failure_;
     std::size_t rowsNotSynced_ = 0;
+    std::size_t changesWaiting_ = 0;
 
     void end();
 };

@@ -515,7 +515,7 @@ void ItemFormDialog::save() {
         this,
         [name, code, companyId = company_.companyId] { return ItemRepo::getItemByItemNameCode(name, code, companyId); },
         [this](std::optional<Item> found) { afterLookup(found); },
-        [this](const QString& error) { showFailure(error); });
+        [this](const TaskError& error) { showFailure(error); });
 }
 
 void ItemFormDialog::afterLookup(const std::optional<Item>& found) {
@@ -554,7 +554,7 @@ void ItemFormDialog::offerRestore(const Item& deleted) {
             emit restored();
             accept();
         },
-        [this](const QString& error) { showFailure(error); });
+        [this](const TaskError& error) { showFailure(error); });
 }
 
 void ItemFormDialog::store() {
@@ -571,13 +571,13 @@ void ItemFormDialog::store() {
             emit saved();
             accept();
         },
-        [this](const QString& error) { showFailure(error); });
+        [this](const TaskError& error) { showFailure(error); });
 }
 
-void ItemFormDialog::showFailure(const QString& error) {
+void ItemFormDialog::showFailure(const TaskError& error) {
     setBusy(false);
-    AppLogger::e("Item save failed", kItemFormCaller, error.toStdString());
-    SnackBar::show(this, QStringLiteral("Item save failed: ") + error, SnackBar::failure(), 4000);
+    AppLogger::e("Item save failed", kItemFormCaller, error.text.toStdString());
+    SnackBar::show(this, QStringLiteral("Item save failed: ") + error.shown(), SnackBar::failure(), 4000);
 }
 
 }  // namespace qv

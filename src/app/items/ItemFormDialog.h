@@ -23,6 +23,7 @@ namespace qv {
 class BusyButton;
 class LabeledTextField;
 class SearchableChoice;
+struct TaskError;
 
 // The popup of the item master in which an item is created ("Add Item") or edited ("Update
 // Item"). It checks its fields (ItemForm), offers to restore a deleted item of the same name or
@@ -107,7 +108,7 @@ private:
     void afterLookup(const std::optional<Item>& found);
     void offerRestore(const Item& deleted);
     void store();
-    void showFailure(const QString& error);
+    void showFailure(const TaskError& error);
     void setBusy(bool busy);
 };
 

@@ -388,7 +388,7 @@ void PartyFormDialog::checkForDuplicate(const PartyForm::Input& in) {
             setSaving(false);
             onExisting(in, match);
         },
-        [this](const QString& error) { failed(error); });
+        [this](const TaskError& error) { failed(error); });
 }
 
 void PartyFormDialog::onExisting(const PartyForm::Input& in, const std::optional<Party>& match) {
@@ -407,7 +407,7 @@ void PartyFormDialog::askToRestore(const Party& match) {
     setSaving(true);
     AsyncTask::run(
         this, [partyId = match.partyId, companyId = company_.companyId] { PartySaver::restore(partyId, companyId); },
-        [this] { finish(Outcome::Restored); }, [this](const QString& error) { failed(error); });
+        [this] { finish(Outcome::Restored); }, [this](const TaskError& error) { failed(error); });
 }
 
 bool PartyFormDialog::showMessages(const PartyForm::Messages& messages) {
@@ -438,18 +438,18 @@ void PartyFormDialog::store(const PartyForm::Input& in) {
     try {
         party = PartyForm::build(in, company_.companyId, stored_);
     } catch (const std::exception& e) {
-        failed(QString::fromUtf8(e.what()));
+        failed(TaskError{QString::fromUtf8(e.what())});
         return;
     }
     setSaving(true);
     if (isEditing()) {
         AsyncTask::run(
             this, [party, companyId = company_.companyId] { PartySaver::updateCustomer(party, companyId); },
-            [this] { finish(Outcome::Updated); }, [this](const QString& error) { failed(error); });
+            [this] { finish(Outcome::Updated); }, [this](const TaskError& error) { failed(error); });
     } else {
         AsyncTask::run(
             this, [party] { return PartySaver::addCustomer(party); }, [this](const Party&) { finish(Outcome::Created); },
-            [this](const QString& error) { failed(error); });
+            [this](const TaskError& error) { failed(error); });
     }
 }
 
@@ -464,11 +464,11 @@ void PartyFormDialog::finish(Outcome outcome) {
     accept();
 }
 
-void PartyFormDialog::failed(const QString& error) {
+void PartyFormDialog::failed(const TaskError& error) {
     setSaving(false);
-    AppLogger::e("Party save failed", kPartyFormCaller, error.toStdString());
+    AppLogger::e("Party save failed", kPartyFormCaller, error.text.toStdString());
     // The popup stays open behind the message, so nothing the user typed is lost.
-    AppDialog::showError(this, error);
+    AppDialog::showError(this, error.shown());
 }
 
 void PartyFormDialog::showEvent(QShowEvent* event) {

@@ -19,6 +19,7 @@ namespace qv {
 class BusyButton;
 class LabeledTextField;
 class StatePicker;
+struct TaskError;
 
 // The party popup: a new customer or supplier (create mode) or the given stored party (edit mode).
 // A save checks the form, looks for a party it would duplicate (create mode), offers to bring back
@@ -74,7 +75,7 @@ private:
     void store(const PartyForm::Input& input);
     void setSaving(bool saving);
     void finish(Outcome outcome);
-    void failed(const QString& error);
+    void failed(const TaskError& error);
 
     Company company_;
     std::optional<Party> stored_;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -34,6 +35,9 @@ StatePicker::StatePicker(const QString& label, QWidget* parent) : QWidget(parent
     error_->hide();
     layout->addWidget(error_);
     setFocusProxy(combo_);
+    // The box takes the focus for its line (the line's focus proxy); the line takes the clicks.
+    combo_->installEventFilter(this);
+    combo_->lineEdit()->installEventFilter(this);
     connect(combo_, &QComboBox::currentTextChanged, this, [this] {
         error_->hide();
         emit stateChosen();
@@ -51,6 +55,18 @@ void StatePicker::setState(const std::optional<std::string>& label) {
     const int index = label ? combo_->findText(QString::fromStdString(*label), Qt::MatchFixedString) : -1;
     combo_->setCurrentIndex(index);
     if (index < 0) combo_->setEditText(QString());
+}
+
+bool StatePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != combo_ && watched != combo_->lineEdit()) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        clickedIn_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+    } else if (event->type() == QEvent::MouseButtonRelease && clickedIn_) {
+        // After the press that placed the cursor; a drag that selected text keeps its selection.
+        clickedIn_ = false;
+        if (state() && !combo_->lineEdit()->hasSelectedText()) combo_->lineEdit()->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatePicker::showMessage(const QString& message) {

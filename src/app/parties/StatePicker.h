@@ -12,7 +12,9 @@ class QLabel;
 namespace qv {
 
 // A labelled choice among the GST states, searchable by typing any part of a name, with its
-// message under it. Text that names no state leaves no state chosen.
+// message under it. Text that names no state leaves no state chosen. A chosen state is selected
+// whole when the box is entered, by a click as by Tab, so typing searches anew instead of
+// adding to the name (a state the GSTIN filled in is most often the one replaced).
 class StatePicker : public QWidget {
     Q_OBJECT
 public:
@@ -29,9 +31,14 @@ signals:
     // The user chose a state (or cleared the choice).
     void stateChosen();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QComboBox* combo_ = nullptr;
     QLabel* error_ = nullptr;
+    // Focus came with a click, whose release has not come yet.
+    bool clickedIn_ = false;
 };
 
 }  // namespace qv

@@ -23,6 +23,7 @@
 #include "db/reports/ReportRepo.h"
 #include "services/settings/ConfigService.h"
 #include "services/settings/StorageService.h"
+#include "services/sync/SyncRunNotifier.h"
 #include "services/sync/SyncService.h"
 
 #include <QApplication>
@@ -95,12 +96,20 @@ MenuBarLayout::MenuBarLayout(QWidget* parent) : QWidget(parent) { buildFrame(); 
 // Dark mode lasts as long as the window: a new one (after the settings page or a new login)
 // starts light.
 MenuBarLayout::~MenuBarLayout() {
+    if (syncListener_ != 0) SyncRunNotifier::instance().removeListener(syncListener_);
     if (dark_) AppTheme::apply(false);
 }
 
 MenuBarLayout::MenuBarLayout(std::string tenantId, std::string companyId, QWidget* parent)
     : QWidget(parent), tenantId_(std::move(tenantId)), receivedCompanyId_(std::move(companyId)) {
     buildFrame();
+    // A sync ends on a worker: the years are read again on this thread, and only while the window
+    // is there (the application outlives it, the guard tells whether it is gone).
+    syncListener_ = SyncRunNotifier::instance().addListener([self = QPointer<MenuBarLayout>(this)] {
+        QMetaObject::invokeMethod(qApp, [self] {
+            if (self) self->reloadYears();
+        }, Qt::QueuedConnection);
+    });
     // After the first frame, so the window is up while the books load.
     QTimer::singleShot(0, this, &MenuBarLayout::startLoading);
 }
@@ -324,6 +333,32 @@ void MenuBarLayout::setYears(YearLoad load) {
     yearBox_->clear();
     for (const Json& year : years_) yearBox_->addItem(MenuBarLayoutState::yearEntryText(year));
     yearBox_->setCurrentIndex(selectedYear_);
+}
+
+void MenuBarLayout::reloadYears() {
+    // While a company loads or switches, that load reads the years itself.
+    if (!selected_ || !settled_) return;
+    const std::string companyId = selected_->companyId;
+    const std::string keptId =
+        selectedYear_ >= 0 ? MenuBarLayoutState::yearId(years_[static_cast<std::size_t>(selectedYear_)]) : std::string();
+    AsyncTask::run(
+        this,
+        [companyId, keptId] {
+            YearLoad load;
+            load.years = ReportRepo::getFinancialYears(companyId);
+            load.selected = MenuBarLayoutState::chooseYear(load.years, Clock::now(), keptId);
+            return load;
+        },
+        [this, companyId](YearLoad load) {
+            if (!selected_ || selected_->companyId != companyId || !settled_) return;
+            // The stored year carries its status, which screens read: it is stored again as now read.
+            MenuBarLayoutState::storeSelectedYear(load.selected < 0 ? nullptr
+                                                                    : &load.years[static_cast<std::size_t>(load.selected)]);
+            setYears(std::move(load));
+        },
+        [](const QString& error) {
+            AppLogger::e("Reading the financial years again failed", kMenuCaller, error.toStdString());
+        });
 }
 
 void MenuBarLayout::chooseYear(int index) {

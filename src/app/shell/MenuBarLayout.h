@@ -88,6 +88,7 @@ private:
     std::vector<Json> years_;
     int selectedYear_ = -1;
     bool syncRunning_ = false;
+    int syncListener_ = 0;
     bool dark_ = false;
     bool settled_ = false;
 
@@ -113,6 +114,9 @@ private:
     void showDashboard();
     void showFailure(const QString& text, const QString& menuLabel);
     void setYears(YearLoad load);
+    // Reads the selected company's years again, keeping the chosen one (after a sync, which may
+    // have closed or opened a year).
+    void reloadYears();
     void chooseYear(int index);
     void refreshHeader();
     void refreshColours();

@@ -34,7 +34,10 @@ int MenuBarLayoutState::chooseCompany(const std::vector<Company>& companies, con
     return 0;
 }
 
-int MenuBarLayoutState::chooseYear(const std::vector<Json>& years, std::int64_t nowMs) {
+int MenuBarLayoutState::chooseYear(const std::vector<Json>& years, std::int64_t nowMs, const std::string& keptId) {
+    for (std::size_t i = 0; i < years.size() && !keptId.empty(); ++i) {
+        if (yearId(years[i]) == keptId) return static_cast<int>(i);
+    }
     // The next year opens before it begins, so the newest open year is not always today's.
     for (std::size_t i = 0; i < years.size(); ++i) {
         const auto start = years[i].find("start_date");

@@ -21,9 +21,10 @@ public:
     static int chooseCompany(const std::vector<Company>& companies, const std::string& selectedId,
                              const std::string& receivedId, const std::optional<std::string>& storedCurrent);
 
-    // The year to select: the one holding `nowMs`, else the first open one, else the first (the
+    // The year to select: the one with the id `keptId` when listed (the years read again keep the
+    // user's choice), else the one holding `nowMs`, else the first open one, else the first (the
     // newest). -1 for no years.
-    static int chooseYear(const std::vector<Json>& years, std::int64_t nowMs);
+    static int chooseYear(const std::vector<Json>& years, std::int64_t nowMs, const std::string& keptId = {});
 
     // "FY 2024-25 - OPEN"; the label alone when the status is empty or absent.
     static QString yearEntryText(const Json& year);

@@ -2,6 +2,7 @@
 
 #include "app/shell/SidebarMenu.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -69,6 +70,12 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     tree_->setIconSize(QSize(20, 20));
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setWordWrap(true);
+    // The one column is as wide as the view: a label wraps within it instead of widening it, so
+    // the view never scrolls sideways (which cut off the labels' first letters).
+    // The hidden header never stretches its section, so the view's resizes set the width here.
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree_->header()->setMinimumSectionSize(1);
+    tree_->viewport()->installEventFilter(this);
     tree_->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(tree_, 1);
 
@@ -83,6 +90,13 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     connect(tree_, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* i) { remember(i, false); });
     rebuild();
     applyWidth();
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::Resize) {
+        tree_->setColumnWidth(0, tree_->viewport()->width());
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void Sidebar::setSelectedLabel(const QString& label) {
@@ -127,13 +141,14 @@ void Sidebar::rebuild() {
     tree_->clear();
     const QString search = search_->text();
     QTreeWidgetItem* current = nullptr;
-    // Collapsed, a top-level entry shows its icon only; a child entry keeps its label.
-    auto makeItem = [&](const MenuNode& node, bool child) {
+    // Collapsed, every entry shows its icon only, with its label as the tooltip: no label can be
+    // read in the few pixels an entry's icon and indent leave of the collapsed width.
+    auto makeItem = [&](const MenuNode& node) {
         auto* item = new QTreeWidgetItem;
         item->setData(0, kLabelRole, node.label);
         item->setData(0, kGroupRole, node.isGroup());
         item->setIcon(0, sidebarIcon(node.icon, style()));
-        item->setText(0, collapsed_ && !child ? QString() : node.label);
+        item->setText(0, collapsed_ ? QString() : node.label);
         item->setToolTip(0, QString(node.label).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         if (node.label == selected_) {
             QFont bold = item->font(0);
@@ -144,11 +159,11 @@ void Sidebar::rebuild() {
         return item;
     };
     for (const MenuNode& node : SidebarMenu::filtered(search)) {
-        QTreeWidgetItem* item = makeItem(node, false);
+        QTreeWidgetItem* item = makeItem(node);
         tree_->addTopLevelItem(item);
         bool holdsSelected = false;
         for (const MenuNode& child : node.children) {
-            item->addChild(makeItem(child, true));
+            item->addChild(makeItem(child));
             holdsSelected = holdsSelected || child.label == selected_;
         }
         // The group of the entry shown is open, or the highlight would be hidden inside it.

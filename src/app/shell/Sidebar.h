@@ -31,6 +31,9 @@ signals:
     void chosen(const QString& label);
     void collapsedChanged(bool collapsed);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* search_ = nullptr;
     QToolButton* toggle_ = nullptr;

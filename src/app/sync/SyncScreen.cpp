@@ -73,7 +73,8 @@ void SyncScreen::loadIssues() {
     AsyncTask::run(
         this,
         [companyId = companyId_, shown = issuesShown_] {
-            return IssuePage{SyncIssues::forCompany(companyId, shown), SyncIssues::countFor(companyId)};
+            return IssuePage{SyncIssues::forCompany(companyId, shown), SyncIssues::countFor(companyId),
+                             SyncService::changesWaiting(companyId)};
         },
         [this](const IssuePage& page) { showIssues(page); },
         [](const QString& error) {
@@ -89,7 +90,7 @@ void SyncScreen::showIssues(const IssuePage& page) {
     issuesHeading_->setText(QStringLiteral("Not synced (%1)").arg(page.total));
     moreIssues_->setVisible(static_cast<std::int64_t>(page.issues.size()) < page.total);
     issuesBox_->setVisible(page.total > 0);
-    setRowsNotSynced(static_cast<std::size_t>(page.total));
+    setBacklog(static_cast<std::size_t>(page.total), static_cast<std::size_t>(page.changesWaiting));
 }
 
 }  // namespace qv

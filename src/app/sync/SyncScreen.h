@@ -35,6 +35,7 @@ private:
     struct IssuePage {
         std::vector<SyncIssues::Issue> issues;
         std::int64_t total = 0;
+        std::int64_t changesWaiting = 0;
     };
     void loadIssues();
     void showIssues(const IssuePage& page);

@@ -134,6 +134,19 @@ std::vector<SyncOutbox::Pending> SyncOutbox::pending(DbSession& session, const s
     return out;
 }
 
+std::int64_t SyncOutbox::countPending(DbSession& session, const std::string& table, const std::string& primaryKey,
+                                      const std::string& scope, const Json& scopeParams) {
+    // The queue is the outer loop, read over its own index for the table, as in `pending`.
+    const std::string sql = "SELECT COUNT(*) AS n FROM sync_outbox o CROSS JOIN " + outboxIdentifier(table) + " t ON t." +
+                            outboxIdentifier(primaryKey) +
+                            " = o.row_id WHERE o.table_name = ? AND (" + scope +
+                            ") AND NOT EXISTS (SELECT 1 FROM sync_outbox_refused r "
+                            "WHERE r.table_name = o.table_name AND r.row_id = o.row_id)";
+    Json params = Json::array({table});
+    for (const Json& param : scopeParams) params.push_back(param);
+    return session.queryOne(sql, params)->at("n").get<std::int64_t>();
+}
+
 void SyncOutbox::markSent(DbSession& db, const std::string& table, std::vector<Pending>::const_iterator first,
                           std::vector<Pending>::const_iterator last) {
     if (first == last) return;

@@ -37,6 +37,11 @@ public:
     static std::vector<Pending> pending(DbSession& session, const std::string& table, const std::string& primaryKey,
                                         const std::string& scope, const Json& scopeParams, std::int64_t afterChangeNo,
                                         int limit);
+    // How many rows of one table in `scope` (as for `pending`) wait to be sent, leaving out those
+    // the server refused: they are told as refused rather than as waiting. Counted in the file, so
+    // tens of thousands of waiting rows cost one query and no row is read into memory.
+    static std::int64_t countPending(DbSession& session, const std::string& table, const std::string& primaryKey,
+                                     const std::string& scope, const Json& scopeParams);
     // Removes the entries the server accepted. An entry changed again after it was read keeps
     // its place (its change number moved on), so that later edit is still sent.
     static void markSent(DbSession& session, const std::string& table, std::vector<Pending>::const_iterator first,

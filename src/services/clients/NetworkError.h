@@ -15,6 +15,12 @@ public:
 
     bool timedOut() const { return timedOut_; }
 
+    // What a person is told of such a failure; the transport's own text is for the log.
+    static std::string inWords(bool timedOut) {
+        return timedOut ? "The server took too long to answer; try again"
+                        : "The server could not be reached; check the internet connection";
+    }
+
 private:
     bool timedOut_;
 };

@@ -28,10 +28,7 @@ std::string databaseWords(const DbError& error) {
 std::string SyncFailureWords::of(const std::exception& error) {
     if (const auto* database = dynamic_cast<const DbError*>(&error)) return databaseWords(*database);
     if (const auto* server = dynamic_cast<const ServerStatusError*>(&error)) return serverStatusWords(server->status());
-    if (const auto* network = dynamic_cast<const NetworkError*>(&error)) {
-        return network->timedOut() ? "The server took too long to answer; try again"
-                                   : "The server could not be reached; check the internet connection";
-    }
+    if (const auto* network = dynamic_cast<const NetworkError*>(&error)) return NetworkError::inWords(network->timedOut());
     if (dynamic_cast<const AppError*>(&error) != nullptr) return error.what();
     return "Something went wrong; the log has the details";
 }

@@ -13,6 +13,8 @@
 #include "services/sync/PushBodyText.h"
 #include "services/sync/SyncFailureWords.h"
 #include "services/sync/SyncPageWriter.h"
+#include "services/sync/SyncRowWriter.h"
+#include "services/sync/SyncRunNotifier.h"
 #include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
 
@@ -226,7 +228,23 @@ SyncResult SyncService::sync(const std::string& companyId) {
         AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
         result = failureOf(error);
     }
+    // Also after a failure: the pages applied before it changed rows all the same.
+    try {
+        SyncRunNotifier::instance().runEnded();
+    } catch (const std::exception& error) {
+        AppLogger::e("A listener of the sync failed", kSyncServiceCaller, error);
+    }
     return result;
+}
+
+std::int64_t SyncService::changesWaiting(const std::string& companyId) {
+    Database& db = AppDatabase::instance().database();
+    std::int64_t waiting = 0;
+    for (const TableMetaEntry& table : TableMeta::all()) {
+        waiting += SyncOutbox::countPending(db, table.name, table.primaryKey, companyScope(table.name),
+                                            Json::array({companyId}));
+    }
+    return waiting;
 }
 
 SyncResult SyncService::pushChanges(const std::string& companyId) {

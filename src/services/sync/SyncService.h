@@ -68,6 +68,10 @@ public:
     // the background. Raises when the snapshot fails (the mark stays, so the next run resumes).
     void startFullDownload(const std::string& companyId);
 
+    // How many of the company's local changes wait to be sent (the rows the server refused are
+    // not among them). Reads the queue's count only, so it is cheap on a long queue.
+    static std::int64_t changesWaiting(const std::string& companyId);
+
     // Whether a paged download of the company is running in this process.
     static bool isDownloading(const std::string& companyId);
     // Waits for every background download to end.

@@ -1,0 +1,10 @@
+#include "services/sync/SyncRunNotifier.h"
+
+namespace qv {
+
+SyncRunNotifier& SyncRunNotifier::instance() {
+    static SyncRunNotifier notifier;
+    return notifier;
+}
+
+}  // namespace qv
