@@ -20,6 +20,10 @@ struct TransactionView {
     std::vector<TransactionLineView> lines{};
     std::optional<std::string> paymentMode{};  // "Cash", "UPI" ...; none for a voucher without one
 
+    // The sum of the credits of every leg: what the voucher moved. AppError when the legs cannot
+    // be added up.
+    std::int64_t creditTotal() const;
+
     bool operator==(const TransactionView&) const = default;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/challans/AddChallanPanel.h"
 #include "app/challans/ChallanScreen.h"
+#include "app/challans/ChallanTransportBox.h"
 #include "app/common/SnackBar.h"
 #include "app/documents/DocumentCard.h"
 #include "app/documents/DocumentListPane.h"
@@ -213,6 +214,34 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     EXPECT_EQ(onlyRow("challan").at("is_deleted"), 1);
     EXPECT_EQ(stock(), stockBefore);
     EXPECT_EQ(average(), averageBefore);
+}
+
+// A vehicle number no vehicle carries is refused under the field at saving; nothing is stored
+// until it is mended.
+TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtSaving) {
+    open(new ChallanScreen(c_.company));
+    QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
+    auto* editor = shownEditor<AddChallanPanel>();
+    ASSERT_NE(editor, nullptr);
+    pickParty(editor);
+    enterLine(editor, QStringLiteral("3"));
+    QLineEdit* vehicle = editor->transport()->vehicleNo();
+    QLabel* error = editor->transport()->vehicleError();
+    QTest::keyClicks(vehicle, QStringLiteral("abc"));
+    clickSave(editor);
+    ASSERT_EQ(qobject_cast<AddChallanPanel*>(window()->contentScreen()), editor) << "the editor stays";
+    EXPECT_EQ(error->text(), QStringLiteral("Enter a valid vehicle number"));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(editor->window()->focusWidget(), vehicle) << "the field takes the focus";
+    EXPECT_TRUE(AppDatabase::shared().query("SELECT * FROM challan").empty());
+    screenshot(window(), QStringLiteral("AddChallanPanel-vehicle-refused"));
+
+    vehicle->selectAll();
+    QTest::keyClicks(vehicle, QStringLiteral("MH12AB1234"));
+    EXPECT_EQ(error->text(), QString()) << "the refusal goes once the number is mended";
+    clickSave(editor);
+    ASSERT_NE(shownList<ChallanScreen>(), nullptr);
+    EXPECT_EQ(onlyRow("challan").at("vehicle_no"), "MH12AB1234");
 }
 
 TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEwayBillControlsAndShareButton) {

@@ -347,10 +347,25 @@ TEST(StockAdjustmentFormTest, QuantityAndReasonChecksAndTheRequest) {
     for (const Case& c : {Case{"", "Quantity is required"}, Case{"   ", "Quantity is required"},
                           Case{"0", "Enter valid quantity"}, Case{"000", "Enter valid quantity"},
                           Case{"2.5", "Enter valid quantity"}, Case{"-3", "Enter valid quantity"},
-                          Case{"abc", "Enter valid quantity"}, Case{"3", ""}, Case{" 007 ", ""}}) {
+                          Case{"abc", "Enter valid quantity"}, Case{"3", ""}, Case{" 007 ", ""},
+                          Case{"1000000000", ""}, Case{"1000000001", "Quantity is too large"},
+                          Case{"999999999999", "Quantity is too large"}}) {
         StockAdjustmentForm form;
         form.quantity = c.quantity;
         EXPECT_EQ(form.quantityError().toStdString(), c.message) << c.quantity;
+    }
+    // The adjustment's value at the item's purchase price has the amount's ceiling.
+    struct Valued {
+        const char* quantity;
+        std::int64_t ratePaise;
+        const char* message;
+    };
+    for (const Valued& c : {Valued{"1000000", 10'000'000, ""}, Valued{"1000001", 10'000'000, "Amount is too large"},
+                            Valued{"1000000000", 10'001, "Amount is too large"}}) {
+        StockAdjustmentForm form;
+        form.quantity = c.quantity;
+        form.ratePaise = c.ratePaise;
+        EXPECT_EQ(form.quantityError().toStdString(), c.message) << c.quantity << " at " << c.ratePaise;
     }
     StockAdjustmentForm form;
     form.quantity = "3";

@@ -235,6 +235,11 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     typeInto(qobject_cast<QLineEdit*>(adjust->quantityField()->editor()), "0");
     press(adjust->saveButton());
     EXPECT_EQ(adjust->quantityField()->errorText(), QStringLiteral("Enter valid quantity"));
+    // Beyond the ceiling it is told under the field, before the voucher draws a number.
+    typeInto(qobject_cast<QLineEdit*>(adjust->quantityField()->editor()), "1000000001");
+    press(adjust->saveButton());
+    EXPECT_EQ(adjust->quantityField()->errorText(), QStringLiteral("Quantity is too large"));
+    EXPECT_TRUE(adjust->isVisible());
     typeInto(qobject_cast<QLineEdit*>(adjust->quantityField()->editor()), "3");
     adjust->typeBox()->setCurrentIndex(1);
     adjust->reasonBox()->setCurrentIndex(0);

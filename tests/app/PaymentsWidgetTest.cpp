@@ -18,6 +18,7 @@
 #include "db/masters/ItemRepo.h"
 #include "db/numbering/VoucherNumbers.h"
 #include "db/posting/InvoiceProvider.h"
+#include "domain/CheckedMoney.h"
 #include "domain/LineItem.h"
 #include "services/payments/PaymentPosting.h"
 
@@ -29,6 +30,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <limits>
 
 namespace qv::test {
 namespace {
@@ -416,6 +419,32 @@ TEST_F(PaymentsWidgetTest, TheListPagesFiltersByTypeAndDaysAndSearchesNumbers) {
     EXPECT_EQ(screen->errorText(), QStringLiteral("Failed to load transactions: No financial year selected"));
     EXPECT_EQ(SnackBar::current(screen), QStringLiteral("Failed to load transactions"));
     screenshot(window_, QStringLiteral("TransactionScreen-failed"));
+}
+
+// Damaged legs whose credits cannot be added up show no total at all, and say why, rather than a
+// figure that has wrapped round.
+TEST_F(PaymentsWidgetTest, TotalsThatCannotBeAddedUpShowNoFigure) {
+    for (int i = 0; i < 2; ++i) {
+        PaymentRequest expense;
+        expense.amountPaise = 1000;
+        expense.companyId = books_.company.companyId;
+        expense.categoryName = "Rent";
+        expense.date = Clock::now() - i * 1000;
+        expense.type = TransactionType::expenses;
+        ASSERT_TRUE(PaymentPosting::post(expense).posted);
+    }
+    AppDatabase::shared().execute(
+        "UPDATE transaction_line SET credit_paise = ? WHERE credit_paise > 0 AND transaction_id IN"
+        " (SELECT transaction_id FROM transactions WHERE transaction_type = 'EXPENSES')",
+        Json::array({std::numeric_limits<std::int64_t>::max() / 2 + 1}));
+    TransactionScreen* screen = openScreen();
+    ASSERT_EQ(screen->tiles().size(), 2u);
+    EXPECT_EQ(screen->totals().error, CheckedMoney::kTotalTooLarge);
+    auto* expenses = screen->findChild<QLabel*>(QStringLiteral("expensesTotal"));
+    ASSERT_NE(expenses, nullptr);
+    EXPECT_EQ(expenses->text(), QStringLiteral("\u2014"));
+    EXPECT_EQ(expenses->toolTip(), QString::fromLatin1(CheckedMoney::kTotalTooLarge));
+    EXPECT_EQ(SnackBar::current(screen), QString::fromLatin1(CheckedMoney::kTotalTooLarge));
 }
 
 TEST_F(PaymentsWidgetTest, AVoucherReceiptIsSavedAsAPdfInTheChosenFolder) {

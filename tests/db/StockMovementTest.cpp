@@ -229,6 +229,25 @@ TEST_F(StockMovementTest, RefusedAdjustmentLeavesNothing) {
         EXPECT_STREQ(e.what(), "Stock adjustment quantity cannot be zero");
     }
     EXPECT_EQ(misc.callCount(), 0);
+    // Beyond the ceilings, refused before a number is drawn for its voucher.
+    struct Case {
+        std::int64_t ratePaise;
+        const char* quantity;
+        const char* message;
+    };
+    for (const Case& c : {Case{200, "1000000001", "Quantity is too large"},
+                          Case{200, "-1000000001", "Quantity is too large"},
+                          Case{10'000'000, "1000001", "Amount is too large"}}) {
+        Item item = oil;
+        item.purchasePrice = c.ratePaise;
+        try {
+            StockBooking::adjustStock(item, Json{{"quantity", c.quantity}, {"doc_date", kNow}}, "fy1");
+            ADD_FAILURE() << "expected a failure for " << c.quantity;
+        } catch (const AppError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(misc.callCount(), 0) << c.quantity;
+    }
 
     misc.failWith("Failed to generate document number");
     EXPECT_THROW(StockBooking::adjustStock(oil, Json{{"quantity", "4"}, {"doc_date", kNow}}, "fy1"), AppError);

@@ -1,12 +1,15 @@
 // The payments screen's decisions without widgets: what a save refuses and how the voucher list
 // filters, reads and totals.
 #include "base/LocalTime.h"
+#include "domain/CheckedMoney.h"
 #include "domain/Party.h"
 #include "services/payments/PaymentEntry.h"
 #include "services/payments/TransactionListState.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace qv {
 namespace {
@@ -133,6 +136,32 @@ TEST(TransactionListStateTest, TotalsCountTheCreditsOfTheThreeKindsOnly) {
     EXPECT_EQ(TransactionListState::fromRow(rows[0]), voucher("PAYMENT_RECEIVED", {{30000, 0}, {0, 30000}}, "Ravi"));
     EXPECT_EQ(TransactionListState::toneOf("SALE"), TransactionListState::Tone::other);
     EXPECT_EQ(TransactionListState::title(TransactionListState::fromRow(rows[2])), QStringLiteral("RV/0001 (Payment Out)"));
+}
+
+// Damaged rows whose credits cannot be added up fail the totals with the plain message; no
+// figure that wrapped round is shown.
+TEST(TransactionListStateTest, TotalsThatCannotBeAddedUpFailWithAPlainMessage) {
+    constexpr std::int64_t half = std::numeric_limits<std::int64_t>::max() / 2 + 1;
+    struct Case {
+        const char* name;
+        std::vector<TransactionView> vouchers;
+    };
+    const std::vector<Case> cases = {
+        {"two receipts", {voucher("PAYMENT_RECEIVED", {{0, half}}), voucher("PAYMENT_RECEIVED", {{0, half}})}},
+        {"one payment's legs", {voucher("EXPENSES", {{0, 700}}), voucher("PAYMENT_OUT", {{0, half}, {0, half}})}},
+        {"below the least", {voucher("EXPENSES", {{0, -half}}), voucher("EXPENSES", {{0, -half - 1}})}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Json> rows;
+        for (const TransactionView& v : c.vouchers) rows.push_back(TransactionListState::toRow(v));
+        TransactionListState::Totals failed;
+        failed.error = CheckedMoney::kTotalTooLarge;
+        EXPECT_EQ(TransactionListState::totalsOf(rows), failed) << c.name;
+    }
+    // At the edge of the range the sum is still exact.
+    const std::vector<Json> edge{TransactionListState::toRow(voucher("PAYMENT_RECEIVED", {{0, half - 1}})),
+                                 TransactionListState::toRow(voucher("PAYMENT_RECEIVED", {{0, half}}))};
+    EXPECT_EQ(TransactionListState::totalsOf(edge).received, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(TransactionListStateTest, FiltersCoverWholeLocalDaysFromTheFirstOfTheMonth) {

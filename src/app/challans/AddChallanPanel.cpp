@@ -70,6 +70,10 @@ void AddChallanPanel::fillCard(QWidget* card, QVBoxLayout* column) {
     column->addWidget(shipping_);
     column->addSpacing(12);
     transport_ = new ChallanTransportBox(state_.transport, card);
+    connect(transport_, &ChallanTransportBox::changed, this, [this] {
+        state_.transportEdited();
+        transport_->showVehicleError(state_.vehicleError);
+    });
     column->addWidget(EditorSections::box(transport_, card));
     column->addSpacing(12);
     column->addWidget(itemSection(card, false));
@@ -109,6 +113,7 @@ void AddChallanPanel::refresh() {
     const bool viewing = core().mode() == ScreenMode::view;
     shipping_->show(core().parties().ship(), !viewing, false, false);
     transport_->show(!readOnly);
+    transport_->showVehicleError(state_.vehicleError);
     itemRow_->show(core().row, readOnly);
     lines_->show(core().lines, {false, TotalsRows::registered(company_), readOnly});
     refreshTotals();
@@ -133,6 +138,9 @@ void AddChallanPanel::save() {
 }
 
 void AddChallanPanel::showOutcome(const EditorOutcome& outcome) {
+    // A vehicle number refused at saving is told under its field, which takes the focus.
+    transport_->showVehicleError(state_.vehicleError);
+    if (!state_.vehicleError.empty()) transport_->vehicleNo()->setFocus();
     showMessages(outcome, kAddChallanScreenCaller);
     if (outcome.next == EditorOutcome::Next::BackToList) goBackToList();
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,9 +117,13 @@ QWidget* ChallanTransportBox::roadPage() {
         transport_.vehicleType = vehicleType_->currentData().toString().toStdString();
         emit this->changed();
     });
-    ownRow->addWidget(EditorSections::labelled(QStringLiteral("Vehicle No"), vehicleNo_, ownPage), 1);
+    QWidget* vehicleColumn = EditorSections::labelled(QStringLiteral("Vehicle No"), vehicleNo_, ownPage);
+    vehicleError_ = EditorCells::errorText(vehicleColumn);
+    vehicleError_->setObjectName(QStringLiteral("vehicleNoError"));
+    vehicleColumn->layout()->addWidget(vehicleError_);
+    ownRow->addWidget(vehicleColumn, 1, Qt::AlignTop);
     ownRow->addSpacing(12);
-    ownRow->addWidget(EditorSections::labelled(QStringLiteral("Vehicle Type *"), vehicleType_, ownPage), 1);
+    ownRow->addWidget(EditorSections::labelled(QStringLiteral("Vehicle Type *"), vehicleType_, ownPage), 1, Qt::AlignTop);
     roadKinds_->addWidget(ownPage);
 
     auto* byPage = new QWidget(roadKinds_);
@@ -158,6 +163,10 @@ void ChallanTransportBox::pickDocDate() {
     transport_.transDocDate = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
     show(true);
     emit changed();
+}
+
+void ChallanTransportBox::showVehicleError(const std::string& message) {
+    vehicleError_->setText(QString::fromStdString(message));
 }
 
 void ChallanTransportBox::show(bool enabled) {

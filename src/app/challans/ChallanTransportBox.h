@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -22,10 +23,13 @@ public:
 
     // Shows the transport as it now stands; nothing reacts while `enabled` is false.
     void show(bool enabled);
+    // The refusal under the Vehicle No field; an empty one clears it.
+    void showVehicleError(const std::string& message);
 
     QComboBox* mode() const { return mode_; }
     QLineEdit* distance() const { return distance_; }
     QLineEdit* vehicleNo() const { return vehicleNo_; }
+    QLabel* vehicleError() const { return vehicleError_; }
     QLineEdit* transDocNo() const { return transDocNo_; }
     QPushButton* transDocDate() const { return transDocDate_; }
 
@@ -45,6 +49,7 @@ private:
     QRadioButton* transporter_ = nullptr;
     QStackedWidget* roadKinds_ = nullptr;
     QLineEdit* vehicleNo_ = nullptr;
+    QLabel* vehicleError_ = nullptr;
     QComboBox* vehicleType_ = nullptr;
     QLineEdit* transporterId_ = nullptr;
     QLineEdit* transporterName_ = nullptr;

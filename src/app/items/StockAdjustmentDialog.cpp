@@ -42,6 +42,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, 
       item_(std::move(item)),
       dateFormat_(QString::fromStdString(ConfigService::instance().formatter())) {
     setObjectName(QStringLiteral("StockAdjustmentDialog"));
+    form_.ratePaise = item_.purchasePrice;
     setWindowTitle(QStringLiteral("Adjust Stock"));
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);

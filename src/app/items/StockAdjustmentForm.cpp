@@ -1,5 +1,8 @@
 #include "app/items/StockAdjustmentForm.h"
 
+#include "db/stock/StockLedger.h"
+#include "domain/AmountLimit.h"
+
 #include <QRegularExpression>
 
 namespace qv {
@@ -17,6 +20,12 @@ QString StockAdjustmentForm::quantityError() const {
     static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
     if (!wholeNumber.match(text).hasMatch() || !nonZero.match(text).hasMatch()) {
         return QStringLiteral("Enter valid quantity");
+    }
+    const std::string digits = text.toStdString();
+    if (const auto tooLarge = AmountLimit::quantityError(digits)) return QString::fromStdString(*tooLarge);
+    // Told here, before the adjustment's voucher draws a number it would then not use.
+    if (!AmountLimit::allowsPaise(StockLedger::amountPaise(Decimal::parseOrThrow(digits), ratePaise))) {
+        return QString::fromLatin1(AmountLimit::kAmountTooLarge);
     }
     return {};
 }

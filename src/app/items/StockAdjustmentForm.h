@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace qv {
@@ -23,11 +24,14 @@ public:
     std::optional<int> reason;  // index into reasons()
     QDateTime date = QDateTime::currentDateTime();
     QString notes;
+    // The item's purchase price in paise: what one unit of the adjustment is worth.
+    std::int64_t ratePaise = 0;
 
     // Only the date changes; the time of day stays.
     void pickDate(const QDate& day) { date.setDate(day); }
 
-    // The message under the quantity field, empty when it is a whole number of at least 1.
+    // The message under the quantity field, empty when it is a whole number of at least 1 within
+    // the ceilings of a quantity and of the adjustment's value.
     QString quantityError() const;
     // The message under the reason, empty once one is chosen.
     QString reasonError() const;

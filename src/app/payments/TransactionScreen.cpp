@@ -276,8 +276,12 @@ void TransactionScreen::onRowsChanged() {
         item->setSizeHint(tile->sizeHint());
         list_->setItemWidget(item, tile);
     }
+    const std::string earlierError = totals_.error;
     totals_ = TransactionListState::totalsOf(rows);
     showTotals();
+    if (!totals_.error.empty() && totals_.error != earlierError) {
+        SnackBar::show(this, QString::fromStdString(totals_.error), SnackBar::failure(), kTransactionSnackMs);
+    }
     if (rows.empty() && failed_) {
         area_->setCurrentWidget(error_);
     } else {
@@ -297,9 +301,15 @@ void TransactionScreen::onLoadFailed(const QString& error) {
 }
 
 void TransactionScreen::showTotals() {
-    receivedTotal_->setText(transactionScreenMoney(totals_.received));
-    paidTotal_->setText(transactionScreenMoney(totals_.paid));
-    expensesTotal_->setText(transactionScreenMoney(totals_.expenses));
+    // Totals that cannot be added up show no figure; the cards say why.
+    const bool failed = !totals_.error.empty();
+    const QString why = QString::fromStdString(totals_.error);
+    const std::pair<QLabel*, std::int64_t> cards[] = {
+        {receivedTotal_, totals_.received}, {paidTotal_, totals_.paid}, {expensesTotal_, totals_.expenses}};
+    for (const auto& [label, paise] : cards) {
+        label->setText(failed ? QStringLiteral("\u2014") : transactionScreenMoney(paise));
+        label->setToolTip(why);
+    }
 }
 
 void TransactionScreen::loadCategories() {

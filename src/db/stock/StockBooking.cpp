@@ -11,6 +11,7 @@
 #include "db/stock/StockLedger.h"
 #include "db/Txn.h"
 #include "domain/AccountCode.h"
+#include "domain/AmountLimit.h"
 #include "domain/Item.h"
 #include "domain/JsonRead.h"
 #include "domain/PaymentMode.h"
@@ -70,6 +71,9 @@ void StockBooking::adjustStock(const Item& item, const Json& adjustment, const s
     const bool increase = quantity > Decimal{};
     const std::int64_t rate = item.purchasePrice;
     const std::int64_t amount = StockLedger::amountPaise(increase ? quantity : -quantity, rate);
+    // Refused before a number is drawn: a number drawn for nothing leaves a gap in the series.
+    AmountLimit::requireQuantity(quantity);
+    AmountLimit::requirePaise(amount);
     const std::int64_t now = Clock::now();
     const std::int64_t date = JsonRead::date(adjustment, "doc_date");
     const TransactionType adjustmentType = TransactionType::stockAdjustment;

@@ -48,8 +48,7 @@ QByteArray PaymentReceiptPdf::generate(const Company& company, const Transaction
     const QString family = PdfFont::load();
     const ConfigService& config = ConfigService::instance();
     const std::string pattern = config.formatter();
-    std::int64_t total = 0;
-    for (const TransactionLineView& leg : view.lines) total += leg.credit;
+    const std::int64_t total = view.creditTotal();
     const auto body = [&](const QString& text) { return PdfCells::text(text, PdfCells::style(family, kReceiptBodySize)); };
 
     PdfColumn page(Qt::AlignLeft);

@@ -80,6 +80,10 @@ void ChallanEditor::markSaved() {
     savedOwn_ = ownInput();
 }
 
+void ChallanEditor::transportEdited() {
+    if (!vehicleError.empty()) vehicleError = transport.vehicleNoError().value_or("");
+}
+
 ItemEntryFlow::StockRules ChallanEditor::stockRules() const {
     return {isOutward(), isOutward(), "after movement"};
 }
@@ -119,6 +123,8 @@ std::variant<EditorOutcome, ChallanDraft> ChallanEditor::beginSave() {
     if (core_.saving || core_.readOnly()) return EditorOutcome::silent();
     if (core_.lines.empty()) return EditorOutcome::refused(kAddItem);
     if (core_.company().companyId.empty()) return EditorOutcome::refused(kNoCompany);
+    vehicleError = transport.vehicleNoError().value_or("");
+    if (!vehicleError.empty()) return EditorOutcome::silent();
     ChallanDraft draft;
     draft.record = buildChallan();
     draft.lines = core_.lines;

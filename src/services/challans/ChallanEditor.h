@@ -58,6 +58,10 @@ public:
     std::string purpose = "JOB_WORK";    // "TRANSFER", "RETURN", "APPROVAL"
     ChallanTransport transport{};
     bool isOutward() const { return supplyType == "OUTWARD"; }
+    // The refusal shown under the Vehicle No field; empty when none.
+    std::string vehicleError{};
+    // After a transport edit: a refusal stays only while the entry still earns it.
+    void transportEdited();
 
     // ---- unsaved input: the core's and the challan's own fields, against opening or the last save
     bool hasUnsavedInput() const;
@@ -70,6 +74,8 @@ public:
     // ---- saving
     // The record the editor stands for now (the save, the preview and the e-way bill use it).
     Challan buildChallan() const;
+    // A vehicle number that no vehicle carries is refused under its field (`vehicleError`),
+    // before a number is drawn.
     std::variant<EditorOutcome, ChallanDraft> beginSave();
     EditorOutcome finish(const SaveResult& result);
     EditorOutcome saveChallan();

@@ -1,6 +1,7 @@
 #include "services/challans/ChallanTransport.h"
 
 #include "domain/TextUtil.h"
+#include "services/edocuments/TransportChecks.h"
 
 #include <charconv>
 
@@ -28,6 +29,13 @@ std::int64_t ChallanTransport::distanceKm() const {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), km);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
     return km;
+}
+
+std::optional<std::string> ChallanTransport::vehicleNoError() const {
+    if (!isRoad() || kind != kOwn) return std::nullopt;
+    const std::string number = transportTrimmed(vehicleNo);
+    if (number.empty() || TransportChecks::isVehicleNumber(number)) return std::nullopt;
+    return std::string(TransportChecks::kInvalidVehicleNumber);
 }
 
 ChallanTransport ChallanTransport::of(const Challan& challan) {

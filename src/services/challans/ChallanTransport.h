@@ -31,6 +31,9 @@ struct ChallanTransport {
     bool isRoad() const { return mode == "1"; }
     // Whole kilometres; anything that is no whole number is 0.
     std::int64_t distanceKm() const;
+    // The message under the Vehicle No field while it shows (road, own vehicle) and holds what no
+    // vehicle is numbered; a blank field is left for the e-way bill to ask for.
+    std::optional<std::string> vehicleNoError() const;
 
     // The stored challan's transport. It does not say which of own vehicle and transporter was
     // chosen: a challan that names a transporter and no vehicle was sent by transporter.

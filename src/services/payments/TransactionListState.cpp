@@ -5,6 +5,7 @@
 #include "domain/TransactionType.h"
 #include "db/PageKey.h"
 #include "db/ledger/TransactionRepo.h"
+#include "domain/CheckedMoney.h"
 #include "domain/TextUtil.h"
 #include "services/settings/ConfigService.h"
 
@@ -122,29 +123,29 @@ TransactionView TransactionListState::fromRow(const Json& row) {
 }
 
 TransactionListState::Totals TransactionListState::totalsOf(const std::vector<Json>& rows) {
-    Totals totals;
-    for (const Json& row : rows) {
-        const TransactionView view = fromRow(row);
-        switch (toneOf(view.type)) {
-            case Tone::received: totals.received += creditTotal(view); break;
-            case Tone::paid: totals.paid += creditTotal(view); break;
-            case Tone::expense: totals.expenses += creditTotal(view); break;
-            case Tone::other: break;
+    CheckedMoney::Sum received, paid, expenses;
+    try {
+        for (const Json& row : rows) {
+            const TransactionView view = fromRow(row);
+            switch (toneOf(view.type)) {
+                case Tone::received: received += view.creditTotal(); break;
+                case Tone::paid: paid += view.creditTotal(); break;
+                case Tone::expense: expenses += view.creditTotal(); break;
+                case Tone::other: break;
+            }
         }
+    } catch (const AppError& e) {
+        Totals failed;
+        failed.error = e.what();
+        return failed;
     }
-    return totals;
+    return {received.value(), paid.value(), expenses.value()};
 }
 
 std::int64_t TransactionListState::voucherAmount(const TransactionView& view) {
     std::int64_t largest = 0;
     for (const TransactionLineView& line : view.lines) largest = std::max(largest, line.debit >= 1 ? line.debit : line.credit);
     return largest;
-}
-
-std::int64_t TransactionListState::creditTotal(const TransactionView& view) {
-    std::int64_t sum = 0;
-    for (const TransactionLineView& line : view.lines) sum += line.credit;
-    return sum;
 }
 
 TransactionListState::Tone TransactionListState::toneOf(const std::string& typeCode) {

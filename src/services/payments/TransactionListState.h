@@ -23,11 +23,13 @@ public:
     static constexpr int kSearchDebounceMs = 300;
 
     // Payments received, payments made and expenses among the loaded vouchers: the sums of their
-    // credits. They grow as pages load and start again at every reload.
+    // credits. They grow as pages load and start again at every reload. A sum that cannot be
+    // added up leaves every figure 0 and says why in `error`, so no wrapped figure is shown.
     struct Totals {
         std::int64_t received = 0;
         std::int64_t paid = 0;
         std::int64_t expenses = 0;
+        std::string error{};
         bool operator==(const Totals&) const = default;
     };
 
@@ -66,8 +68,6 @@ public:
     static Totals totalsOf(const std::vector<Json>& rows);
     // The largest leg: each leg counts its debit when that is at least a paisa, else its credit.
     static std::int64_t voucherAmount(const TransactionView& view);
-    // The sum of the credits of every leg.
-    static std::int64_t creditTotal(const TransactionView& view);
     static Tone toneOf(const std::string& typeCode);
     // "RV/0001 (PAYMENT_RECEIVED)".
     static QString title(const TransactionView& view);

@@ -6,6 +6,7 @@
 #include "db/documents/ChallanRepo.h"
 #include "db/stock/StockLedger.h"
 #include "services/challans/ChallanSaving.h"
+#include "services/edocuments/TransportChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,61 @@ TEST_F(ChallanEditorTest, RefusedAndFailedSavesWriteNothing) {
         EXPECT_EQ(count("stock_transaction"), movements) << c.name;
         online = true;
         misc.succeed();
+    }
+}
+
+// The challan's own Vehicle No is held to the e-way bill's rule when the challan is saved, under
+// the field and before a number is drawn; only the field shown (road, own vehicle) is judged.
+TEST_F(ChallanEditorTest, VehicleNumberIsCheckedAtSavingUnderItsField) {
+    struct Case {
+        const char* name;
+        std::function<void(ChallanTransport&)> arrange;
+        bool refused;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"letters only", [](ChallanTransport& t) { t.vehicleNo = "abc"; }, true, ""},
+        {"no four digits at the end", [](ChallanTransport& t) { t.vehicleNo = "MH12AB123X"; }, true, ""},
+        {"a blank inside", [](ChallanTransport& t) { t.vehicleNo = "MH12 AB1234"; }, true, ""},
+        {"too long", [](ChallanTransport& t) { t.vehicleNo = "MH12AB12341234567"; }, true, ""},
+        {"registration, trimmed", [](ChallanTransport& t) { t.vehicleNo = " MH12AB1234 "; }, false, "MH12AB1234"},
+        {"temporary number", [](ChallanTransport& t) { t.vehicleNo = "TR12345AB"; }, false, "TR12345AB"},
+        {"left blank", [](ChallanTransport& t) { t.vehicleNo = "  "; }, false, ""},
+        {"sent by transporter", [](ChallanTransport& t) {
+             t.vehicleNo = "abc";
+             t.kind = ChallanTransport::kTransporter;
+         }, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = newChallan("OUTWARD");
+        ASSERT_TRUE(test::ChallanSteps::enter(state, pens, "1").done);
+        c.arrange(state.transport);
+        const std::int64_t challans = count("challan");
+        const int calls = misc.callCount();
+        const EditorOutcome outcome = state.saveChallan();
+        if (c.refused) {
+            EXPECT_FALSE(outcome.done);
+            EXPECT_TRUE(outcome.error.empty()) << "told under the field, not in a snack bar: " << outcome.error;
+            EXPECT_EQ(state.vehicleError, TransportChecks::kInvalidVehicleNumber);
+            EXPECT_EQ(count("challan"), challans);
+            EXPECT_EQ(misc.callCount(), calls) << "no number drawn";
+            EXPECT_FALSE(state.core().saving);
+            // The refusal stays while the number still earns it and goes once it is mended.
+            state.transport.vehicleNo += "x";
+            state.transportEdited();
+            EXPECT_EQ(state.vehicleError, TransportChecks::kInvalidVehicleNumber);
+            state.transport.vehicleNo = "KA01MN0001";
+            state.transportEdited();
+            EXPECT_EQ(state.vehicleError, "");
+            EXPECT_TRUE(state.saveChallan().done);
+        } else {
+            EXPECT_TRUE(outcome.done) << outcome.error;
+            EXPECT_EQ(state.vehicleError, "");
+            const Json row = db().queryOne("SELECT vehicle_no FROM challan ORDER BY rowid DESC LIMIT 1").value();
+            EXPECT_EQ(row.at("vehicle_no").is_null() ? std::string() : row.at("vehicle_no").get<std::string>(),
+                      c.stored);
+        }
     }
 }
 
