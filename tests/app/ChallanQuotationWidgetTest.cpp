@@ -232,6 +232,7 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
     ASSERT_EQ(qobject_cast<AddChallanPanel*>(window()->contentScreen()), editor) << "the editor stays";
     EXPECT_EQ(error->text(), QStringLiteral("Enter a valid vehicle number"));
     EXPECT_TRUE(error->isVisible());
+    EXPECT_FALSE(error->visibleRegion().isEmpty()) << "the message is scrolled into view";
     EXPECT_EQ(editor->window()->focusWidget(), vehicle) << "the field takes the focus";
     EXPECT_TRUE(AppDatabase::shared().query("SELECT * FROM challan").empty());
     screenshot(window(), QStringLiteral("AddChallanPanel-vehicle-refused"));

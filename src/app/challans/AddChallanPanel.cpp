@@ -140,7 +140,7 @@ void AddChallanPanel::save() {
 void AddChallanPanel::showOutcome(const EditorOutcome& outcome) {
     // A vehicle number refused at saving is told under its field, which takes the focus.
     transport_->showVehicleError(state_.vehicleError);
-    if (!state_.vehicleError.empty()) transport_->vehicleNo()->setFocus();
+    if (!state_.vehicleError.empty()) focusWithMessage(transport_->vehicleNo(), transport_->vehicleError());
     showMessages(outcome, kAddChallanScreenCaller);
     if (outcome.next == EditorOutcome::Next::BackToList) goBackToList();
 }

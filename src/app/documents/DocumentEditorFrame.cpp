@@ -338,4 +338,9 @@ void DocumentEditorFrame::focusQuantity() {
     itemRow_->qty()->selectAll();
 }
 
+void DocumentEditorFrame::focusWithMessage(QWidget* field, QWidget* message) {
+    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("editorScroll"))) scroll->ensureWidgetVisible(message);
+    field->setFocus();
+}
+
 }  // namespace qv

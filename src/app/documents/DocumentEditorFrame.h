@@ -119,6 +119,8 @@ protected:
     // The outcome's failure in red (and in the log under `caller`) and its success in green.
     void showMessages(const EditorOutcome& outcome, const char* caller);
     void focusQuantity();
+    // Focuses `field` with the message under it scrolled into view.
+    void focusWithMessage(QWidget* field, QWidget* message);
     // Puts the e-document controls of `subject` in the bottom bar; "View E-Way Bill" and a
     // generated IRN open the preview of `pdfButtons_`.
     void showEDocuments(EDocumentSubject subject);
