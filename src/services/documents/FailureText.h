@@ -7,7 +7,8 @@ namespace qv {
 
 // What a user reads of a failed save or posting. A refusal of our own (AppError) already speaks
 // the user's words; the database's own text names tables, columns and SQL, so it is told plainly
-// instead (the full text goes to the log where the failure is caught).
+// instead (the full text goes to the log where the failure is caught), and so is a server that
+// could not be reached, whose transport text means nothing to the user.
 class FailureText {
 public:
     static constexpr const char* kRefusedAmount =
