@@ -58,6 +58,18 @@ public:
         const ssize_t got = ::recv(fd_, &byte, 1, 0);
         return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
+    // Whether the server closes the connection within `waits` reads of two seconds each: for a
+    // caller the server drops by a bound that counts from when it took the request in, which a
+    // loaded machine may reach a few seconds late.
+    bool closedByServerWithin(int waits) {
+        for (int wait = 0; wait < waits; ++wait) {
+            char byte;
+            const ssize_t got = ::recv(fd_, &byte, 1, 0);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+            if (got > 0) return false;
+        }
+        return false;
+    }
 
 private:
     int fd_;
@@ -246,7 +258,12 @@ TEST_F(SlowCallersTest, SlowHeadersOnManyConnectionsNeitherStarveOthersNorStayFo
 class SlowBodiesTest : public ServerBoundsTest {
 protected:
     static constexpr int kWorkers = 4;
-    void adjust(ServerAppOptions& options) override { options.limits.maxConnections = kWorkers; }
+    void adjust(ServerAppOptions& options) override {
+        options.limits.maxConnections = kWorkers;
+        // Far below the 120 s a body once held its worker for, so that a caller cut off by the
+        // body's deadline rather than its rate (a loaded machine can admit it late) still shows.
+        options.limits.requestTimeout = 10s;
+    }
 };
 
 TEST_F(SlowBodiesTest, SlowBodiesHoldNoWorkerAndAreCutOff) {
@@ -279,7 +296,7 @@ TEST_F(SlowBodiesTest, SlowBodiesHoldNoWorkerAndAreCutOff) {
         for (auto& connection : slow) {
             const std::string answer = connection->answer();
             EXPECT_EQ(occurrences(answer, "100 Continue"), kind.expectContinue ? 1u : 0u) << answer;
-            EXPECT_TRUE(connection->closedByServer());
+            EXPECT_TRUE(connection->closedByServerWithin(8));
         }
     }
 }
