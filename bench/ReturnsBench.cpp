@@ -8,7 +8,7 @@
 //
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
-// run reads a copy of its own. With QV_RETURNS_YEARS=2 it is the two-year book, and the month is
+// run reads a copy of its own. The book holds two years; with QV_RETURNS_YEARS=2 the month is
 // one of the second year, set off with the credit every month before it left.
 #include "base/LocalTime.h"
 #include "common/BenchBooks.h"
@@ -228,8 +228,7 @@ BENCHMARK(BM_Gstr9)->Name("gstr9")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const int size = qv::bench::BenchBooks::sizeArgument(argc, argv, "QV_RETURNS_BOOK", 2'000);
-    const qv::bench::BookCopy book(Book::twoYears() ? qv::bench::BenchBooks::twoYearBook(size)
-                                                    : qv::bench::BenchBooks::book(size));
+    const qv::bench::BookCopy book(qv::bench::BenchBooks::book(size));
     qv::AppDatabase::instance().setPath(book.path().string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
                 book.path().c_str());
