@@ -152,26 +152,43 @@ TEST_F(ServerAttackTest, APasswordResetEndsEverySessionAndCodesAreRationed) {
     EXPECT_EQ(post("auth/forgot-password", Json{{"email", "VANI@example.com"}}).status, 200);
 }
 
+// A store with one account, on a clock of the test's own, and sign-ins answered by status and text.
+class SignInLockTest : public ::testing::Test {
+protected:
+    SignInLockTest() {
+        Clock::install(&clock_);
+        ServerStoreOptions options;
+        options.dbPath = ":memory:";
+        options.testMode = true;
+        store_ = std::make_unique<ServerStore>(options);
+    }
+    ~SignInLockTest() override { Clock::install(nullptr); }
+
+    void signUpOwner(const std::string& mobile) {
+        store_->signup(Json{{"name", "Owner"}, {"mobile", mobile}, {"email", "owner@example.com"},
+                            {"password", "secret12@"}});
+    }
+
+    std::pair<int, std::string> attempt(const std::string& username, const std::string& password,
+                                        const std::string& from) {
+        try {
+            store_->login(Json{{"username", username}, {"password", password}}, from);
+            return {200, ""};
+        } catch (const ServerError& error) {
+            return {error.status(), error.what()};
+        }
+    }
+
+private:
+    FixedClock clock_{SystemClock().nowMs()};
+    std::unique_ptr<ServerStore> store_;
+};
+
 // Wrong passwords from one caller lock that caller out of the account, never its owner
 // elsewhere: five guesses with only the mobile number once locked the owner out again and again.
-TEST(SignInLockTest, AFailedSignInLocksOnlyTheCallerAndAccountPair) {
-    FixedClock clock(SystemClock().nowMs());
-    Clock::install(&clock);
-    ServerStoreOptions options;
-    options.dbPath = ":memory:";
-    options.testMode = true;
-    ServerStore store(options);
-    store.signup(Json{{"name", "Owner"}, {"mobile", "9000000081"}, {"email", "owner@example.com"},
-                      {"password", "secret12@"}});
-    const auto attempt = [&](const std::string& username, const std::string& password, const std::string& from) {
-        try {
-            store.login(Json{{"username", username}, {"password", password}}, from);
-            return 200;
-        } catch (const ServerError& error) {
-            return error.status();
-        }
-    };
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("9000000081", "guess12@", "203.0.113.9"), 401);
+TEST_F(SignInLockTest, AFailedSignInLocksOnlyTheCallerAndAccountPair) {
+    signUpOwner("9000000081");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("9000000081", "guess12@", "203.0.113.9").first, 401);
     struct Case {
         const char* who;
         const char* password;
@@ -184,29 +201,13 @@ TEST(SignInLockTest, AFailedSignInLocksOnlyTheCallerAndAccountPair) {
         {"the owner elsewhere, a typo", "secret12#", "198.51.100.4", 401},
         {"the owner elsewhere again", "secret12@", "198.51.100.4", 200},
     };
-    for (const Case& c : cases) EXPECT_EQ(attempt("owner@example.com", c.password, c.from), c.status) << c.who;
-    Clock::install(nullptr);
+    for (const Case& c : cases) EXPECT_EQ(attempt("owner@example.com", c.password, c.from).first, c.status) << c.who;
 }
 
 // A name no account has is counted and answered as a wrong password is: a 429 for known accounts
 // alone told which accounts exist, and uncounted names each cost a full password hash.
-TEST(SignInLockTest, UnknownNamesAreCountedAndAnsweredAsWrongPasswords) {
-    FixedClock clock(SystemClock().nowMs());
-    Clock::install(&clock);
-    ServerStoreOptions options;
-    options.dbPath = ":memory:";
-    options.testMode = true;
-    ServerStore store(options);
-    store.signup(Json{{"name", "Owner"}, {"mobile", "9000000082"}, {"email", "owner@example.com"},
-                      {"password", "secret12@"}});
-    const auto attempt = [&](const std::string& username, const std::string& password, const std::string& from) {
-        try {
-            store.login(Json{{"username", username}, {"password", password}}, from);
-            return std::pair<int, std::string>(200, "");
-        } catch (const ServerError& error) {
-            return std::pair<int, std::string>(error.status(), error.what());
-        }
-    };
+TEST_F(SignInLockTest, UnknownNamesAreCountedAndAnsweredAsWrongPasswords) {
+    signUpOwner("9000000082");
     const auto guesses = [&](const std::string& username, const std::string& from) {
         std::vector<std::pair<int, std::string>> answers;
         for (int i = 0; i < 7; ++i) answers.push_back(attempt(username, "guess12@", from));
@@ -223,7 +224,6 @@ TEST(SignInLockTest, UnknownNamesAreCountedAndAnsweredAsWrongPasswords) {
     EXPECT_EQ(statuses.back(), 429);
     EXPECT_EQ(attempt("owner@example.com", "secret12@", "203.0.113.11").first, 429);
     EXPECT_EQ(attempt("owner@example.com", "secret12@", "198.51.100.4").first, 200);
-    Clock::install(nullptr);
 }
 
 // The per-key counts of the open endpoints hold a bounded number of keys, and making room never
