@@ -53,11 +53,7 @@ public:
         return text;
     }
     // Whether the server has closed the connection (within two seconds).
-    bool closedByServer() {
-        char byte;
-        const ssize_t got = ::recv(fd_, &byte, 1, 0);
-        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-    }
+    bool closedByServer() { return closedByServerWithin(1); }
     // Whether the server closes the connection within `waits` reads of two seconds each: for a
     // caller the server drops by a bound that counts from when it took the request in, which a
     // loaded machine may reach a few seconds late.
