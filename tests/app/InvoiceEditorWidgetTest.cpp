@@ -241,6 +241,8 @@ TEST_F(InvoiceEditorWidgetTest, ShopkeeperEntersADraftThatReopensAsItWasSaved) {
     pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
     EXPECT_EQ(editor->billing()->partyButton()->toolTip().toStdString(), "Asha Traders");
     EXPECT_EQ(editor->billing()->cell(PartyBinding::Field::Gstin)->text().toStdString(), "27ABCDE1234F1Z0");
+    // A narrow cell shows a filled-in state from its first letter.
+    EXPECT_EQ(editor->billing()->cell(PartyBinding::Field::State)->cursorPosition(), 0);
     EXPECT_EQ(QApplication::focusWidget(), editor->itemRow()->itemButton()) << "the item is next after the party";
 
     // 25 pens at 2.00 go in as two boxes at the box price and five loose pens.

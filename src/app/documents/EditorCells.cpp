@@ -51,7 +51,11 @@ void EditorCells::setPickText(QPushButton* box, const QString& text, const QStri
 }
 
 void EditorCells::setText(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() == text) return;
+    edit->setText(text);
+    // A filled-in value too long for a narrow cell shows from its start ("Maharashtra", not its
+    // last letters with the first one cut); a cell being typed in keeps its cursor.
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 QLabel* EditorCells::errorText(QWidget* parent) {
