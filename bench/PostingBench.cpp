@@ -143,8 +143,11 @@ std::int64_t deepOffset(std::int64_t total, std::int64_t pageSize) { return tota
 
 using Body = std::function<void(benchmark::State&)>;
 
+// Each case first runs untimed for a while: the first reads of a large book after it is opened
+// fault its pages in from the system, which a day at the counter pays once, not per sale.
 void add(const std::string& name, Body body) {
     benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); })
+        ->MinWarmUpTime(0.5)
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@ public:
         std::filesystem::create_directories(folder_);
         path_ = folder_ / cached.filename();
         std::filesystem::copy_file(cached, path_);
+        settle(path_);
     }
     ~BookCopy() {
         std::error_code ignored;
@@ -32,6 +34,15 @@ public:
 private:
     std::filesystem::path folder_;
     std::filesystem::path path_;
+
+    // A fresh copy of a large book is gigabytes of the system's cache still to be written; the
+    // first commit's sync would wait for all of it and charge it to whatever ran first.
+    static void settle(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        ::fsync(fd);
+        ::close(fd);
+    }
 
     static std::filesystem::path uniqueFolder() {
         static std::atomic<int> made{0};

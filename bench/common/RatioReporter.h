@@ -30,7 +30,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions, the median of them stands for the run.
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            // A case is named as registered, whatever untimed warm-up it was given.
+            benchmark::BenchmarkName named = run.run_name;
+            named.min_warmup_time.clear();
+            const std::string name = named.str();
             const double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
             const double cpuSeconds = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {

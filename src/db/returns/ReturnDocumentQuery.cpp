@@ -302,12 +302,13 @@ std::int64_t ReturnDocumentQuery::countAtMost(DbSession& session, const ReturnPe
 
 ReturnDocumentQuery::Issued ReturnDocumentQuery::countIssuedSales(DbSession& session, const ReturnPeriod& period) {
     const SideTables tables = tablesOf(Side::Sales);
-    const std::string invoices = "SELECT COUNT(*) FROM invoice d" + periodTest(true, tables.side);
-    const std::string notes = "SELECT COUNT(*) FROM credit_debit_note d" + periodTest(false, tables.side);
+    // Each table is walked once and split by its own column: the period's index holds neither
+    // column, so every count is a visit of each row the period holds.
     const auto row = session.queryOne(
-        "SELECT (" + invoices + " AND d.is_cancelled = 0) AS invoices, (" + invoices +
-            " AND d.is_cancelled <> 0) AS cancelled, (" + notes + " AND d.doc_type = 'CREDIT_NOTE') AS credit, (" +
-            notes + " AND d.doc_type = 'DEBIT_NOTE') AS debit",
+        "SELECT * FROM (SELECT COUNT(*) - COALESCE(SUM(d.is_cancelled <> 0), 0) AS invoices, "
+        "COALESCE(SUM(d.is_cancelled <> 0), 0) AS cancelled FROM invoice d" + periodTest(true, tables.side) +
+            "), (SELECT COALESCE(SUM(d.doc_type = 'CREDIT_NOTE'), 0) AS credit, COALESCE(SUM(d.doc_type = 'DEBIT_NOTE'), 0) "
+            "AS debit FROM credit_debit_note d" + periodTest(false, tables.side) + ")",
         periodArguments(period));
     return {row->at("invoices").get<std::int64_t>(), row->at("cancelled").get<std::int64_t>(),
             row->at("credit").get<std::int64_t>(), row->at("debit").get<std::int64_t>()};
