@@ -162,6 +162,9 @@ ServerDb::ServerDb(const std::string& path) : db_(openConnection(path)) {
     // server process loses nothing it answered as stored; only a power cut may lose the last commits,
     // and never leaves the file half-written. A push of many pages paid one sync per page.
     exec("PRAGMA synchronous = NORMAL");
+    // A push checks and writes each row through several indexes of a table that grows with every
+    // company; SQLite's default of 2 MB kept few of their pages at hand.
+    exec("PRAGMA cache_size = -65536");
     createSchema();
     // A database in memory or named by URI keeps SQLite's own copying: there is no second
     // connection to the same file to hand it to.
