@@ -128,7 +128,9 @@ StoredKeyCheck::KeyValues StoredKeyCheck::keyValues(const PageRow& row) const {
     KeyValues values(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (auto value = StoredKeyColumns::keyValue(keys[k], row.row)) {
-            std::string text = value->dump();
+            // Only compared for equality: a text is its own characters behind a quote, which no
+            // other value's JSON starts with.
+            std::string text = value->is_string() ? '"' + value->get_ref<const std::string&>() : value->dump();
             values[k] = KeyValue{std::move(*value), std::move(text)};
         }
     }
