@@ -1,6 +1,7 @@
 #include "server/ServerDb.h"
 
 #include "base/Clock.h"
+#include "db/SqliteLibrary.h"
 #include "server/WalCheckpointer.h"
 
 #include <sqlite3.h>
@@ -140,6 +141,7 @@ std::int64_t ServerStmt::integer(int column) const { return sqlite3_column_int64
 bool ServerStmt::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 sqlite3* ServerDb::openConnection(const std::string& path) {
+    SqliteLibrary::prepare();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
