@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/DbError.h"
+#include "db/SqliteLibrary.h"
 #include "db/StatementCache.h"
 
 #include <sqlite3.h>
@@ -17,6 +18,7 @@ constexpr int kBusyTimeoutMs = 5000;
 }  // namespace
 
 Database::Database(const std::string& path) : path_(path) {
+    SqliteLibrary::prepare();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path_.c_str(), &handle_, flags, nullptr);
     if (rc != SQLITE_OK) {

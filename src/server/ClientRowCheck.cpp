@@ -88,7 +88,11 @@ ClientRowCheck::ClientRowCheck() : layout_(":memory:") {
         }
         readKeys(table.name);
         std::vector<const std::string*> all;
-        for (const auto& [column, kind] : columns) all.push_back(&column);
+        auto& places = columnPlaces_[table.name];
+        for (const auto& [column, kind] : columns) {
+            places.emplace(column, all.size());
+            all.push_back(&column);
+        }
         wholeRowInserts_[table.name] = insertSql(table.name, all);
         removals_[table.name] = "DELETE FROM " + quotedName(table.name) + " WHERE " + quotedName(table.primaryKey) + " = ?";
     }
@@ -213,13 +217,19 @@ void ClientRowCheck::checkFigures(const std::string& table, const Json& row) con
 void ClientRowCheck::tryInsert(const std::string& table, const std::string& rowId, const Json& row) {
     // Names come from the table's own column list (every name of the row was checked against it
     // above), in one fixed order, so whole rows of a table always make the same statement; values are bound.
+    // The row's members are placed by their column's position, found once each: looking every
+    // column up in the row instead walks the row's members once per column.
+    const auto& places = columnPlaces_.at(table);
+    std::vector<const Json*> placed(places.size(), nullptr);
+    for (const auto& [column, value] : row.items()) placed[places.at(column)] = &value;
     std::vector<const Json*> values;
     std::vector<const std::string*> names;
+    std::size_t place = 0;
     for (const auto& [column, kind] : columns_.at(table)) {
-        const auto it = row.find(column);
-        if (it == row.end()) continue;
-        names.push_back(&column);
-        values.push_back(&*it);
+        if (const Json* value = placed[place++]) {
+            names.push_back(&column);
+            values.push_back(value);
+        }
     }
     std::string refusal;
     try {

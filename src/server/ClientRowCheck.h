@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -87,6 +88,8 @@ private:
     ServerDb layout_;
     // Table -> column -> the kind of value it holds.
     std::map<std::string, std::map<std::string, Kind>> columns_;
+    // Table -> column -> its position in `columns_`.
+    std::map<std::string, std::unordered_map<std::string, std::size_t>> columnPlaces_;
     std::map<std::string, std::vector<std::vector<std::string>>> uniqueKeys_;
     std::map<std::string, std::vector<Reference>> references_;
     // Table -> the insert of a row that names every column, the common case, built once.

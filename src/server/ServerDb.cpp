@@ -1,6 +1,7 @@
 #include "server/ServerDb.h"
 
 #include "base/Clock.h"
+#include "db/SqliteLibrary.h"
 #include "server/WalCheckpointer.h"
 
 #include <sqlite3.h>
@@ -140,6 +141,7 @@ std::int64_t ServerStmt::integer(int column) const { return sqlite3_column_int64
 bool ServerStmt::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 sqlite3* ServerDb::openConnection(const std::string& path) {
+    SqliteLibrary::prepare();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -162,6 +164,9 @@ ServerDb::ServerDb(const std::string& path) : db_(openConnection(path)) {
     // server process loses nothing it answered as stored; only a power cut may lose the last commits,
     // and never leaves the file half-written. A push of many pages paid one sync per page.
     exec("PRAGMA synchronous = NORMAL");
+    // A push checks and writes each row through several indexes of a table that grows with every
+    // company; SQLite's default of 2 MB kept few of their pages at hand.
+    exec("PRAGMA cache_size = -65536");
     createSchema();
     // A database in memory or named by URI keeps SQLite's own copying: there is no second
     // connection to the same file to hand it to.

@@ -383,7 +383,10 @@ void ServerStore::checkChange(const Session& session, const std::string& company
     const SyncTableInfo& table = tableOrFail(JsonBody::text(change, "table_name").value_or(""));
     const std::string rowId = JsonBody::text(change, "row_id").value_or("");
     const std::string operation = JsonBody::text(change, "operation").value_or("");
-    const Json& payload = change.contains("payload") ? change["payload"] : Json();
+    // Read in place: a change's payload is a whole row.
+    static const Json kNoPayload;
+    const auto found = change.find("payload");
+    const Json& payload = found != change.end() ? *found : kNoPayload;
     const std::string name = table.name + " " + rowId;
     if (rowId.empty() || (operation != "UPDATE" && operation != "DELETE") || !payload.is_object()) {
         throw ServerError(400, "Invalid change for " + name);

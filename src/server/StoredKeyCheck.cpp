@@ -52,16 +52,18 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
 void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& rows, PushPage& page) {
     Storing storing;
     Claims claims;
-    for (const PageRow& row : rows) {
+    std::vector<KeyValues> values(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PageRow& row = rows[i];
         if (row.refusal) continue;
         storing[row.table->name].insert(row.rowId);
-        const auto& keys = layout_.uniqueKeys(row.table->name);
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            const auto value = StoredKeyColumns::keyValue(keys[k], row.row);
+        values[i] = keyValues(row);
+        for (std::size_t k = 0; k < values[i].size(); ++k) {
+            const auto& value = values[i][k];
             if (!value) continue;
-            const auto [claim, first] = claims.emplace(std::make_tuple(row.table->name, k, value->dump()), row.rowId);
+            const auto [claim, first] = claims.emplace(std::make_tuple(row.table->name, k, value->text), row.rowId);
             // A row that keeps a value it holds already keeps it against the page's others.
-            if (!first && holds(tenantId, *row.table, k, row.rowId, row.row)) claim->second = row.rowId;
+            if (!first && holds(tenantId, *row.table, k, row.rowId, value->value)) claim->second = row.rowId;
         }
     }
     // Every row is judged beside the whole page first. A refusal then takes its row out, which
@@ -74,7 +76,7 @@ void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& r
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].refusal) continue;
         reliesOn.clear();
-        rows[i].refusal = refusal(tenantId, rows[i], storing, claims, page, reliesOn);
+        rows[i].refusal = refusal(tenantId, rows[i], values[i], storing, claims, page, reliesOn);
         if (rows[i].refusal) leaving.push_back(i);
         for (RowKey& key : reliesOn) reliantOn[std::move(key)].push_back(i);
     }
@@ -87,7 +89,7 @@ void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& r
         for (const std::size_t i : reliant->second) {
             if (rows[i].refusal) continue;
             reliesOn.clear();
-            rows[i].refusal = refusal(tenantId, rows[i], storing, claims, page, reliesOn);
+            rows[i].refusal = refusal(tenantId, rows[i], values[i], storing, claims, page, reliesOn);
             if (!rows[i].refusal) continue;
             storing[rows[i].table->name].erase(rows[i].rowId);
             leaving.push_back(i);
@@ -115,41 +117,57 @@ bool StoredKeyCheck::keyHeld(const std::string& tenantId, const SyncTableInfo& t
 }
 
 std::optional<std::string> StoredKeyCheck::refusal(const std::string& tenantId, const PageRow& row,
-                                                   const Storing& storing, const Claims& claims, PushPage& page,
-                                                   std::vector<RowKey>& reliesOn) {
-    if (auto taken = takenKey(tenantId, row, storing, claims, reliesOn)) return taken;
+                                                   const KeyValues& values, const Storing& storing,
+                                                   const Claims& claims, PushPage& page, std::vector<RowKey>& reliesOn) {
+    if (auto taken = takenKey(tenantId, row, values, storing, claims, reliesOn)) return taken;
     return missingReference(row, storing, page, reliesOn);
 }
 
+StoredKeyCheck::KeyValues StoredKeyCheck::keyValues(const PageRow& row) const {
+    const auto& keys = layout_.uniqueKeys(row.table->name);
+    KeyValues values(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (auto value = StoredKeyColumns::keyValue(keys[k], row.row)) {
+            // Only compared for equality: a text is its own characters behind a quote, which no
+            // other value's JSON starts with.
+            std::string text = value->is_string() ? '"' + value->get_ref<const std::string&>() : value->dump();
+            values[k] = KeyValue{std::move(*value), std::move(text)};
+        }
+    }
+    return values;
+}
+
 bool StoredKeyCheck::holds(const std::string& tenantId, const SyncTableInfo& table, std::size_t k,
-                           const std::string& rowId, const Json& row) {
+                           const std::string& rowId, const Json& value) {
     auto stmt = db_.prepare(keyHolders_.at(table.name)[k]);
     stmt.bind(1, tenantId).bind(2, rowId);
-    return StoredKeyColumns::bindKey(stmt, 3, layout_.uniqueKeys(table.name)[k], row) && stmt.step();
+    StoredKeyColumns::bindValue(stmt, 3, value);
+    return stmt.step();
 }
 
 std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const PageRow& page,
-                                                    const Storing& storing, const Claims& claims,
-                                                    std::vector<RowKey>& reliesOn) {
+                                                    const KeyValues& values, const Storing& storing,
+                                                    const Claims& claims, std::vector<RowKey>& reliesOn) {
     const SyncTableInfo& table = *page.table;
     const auto& keys = layout_.uniqueKeys(table.name);
     const auto pageRows = storing.find(table.name);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         // An empty value never collides: the clients' unique keys let any number of rows leave one empty.
-        const auto value = StoredKeyColumns::keyValue(key, page.row);
+        const auto& value = values[k];
         if (!value) continue;
-        const std::string refusal = "Another " + words(table.name) + " already has " + describe(key, page.row);
-        const auto claimant = claims.find(std::make_tuple(table.name, k, value->dump()));
-        if (claimant != claims.end() && claimant->second != page.rowId) return refusal;
+        // Written only when the row is refused: a page of sound rows should not pay for messages.
+        const auto refusal = [&] { return "Another " + words(table.name) + " already has " + describe(key, page.row); };
+        const auto claimant = claims.find(std::forward_as_tuple(table.name, k, value->text));
+        if (claimant != claims.end() && claimant->second != page.rowId) return refusal();
         auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
         stmt.bind(1, tenantId).bind(2, page.rowId);
-        StoredKeyColumns::bindKey(stmt, 3, key, page.row);
+        StoredKeyColumns::bindValue(stmt, 3, value->value);
         while (stmt.step()) {
             // A stored row the page also stores gives up its value; its new one is a claim above.
             std::string holder = stmt.text(0);
             const bool changing = pageRows != storing.end() && pageRows->second.count(holder);
-            if (!changing) return refusal;
+            if (!changing) return refusal();
             reliesOn.emplace_back(table.name, std::move(holder));
         }
     }

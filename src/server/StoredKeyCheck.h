@@ -53,22 +53,33 @@ public:
 private:
     // Table -> row id of every row the page still stores.
     using Storing = std::map<std::string, std::set<std::string>>;
-    // (table, key number, value) -> the first row of the page that gives the value.
-    using Claims = std::map<std::tuple<std::string, std::size_t, std::string>, std::string>;
+    // (table, key number, value text) -> the first row of the page that gives the value; found
+    // without copying the looked-up names.
+    using Claims = std::map<std::tuple<std::string, std::size_t, std::string>, std::string, std::less<>>;
+    // One unique-key value of a row: as bound to the look-ups, and as text for the claims.
+    struct KeyValue {
+        Json value;
+        std::string text;
+    };
+    // A row's key values in the order of `uniqueKeys`, read once for the page; none for a key
+    // with an empty member.
+    using KeyValues = std::vector<std::optional<KeyValue>>;
     // (table, row id) of a row of the page.
     using RowKey = std::pair<std::string, std::string>;
 
     // Why the row is refused beside the rows the page still stores; the page rows it passes only
     // thanks to (those giving up a value it takes, those it refers to) are added to `reliesOn`.
-    std::optional<std::string> refusal(const std::string& tenantId, const PageRow& row, const Storing& storing,
-                                       const Claims& claims, PushPage& page, std::vector<RowKey>& reliesOn);
-    std::optional<std::string> takenKey(const std::string& tenantId, const PageRow& row, const Storing& storing,
-                                        const Claims& claims, std::vector<RowKey>& reliesOn);
+    std::optional<std::string> refusal(const std::string& tenantId, const PageRow& row, const KeyValues& values,
+                                       const Storing& storing, const Claims& claims, PushPage& page,
+                                       std::vector<RowKey>& reliesOn);
+    std::optional<std::string> takenKey(const std::string& tenantId, const PageRow& row, const KeyValues& values,
+                                        const Storing& storing, const Claims& claims, std::vector<RowKey>& reliesOn);
+    KeyValues keyValues(const PageRow& row) const;
     std::optional<std::string> missingReference(const PageRow& row, const Storing& storing, PushPage& page,
                                                 std::vector<RowKey>& reliesOn);
-    // Whether the stored row `rowId` holds already the value `row` gives its key number `k`.
+    // Whether the stored row `rowId` holds already `value` as its key number `k`.
     bool holds(const std::string& tenantId, const SyncTableInfo& table, std::size_t k, const std::string& rowId,
-               const Json& row);
+               const Json& value);
 
     ServerDb& db_;
     const StoredKeyColumns& keys_;

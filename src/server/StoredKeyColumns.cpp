@@ -23,13 +23,6 @@ Json comparable(const Json& value) {
     return value;
 }
 
-void bindScalar(ServerStmt& stmt, int index, const Json& value) {
-    if (value.is_string()) stmt.bind(index, value.get<std::string>());
-    else if (value.is_number_integer()) stmt.bind(index, value.get<std::int64_t>());
-    else if (value.is_number_float()) stmt.bindReal(index, value.get<double>());
-    else stmt.bind(index, value.dump());
-}
-
 }  // namespace
 
 StoredKeyColumns::StoredKeyColumns(ServerDb& db, const ClientRowCheck& layout) : db_(db), layout_(layout) {
@@ -46,20 +39,34 @@ std::string StoredKeyColumns::indexName(const std::string& table, int n) {
 }
 
 std::optional<Json> StoredKeyColumns::keyValue(const std::vector<std::string>& key, const Json& row) {
-    Json values = Json::array();
+    if (key.size() == 1) {
+        const auto it = row.find(key.front());
+        if (it == row.end() || it->is_null()) return std::nullopt;
+        return comparable(*it);
+    }
+    // A key of several members is compared as one text: the members' list, written out as JSON.
+    // Written member by member, which is what a JSON list of them dumps to, without building one.
+    std::string text = "[";
     for (const std::string& column : key) {
         const auto it = row.find(column);
         if (it == row.end() || it->is_null()) return std::nullopt;
-        values.push_back(comparable(*it));
+        if (text.size() > 1) text += ',';
+        text += it->is_boolean() || it->is_number_float() ? comparable(*it).dump() : it->dump();
     }
-    // A key of several members is compared as one text.
-    if (values.size() == 1) return values[0];
-    return Json(values.dump());
+    text += ']';
+    return Json(std::move(text));
+}
+
+void StoredKeyColumns::bindValue(ServerStmt& stmt, int index, const Json& value) {
+    if (value.is_string()) stmt.bind(index, value.get_ref<const std::string&>());
+    else if (value.is_number_integer()) stmt.bind(index, value.get<std::int64_t>());
+    else if (value.is_number_float()) stmt.bindReal(index, value.get<double>());
+    else stmt.bind(index, value.dump());
 }
 
 bool StoredKeyColumns::bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row) {
     const auto value = keyValue(key, row);
-    if (value) bindScalar(stmt, index, *value);
+    if (value) bindValue(stmt, index, *value);
     return value.has_value();
 }
 

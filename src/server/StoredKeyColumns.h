@@ -29,6 +29,8 @@ public:
     void bindKeys(ServerStmt& stmt, int first, const std::string& table, const Json& row) const;
     // One key's value as stored and compared; nothing when a member of it is empty.
     static std::optional<Json> keyValue(const std::vector<std::string>& key, const Json& row);
+    // Binds a value `keyValue` gave, as stored.
+    static void bindValue(ServerStmt& stmt, int index, const Json& value);
     // Binds one key's value as stored; false (nothing bound) when a member of it is empty.
     static bool bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row);
 

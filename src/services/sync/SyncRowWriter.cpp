@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace qv {
@@ -56,7 +57,12 @@ void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row)
 }
 
 void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
-    const Json values = normalised(row);
+    // Most rows hold plain values only and are written as they came, not copied once more.
+    const bool plain = row.is_object() && std::none_of(row.begin(), row.end(), [](const Json& value) {
+        return value.is_boolean() || value.is_array() || value.is_object();
+    });
+    const std::optional<Json> converted = plain ? std::nullopt : std::optional<Json>(normalised(row));
+    const Json& values = plain ? row : *converted;
     requireColumns(table, values);
     if (const std::optional<std::string> refusal = AmountLimit::rowError(values)) throw AppError(*refusal);
     if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);

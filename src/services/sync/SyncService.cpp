@@ -29,6 +29,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -152,7 +153,7 @@ std::string companyScope(const std::string& table) {
 constexpr int kPushWindowPages = 10;
 
 // One log line per pulled page: a line per row filled the log on large downloads.
-std::string pageSummary(const std::vector<const Json*>& ordered) {
+std::string pageSummary(const std::vector<Json*>& ordered) {
     std::string summary;
     std::size_t deletes = 0;
     for (std::size_t i = 0; i < ordered.size();) {
@@ -389,8 +390,8 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
     std::future<Json> next = fetch(cursor);
     for (int pages = 1;; ++pages) {
         try {
-            const Json reply = next.get();
-            const Json& changes = reply["changes"];
+            Json reply = next.get();
+            const Json& changes = std::as_const(reply)["changes"];
             if (changes.empty()) break;
             checkPulledPage(changes);
             const PullCursor before = cursor;
@@ -405,7 +406,8 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
             // The next page travels while this one is applied. Should this one fail, the answer
             // fetched ahead is waited for and thrown away, and the cursor stays before this page.
             if (hasMore && !outOfPages && !outOfTime) next = fetch(cursor);
-            applyChanges(changes, companyId);
+            // The page is read for the last time: its rows are moved into the database.
+            applyChanges(reply["changes"], companyId);
             SyncState::setPullCursor(companyId, cursor);
             if (!hasMore) break;
             if (outOfPages) throw AppError(stoppedAfterPages(pages));
@@ -440,12 +442,12 @@ void SyncService::retryHeldRows(const std::string& companyId) {
     }
 }
 
-void SyncService::applyChanges(const Json& changes, const std::string& companyId) {
+void SyncService::applyChanges(Json& changes, const std::string& companyId) {
     // The page is ordered by reference, not copied: a page is thousands of whole rows.
-    std::vector<const Json*> ordered;
+    std::vector<Json*> ordered;
     ordered.reserve(changes.size());
     checkPulledPage(changes);
-    for (const Json& change : changes) {
+    for (Json& change : changes) {
         priorityFor(change["table_name"]);
         ordered.push_back(&change);
     }
@@ -458,8 +460,8 @@ void SyncService::applyChanges(const Json& changes, const std::string& companyId
     AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
         SyncPageWriter writer(txn, companyId);
-        for (const Json* each : ordered) {
-            const Json& change = *each;
+        for (Json* each : ordered) {
+            Json& change = *each;
             const std::string& tableName = change["table_name"].get_ref<const std::string&>();
             const TableMetaEntry* table = TableMeta::find(tableName);
             if (!table) throw AppError("Unknown table " + tableName);
@@ -468,7 +470,8 @@ void SyncService::applyChanges(const Json& changes, const std::string& companyId
                                    change["device_id"]);
                 continue;
             }
-            Json row = change["payload"];
+            // Each change is written once: its payload becomes the row rather than being copied.
+            Json row = std::move(change["payload"]);
             row[table->primaryKey] = change["row_id"];
             row["updated_at"] = change["updated_at"];
             row["sync_version"] = change["row_version"];

@@ -87,7 +87,8 @@ private:
     SyncResult pushQueued(const std::string& companyId);
     SyncResult pullChanges(const std::string& companyId);
     // Rows a pull could not store are kept aside for the company; the rest of the page is applied.
-    void applyChanges(const Json& changes, const std::string& companyId);
+    // The page's payloads are moved out into the rows written.
+    void applyChanges(Json& changes, const std::string& companyId);
     // Tries the rows kept aside again: a renamed local row or a parent that has since arrived
     // lets them in.
     static void retryHeldRows(const std::string& companyId);
