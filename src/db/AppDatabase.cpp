@@ -66,6 +66,9 @@ Database& AppDatabase::database() {
         AppLogger::i("DB VERSION: " + std::to_string(userVersion(*db_)), kAppDatabaseCaller);
         applyPragmas(*db_);
         LedgerSummaries::install(*db_);
+        // Summaries filled again at opening (a new layout, another time zone) can leave a log of
+        // a hundred megabytes, through which every later read would look for its pages.
+        db_->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const std::exception& error) {
         AppLogger::i(std::string("Failed to open database: ") + error.what(), kAppDatabaseCaller);
         throw;
