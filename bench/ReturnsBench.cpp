@@ -162,12 +162,13 @@ using Side = qv::ReturnDocumentQuery::Side;
 std::int64_t documentsOf(const qv::ReturnPeriod& period, Side side, bool withLines) {
     qv::Database& db = qv::AppDatabase::instance().database();
     std::int64_t documents = 0;
-    // Sales are counted as issued, for the document summary; purchases for room up front.
-    if (side == Side::Sales) {
+    // GSTR-1 counts the sales it issues for its document summary, GSTR-3B's totals count none, and
+    // purchases are counted for room up front.
+    if (side == Side::Purchases) {
+        documents = qv::ReturnDocumentQuery::countAtMost(db, period, side);
+    } else if (withLines) {
         const auto issued = qv::ReturnDocumentQuery::countIssuedSales(db, period);
         documents = issued.invoices + issued.cancelledInvoices + issued.creditNotes + issued.debitNotes;
-    } else {
-        documents = qv::ReturnDocumentQuery::countAtMost(db, period, side);
     }
     const auto count = [&documents](qv::ReturnDocument&& doc) { documents += doc.lineCount + 1; };
     if (withLines) {

@@ -153,10 +153,14 @@ Gstr1Result Gstr1Computation::classify(DbSession& session, const Company& compan
     result.companyStateCode = stateCodeOf(company);
     result.nilBuckets = {NilBucket{"INTRAB2B"}, NilBucket{"INTRAB2C"}, NilBucket{"INTERB2B"}, NilBucket{"INTERB2C"}};
     Classifier classifier(result, detail != Detail::Totals, detail == Detail::Lines);
-    // The document summary counts what was issued, whatever table (if any) its figures go to.
-    const ReturnDocumentQuery::Issued issued = ReturnDocumentQuery::countIssuedSales(session, period);
-    result.docSummary = {issued.invoices, issued.cancelledInvoices, issued.creditNotes, issued.debitNotes};
-    classifier.reserve(issued.invoices + issued.cancelledInvoices + issued.creditNotes + issued.debitNotes);
+    // The document summary counts what was issued, whatever table (if any) its figures go to. The
+    // totals GSTR-3B takes show no summary, and their documents drop their lines, so they are not
+    // worth a count of their own.
+    if (detail != Detail::Totals) {
+        const ReturnDocumentQuery::Issued issued = ReturnDocumentQuery::countIssuedSales(session, period);
+        result.docSummary = {issued.invoices, issued.cancelledInvoices, issued.creditNotes, issued.debitNotes};
+        classifier.reserve(issued.invoices + issued.cancelledInvoices + issued.creditNotes + issued.debitNotes);
+    }
     const auto take = [&](ReturnDocument&& doc) {
         ++result.summary.totalDocuments;
         classifier.take(std::move(doc));
