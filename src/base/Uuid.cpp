@@ -1,7 +1,5 @@
 #include "base/Uuid.h"
 
-#include "base/Clock.h"
-
 #include <openssl/rand.h>
 
 #include <array>
@@ -31,27 +29,12 @@ std::string Uuid::randomV4() {
     return out;
 }
 
-std::string Uuid::v7(std::int64_t ms, std::uint64_t randomA, std::uint64_t randomB) {
-    const auto stamp = static_cast<std::uint64_t>(ms) & 0xFFFFFFFFFFFFull;
-    const std::uint64_t high = (stamp << 16) | 0x7000u | (randomA & 0x0FFFu);
-    const std::uint64_t low = (randomB & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-    char out[37];
-    std::snprintf(out, sizeof out, "%08llx-%04llx-%04llx-%04llx-%012llx",
-                  static_cast<unsigned long long>(high >> 32), static_cast<unsigned long long>((high >> 16) & 0xFFFF),
-                  static_cast<unsigned long long>(high & 0xFFFF), static_cast<unsigned long long>(low >> 48),
-                  static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
-    return out;
-}
-
-std::string Uuid::newId() {
+std::string Uuid::v4() {
     {
         std::lock_guard lock(sourceMutex);
         if (installedSource) return installedSource();
     }
-    std::array<std::uint64_t, 2> random{};
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), static_cast<int>(sizeof random)) != 1)
-        throw std::runtime_error("No random bytes for a UUID");
-    return v7(Clock::now(), random[0], random[1]);
+    return randomV4();
 }
 
 void Uuid::install(Source source) {

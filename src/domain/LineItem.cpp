@@ -99,7 +99,7 @@ LineItem LineItem::copyWith(Decimal newQuantity) const {
 
 LineItem LineItem::cloneForDocument(std::string newDocId, std::string newDocType) const {
     LineItem copy = *this;
-    copy.lineItemId = Uuid::newId();
+    copy.lineItemId = Uuid::v4();
     copy.docId = std::move(newDocId);
     copy.docType = std::move(newDocType);
     copy.isDeleted = 0;

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-std::string NewRow::idOrNew(const std::string& given) { return given.empty() ? Uuid::newId() : given; }
+std::string NewRow::idOrNew(const std::string& given) { return given.empty() ? Uuid::v4() : given; }
 
 std::string NewRow::deviceIdOrThis(const std::string& given) {
     return given.empty() ? DeviceContext::deviceId() : given;

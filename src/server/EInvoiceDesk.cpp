@@ -128,7 +128,7 @@ Json EInvoiceDesk::generate(const std::string& tenantId, const std::string& comp
     signedInvoice.update(answer);
 
     Json row = Json::object();
-    row["einvoice_id"] = Uuid::newId();
+    row["einvoice_id"] = Uuid::v4();
     row["doc_id"] = docId;
     row["company_id"] = companyId;
     row["irn"] = irn;

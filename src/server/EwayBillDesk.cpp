@@ -159,7 +159,7 @@ Json EwayBillDesk::generate(const std::string& tenantId, const std::string& comp
                       {"ewayBillDate", IndianCalendar::dateTimeText(now)},
                       {"validUpto", IndianCalendar::dateTimeText(validUpto)}};
     Json row = Json::object();
-    row["ewaybill_id"] = Uuid::newId();
+    row["ewaybill_id"] = Uuid::v4();
     row["doc_type"] = docType;
     row["doc_id"] = docId;
     row["company_id"] = companyId;
@@ -177,7 +177,7 @@ Json EwayBillDesk::generate(const std::string& tenantId, const std::string& comp
     row["trans_doc_date"] = nullptr;
     row["distance_km"] = distance;
     row["generated_via"] = "GSP";
-    row["gsp_request_id"] = Uuid::newId();
+    row["gsp_request_id"] = Uuid::v4();
     row["gsp_response_json"] = answer.dump();
     row["created_at"] = now;
     row["updated_at"] = stamp;

@@ -130,7 +130,7 @@ const std::vector<const char*> kCompanyColumns = {"company_name", "gstin",  "com
 
 Json accountRow(const std::string& companyId, const std::string& code, const std::string& name,
                 const std::string& type, int isSystem, std::int64_t stamp) {
-    Json row = {{"account_id", Uuid::newId()}, {"company_id", companyId}, {"account_name", name},
+    Json row = {{"account_id", Uuid::v4()}, {"company_id", companyId}, {"account_name", name},
                 {"account_code", code},     {"account_type", type},    {"description", nullptr},
                 {"is_system", isSystem},    {"is_active", 1}};
     SeedRows::stamp(row, stamp);
@@ -139,14 +139,14 @@ Json accountRow(const std::string& companyId, const std::string& code, const std
 }
 
 Json categoryRow(const std::string& companyId, const std::string& name, const char* type, std::int64_t stamp) {
-    Json row = {{"category_id", Uuid::newId()}, {"company_id", companyId}, {"category_name", name},
+    Json row = {{"category_id", Uuid::v4()}, {"company_id", companyId}, {"category_name", name},
                 {"category_type", type}};
     SeedRows::stamp(row, stamp);
     return row;
 }
 
 Json companyRow(const std::string& tenantId, const Json& details, std::int64_t stamp) {
-    Json row = {{"company_id", Uuid::newId()}, {"tenant_id", tenantId}};
+    Json row = {{"company_id", Uuid::v4()}, {"tenant_id", tenantId}};
     for (const char* column : kCompanyColumns) {
         const auto it = details.find(column);
         row[column] = (it != details.end() && it->is_string()) ? *it : Json(nullptr);
@@ -162,7 +162,7 @@ Json configRows(const std::string& companyId, std::int64_t stamp) {
     for (const auto& seed : kConfigs) {
         const std::string key = seed.key;
         const std::string category = key.substr(0, key.find('_'));
-        Json row = {{"config_id", Uuid::newId()},
+        Json row = {{"config_id", Uuid::v4()},
                     {"company_id", companyId},
                     {"category", category},
                     {"config_key", key},
@@ -211,7 +211,7 @@ Json SeedRows::tenantRow(const std::string& tenantId, const std::string& name, s
 
 Json SeedRows::financialYearRow(const std::string& companyId, std::int64_t startMs, std::int64_t endMs,
                                 std::int64_t stampMs) {
-    Json row = {{"fy_id", Uuid::newId()},   {"company_id", companyId}, {"start_date", startMs},
+    Json row = {{"fy_id", Uuid::v4()},   {"company_id", companyId}, {"start_date", startMs},
                 {"end_date", endMs},     {"status", "OPEN"}};
     stamp(row, stampMs);
     row["closed_at"] = nullptr;
@@ -243,7 +243,7 @@ CompanySeed SeedRows::buildCompany(const std::string& tenantId, const Json& deta
     // No description: the client's seed inserter does not store one, and both sides must hold the
     // same row.
     const Json partyAccount = accountRow(companyId, "AR", "Cash Customer", "Asset", 0, stampMs);
-    seed.cashParty = {{"party_id", Uuid::newId()},
+    seed.cashParty = {{"party_id", Uuid::v4()},
                       {"company_id", companyId},
                       {"party_name", "Cash Customer"},
                       {"party_type", "Customer"},

@@ -131,7 +131,7 @@ Json ServerStore::signup(const Json& body) {
     auto lock = db_.lock();
     return db_.inTransaction([&] {
         const std::int64_t stamp = db_.nextStamp();
-        const UserRecord user{Uuid::newId(), Uuid::newId(), name, email, mobile};
+        const UserRecord user{Uuid::v4(), Uuid::v4(), name, email, mobile};
         accounts_.createUser(user, passwordHash);
         const Json tenant = SeedRows::tenantRow(user.tenantId, name, stamp);
         storeRow("tenant", user.tenantId, tenant);

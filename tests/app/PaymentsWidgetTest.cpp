@@ -72,7 +72,7 @@ protected:
     // without lines: only its amounts matter to a payment).
     std::string postInvoice(const Party& p, const std::string& type, std::int64_t paise, std::int64_t docDate) {
         Invoice fields;
-        fields.docId = Uuid::newId();
+        fields.docId = Uuid::v4();
         fields.companyId = books_.company.companyId;
         fields.fyId = books_.fyId;
         fields.partyId = p.partyId;

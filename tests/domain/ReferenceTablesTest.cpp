@@ -184,7 +184,7 @@ TEST(TransactionTypeTest, WordsReadAStoredCodeAndKeepAnUnknownOneAsItStands) {
 }
 
 TEST(TransactionTypeTest, FromTypeCodeLogsTheCodeAndEachCandidateUpToTheMatch) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv-types-" + Uuid::newId());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv-types-" + Uuid::v4());
     AppLogger::init(dir);
     TransactionType::fromTypeCode(" GRN ");
     const std::filesystem::path file = AppLogger::currentFile();

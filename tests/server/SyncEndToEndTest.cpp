@@ -361,7 +361,7 @@ public:
         line.cgstPaise = line.sgstPaise = 1800;
         line.lineTotalPaise = 23600;
         Invoice fields;
-        fields.docId = Uuid::newId();
+        fields.docId = Uuid::v4();
         fields.deviceId = machine_.deviceId();
         fields.createdAt = Clock::now();
         fields.companyId = companyId;

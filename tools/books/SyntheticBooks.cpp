@@ -78,6 +78,24 @@ const std::vector<std::string> kExpenseCategories = {"Rent",      "Salary",     
 const std::vector<std::string> kPrefixes = {"INV", "BILL", "CN",    "DN",    "SO",     "PO", "RV", "PV",
                                             "EXP", "ADV-R", "ADV-P", "ADV-A", "ADV-RV", "SA", "OB"};
 
+// Deterministic version-4 UUIDs from a seeded generator.
+std::string uuidFrom(std::mt19937_64& rng) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    const std::uint64_t high = rng();
+    const std::uint64_t low = rng();
+    for (int i = 0; i < 32; ++i) {
+        const std::uint64_t word = i < 16 ? high : low;
+        int nibble = static_cast<int>((word >> ((15 - i % 16) * 4)) & 0xF);
+        if (i == 12) nibble = 4;
+        if (i == 16) nibble = 8 | (nibble & 3);
+        if (i == 8 || i == 12 || i == 16 || i == 20) text.push_back('-');
+        text.push_back(kHex[nibble]);
+    }
+    return text;
+}
+
 // The log writes every posting step to the console; a run of thousands of actions would drown
 // the summary in it, so the console is muted while the tool writes.
 class MutedConsole {
@@ -175,8 +193,7 @@ class SyntheticBooks::Impl {
 public:
     explicit Impl(std::uint64_t seed) : seed_(seed), rng_(seed), uuidRng_(seed * 0x9E3779B97F4A7C15ULL + 1) {
         Clock::install(&clock_);
-        // Row ids as the program makes them, from the tool's clock and a seeded generator.
-        Uuid::install([this] { return Uuid::v7(now(), uuidRng_(), uuidRng_()); });
+        Uuid::install([this] { return uuidFrom(uuidRng_); });
         MiscApi::install(&numbers_);
         DeviceContext::setDeviceId("SYNTHETIC-BOOKS");
     }
@@ -357,13 +374,13 @@ private:
         if (database().queryOne("SELECT 1 AS found FROM company LIMIT 1")) {
             throw AppError("The database already holds a company; give a new file");
         }
-        const std::string tenantId = Uuid::newId();
+        const std::string tenantId = Uuid::v4();
         const Json details = {{"company_name", "Synthetic Traders"}, {"gstin", kCompanyGstin},
                               {"company_state", kHomeState.label},     {"pincode", "400001"},
                               {"mobile", "9000000001"},             {"email", "books@example.com"}};
         const CompanySeed seed = SeedRows::buildCompany(tenantId, details, now(), now());
         Json reply = {{"tenant", SeedRows::tenantRow(tenantId, "Synthetic Traders", now())},
-                      {"user", {{"user_id", Uuid::newId()}, {"tenant_id", tenantId}}},
+                      {"user", {{"user_id", Uuid::v4()}, {"tenant_id", tenantId}}},
                       {"companies", Json::array({seed.company})},
                       {"accounts", seed.accounts},
                       {"configs", withCessApplicable(seed.configs)},
@@ -553,7 +570,7 @@ private:
     Invoice invoiceFor(const BookParty& party, const std::string& docType, const std::string& docNumber,
                        const DocumentTotals& totals) const {
         Invoice fields;
-        fields.docId = Uuid::newId();
+        fields.docId = Uuid::v4();
         fields.companyId = companyId_;
         fields.fyId = fyId_;
         billTo(fields, party);
@@ -693,7 +710,7 @@ private:
     Order orderFor(const BookParty& party, const std::string& orderType, const std::string& orderNum,
                    const DocumentTotals& totals) {
         Order fields;
-        fields.orderEntryId = Uuid::newId();
+        fields.orderEntryId = Uuid::v4();
         fields.companyId = companyId_;
         billTo(fields, party);
         fields.orderNum = orderNum;
@@ -835,7 +852,7 @@ private:
                             const std::string& docNumber, const DocumentTotals& totals, bool isReturn) const {
         const BookParty& party = parties_[doc.party];
         CreditDebitNote fields;
-        fields.docId = Uuid::newId();
+        fields.docId = Uuid::v4();
         fields.companyId = companyId_;
         fields.fyId = fyId_;
         billTo(fields, party);

@@ -37,7 +37,7 @@ std::int64_t CategoryRepo::insertCategory(const std::string& name, const std::st
             const std::int64_t now = Clock::now();
             const std::string deviceId = DeviceContext::deviceId();
             if (isExpense) {
-                txn.insert("account", Json{{"account_id", Uuid::newId()},
+                txn.insert("account", Json{{"account_id", Uuid::v4()},
                                            {"account_name", name},
                                            {"account_type", "Expense"},
                                            {"account_code", CommonUtil::normalizeCode(name)},
@@ -56,7 +56,7 @@ std::int64_t CategoryRepo::insertCategory(const std::string& name, const std::st
 
 Json CategoryRepo::newCategoryRow(const std::string& name, const std::string& categoryType, const std::string& companyId,
                                   const std::string& deviceId, std::int64_t now) {
-    return Json{{"category_id", Uuid::newId()}, {"category_name", name}, {"category_type", categoryType},
+    return Json{{"category_id", Uuid::v4()}, {"category_name", name}, {"category_type", categoryType},
                 {"company_id", companyId},   {"created_at", now},     {"updated_at", now},
                 {"is_deleted", 0},           {"device_id", deviceId}, {"sync_version", 1}};
 }

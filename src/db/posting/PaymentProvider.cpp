@@ -158,7 +158,7 @@ void PaymentProvider::performPaymentEvent(const Request& request, VoucherNumbers
                       .description = request.description,
                       .partyAccountId = request.partyAccountId.value_or(""),
                       .modeLabel = std::string(PaymentMode(request.mode).label()),
-                      .groupId = Uuid::newId(),
+                      .groupId = Uuid::v4(),
                       .date = request.date,
                       .amountPaise = request.amountPaise};
     if (isPartyPayment(request.type)) {

@@ -81,7 +81,7 @@ void StockLedger::insertMovement(DbSession& session, const Movement& m) {
     AmountLimit::requireQuantity(m.qty);
     AmountLimit::requirePaise(m.unitRatePaise);
     AmountLimit::requirePaise(m.amountPaise);
-    session.insert("stock_transaction", Json{{"stock_transaction_id", Uuid::newId()},
+    session.insert("stock_transaction", Json{{"stock_transaction_id", Uuid::v4()},
                                              {"item_id", m.itemId},
                                              {"company_id", m.companyId},
                                              {"qty", m.qty.toString()},

@@ -23,7 +23,7 @@ bool entrySplitsIntoPacks(const Item& item, const std::string& unit) {
 
 LineItem newEntryLine(const Item& item, const std::string& companyId) {
     LineItem fields;
-    fields.lineItemId = Uuid::newId();
+    fields.lineItemId = Uuid::v4();
     fields.companyId = companyId;
     fields.deviceId = DeviceContext::deviceId();
     fields.itemId = item.itemId;

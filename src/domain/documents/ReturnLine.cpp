@@ -20,7 +20,7 @@ std::int64_t proratedFlatDiscount(const LineItem& invoiceLine, const Decimal& qu
 LineItem ReturnLine::make(const LineItem& invoiceLine, const Decimal& quantity,
                           std::int64_t unitPricePaise, bool interState, const std::string& companyId) {
     LineItem line = invoiceLine;
-    line.lineItemId = Uuid::newId();
+    line.lineItemId = Uuid::v4();
     line.docId.reset();
     line.docType.reset();
     line.companyId = companyId;

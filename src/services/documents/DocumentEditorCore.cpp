@@ -21,7 +21,7 @@ DocumentEditorCore::DocumentEditorCore(Company company, bool stored, bool readOn
       rules_(rules),
       parties_(company_),
       roundOffEnabled_(rules.roundOffByDefault),
-      newDocId_(Uuid::newId()) {
+      newDocId_(Uuid::v4()) {
     docDate = Clock::now();
     dueDate = DocumentDates::dueDate(docDate, config_);
 }

@@ -51,7 +51,7 @@ Invoice conversionInvoiceOf(const Company& company, const Order& order, const st
     const DocumentTotals t = DocumentTax::totals(lines, interState, order.roundOffPaise != 0);
     Invoice f;
     static_cast<DocumentParties&>(f) = order;
-    f.docId = Uuid::newId();
+    f.docId = Uuid::v4();
     f.companyId = company.companyId;
     f.fyId = fyId;
     f.docNumber = number;

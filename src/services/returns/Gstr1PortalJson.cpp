@@ -407,7 +407,7 @@ std::filesystem::path Gstr1PortalJson::save(const std::string& text, const std::
                                             const std::string& fileName) {
     const std::filesystem::path target = folder / fileName;
     std::filesystem::path part = target;
-    part += "." + Uuid::randomV4().substr(0, 8) + ".part";
+    part += "." + Uuid::v4().substr(0, 8) + ".part";
     const auto fail = [&](const std::string& why) {
         std::error_code ignored;
         std::filesystem::remove(part, ignored);

@@ -28,7 +28,7 @@ XlsxWriter::XlsxWriter(std::filesystem::path path, const std::string& sheetName)
     // Written beside the target and renamed at the end, so a failed export never leaves half a
     // file where the user expects a workbook, nor destroys the one already there.
     partPath_ = path_;
-    partPath_ += "." + Uuid::randomV4().substr(0, 8) + ".part";
+    partPath_ += "." + Uuid::v4().substr(0, 8) + ".part";
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     book_->workbook = workbook_new_opt(partPath_.string().c_str(), &options);
