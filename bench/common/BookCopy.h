@@ -1,9 +1,9 @@
 #pragma once
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,10 +38,10 @@ private:
     // A fresh copy of a large book is gigabytes of the system's cache still to be written; the
     // first commit's sync would wait for all of it and charge it to whatever ran first.
     static void settle(const std::filesystem::path& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        ::fsync(fd);
-        ::close(fd);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return;
+        ::fsync(::fileno(file));
+        std::fclose(file);
     }
 
     static std::filesystem::path uniqueFolder() {
