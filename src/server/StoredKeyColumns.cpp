@@ -51,7 +51,7 @@ std::optional<Json> StoredKeyColumns::keyValue(const std::vector<std::string>& k
         const auto it = row.find(column);
         if (it == row.end() || it->is_null()) return std::nullopt;
         if (text.size() > 1) text += ',';
-        text += it->is_boolean() || it->is_number_float() ? comparable(*it).dump() : it->dump();
+        text += comparable(*it).dump();
     }
     text += ']';
     return Json(std::move(text));
