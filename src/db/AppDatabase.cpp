@@ -69,6 +69,7 @@ Database& AppDatabase::database() {
         // Summaries filled again at opening (a new layout, another time zone) can leave a log of
         // a hundred megabytes, through which every later read would look for its pages.
         db_->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        db_->copyLogInBackground();
     } catch (const std::exception& error) {
         AppLogger::i(std::string("Failed to open database: ") + error.what(), kAppDatabaseCaller);
         throw;

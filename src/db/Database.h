@@ -3,6 +3,7 @@
 #include "db/DbSession.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@ struct sqlite3;
 namespace qv {
 
 class Txn;
+class WalCheckpointer;
 
 // The one connection of the process. Its own statements (the shared connection) wait while a
 // transaction is open on another thread; run from the thread that holds the open transaction they
@@ -39,6 +41,11 @@ public:
     // True on the thread that holds this connection's open transaction.
     bool inTransactionOnThisThread() const;
 
+    // Once the file is in write-ahead-log mode: the log is copied back into the file on a thread
+    // of its own, so a commit that fills it does not wait for the copy and the disk's syncs.
+    // Nothing for a file in memory.
+    void copyLogInBackground();
+
 protected:
     void withHandle(const std::function<void(sqlite3*)>& work) override;
 
@@ -49,6 +56,7 @@ private:
     sqlite3* handle_ = nullptr;
     std::mutex mutex_;
     std::atomic<std::thread::id> txnOwner_{};
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 
     void refuseOnTxnThread(const char* what) const;
 };

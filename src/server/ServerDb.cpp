@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "db/SqliteLibrary.h"
-#include "server/WalCheckpointer.h"
+#include "db/WalCheckpointer.h"
 
 #include <sqlite3.h>
 

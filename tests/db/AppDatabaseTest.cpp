@@ -3,12 +3,16 @@
 #include "base/AppLogger.h"
 #include "db/AppSchema.h"
 #include "db/DbError.h"
+#include "db/WalCheckpointer.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -149,6 +153,42 @@ TEST_F(AppDatabaseTest, DatabasePathCreatesTheFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(files.folder() / "support" / "databases"));
     EXPECT_NE(logText().find("DB Path: " + (files.folder() / "support" / "databases").string()),
               std::string::npos);
+}
+
+// Once the commits have filled the log, it is copied back into the file without a commit
+// waiting for it, and starts over: a commit after that no longer lengthens it. Every row committed
+// before, during and after the copy is in the file when it is opened again, and the file is whole.
+TEST_F(AppDatabaseTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
+    const std::filesystem::path log = files.filePath() + "-wal";
+    Database& db = files.db();
+    db.execute("CREATE TABLE filler (id INTEGER PRIMARY KEY, body TEXT NOT NULL)");
+    const std::string body(8000, 'x');
+    int commits = 0;
+    const auto commit = [&] {
+        db.execute("INSERT INTO filler (body) VALUES (?)", {body});
+        ++commits;
+        return std::filesystem::file_size(log);
+    };
+    // Past the point where a commit would have copied the log itself: the commits go on meanwhile.
+    const std::uintmax_t pageSize = db.queryOne("PRAGMA page_size")->begin()->get<std::int64_t>();
+    const std::uintmax_t filled = (WalCheckpointer::kWakeFrames + 50) * pageSize;
+    std::uintmax_t size = 0;
+    while (commits < 5000 && (size = commit()) < filled) {
+    }
+    ASSERT_GE(size, filled) << "a commit copied the log back itself";
+    // Left to the commits, the log would grow until one of them copies it, far later.
+    bool startedOver = false;
+    for (int attempt = 0; attempt < 500 && !startedOver; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::uintmax_t now = commit();
+        startedOver = now == size;
+        size = now;
+    }
+    EXPECT_TRUE(startedOver) << "the log grew to " << size << " bytes";
+
+    AppDatabase::instance().setPath(files.filePath());  // closes the connection and its copier
+    EXPECT_EQ(files.db().queryOne("SELECT count(*) AS n FROM filler")->at("n").get<int>(), commits);
+    EXPECT_EQ(files.db().queryOne("PRAGMA integrity_check")->begin()->get<std::string>(), "ok");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "base/Uuid.h"
+#include "db/WalCheckpointer.h"
 #include "server/ServerDb.h"
-#include "server/WalCheckpointer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,9 @@ namespace qv {
 
 // Copies a database's write-ahead log back into its file on a thread of its own, through a
 // connection of its own. Left to SQLite, the commit that filled the log did the copy and its two
-// syncs, so every few pages of a large push waited for them. Should the copying fall behind, the
-// committing request copies again itself, so the log cannot grow without end.
+// syncs, so now and then one commit (a sale being saved, a page of a push) waited for the disk.
+// Should the copying fall behind, the committing connection copies again itself, so the log
+// cannot grow without end.
 class WalCheckpointer {
 public:
     // Frames in the log after a commit that wake the thread, and that make the commit copy itself.

@@ -1,4 +1,4 @@
-#include "server/WalCheckpointer.h"
+#include "db/WalCheckpointer.h"
 
 #include <sqlite3.h>
 
