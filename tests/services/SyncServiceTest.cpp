@@ -335,6 +335,40 @@ TEST_F(SyncServiceTest, APulledRowThisDatabaseCannotHoldIsKeptAsideAndTheRestApp
     EXPECT_TRUE(SyncIssues::forCompany("c1").empty());
 }
 
+// New rows are written many at a time; a page of more of them than one write takes, with a
+// row this database refuses among them, a row met twice and an update of a local row between
+// them, stores every other row, keeps the refused one aside and leaves the later version of the
+// row met twice.
+TEST_F(SyncServiceTest, ALargePageOfNewRowsIsStoredAroundTheRowItCannotHold) {
+    machine.db().insert("party", partyRow("c1", "mine", 10, "DEV", "Ravi Traders"));
+    machine.db().insert("party", partyRow("c1", "old", 10, "DEV", "Old Name"));
+    machine.db().execute("DELETE FROM sync_outbox");
+    SyncState::setLastPulledAt("c1", 50);
+    Json changes = Json::array();
+    std::int64_t at = 60;
+    for (int i = 0; i < 150; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        changes.push_back(change("party", id, "UPDATE", at++, 1, partyPayload(id, "Party " + id)));
+        if (i == 70) changes.push_back(change("party", "theirs", "UPDATE", at++, 1, partyPayload("theirs", "Ravi Traders")));
+        if (i == 90) changes.push_back(change("party", "old", "UPDATE", at++, 2, partyPayload("old", "New Name")));
+        if (i == 100) changes.push_back(change("party", "p95", "UPDATE", at++, 2, partyPayload("p95", "Twice")));
+    }
+    pullReplies.push_back(Json{{"changes", changes}});
+    EXPECT_TRUE(SyncService().sync("c1").isCompleted());
+
+    EXPECT_EQ(machine.db().queryOne("SELECT count(*) AS n FROM party WHERE party_id LIKE 'p%'")->at("n"), 150);
+    EXPECT_EQ(party("p149")["party_name"], "Party p149");
+    EXPECT_EQ(party("p95")["party_name"], "Twice");
+    EXPECT_EQ(party("p95")["sync_version"], 2);
+    EXPECT_EQ(party("old")["party_name"], "New Name");
+    // Its name was still taken when its row came: kept aside with the reason.
+    EXPECT_TRUE(party("theirs").is_null());
+    const auto issues = SyncIssues::forCompany("c1");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].reason, "Another party already has this party name");
+    EXPECT_TRUE(machine.db().query("SELECT 1 FROM sync_outbox WHERE table_name = 'party'").empty());
+}
+
 // A pulled page goes in as a whole, the way the server checked it: rows that swap or pass round
 // their unique values are stored together, and only what truly conflicts with a row of this
 // machine is kept aside, with every pulled row that would take a value it keeps.

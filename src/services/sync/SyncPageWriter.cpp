@@ -24,16 +24,41 @@ SyncPageWriter::SyncPageWriter(Txn& txn, std::string companyId)
     : txn_(txn), writer_(txn), companyId_(std::move(companyId)) {}
 
 void SyncPageWriter::upsert(const TableMetaEntry& table, const Json& row) {
+    // A key met again in the page waits for the rows before it, so that it finds its first version stored.
+    const auto key = row.is_object() ? row.find(table.primaryKey) : row.end();
+    const bool again = key != row.end() && key->is_string() && batch_.holds(table, key->get_ref<const std::string&>());
+    if (!again && writer_.isPlainNewRow(table, row)) {
+        if (!batch_.takes(table, row)) writeBatch();
+        batch_.add(table, row, key->get<std::string>());
+        if (batch_.full()) writeBatch();
+        return;
+    }
+    writeBatch();
+    upsertOne(table, row);
+}
+
+void SyncPageWriter::upsertOne(const TableMetaEntry& table, const Json& row) {
     if (!writer_.upsertOrConflict(table, row, companyId_)) return;
     waiting_.push_back(Waiting{&table, row, row[table.primaryKey].get<std::string>(), std::nullopt});
 }
 
+void SyncPageWriter::writeBatch() {
+    if (batch_.empty()) return;
+    // Refused as a whole, the rows go one by one, so that only those refused wait.
+    if (!writer_.insertAll(batch_)) {
+        for (std::size_t i = 0; i < batch_.ids().size(); ++i) upsertOne(batch_.table(), batch_.row(i));
+    }
+    batch_.clear();
+}
+
 void SyncPageWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                                  const Json& version, const Json& deviceId) {
+    writeBatch();
     writer_.markDeleted(table, rowId, updatedAt, version, deviceId);
 }
 
 void SyncPageWriter::finish() {
+    writeBatch();
     std::vector<Waiting> trying = std::move(waiting_);
     waiting_.clear();
     std::vector<Waiting> apart;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "services/sync/SyncInsertBatch.h"
 #include "services/sync/SyncRowWriter.h"
 
 #include <cstddef>
@@ -26,7 +27,9 @@ public:
     SyncPageWriter(Txn& txn, std::string companyId);
 
     // Stores the row by the rules of SyncRowWriter::upsertOrHold, or lets it wait for `finish`
-    // when a unique key or a reference refuses it as the rows stand now.
+    // when a unique key or a reference refuses it as the rows stand now. A new row may be written
+    // together with the new rows after it, by `finish` at the latest: the page is read back only
+    // once it is finished.
     void upsert(const TableMetaEntry& table, const Json& row);
     void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                      const Json& version, const Json& deviceId);
@@ -50,6 +53,10 @@ private:
         bool asideToNull = false;
     };
 
+    // Stores the row alone, or lets it wait.
+    void upsertOne(const TableMetaEntry& table, const Json& row);
+    // Writes the new rows gathered so far.
+    void writeBatch();
     // One try of the waiting rows with their local rows' values set aside; the rows refused still.
     std::vector<std::size_t> tryTogether(std::vector<Waiting>& rows);
     void setAside(Waiting& waiting);
@@ -62,6 +69,7 @@ private:
     Txn& txn_;
     SyncRowWriter writer_;
     std::string companyId_;
+    SyncInsertBatch batch_;
     std::vector<Waiting> waiting_;
     std::map<std::string, std::vector<UniqueKey>> uniqueKeys_;
 };

@@ -7,6 +7,7 @@
 #include "db/Txn.h"
 #include "db/sync/SyncHeldRows.h"
 #include "domain/AmountLimit.h"
+#include "services/sync/SyncInsertBatch.h"
 #include "services/sync/TableMeta.h"
 
 #include <sqlite3.h>
@@ -26,6 +27,12 @@ bool isKeyConflict(const DbError& error) {
 }
 
 std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+bool isPlain(const Json& row) {
+    return row.is_object() && std::none_of(row.begin(), row.end(), [](const Json& value) {
+        return value.is_boolean() || value.is_array() || value.is_object();
+    });
+}
 
 Json normalisedValue(const Json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
@@ -56,11 +63,41 @@ void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row)
     }
 }
 
+bool SyncRowWriter::isPlainNewRow(const TableMetaEntry& table, const Json& row) {
+    if (!isPlain(row)) return false;
+    requireColumns(table, row);
+    if (AmountLimit::rowError(row)) return false;
+    const auto key = row.find(table.primaryKey);
+    return key != row.end() && key->is_string() && localStand(table, *key, Json(nullptr)) == LocalStand::Absent;
+}
+
+bool SyncRowWriter::insertAll(const SyncInsertBatch& batch) {
+    const TableMetaEntry& table = batch.table();
+    std::string names;
+    std::string marks = "(";
+    for (const std::string& column : batch.columns()) {
+        names += (names.empty() ? "" : ", ") + quoted(column);
+        marks += marks.size() == 1 ? "?" : ", ?";
+    }
+    marks += ")";
+    std::string sql = "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES " + marks;
+    for (std::size_t i = 1; i < batch.ids().size(); ++i) sql += ", " + marks;
+    try {
+        txn_.execute(sql, batch.values());
+    } catch (const DbError& error) {
+        // The statement undid itself: none of the rows is written.
+        if (isKeyConflict(error)) return false;
+        throw;
+    }
+    if (mayHoldRows_) {
+        for (const std::string& rowId : batch.ids()) SyncHeldRows::release(txn_, table.name, rowId);
+    }
+    return true;
+}
+
 void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     // Most rows hold plain values only and are written as they came, not copied once more.
-    const bool plain = row.is_object() && std::none_of(row.begin(), row.end(), [](const Json& value) {
-        return value.is_boolean() || value.is_array() || value.is_object();
-    });
+    const bool plain = isPlain(row);
     const std::optional<Json> converted = plain ? std::nullopt : std::optional<Json>(normalised(row));
     const Json& values = plain ? row : *converted;
     requireColumns(table, values);

@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class SyncInsertBatch;
 class Txn;
 struct TableMetaEntry;
 
@@ -39,6 +40,14 @@ public:
     // caller: the database's reason comes back, and nothing is written or held for it.
     std::optional<std::string> upsertOrConflict(const TableMetaEntry& table, const Json& row,
                                                 const std::string& companyId);
+    // True when `upsert` would insert the row as it stands: its key is absent here, its values are
+    // plain (no booleans, lists or objects) and within the ceilings. Such rows of one table may be
+    // written together by `insertAll`. An unknown column fails as in `upsert`.
+    bool isPlainNewRow(const TableMetaEntry& table, const Json& row);
+    // Inserts the rows of the batch, each found by `isPlainNewRow`, by one statement, and lets go
+    // of any row held for their keys. False, with nothing written, when a unique key or a
+    // reference refuses any of them: the rows then go one by one.
+    bool insertAll(const SyncInsertBatch& batch);
     // Soft-deletes the row with that key, if there is one, by the version rule of `upsert`.
     void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
                      const Json& version, const Json& deviceId);

@@ -444,19 +444,25 @@ void SyncService::retryHeldRows(const std::string& companyId) {
 
 void SyncService::applyChanges(Json& changes, const std::string& companyId) {
     // The page is ordered by reference, not copied: a page is thousands of whole rows.
-    std::vector<Json*> ordered;
-    ordered.reserve(changes.size());
+    // Each change's place is read once, not at every comparison.
+    struct Place {
+        int priority;
+        std::int64_t updatedAt;
+        Json* change;
+    };
+    std::vector<Place> places;
+    places.reserve(changes.size());
     checkPulledPage(changes);
     for (Json& change : changes) {
-        priorityFor(change["table_name"]);
-        ordered.push_back(&change);
+        places.push_back(Place{priorityFor(change["table_name"]), change["updated_at"].get<std::int64_t>(), &change});
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Json* a, const Json* b) {
-        const int pa = priorityFor((*a)["table_name"]);
-        const int pb = priorityFor((*b)["table_name"]);
-        if (pa != pb) return pa < pb;
-        return (*a)["updated_at"].get<std::int64_t>() < (*b)["updated_at"].get<std::int64_t>();
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        return a.updatedAt < b.updatedAt;
     });
+    std::vector<Json*> ordered;
+    ordered.reserve(places.size());
+    for (const Place& place : places) ordered.push_back(place.change);
     AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
         SyncPageWriter writer(txn, companyId);
