@@ -5,14 +5,13 @@
 #include "db/DbError.h"
 #include "db/WalCheckpointer.h"
 #include "TestDatabase.h"
+#include "support/LogStartsOver.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace qv {
 namespace {
@@ -169,22 +168,12 @@ TEST_F(AppDatabaseTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
         ++commits;
         return std::filesystem::file_size(log);
     };
-    // Past the point where a commit would have copied the log itself: the commits go on meanwhile.
+    // Past the point where a commit would have copied the log itself, the commits go on meanwhile;
+    // left to them, the log would grow until one of them copies it, far later.
     const std::uintmax_t pageSize = db.queryOne("PRAGMA page_size")->begin()->get<std::int64_t>();
-    const std::uintmax_t filled = (WalCheckpointer::kWakeFrames + 50) * pageSize;
-    std::uintmax_t size = 0;
-    while (commits < 5000 && (size = commit()) < filled) {
-    }
-    ASSERT_GE(size, filled) << "a commit copied the log back itself";
-    // Left to the commits, the log would grow until one of them copies it, far later.
-    bool startedOver = false;
-    for (int attempt = 0; attempt < 500 && !startedOver; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::uintmax_t now = commit();
-        startedOver = now == size;
-        size = now;
-    }
-    EXPECT_TRUE(startedOver) << "the log grew to " << size << " bytes";
+    const test::LogRun run = test::fillLogUntilItStartsOver(commit, (WalCheckpointer::kWakeFrames + 50) * pageSize);
+    ASSERT_TRUE(run.filled) << "a commit copied the log back itself";
+    EXPECT_TRUE(run.startedOver) << "the log grew to " << run.size << " bytes";
 
     AppDatabase::instance().setPath(files.filePath());  // closes the connection and its copier
     EXPECT_EQ(files.db().queryOne("SELECT count(*) AS n FROM filler")->at("n").get<int>(), commits);

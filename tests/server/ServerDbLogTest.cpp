@@ -1,13 +1,12 @@
 #include "base/Uuid.h"
 #include "db/WalCheckpointer.h"
 #include "server/ServerDb.h"
+#include "support/LogStartsOver.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace qv::test {
 namespace {
@@ -35,18 +34,10 @@ TEST(ServerDbLogTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
             ++commits;
             return fs::file_size(log);
         };
-        while (commit() < std::uintmax_t{WalCheckpointer::kWakeFrames + 50} * 16384) {
-        }
+        const LogRun run = fillLogUntilItStartsOver(commit, std::uintmax_t{WalCheckpointer::kWakeFrames + 50} * 16384);
+        ASSERT_TRUE(run.filled) << "a commit copied the log back itself";
         // Left to the commits, the log would grow until one of them copies it, far later.
-        bool startedOver = false;
-        std::uintmax_t size = fs::file_size(log);
-        for (int attempt = 0; attempt < 500 && !startedOver; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const std::uintmax_t now = commit();
-            startedOver = now == size;
-            size = now;
-        }
-        EXPECT_TRUE(startedOver) << "the log grew to " << size << " bytes";
+        EXPECT_TRUE(run.startedOver) << "the log grew to " << run.size << " bytes";
     }
     {
         ServerDb db(path.string());
