@@ -106,7 +106,10 @@ ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, con
 ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
     : limits_(limits), serve_(std::move(serve)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });
-    for (int i = 0; i < limits_.maxConnections; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < limits_.maxConnections; ++i) {
+        Worker& worker = *workerCalls_.emplace_back(std::make_unique<Worker>());
+        workers_.emplace_back([this, &worker] { work(worker); });
+    }
 }
 
 ConnectionGate::~ConnectionGate() {
@@ -144,7 +147,7 @@ void ConnectionGate::stop() {
     }
     const std::uint64_t one = 1;
     (void)::write(wake_, &one, sizeof(one));
-    queued_.notify_all();
+    for (const auto& worker : workerCalls_) worker->wake.notify_one();
     watcher_.join();
     for (std::thread& worker : workers_) worker.join();
     for (const Waiting& left : incoming_) ::close(left.sock);
@@ -305,19 +308,30 @@ void ConnectionGate::dispatch(Waiting waiting) {
         // server is busy.
         if (static_cast<int>(whole_.size()) < limits_.maxWaiting) {
             whole_.push_back(std::move(waiting));
-            queued_.notify_one();
+            if (!idle_.empty()) {
+                Worker* worker = idle_.back();
+                idle_.pop_back();
+                worker->called = true;
+                worker->wake.notify_one();
+            }
             return;
         }
     }
     answerAndClose(waiting.sock, "503 Service Unavailable", kBusyBody);
 }
 
-void ConnectionGate::work() {
+void ConnectionGate::work(Worker& self) {
     for (;;) {
         Waiting next;
         {
             std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return stopping_ || !whole_.empty(); });
+            // A worker just done takes a queued request at once; called but beaten to it by
+            // such a one, it waits again.
+            while (!stopping_ && whole_.empty()) {
+                idle_.push_back(&self);
+                self.wake.wait(lock, [&] { return stopping_ || self.called; });
+                self.called = false;
+            }
             if (stopping_) return;
             next = std::move(whole_.front());
             whole_.pop_front();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -106,7 +107,12 @@ private:
     void dispatch(Waiting waiting);
     // Hands a connection back from a worker to the watching thread.
     void handBack(Waiting waiting);
-    void work();
+    // One worker's call to take a whole request.
+    struct Worker {
+        std::condition_variable wake;
+        bool called = false;
+    };
+    void work(Worker& self);
 
     const ConnectionLimits limits_;
     const Serve serve_;
@@ -122,10 +128,14 @@ private:
     std::vector<char> chunk_;
 
     std::mutex queueMutex_;
-    std::condition_variable queued_;
     std::deque<Waiting> whole_;
+    // The workers waiting for a request, the one that finished last at the back: it takes the
+    // next request, with its heap and caches still warm. Handed round all of them in turn, each
+    // request would meet a heap that had sat idle and gone cold.
+    std::vector<Worker*> idle_;
 
     std::thread watcher_;
+    std::vector<std::unique_ptr<Worker>> workerCalls_;
     std::vector<std::thread> workers_;
 };
 
