@@ -80,7 +80,7 @@ ServerApp::ServerApp(ServerAppOptions options)
 ServerApp::~ServerApp() { stop(); }
 
 void ServerApp::route(const std::string& path, int successStatus, Handler handler) {
-    routeText(path, successStatus, [handler = std::move(handler)](const Json& body, const httplib::Request& request) {
+    routeText(path, successStatus, [handler = std::move(handler)](Json& body, const httplib::Request& request) {
         return handler(body, request).dump();
     });
 }
@@ -107,7 +107,8 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
         }
         if (takeInjectedFailure(path, response)) return;
         try {
-            replyText(response, successStatus, handler(parseBody(text), request));
+            Json body = parseBody(text);
+            replyText(response, successStatus, handler(body, request));
         } catch (const ServerError& error) {
             replyError(response, error.status(), error.what());
         } catch (const std::exception& error) {
@@ -137,20 +138,20 @@ std::size_t ServerApp::bodyLimit(const std::string& path) const {
 }
 
 void ServerApp::routeAuthed(const std::string& path, int successStatus,
-                            std::function<Json(ServerStore&, const Session&, const Json&)> call,
+                            std::function<Json(ServerStore&, const Session&, Json&)> call,
                             std::size_t maxBodyBytes) {
     routeAuthedText(path, successStatus, [call = std::move(call)](ServerStore& store, const Session& session,
-                                                                  const Json& body) {
+                                                                  Json& body) {
         return call(store, session, body).dump();
     }, maxBodyBytes);
 }
 
 void ServerApp::routeAuthedText(const std::string& path, int successStatus,
-                                std::function<std::string(ServerStore&, const Session&, const Json&)> call,
+                                std::function<std::string(ServerStore&, const Session&, Json&)> call,
                                 std::size_t maxBodyBytes) {
     authedPaths_.insert(path);
     bodyLimits_[path] = maxBodyBytes;
-    routeText(path, successStatus, [this, call](const Json& body, const httplib::Request& request) {
+    routeText(path, successStatus, [this, call](Json& body, const httplib::Request& request) {
         const Session session = store_.authenticate(request.get_header_value("Authorization"));
         return call(store_, session, body);
     });

@@ -61,18 +61,19 @@ private:
     };
     // Bodies of the other session endpoints; read only once the token is checked.
     static constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
-    using Handler = std::function<Json(const Json& body, const httplib::Request& request)>;
+    // The body is the handler's own: one may take its parts rather than copy them.
+    using Handler = std::function<Json(Json& body, const httplib::Request& request)>;
     // Answers the reply's JSON text itself, for replies written without building a document.
-    using TextHandler = std::function<std::string(const Json& body, const httplib::Request& request)>;
+    using TextHandler = std::function<std::string(Json& body, const httplib::Request& request)>;
 
     void routes();
     void route(const std::string& path, int successStatus, Handler handler);
     void routeText(const std::string& path, int successStatus, TextHandler handler);
     void routeAuthed(const std::string& path, int successStatus,
-                     std::function<Json(ServerStore&, const Session&, const Json&)> call,
+                     std::function<Json(ServerStore&, const Session&, Json&)> call,
                      std::size_t maxBodyBytes = kMaxBodyBytes);
     void routeAuthedText(const std::string& path, int successStatus,
-                         std::function<std::string(ServerStore&, const Session&, const Json&)> call,
+                         std::function<std::string(ServerStore&, const Session&, Json&)> call,
                          std::size_t maxBodyBytes = kMaxBodyBytes);
     // The largest body a path takes.
     std::size_t bodyLimit(const std::string& path) const;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <cctype>
 #include <regex>
+#include <utility>
 
 namespace qv {
 
@@ -436,7 +437,7 @@ std::optional<std::string> ServerStore::changeFault(const SyncTableInfo& table, 
     return std::nullopt;
 }
 
-std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(const Json& change, std::int64_t stamp, PushPage& page) {
+std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(Json& change, std::int64_t stamp, PushPage& page) {
     StoredKeyCheck::PageRow entry;
     entry.table = SyncTableList::find(change["table_name"].get<std::string>());
     entry.rowId = change["row_id"];
@@ -456,7 +457,7 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(const Json& change, 
 
     // The row as it will be stored: the server sets the key, the version and the stamp, and
     // fills the creation time and device where the payload has none.
-    Json& row = entry.row = change["payload"];
+    Json& row = entry.row = std::move(change["payload"]);
     row[table.primaryKey] = entry.rowId;
     row["updated_at"] = stamp;
     row["sync_version"] = version;
@@ -473,23 +474,19 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(const Json& change, 
     return entry;
 }
 
-Json ServerStore::push(const Session& session, const Json& body) {
+Json ServerStore::push(const Session& session, Json& body) {
     const std::string companyId = companyIdOf(body, "company_id");
     if (!body.contains("changes") || !body["changes"].is_array()) throw ServerError(400, "changes must be a list");
-    const Json& sent = body["changes"];
-    if (static_cast<std::int64_t>(sent.size()) > kMaxPushChanges) {
+    Json& changes = body["changes"];
+    if (static_cast<std::int64_t>(changes.size()) > kMaxPushChanges) {
         throw ServerError(400, "Too many changes in one request");
     }
-    // A page is copied only when a payload arrives as JSON text and must be decoded.
-    std::optional<Json> decoded;
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        const Json& change = sent[i];
-        if (change.is_object() && change.contains("payload") && change["payload"].is_string()) {
-            if (!decoded) decoded = sent;
-            (*decoded)[i]["payload"] = JsonBody::parse(change["payload"].get<std::string>());
-        }
+    // A payload may arrive as JSON text; it is decoded in its place.
+    for (Json& change : changes) {
+        if (!change.is_object()) continue;
+        const auto payload = change.find("payload");
+        if (payload != change.end() && payload->is_string()) *payload = JsonBody::parse(payload->get<std::string>());
     }
-    const Json& changes = decoded ? *decoded : sent;
 
     auto lock = db_.lock();
     requireCompany(session, companyId);
@@ -510,14 +507,14 @@ Json ServerStore::push(const Session& session, const Json& body) {
         std::map<std::pair<std::string, std::string>, std::size_t> places;
         {
             ClientRowCheck::Trial trial(rowCheck_);
-            for (const auto& change : changes) {
+            for (auto& change : changes) {
                 auto entry = pageRow(change, stamp, page);
                 if (!entry) continue;
                 const auto [place, first] = places.emplace(std::make_pair(entry->table->name, entry->rowId), rows.size());
                 if (first) {
                     rows.push_back(std::move(*entry));
                     sources.push_back(&change);
-                } else if (change["row_version"] >= (*sources[place->second])["row_version"]) {
+                } else if (std::as_const(change)["row_version"] >= (*sources[place->second])["row_version"]) {
                     rows[place->second] = std::move(*entry);
                     sources[place->second] = &change;
                 }

@@ -70,7 +70,8 @@ public:
     Json createCompany(const Session& session, const Json& body);
     Json closeFinancialYear(const Session& session, const Json& body);
 
-    Json push(const Session& session, const Json& body);
+    // Takes the payloads out of `body` as it stores them.
+    Json push(const Session& session, Json& body);
     // The reply's JSON text: the stored rows go out as they were stored.
     std::string pull(const Session& session, const Json& body);
     Json bootstrap(const Session& session, const Json& body);
@@ -107,8 +108,9 @@ private:
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
     // The change's row as the page would store it, refused already when its change or the row
-    // itself is at fault; nothing when the stored row is newer and the change is passed over.
-    std::optional<StoredKeyCheck::PageRow> pageRow(const Json& change, std::int64_t stamp, PushPage& page);
+    // itself is at fault; nothing when the stored row is newer and the change is passed over. The
+    // change's payload becomes the row: it is not left in the change.
+    std::optional<StoredKeyCheck::PageRow> pageRow(Json& change, std::int64_t stamp, PushPage& page);
     // What is wrong with the change's version, times or device; nothing when they are sound.
     static std::optional<std::string> changeFault(const SyncTableInfo& table, const Json& change);
     void checkChange(const Session& session, const std::string& companyId, const Json& change, PushPage& page);
