@@ -1,6 +1,7 @@
 #include "server/JsonBody.h"
 
 #include "base/JsonDepth.h"
+#include "base/JsonReader.h"
 #include "server/ServerError.h"
 
 namespace qv {
@@ -11,7 +12,7 @@ Json JsonBody::parse(const std::string& text) {
         throw ServerError(400, JsonDepth::exceeds(text, kMaxDepth) ? "The request body is nested too deeply"
                                                                    : "The request body holds too many values");
     }
-    return Json::parse(text, nullptr, false);
+    return JsonReader::parse(text);
 }
 
 std::optional<std::string> JsonBody::text(const Json& body, const char* key) {

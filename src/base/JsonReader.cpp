@@ -1,0 +1,93 @@
+#include "base/JsonReader.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+// Builds the value from the parser's events. An open array grows in place (its elements move);
+// an open object's members wait in a vector of their own until it closes.
+class TreeBuilder {
+public:
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
+    bool string(Json::string_t& value) { return add(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) {
+        open_.emplace_back();
+        open_.back().isObject = true;
+        return true;
+    }
+    bool key(Json::string_t& name) {
+        open_.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        Open closing = std::move(open_.back());
+        open_.pop_back();
+        Json object(Json::value_t::object);
+        auto& members = object.get_ref<Json::object_t&>();
+        members.reserve(closing.members.size());
+        for (auto& [name, value] : closing.members) {
+            const auto same = members.find(name);
+            if (same != members.end()) {
+                same->second = std::move(value);
+            } else {
+                members.emplace_back(std::move(name), std::move(value));
+            }
+        }
+        return add(std::move(object));
+    }
+    bool start_array(std::size_t) {
+        open_.emplace_back();
+        open_.back().array = Json(Json::value_t::array);
+        return true;
+    }
+    bool end_array() {
+        Json array = std::move(open_.back().array);
+        open_.pop_back();
+        return add(std::move(array));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Json take() { return std::move(root_); }
+
+private:
+    struct Open {
+        bool isObject = false;
+        Json array;
+        std::string key;
+        std::vector<std::pair<std::string, Json>> members;
+    };
+
+    bool add(Json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+        } else if (open_.back().isObject) {
+            open_.back().members.emplace_back(std::move(open_.back().key), std::move(value));
+        } else {
+            open_.back().array.get_ref<Json::array_t&>().push_back(std::move(value));
+        }
+        return true;
+    }
+
+    std::vector<Open> open_;
+    Json root_;
+};
+
+}  // namespace
+
+Json JsonReader::parse(const std::string& text) {
+    TreeBuilder builder;
+    if (!Json::sax_parse(text, &builder)) return Json(Json::value_t::discarded);
+    return builder.take();
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#include "base/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qv {
+namespace {
+
+// The reader must give what Json::parse gives, member order and kinds of number included.
+TEST(JsonReaderTest, ReadsEveryTextAsJsonParseDoes) {
+    std::string wide = "{";
+    for (int i = 0; i < 300; ++i) wide += (i ? ",\"c" : "\"c") + std::to_string(i) + "\":[" + std::to_string(i) + ",{\"n\":null}]";
+    wide += "}";
+    const std::string texts[] = {
+        "null", "true", "0", "-12", "18446744073709551615", "9223372036854775807", "-9223372036854775808",
+        "1.5e3", "\"caf\\u00e9 \\\"quoted\\\" \\n\"", "[]", "{}", "[[],{},[[1]]]",
+        R"({"party_name":"A","nested":{"z":1,"a":[true,false,null]},"amount":12.25})",
+        // A member named twice keeps its first place and its last value.
+        R"({"a":1,"b":2,"a":{"x":3}})",
+        R"([{"k":1,"k":2},{"k":3}])",
+        wide,
+        "  {\"spaced\" : [ 1 , 2 ] }  ",
+    };
+    for (const std::string& text : texts) {
+        const Json expected = Json::parse(text);
+        const Json read = JsonReader::parse(text);
+        EXPECT_EQ(read, expected) << text;
+        EXPECT_EQ(read.dump(), expected.dump()) << text;
+        EXPECT_EQ(read.type(), expected.type()) << text;
+    }
+    EXPECT_EQ(JsonReader::parse(R"({"a":1,"b":2,"a":3})").dump(), R"({"a":3,"b":2})");
+}
+
+TEST(JsonReaderTest, TextThatIsNotJsonIsDiscarded) {
+    const std::string texts[] = {"", "   ", "{", "[1,2", "{\"a\":}", "{\"a\":1}x", "nul", "[1,]", "{'a':1}", "\"open"};
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(JsonReader::parse(text).is_discarded()) << text;
+        EXPECT_TRUE(Json::parse(text, nullptr, false).is_discarded()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace qv
