@@ -107,8 +107,8 @@ ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
     : limits_(limits), serve_(std::move(serve)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });
     for (int i = 0; i < limits_.maxConnections; ++i) {
-        Worker& worker = *workerCalls_.emplace_back(std::make_unique<Worker>());
-        workers_.emplace_back([this, &worker] { work(worker); });
+        Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+        worker.thread = std::thread([this, &worker] { work(worker); });
     }
 }
 
@@ -147,9 +147,9 @@ void ConnectionGate::stop() {
     }
     const std::uint64_t one = 1;
     (void)::write(wake_, &one, sizeof(one));
-    for (const auto& worker : workerCalls_) worker->wake.notify_one();
+    for (const auto& worker : workers_) worker->wake.notify_one();
     watcher_.join();
-    for (std::thread& worker : workers_) worker.join();
+    for (const auto& worker : workers_) worker->thread.join();
     for (const Waiting& left : incoming_) ::close(left.sock);
     for (const Waiting& left : whole_) ::close(left.sock);
     incoming_.clear();

@@ -107,10 +107,11 @@ private:
     void dispatch(Waiting waiting);
     // Hands a connection back from a worker to the watching thread.
     void handBack(Waiting waiting);
-    // One worker's call to take a whole request.
+    // A worker thread and its call to take a whole request.
     struct Worker {
         std::condition_variable wake;
         bool called = false;
+        std::thread thread;
     };
     void work(Worker& self);
 
@@ -135,8 +136,7 @@ private:
     std::vector<Worker*> idle_;
 
     std::thread watcher_;
-    std::vector<std::unique_ptr<Worker>> workerCalls_;
-    std::vector<std::thread> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace qv

@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -27,6 +29,20 @@ bool isKeyConflict(const DbError& error) {
 }
 
 std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+// "INSERT INTO t (a, b) VALUES (?, ?), (?, ?)": `rows` rows of the columns.
+std::string insertSql(const std::string& table, const std::vector<std::string>& columns, std::size_t rows) {
+    std::string names;
+    std::string marks = "(";
+    for (const std::string& column : columns) {
+        names += (names.empty() ? "" : ", ") + quoted(column);
+        marks += marks.size() == 1 ? "?" : ", ?";
+    }
+    marks += ")";
+    std::string sql = "INSERT INTO " + quoted(table) + " (" + names + ") VALUES " + marks;
+    for (std::size_t i = 1; i < rows; ++i) sql += ", " + marks;
+    return sql;
+}
 
 bool isPlain(const Json& row) {
     return row.is_object() && std::none_of(row.begin(), row.end(), [](const Json& value) {
@@ -73,17 +89,8 @@ bool SyncRowWriter::isPlainNewRow(const TableMetaEntry& table, const Json& row) 
 
 bool SyncRowWriter::insertAll(const SyncInsertBatch& batch) {
     const TableMetaEntry& table = batch.table();
-    std::string names;
-    std::string marks = "(";
-    for (const std::string& column : batch.columns()) {
-        names += (names.empty() ? "" : ", ") + quoted(column);
-        marks += marks.size() == 1 ? "?" : ", ?";
-    }
-    marks += ")";
-    std::string sql = "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES " + marks;
-    for (std::size_t i = 1; i < batch.ids().size(); ++i) sql += ", " + marks;
     try {
-        txn_.execute(sql, batch.values());
+        txn_.execute(insertSql(table.name, batch.columns(), batch.ids().size()), batch.values());
     } catch (const DbError& error) {
         // The statement undid itself: none of the rows is written.
         if (isKeyConflict(error)) return false;
@@ -107,15 +114,13 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     const Json version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
     const LocalStand local = localStand(table, key, version);
     if (local == LocalStand::Absent) {
-        std::string names;
-        std::string marks;
+        std::vector<std::string> columns;
         Json args = Json::array();
         for (const auto& [column, value] : values.items()) {
-            names += (args.empty() ? "" : ", ") + quoted(column);
-            marks += args.empty() ? "?" : ", ?";
+            columns.push_back(column);
             args.push_back(value);
         }
-        txn_.execute("INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")", args);
+        txn_.execute(insertSql(table.name, columns, 1), args);
         return;
     }
     if (local == LocalStand::Keeps) return;
