@@ -4,9 +4,27 @@
 
 namespace qv {
 
+namespace {
+
+std::int64_t pageSize(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t bytes = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        bytes = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return bytes > 0 ? bytes : 4096;
+}
+
+}  // namespace
+
 WalCheckpointer::WalCheckpointer(sqlite3* db, sqlite3* own) : db_(db), own_(own) {
     // A connection finds the log only once it has read the file; until then it has none to copy.
     sqlite3_exec(own_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const std::int64_t pageBytes = pageSize(own_);
+    wakeFrames_ = static_cast<int>(kWakeBytes / pageBytes);
+    inlineFrames_ = static_cast<int>(kInlineBytes / pageBytes);
     // Replaces SQLite's own copying at the end of a commit.
     sqlite3_wal_hook(db_, &WalCheckpointer::afterCommit, this);
     thread_ = std::thread([this] { run(); });
@@ -22,15 +40,23 @@ WalCheckpointer::~WalCheckpointer() {
     thread_.join();
     sqlite3_close(own_);
     // Back to SQLite's own copying for whatever the connection still commits.
-    sqlite3_wal_autocheckpoint(db_, kWakeFrames);
+    sqlite3_wal_autocheckpoint(db_, wakeFrames_);
 }
 
 int WalCheckpointer::afterCommit(void* self, sqlite3* db, const char* schema, int frames) {
     auto& checkpointer = *static_cast<WalCheckpointer*>(self);
-    if (frames >= kInlineFrames) {
+    int copied = checkpointer.copiedFrames_.load(std::memory_order_relaxed);
+    if (frames < copied) {
+        // The log started over: nothing in it is copied yet. Left alone should the thread have
+        // copied since, from the new log.
+        checkpointer.copiedFrames_.compare_exchange_strong(copied, 0, std::memory_order_relaxed);
+        copied = 0;
+    }
+    const int uncopied = frames - copied;
+    if (frames >= checkpointer.inlineFrames_) {
         // Busy (the thread is copying) or not, the commit stands; the next one tries again.
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (frames >= kWakeFrames) {
+    } else if (uncopied >= checkpointer.wakeFrames_) {
         {
             std::lock_guard lock(checkpointer.mutex_);
             checkpointer.due_ = true;
@@ -47,10 +73,33 @@ void WalCheckpointer::run() {
         if (stopping_) return;
         due_ = false;
         lock.unlock();
-        // Passive: it copies what it can without waiting for, or holding up, the requests.
-        sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        catchUp();
         lock.lock();
     }
+}
+
+void WalCheckpointer::catchUp() {
+    // The log starts over only if a commit finds all of it copied. A pass copies the log as it
+    // was when the pass began; what was committed meanwhile waits for the next pass, which
+    // comes at once, until one finds nothing more to copy (a pass with nothing to copy does not
+    // sync) or a reader of old frames holds it back.
+    int copiedBefore = -1;
+    for (;;) {
+        int logFrames = 0;
+        int copied = 0;
+        // Passive: it copies what it can without waiting for, or holding up, the commits.
+        if (sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK) {
+            return;
+        }
+        copiedFrames_.store(copied, std::memory_order_relaxed);
+        if (copied == copiedBefore || stopRequested()) return;
+        copiedBefore = copied;
+    }
+}
+
+bool WalCheckpointer::stopRequested() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 }  // namespace qv

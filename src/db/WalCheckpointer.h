@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -15,9 +17,11 @@ namespace qv {
 // cannot grow without end.
 class WalCheckpointer {
 public:
-    // Frames in the log after a commit that wake the thread, and that make the commit copy itself.
-    static constexpr int kWakeFrames = 1000;
-    static constexpr int kInlineFrames = 4000;
+    // Log written since the last copy that wakes the thread, and log that makes a commit copy
+    // itself. Each time the log starts over, the commit that starts it syncs the log's new
+    // header and waits for that; a long log makes that rare.
+    static constexpr std::int64_t kWakeBytes = 32 << 20;
+    static constexpr std::int64_t kInlineBytes = 128 << 20;
 
     // Watches the commits of `db` and copies through `own`, a second connection to the same
     // file, which it closes when it ends.
@@ -29,9 +33,16 @@ public:
 private:
     static int afterCommit(void* self, sqlite3* db, const char* schema, int frames);
     void run();
+    void catchUp();
+    bool stopRequested();
 
     sqlite3* db_;
     sqlite3* own_ = nullptr;
+    int wakeFrames_ = 0;
+    int inlineFrames_ = 0;
+    // Frames of the log copied by the thread's last pass; a log that started over since holds
+    // fewer frames than that, none of them copied.
+    std::atomic<int> copiedFrames_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false;
