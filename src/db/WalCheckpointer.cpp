@@ -45,18 +45,12 @@ WalCheckpointer::~WalCheckpointer() {
 
 int WalCheckpointer::afterCommit(void* self, sqlite3* db, const char* schema, int frames) {
     auto& checkpointer = *static_cast<WalCheckpointer*>(self);
-    int copied = checkpointer.copiedFrames_.load(std::memory_order_relaxed);
-    if (frames < copied) {
-        // The log started over: nothing in it is copied yet. Left alone should the thread have
-        // copied since, from the new log.
-        checkpointer.copiedFrames_.compare_exchange_strong(copied, 0, std::memory_order_relaxed);
-        copied = 0;
-    }
-    const int uncopied = frames - copied;
+    // Until the log starts over, every commit wakes the thread again: a pass copies the log as
+    // it was when the pass began, and the log starts over only once a commit finds all of it copied.
     if (frames >= checkpointer.inlineFrames_) {
         // Busy (the thread is copying) or not, the commit stands; the next one tries again.
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (uncopied >= checkpointer.wakeFrames_) {
+    } else if (frames >= checkpointer.wakeFrames_) {
         {
             std::lock_guard lock(checkpointer.mutex_);
             checkpointer.due_ = true;
@@ -73,33 +67,10 @@ void WalCheckpointer::run() {
         if (stopping_) return;
         due_ = false;
         lock.unlock();
-        catchUp();
+        // Passive: it copies what it can without waiting for, or holding up, the requests.
+        sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
     }
-}
-
-void WalCheckpointer::catchUp() {
-    // The log starts over only if a commit finds all of it copied. A pass copies the log as it
-    // was when the pass began; what was committed meanwhile waits for the next pass, which
-    // comes at once, until one finds nothing more to copy (a pass with nothing to copy does not
-    // sync) or a reader of old frames holds it back.
-    int copiedBefore = -1;
-    for (;;) {
-        int logFrames = 0;
-        int copied = 0;
-        // Passive: it copies what it can without waiting for, or holding up, the commits.
-        if (sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK) {
-            return;
-        }
-        copiedFrames_.store(copied, std::memory_order_relaxed);
-        if (copied == copiedBefore || stopRequested()) return;
-        copiedBefore = copied;
-    }
-}
-
-bool WalCheckpointer::stopRequested() {
-    std::lock_guard lock(mutex_);
-    return stopping_;
 }
 
 }  // namespace qv

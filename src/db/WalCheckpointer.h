@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,9 +16,9 @@ namespace qv {
 // cannot grow without end.
 class WalCheckpointer {
 public:
-    // Log written since the last copy that wakes the thread, and log that makes a commit copy
-    // itself. Each time the log starts over, the commit that starts it syncs the log's new
-    // header and waits for that; a long log makes that rare.
+    // A log this long after a commit wakes the thread, and makes the commit copy it itself past
+    // the second size. Each time the log starts over, the commit that starts it syncs the log's
+    // new header and waits for that; a long log makes that rare.
     static constexpr std::int64_t kWakeBytes = 32 << 20;
     static constexpr std::int64_t kInlineBytes = 128 << 20;
 
@@ -33,16 +32,11 @@ public:
 private:
     static int afterCommit(void* self, sqlite3* db, const char* schema, int frames);
     void run();
-    void catchUp();
-    bool stopRequested();
 
     sqlite3* db_;
     sqlite3* own_ = nullptr;
     int wakeFrames_ = 0;
     int inlineFrames_ = 0;
-    // Frames of the log copied by the thread's last pass; a log that started over since holds
-    // fewer frames than that, none of them copied.
-    std::atomic<int> copiedFrames_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false;

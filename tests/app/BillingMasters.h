@@ -33,8 +33,8 @@ struct BillingItem {
     std::int64_t salePaise = 0;  // bought at half of it
     std::string openingStock;
     std::int64_t gstRate = 1800;  // basis points
-    std::optional<std::string> discountType;
-    std::optional<std::string> packUnit;
+    std::optional<std::string> discountType{};
+    std::optional<std::string> packUnit{};
     std::int64_t packSize = 0;
     std::optional<std::string> hsn{};
 };

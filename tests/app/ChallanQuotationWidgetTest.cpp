@@ -66,7 +66,7 @@ protected:
     List* shownList() {
         EXPECT_TRUE(waitForWorkers());
         auto* list = qobject_cast<List*>(window()->contentScreen());
-        if (list != nullptr) EXPECT_TRUE(waitUntil([list] { return !list->pane()->loading() && waitForWorkers(); }));
+        if (list != nullptr) { EXPECT_TRUE(waitUntil([list] { return !list->pane()->loading() && waitForWorkers(); })); }
         return list;
     }
 

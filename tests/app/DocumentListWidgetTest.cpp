@@ -289,7 +289,7 @@ TEST_F(DocumentListWidgetTest, PostedCardsSaveAndPrintTheirDocumentUnderTheLists
         QTest::mouseClick(print, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && waitForWorkers() && print->isEnabled(); }));
         EXPECT_EQ(hooks.printCalls, 1);
-        if (PdfTestHooks::hasPdfToText()) EXPECT_NE(PdfTestHooks::pdfText(path).find(c.number), std::string::npos);
+        if (PdfTestHooks::hasPdfToText()) { EXPECT_NE(PdfTestHooks::pdfText(path).find(c.number), std::string::npos); }
     }
 }
 

@@ -285,7 +285,7 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
     EXPECT_EQ(qv::SnackBar::current(main), QStringLiteral("Company created successfully"));
     EXPECT_EQ(main->selectedCompany()->companyId, firstId);  // a new company is listed, not selected
     for (const qv::Company& c : main->companies()) {
-        if (c.companyId != firstId) EXPECT_EQ(c.companyState, std::optional<std::string>("Maharashtra"));
+        if (c.companyId != firstId) { EXPECT_EQ(c.companyState, std::optional<std::string>("Maharashtra")); }
     }
 
     const qv::Company second = main->companies()[0].companyId == firstId ? main->companies()[1] : main->companies()[0];

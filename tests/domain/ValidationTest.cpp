@@ -132,6 +132,6 @@ TEST(ValidationTest, GstinNamesItsStateAndAChosenStateMustAgree) {
     for (const auto& [gstin, state, mismatch] : cases) {
         const std::optional<std::string> message = Validation::gstinStateMismatch(gstin, state);
         EXPECT_EQ(message.has_value(), mismatch) << gstin << " / " << state;
-        if (mismatch) EXPECT_EQ(*message, "GSTIN does not match the state");
+        if (mismatch) { EXPECT_EQ(*message, "GSTIN does not match the state"); }
     }
 }

@@ -220,7 +220,8 @@ TEST_F(EDocumentRegistryTest, AnEwayBillIsNumberedAndRunsOneDayPerTwoHundredKilo
     std::set<std::string> numbers;
     int doc = 0;
     for (const auto& [distance, days] : cases) {
-        const Reply reply = ewb("generate", registryEwayPayload("INV/" + std::to_string(++doc), distance), "d" + std::to_string(doc));
+        ++doc;
+        const Reply reply = ewb("generate", registryEwayPayload("INV/" + std::to_string(doc), distance), "d" + std::to_string(doc));
         ASSERT_EQ(reply.status, 200) << reply.body.dump();
         const Json& row = reply.body["ewaybill"];
         EXPECT_EQ(row["valid_upto"], endOfToday + days * dayMs) << distance;

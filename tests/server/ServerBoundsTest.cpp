@@ -387,7 +387,7 @@ TEST_F(ServerBoundsTest, AHeaderFloodIsCutOffWithinItsBound) {
         while (sent < (std::size_t{64} << 20) && flood.send(block)) sent += block.size();
         EXPECT_LT(sent, std::size_t{16} << 20);
         const std::string answer = flood.answer();
-        if (!answer.empty()) EXPECT_NE(statusLine(answer).find(c.status), std::string::npos) << statusLine(answer);
+        if (!answer.empty()) { EXPECT_NE(statusLine(answer).find(c.status), std::string::npos) << statusLine(answer); }
     }
 }
 
@@ -425,8 +425,8 @@ TEST_F(ServerBoundsTest, HeadsJustInsideTheBoundsAreAnsweredAndJustPastThem431) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines ? std::to_string(c.lines) + " lines" : std::to_string(c.bytes) + " bytes");
         const std::string head = c.lines ? ofLines(c.lines) : ofBytes(c.bytes);
-        if (c.lines) ASSERT_EQ(std::count(head.begin(), head.end(), '\n'), c.lines);
-        if (c.bytes) ASSERT_EQ(head.size(), c.bytes);
+        if (c.lines) { ASSERT_EQ(std::count(head.begin(), head.end(), '\n'), c.lines); }
+        if (c.bytes) { ASSERT_EQ(head.size(), c.bytes); }
         RawConnection connection(port());
         ASSERT_TRUE(connection.send(head));
         EXPECT_EQ(statusLine(connection.answer()), c.status);

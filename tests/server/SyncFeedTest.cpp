@@ -150,7 +150,7 @@ TEST_F(SyncFeedTest, LastWriterWinsByVersionThenOrderOfArrival) {
         EXPECT_EQ(reply.body["max_applied_updated_at"].is_null(), !c.applied) << i;
         // An older version is refused with a reason the sender keeps, never dropped in silence.
         ASSERT_EQ(reply.body["refused"].size(), c.applied ? 0u : 1u) << i;
-        if (!c.applied) EXPECT_EQ(reply.body["refused"][0]["row_id"], "p1") << i;
+        if (!c.applied) { EXPECT_EQ(reply.body["refused"][0]["row_id"], "p1") << i; }
         const Json feed = pullAll(a, a.signup["server_time"], nullptr);
         ASSERT_EQ(feed.size(), 1u);
         EXPECT_EQ(feed[0]["payload"]["party_name"], expected) << i;

@@ -48,9 +48,9 @@ public:
     // What one lookup reply changes on the form.
     struct IfscOutcome {
         bool fillFields = false;  // set Bank Name and Branch to bank and branch
-        QString bank;
-        QString branch;
-        QString message;  // a snack bar, empty for none
+        QString bank{};
+        QString branch{};
+        QString message{};  // a snack bar, empty for none
     };
     // A reply counts only while the IFSC field still holds the text it was asked for; a reply to
     // an older text changes nothing and says nothing.

@@ -20,7 +20,7 @@ public:
         int maxLength = 250;
         int maxLines = 1;
         bool password = false;
-        FieldCheck check;  // empty: the label's default check
+        FieldCheck check{};  // empty: the label's default check
     };
 
     LabeledTextField(const QIcon& icon, const QString& label, Options options, QWidget* parent = nullptr);

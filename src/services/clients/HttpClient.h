@@ -12,7 +12,7 @@ struct HttpResponse {
     int status = 0;
     // Text in UTF-8, already decoded from the reply's character set and decompressed.
     std::string body;
-    std::string contentType;
+    std::string contentType{};
     // The reply's header lines as name and value, in the order received.
     std::vector<std::pair<std::string, std::string>> headers{};
 };
