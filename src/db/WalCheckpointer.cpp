@@ -1,5 +1,7 @@
 #include "db/WalCheckpointer.h"
 
+#include "db/Statement.h"
+
 #include <sqlite3.h>
 
 namespace qv {
@@ -7,14 +9,8 @@ namespace qv {
 namespace {
 
 std::int64_t pageSize(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    std::int64_t bytes = 4096;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        bytes = sqlite3_column_int64(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    return bytes > 0 ? bytes : 4096;
+    Statement statement(db, "PRAGMA page_size");
+    return statement.step() ? statement.columnInt(0) : 4096;
 }
 
 }  // namespace
