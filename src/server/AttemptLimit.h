@@ -2,24 +2,26 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qv {
 
 // At most `maxAttempts` attempts per key within a sliding window of `windowMs` (server clock
 // time). Guards the endpoints that anyone can call, such as sign-in per address and account and
-// reset codes per address. Holds at most `maxKeys` keys: keys whose window has passed go first,
-// found without looking at the others, and beyond that the key tried least recently, so callers
-// inventing keys cannot grow it without end. Thread-safe.
+// reset codes per address. Holds at most `maxKeys` keys taking at most about `maxBytes` bytes:
+// keys whose window has passed go first, found without looking at the others, and beyond that the
+// key tried least recently, so callers inventing keys, short or long, cannot grow it without end.
+// Thread-safe.
 class AttemptLimit {
 public:
-    AttemptLimit(int maxAttempts, std::int64_t windowMs, std::size_t maxKeys = 100000)
-        : maxAttempts_(maxAttempts), windowMs_(windowMs), maxKeys_(maxKeys) {}
+    AttemptLimit(int maxAttempts, std::int64_t windowMs, std::size_t maxKeys = 100000,
+                 std::size_t maxBytes = std::size_t{32} << 20)
+        : maxAttempts_(maxAttempts), windowMs_(windowMs), maxKeys_(maxKeys), maxBytes_(maxBytes) {}
 
     // Counts an attempt for `key`; when the window already holds the most allowed, nothing is
     // counted and the milliseconds until the next attempt may be made are returned instead.
@@ -30,23 +32,31 @@ public:
     void takeBack(const std::string& key);
     // How many keys are held.
     std::size_t size() const;
+    // About how many bytes the held keys take: each key, the copy that orders it and its counts.
+    std::size_t bytes() const;
 
 private:
     struct Entry {
-        std::deque<std::int64_t> times;
+        std::vector<std::int64_t> times;
         // The key's place in `byLastAttempt_`.
         std::list<std::string>::iterator place;
     };
 
+    std::size_t entryBytes(const std::string& key) const;
     void dropExpired(std::int64_t now);
+    // Forgets the key tried least recently.
+    void dropOldest();
+    void erase(std::unordered_map<std::string, Entry>::iterator found);
 
     const int maxAttempts_;
     const std::int64_t windowMs_;
     const std::size_t maxKeys_;
+    const std::size_t maxBytes_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, Entry> attempts_;
     // Keys from the least to the most recently tried.
     std::list<std::string> byLastAttempt_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <new>
 
 namespace qv {
 
@@ -30,13 +31,24 @@ constexpr std::size_t kMostDrained = 1024 * 1024;
 const std::string kBusyBody = R"({"error":"The server is busy. Try again shortly."})";
 const std::string kTooLargeBody = R"({"error":"The request headers are too large"})";
 
-// Answers and closes without waiting: the answer goes if the socket takes it at once.
-void answerAndClose(socket_t sock, const std::string& status, const std::string& body) {
-    const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: application/json; charset=utf-8\r\n"
-                              "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+std::string replyText(const std::string& status, const std::string& headers, const std::string& body) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n" + headers + "Connection: close\r\n\r\n" + body;
+}
+
+// For a request there was no memory for, written before any is short: building it then could fail
+// as well.
+const std::string kNoMemoryReply = replyText("503 Service Unavailable", "Retry-After: 5\r\n", kBusyBody);
+
+// Sends and closes without waiting: the reply goes if the socket takes it at once.
+void sendAndClose(socket_t sock, const std::string& reply) {
     (void)::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(sock, SHUT_WR);
     ::close(sock);
+}
+
+void answerAndClose(socket_t sock, const std::string& status, const std::string& body) {
+    sendAndClose(sock, replyText(status, "", body));
 }
 
 std::string lowered(std::string text) {
@@ -104,7 +116,11 @@ ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, con
 }
 
 ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
-    : limits_(limits), serve_(std::move(serve)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), chunk_(kChunkBytes) {
+    : limits_(limits),
+      serve_(std::move(serve)),
+      awaitedBodies_(limits_.maxAwaitedBodyBytes),
+      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });
     for (int i = 0; i < limits_.maxConnections; ++i) {
         Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
@@ -164,39 +180,48 @@ void ConnectionGate::watch() {
             std::lock_guard lock(incomingMutex_);
             if (stopping_) break;
         }
-        fds.assign(1, pollfd{wake_, POLLIN, 0});
-        order.clear();
-        for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-            fds.push_back(pollfd{it->sock, POLLIN, 0});
-            order.push_back(it);
+        try {
+            watchOnce(fds, order);
+        } catch (const std::bad_alloc&) {
+            // A turn that found no memory ends there; the watching goes on with the next.
         }
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(kPollSlice.count()));
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
-            std::uint64_t count = 0;
-            (void)::read(wake_, &count, sizeof(count));
-        }
-        const Clock::time_point now = Clock::now();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const auto it = order[i];
-            if (ready > 0 && fds[i + 1].revents != 0) {
-                if (!readFrom(*it)) {
-                    release(it);
-                    continue;
-                }
-                if (arrived(*it)) {
-                    dispatch(release(it));
-                    continue;
-                }
-            }
-            if (outOfTime(*it, now)) {
-                ::close(it->sock);
-                release(it);
-            }
-        }
-        takeIncoming();
     }
     for (const Waiting& left : waiting_) ::close(left.sock);
     waiting_.clear();
+}
+
+void ConnectionGate::watchOnce(std::vector<pollfd>& fds,
+                               std::vector<std::list<Waiting>::iterator>& order) {
+    fds.assign(1, pollfd{wake_, POLLIN, 0});
+    order.clear();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        fds.push_back(pollfd{it->sock, POLLIN, 0});
+        order.push_back(it);
+    }
+    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(kPollSlice.count()));
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t count = 0;
+        (void)::read(wake_, &count, sizeof(count));
+    }
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto it = order[i];
+        if (ready > 0 && fds[i + 1].revents != 0) {
+            if (!readFrom(*it)) {
+                release(it);
+                continue;
+            }
+            if (arrived(*it)) {
+                dispatch(release(it));
+                continue;
+            }
+        }
+        if (outOfTime(*it, now)) {
+            ::close(it->sock);
+            release(it);
+        }
+    }
+    takeIncoming();
 }
 
 void ConnectionGate::takeIncoming() {
@@ -260,7 +285,10 @@ bool ConnectionGate::readFrom(Waiting& waiting) {
             return false;
         }
         if (!waiting.firstByte) waiting.firstByte = Clock::now();
-        waiting.received.append(chunk_.data(), static_cast<std::size_t>(got));
+        if (!append(waiting, chunk_.data(), static_cast<std::size_t>(got))) {
+            sendAndClose(waiting.sock, kNoMemoryReply);
+            return false;
+        }
         if (waiting.phase == Phase::Request && arrival(waiting.received, limits_) == Arrival::TooLarge) {
             answerAndClose(waiting.sock, "431 Request Header Fields Too Large", kTooLargeBody);
             return false;
@@ -268,6 +296,25 @@ bool ConnectionGate::readFrom(Waiting& waiting) {
         if (arrived(waiting)) return true;
     }
     return true;
+}
+
+bool ConnectionGate::append(Waiting& waiting, const char* data, std::size_t size) noexcept {
+    // A body's buffer grows as the body arrives, never past the request's whole size: a caller
+    // that declares much and sends little holds little, and one that sends it all holds no more
+    // than it sent.
+    std::string& received = waiting.received;
+    const std::size_t needed = received.size() + size;
+    try {
+        if (needed > received.capacity()) {
+            std::size_t grown = std::max(needed, 2 * received.capacity());
+            if (waiting.phase == Phase::Body) grown = std::max(needed, std::min(grown, waiting.wholeSize));
+            received.reserve(grown);
+        }
+        received.append(data, size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool ConnectionGate::arrived(const Waiting& waiting) const {
@@ -284,7 +331,10 @@ bool ConnectionGate::arrived(const Waiting& waiting) const {
 
 bool ConnectionGate::outOfTime(const Waiting& waiting, Clock::time_point now) const {
     if (waiting.phase == Phase::Draining) return now - waiting.since > kDrainTime;
-    if (!waiting.firstByte) return now - waiting.since > limits_.idleTimeout;
+    // A body that has not started gets as long as headers get; its rate counts from its first byte.
+    if (!waiting.firstByte) {
+        return now - waiting.since > (waiting.phase == Phase::Body ? limits_.headerTimeout : limits_.idleTimeout);
+    }
     const auto elapsed = now - *waiting.firstByte;
     if (elapsed > (waiting.phase == Phase::Body ? limits_.requestTimeout : limits_.headerTimeout)) return true;
     if (elapsed <= kRateGrace) return false;
@@ -336,36 +386,48 @@ void ConnectionGate::work(Worker& self) {
             next = std::move(whole_.front());
             whole_.pop_front();
         }
-        Served served = serve_(next.sock, std::move(next.received));
-        const Clock::time_point now = Clock::now();
-        Waiting again;
-        again.sock = next.sock;
-        again.address = std::move(next.address);
-        again.received = std::move(served.received);
-        again.since = now;
-        switch (served.next) {
-            case Served::Next::Close:
-                ::shutdown(again.sock, SHUT_WR);
-                again.received.clear();
-                again.phase = Phase::Draining;
-                break;
-            case Served::Next::KeepAlive:
-                // The connection waits for its next request without a thread.
-                again.keptAlive = true;
-                if (!again.received.empty()) again.firstByte = now;
-                break;
-            case Served::Next::AwaitBody:
-                // The body's own rate and deadline count from here: a caller told to go on has
-                // only now begun to send it.
-                again.phase = Phase::Body;
-                again.wholeSize = served.wholeSize;
-                again.firstByte = now;
-                again.counted = again.received.size();
-                again.received.reserve(served.wholeSize);
-                break;
+        const socket_t sock = next.sock;
+        try {
+            serveAndHandBack(std::move(next));
+        } catch (const std::bad_alloc&) {
+            // There was no memory for this request: its caller is told to try again, and the
+            // worker serves on.
+            sendAndClose(sock, kNoMemoryReply);
         }
-        handBack(std::move(again));
     }
+}
+
+void ConnectionGate::serveAndHandBack(Waiting next) {
+    Served served = serve_(next.sock, std::move(next.received));
+    // What its body held is free again once the request has been served.
+    next.body = {};
+    const Clock::time_point now = Clock::now();
+    Waiting again;
+    again.sock = next.sock;
+    again.address = std::move(next.address);
+    again.received = std::move(served.received);
+    again.since = now;
+    switch (served.next) {
+        case Served::Next::Close:
+            ::shutdown(again.sock, SHUT_WR);
+            again.received.clear();
+            again.phase = Phase::Draining;
+            break;
+        case Served::Next::KeepAlive:
+            // The connection waits for its next request without a thread.
+            again.keptAlive = true;
+            if (!again.received.empty()) again.firstByte = now;
+            break;
+        case Served::Next::AwaitBody:
+            // The body's own rate and deadline count from its first byte: a caller told to go on
+            // has only now begun to send it.
+            again.phase = Phase::Body;
+            again.wholeSize = served.wholeSize;
+            again.counted = again.received.size();
+            again.body = std::move(served.body);
+            break;
+    }
+    handBack(std::move(again));
 }
 
 }  // namespace qv

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "server/Allowance.h"
 #include "server/ConnectionLimits.h"
 
 #include <httplib.h>
+#include <poll.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +44,8 @@ public:
         Next next = Next::Close;
         std::string received;
         std::size_t wholeSize = 0;
+        // For AwaitBody: the room drawn for the body (roomForBody), held until it has been served.
+        Allowance::Share body;
     };
     // Serves the request whose bytes so far are `received`: the whole request, or its headers
     // alone when they are to be admitted first (`wholeRequest` says which).
@@ -63,6 +67,9 @@ public:
 
     // Takes over an accepted connection; returns at once.
     void admit(socket_t sock);
+    // Room for a request of `wholeSize` bytes whose body is to be waited for: empty when the
+    // bodies waited for already hold too much of what they may hold together.
+    Allowance::Share roomForBody(std::size_t wholeSize) { return awaitedBodies_.draw(wholeSize); }
     // Closes every waiting connection and waits for the workers to finish what they serve.
     void stop();
 
@@ -90,9 +97,13 @@ private:
         bool keptAlive = false;
         Phase phase = Phase::Request;
         std::size_t wholeSize = 0;
+        // The room its body was admitted with, until the request has been served.
+        Allowance::Share body;
     };
 
     void watch();
+    // One wait for whatever comes, and what follows from it.
+    void watchOnce(std::vector<pollfd>& fds, std::vector<std::list<Waiting>::iterator>& order);
     void takeIncoming();
     void hold(Waiting waiting);
     // Closes the waiting connection that has waited longest among those `among` accepts: one
@@ -100,6 +111,8 @@ private:
     void makeRoom(const std::function<bool(const Waiting&)>& among);
     // Reads what is there; false when the connection ended or broke a bound (it is then closed).
     bool readFrom(Waiting& waiting);
+    // Adds what arrived to what the connection holds; false when there is no memory for it.
+    static bool append(Waiting& waiting, const char* data, std::size_t size) noexcept;
     bool arrived(const Waiting& waiting) const;
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
     // Takes the connection out of the waiting room.
@@ -114,9 +127,13 @@ private:
         std::thread thread;
     };
     void work(Worker& self);
+    // Serves a whole request on the worker's thread and hands its connection back.
+    void serveAndHandBack(Waiting next);
 
     const ConnectionLimits limits_;
     const Serve serve_;
+    // Before every connection, whose room comes back to it.
+    Allowance awaitedBodies_;
     int wake_ = -1;
     bool stopping_ = false;
 

@@ -19,8 +19,10 @@ struct ConnectionLimits {
     // From the first byte of a request until it has arrived whole (its headers, and its body when
     // it is small enough to be held), however slowly it trickles in.
     std::chrono::milliseconds headerTimeout{10000};
-    // Below this rate, counted from a request's first byte (and again from the start of a body
-    // waited for once admitted) after a second's grace, it is dropped.
+    // Below this rate, counted from a request's first byte (and again from the first byte of a
+    // body waited for once admitted) after a second's grace, it is dropped. A body waited for may
+    // take as long to start as headers may take to arrive: on a slow line the caller told to go on
+    // hears so late, and its first bytes come later still.
     std::size_t minBytesPerSecond = 256;
     // A request line and headers longer than this, or of more lines, are answered 431 and closed.
     std::size_t maxHeaderBytes = 32 * 1024;
@@ -29,6 +31,11 @@ struct ConnectionLimits {
     // the caller sends once told to go on, is waited for once a worker has admitted the request by
     // its path and session.
     std::size_t maxHeldBody = 64 * 1024;
+    // What the bodies waited for once admitted may hold together, each counted at its declared
+    // size from its admission until its request has been served: a caller who declares much and
+    // sends little cannot make the server set aside more than this. A request past it is answered
+    // 503 with a time to try again, before it is told to go on.
+    std::size_t maxAwaitedBodyBytes = std::size_t{256} << 20;
     // For a body waited for once admitted, and for the reply once a worker serves the request.
     std::chrono::milliseconds requestTimeout{120000};
     // How long a kept-alive connection may wait for its next request.

@@ -10,12 +10,27 @@ namespace qv {
 
 namespace {
 
-// The stream of the request this thread serves, for awaitBody(), and what it found.
+// The stream of the request this thread serves, for roomForBody() and awaitBody(), and what
+// they found.
 struct Serving {
     DeadlineStream* stream = nullptr;
     std::size_t wholeSize = 0;
+    Allowance::Share body;
 };
 thread_local Serving* current = nullptr;
+
+// What a request admitted with `declaredLength` holds once whole, as the gate waits for it (without
+// its Expect header), and whether it holds that already. Judged by the length the request was
+// admitted with, so that a request whose body is here is never sent back.
+struct BodyNeed {
+    std::size_t wholeSize;
+    bool here;
+};
+BodyNeed bodyNeed(const std::string& received, std::size_t declaredLength) {
+    const std::size_t headerEnd = received.find("\r\n\r\n") + 4;
+    const std::size_t headers = ConnectionGate::withoutExpect(received.substr(0, headerEnd)).size();
+    return {headers + declaredLength, received.size() - headerEnd >= declaredLength};
+}
 
 // The accept loop hands each connection on at once: it runs the handing-on itself, and the
 // gate decides what waits and what is served.
@@ -40,14 +55,19 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
 
 GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
 
+bool GuardedHttpServer::roomForBody(std::size_t declaredLength) {
+    if (!current || current->body) return true;
+    const BodyNeed need = bodyNeed(current->stream->received(), declaredLength);
+    if (need.here) return true;
+    current->body = gate_.roomForBody(need.wholeSize);
+    return static_cast<bool>(current->body);
+}
+
 bool GuardedHttpServer::awaitBody(std::size_t declaredLength) {
     if (!current) return false;
-    const std::string request = ConnectionGate::withoutExpect(current->stream->received());
-    const std::size_t headers = request.find("\r\n\r\n") + 4;
-    // Judged by the length the request was admitted with, so that a request whose body is here
-    // is never sent back.
-    if (request.size() >= headers + declaredLength) return false;
-    current->wholeSize = headers + declaredLength;
+    const BodyNeed need = bodyNeed(current->stream->received(), declaredLength);
+    if (need.here) return false;
+    current->wholeSize = need.wholeSize;
     current->stream->mute();
     return true;
 }
@@ -69,17 +89,18 @@ ConnectionGate::Served GuardedHttpServer::serve(socket_t sock, std::string recei
     DeadlineStream stream(sock, limits_.ioTimeout, stopping);
     stream.prefill(std::move(received));
     stream.setDeadline(DeadlineStream::Clock::now() + limits_.requestTimeout);
-    Serving serving{&stream};
+    Serving serving{&stream, 0, {}};
     current = &serving;
     bool closed = false;
     const bool served = process_request(stream, stopping(), closed, nullptr);
     current = nullptr;
     if (served && stream.muted() && !stopping()) {
-        return {Next::AwaitBody, ConnectionGate::withoutExpect(stream.received()), serving.wholeSize};
+        return {Next::AwaitBody, ConnectionGate::withoutExpect(stream.received()), serving.wholeSize,
+                std::move(serving.body)};
     }
     // A request answered before its body came leaves the rest of the body on the way.
-    if (!served || closed || !whole || stopping()) return {Next::Close, {}, 0};
-    return {Next::KeepAlive, stream.leftover(), 0};
+    if (!served || closed || !whole || stopping()) return {Next::Close, {}, 0, {}};
+    return {Next::KeepAlive, stream.leftover(), 0, {}};
 }
 
 }  // namespace qv

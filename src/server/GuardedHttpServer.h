@@ -20,10 +20,15 @@ public:
     explicit GuardedHttpServer(ConnectionLimits limits);
     ~GuardedHttpServer() override;
 
+    // Called once a request's headers are admitted (on the worker's thread, before the caller is
+    // told to go on) with the body length they declare: draws room in the gate for a body that
+    // has not arrived whole, held until the request has been served; false when the bodies
+    // waited for already hold too much. Drawn once per request.
+    bool roomForBody(std::size_t declaredLength);
     // Called once a request's headers are admitted (from the pre-routing handler, on the worker's
-    // thread) with the body length they declare: true when the body has not arrived whole, and
-    // the connection goes back to the gate to wait for it; the request is then served afresh and
-    // whatever the handler answers now is dropped.
+    // thread) with the body length they declare, after roomForBody: true when the body has not
+    // arrived whole, and the connection goes back to the gate to wait for it; the request is then
+    // served afresh and whatever the handler answers now is dropped.
     bool awaitBody(std::size_t declaredLength);
     // After binding: lets the system queue as many connections as the limits say.
     void widenBacklog();

@@ -21,6 +21,8 @@ constexpr std::size_t kMaxPublicBodyBytes = 64 * 1024;
 // An e-document request is one document: the registries take no more, and its answer is stored
 // as a row every machine of the company pulls.
 constexpr std::size_t kMaxEDocumentBodyBytes = 512 * 1024;
+// The bodies held already are read, or dropped once their callers stop sending, within seconds.
+constexpr int kBodyRetrySeconds = 5;
 
 void replyText(httplib::Response& response, int status, const std::string& text) {
     response.status = status;
@@ -31,6 +33,11 @@ void reply(httplib::Response& response, int status, const Json& body) { replyTex
 
 void replyError(httplib::Response& response, int status, const std::string& message) {
     reply(response, status, Json{{"error", message}});
+}
+
+void replyError(httplib::Response& response, const ServerError& error) {
+    replyError(response, error.status(), error.what());
+    if (error.retryAfterSeconds() > 0) response.set_header("Retry-After", std::to_string(error.retryAfterSeconds()));
 }
 
 Json parseBody(const std::string& text) {
@@ -56,6 +63,17 @@ ServerApp::ServerApp(ServerAppOptions options)
       store_(options_.store),
       http_(std::make_unique<GuardedHttpServer>(options_.limits)) {
     http_->set_payload_max_length(std::max(kMaxBodyBytes, options_.maxPushBodyBytes));
+    // A caller that asks to be told to go on is refused first when it would be refused once its
+    // body came, so that it sends no body only to have it dropped.
+    http_->set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+        try {
+            admitBody(request);
+            return 100;
+        } catch (const ServerError& error) {
+            replyError(response, error);
+            return error.status();
+        }
+    });
     // Runs once the headers are in and before the body is read, so a caller without a session
     // cannot make the server read (and hold) a large body.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
@@ -64,7 +82,7 @@ ServerApp::ServerApp(ServerAppOptions options)
             if (http_->awaitBody(length.value_or(0))) return httplib::Server::HandlerResponse::Handled;
             return httplib::Server::HandlerResponse::Unhandled;
         } catch (const ServerError& error) {
-            replyError(response, error.status(), error.what());
+            replyError(response, error);
             return httplib::Server::HandlerResponse::Handled;
         }
     });
@@ -110,7 +128,7 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
             Json body = parseBody(text);
             replyText(response, successStatus, handler(body, request));
         } catch (const ServerError& error) {
-            replyError(response, error.status(), error.what());
+            replyError(response, error);
         } catch (const std::exception& error) {
             std::cerr << "Request to " << path << " failed: " << error.what() << std::endl;
             replyError(response, 500, "Internal server error");
@@ -128,6 +146,9 @@ std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request)
     if (!length && request.method == "POST") throw ServerError(411, "Content-Length is required");
     if (length && *length > bodyLimit(request.path)) {
         throw ServerError(413, "The request body is too large");
+    }
+    if (length && !http_->roomForBody(*length)) {
+        throw ServerError(503, "The server is busy. Try again shortly.", kBodyRetrySeconds);
     }
     return length;
 }

@@ -78,7 +78,8 @@ private:
     // The largest body a path takes.
     std::size_t bodyLimit(const std::string& path) const;
     // Refuses, before the body is read, a request to a session endpoint without a valid token, a
-    // body of no declared length, and one declared larger than the path takes; the declared length.
+    // body of no declared length, one declared larger than the path takes, and one there is no
+    // room to wait for; the declared length.
     std::optional<std::size_t> admitBody(const httplib::Request& request);
     bool takeInjectedFailure(const std::string& path, httplib::Response& response);
     Json injectFailure(const Json& body);

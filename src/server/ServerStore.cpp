@@ -34,6 +34,10 @@ constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
 constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr std::size_t kMaxEmailLength = 254;
+// The sign-in form takes no more characters for the name (an e-mail address or mobile number).
+constexpr std::size_t kMaxUsernameCharacters = 255;
+// A hash takes a fraction of a second, so one is free again almost at once.
+constexpr int kHashRetrySeconds = 1;
 
 bool matches(const std::string& text, const char* pattern) {
     return std::regex_match(text, std::regex(pattern));
@@ -79,6 +83,15 @@ void admitAttempt(AttemptLimit& limit, const std::string& key, const std::string
     }
 }
 
+std::size_t characters(const std::string& utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+ServerError hashesBusy() {
+    return ServerError(503, "The server is busy. Try again shortly.", kHashRetrySeconds);
+}
+
 ServerStoreOptions withTestDefaults(ServerStoreOptions options) {
     if (options.testMode) options.passwordIterations = std::min(options.passwordIterations, kTestPasswordIterations);
     return options;
@@ -93,9 +106,13 @@ ServerStore::ServerStore(ServerStoreOptions options)
       keyColumns_(db_, rowCheck_),
       keyCheck_(db_, keyColumns_),
       rows_(db_, keyColumns_, rowCheck_, keyCheck_),
-      failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs, options_.maxAttemptKeys),
-      failedLoginsFrom_(options_.maxFailedLoginsPerCaller, options_.attemptWindowMs, options_.maxAttemptKeys),
-      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys),
+      failedLogins_(options_.maxFailedLogins, options_.attemptWindowMs, options_.maxAttemptKeys,
+                    options_.maxAttemptBytes),
+      failedLoginsFrom_(options_.maxFailedLoginsPerCaller, options_.attemptWindowMs, options_.maxAttemptKeys,
+                        options_.maxAttemptBytes),
+      resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys,
+                  options_.maxAttemptBytes),
+      hashes_(static_cast<std::size_t>(std::max(1, options_.maxHashesAtOnce))),
       qrKey_(qrKeyPath(options_.dbPath)),
       einvoices_(rows_, qrKey_),
       ewaybills_(rows_) {}
@@ -127,7 +144,7 @@ Json ServerStore::signup(const Json& body) {
     }
     if (!matches(mobile, "^[0-9]{10}$")) throw ServerError(400, "Enter a valid mobile number");
     checkPassword(password);
-    const std::string passwordHash = accounts_.hashPassword(password);
+    const std::string passwordHash = hashed(password);
 
     auto lock = db_.lock();
     return db_.inTransaction([&] {
@@ -155,24 +172,44 @@ Json ServerStore::login(const Json& body, const std::string& callerAddress) {
     const std::string username = JsonBody::trimmed(body, "username");
     const std::string password = JsonBody::text(body, "password").value_or("");
     if (username.empty() || password.empty()) throw ServerError(400, kMissingFields);
+    // No account has a longer name; one would only grow the counts below.
+    if (characters(username) > kMaxUsernameCharacters) {
+        throw ServerError(400, "Username must be at most 255 characters");
+    }
 
+    // Each attempt counts as failed until the password proves right, so guesses sent all at once
+    // are held to the limit as well; the hashing runs outside the database lock. Counted per
+    // caller, so one caller trying name after name is held, and per caller and account, so
+    // guesses from elsewhere never lock the owner out. The caller's own count comes first: past
+    // it, an attempt costs neither a lookup nor a place among the (caller, account) counts. A
+    // name no account has is counted and answered as a wrong password is: the answers never tell
+    // which accounts exist, and past the limit neither costs a hash.
+    const char* const tooMany = "Too many failed sign-in attempts.";
+    admitAttempt(failedLoginsFrom_, callerAddress, tooMany);
     std::optional<AccountStore::Credentials> credentials;
     {
         auto lock = db_.lock();
         credentials = accounts_.credentialsFor(username);
     }
-    // Each attempt counts as failed until the password proves right, so guesses sent all at once
-    // are held to the limit as well; the hashing runs outside the database lock. Counted per
-    // caller and account, so guesses from elsewhere never lock the owner out, and per caller, so
-    // one caller trying name after name is held too. A name no account has is counted and
-    // answered as a wrong password is: the answers never tell which accounts exist, and past the
-    // limit neither costs a hash.
     const std::string attemptKey =
         callerAddress + " " + (credentials ? credentials->user.userId : "unknown " + lower(username));
-    const char* const tooMany = "Too many failed sign-in attempts.";
-    admitAttempt(failedLogins_, attemptKey, tooMany);
-    admitAttempt(failedLoginsFrom_, callerAddress, tooMany);
-    if (!accounts_.passwordMatches(credentials, password)) throw ServerError(401, "Invalid username or password");
+    // An attempt refused for its account, or for want of a hash, tried no password: it is taken
+    // back from the caller's count.
+    try {
+        admitAttempt(failedLogins_, attemptKey, tooMany);
+    } catch (const ServerError&) {
+        failedLoginsFrom_.takeBack(callerAddress);
+        throw;
+    }
+    Allowance::Share hash = hashes_.draw(1);
+    if (!hash) {
+        failedLogins_.takeBack(attemptKey);
+        failedLoginsFrom_.takeBack(callerAddress);
+        throw hashesBusy();
+    }
+    const bool matches = accounts_.passwordMatches(credentials, password);
+    hash = {};
+    if (!matches) throw ServerError(401, "Invalid username or password");
     failedLogins_.clear(attemptKey);
     failedLoginsFrom_.takeBack(callerAddress);
     const UserRecord* user = &credentials->user;
@@ -218,10 +255,16 @@ Json ServerStore::resetPassword(const Json& body) {
         auto lock = db_.lock();
         userId = accounts_.takeOtp(email, otp);
     }
-    const std::string passwordHash = accounts_.hashPassword(password);
+    const std::string passwordHash = hashed(password);
     auto lock = db_.lock();
     accounts_.setPassword(userId, passwordHash);
     return Json{{"message", "Password reset successful"}};
+}
+
+std::string ServerStore::hashed(const std::string& password) {
+    const Allowance::Share hash = hashes_.draw(1);
+    if (!hash) throw hashesBusy();
+    return accounts_.hashPassword(password);
 }
 
 // ---- companies and numbering ----

@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "server/AccountStore.h"
+#include "server/Allowance.h"
 #include "server/AttemptLimit.h"
 #include "server/ClientRowCheck.h"
 #include "server/EInvoiceDesk.h"
@@ -32,8 +33,10 @@ struct ServerStoreOptions {
     std::size_t pullPageBytes = std::size_t{16} << 20;
     // How long a sign-in token stays valid.
     std::int64_t tokenLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
-    // How many callers, accounts and addresses the attempt counts below hold at most.
+    // How many callers, accounts and addresses the attempt counts below hold at most, and in
+    // about how many bytes each of them.
     std::size_t maxAttemptKeys = 100000;
+    std::size_t maxAttemptBytes = std::size_t{32} << 20;
     // Within `attemptWindowMs`: the most sign-ins per caller and account that may fail (later ones are
     // refused without checking the password until the oldest failure leaves the window), and
     // the most reset codes sent to one address.
@@ -42,6 +45,10 @@ struct ServerStoreOptions {
     int maxFailedLoginsPerCaller = 20;
     int maxResetCodes = 3;
     std::int64_t attemptWindowMs = 15 * 60 * 1000;
+    // The most password hashes (sign-ins, sign-ups, resets) worked at once. Each keeps a worker
+    // and a core busy for a good part of a second; beyond these, a caller is told to try again
+    // shortly, so that callers with a session keep workers however many sign in.
+    int maxHashesAtOnce = 8;
     // Delivers a password-reset code to the account's e-mail address (the stand-in has no mailer).
     std::function<void(const std::string& email, const std::string& otp)> sendOtp;
 };
@@ -104,6 +111,9 @@ private:
     void requireCompany(const Session& session, const std::string& companyId);
     bool isTenantCompany(const std::string& tenantId, const std::string& companyId);
     Numbering numberingRequest(const Session& session, const Json& body);
+    // The stored form of `password`; fails with 503 when as many hashes as may run at once are
+    // running.
+    std::string hashed(const std::string& password);
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
@@ -130,6 +140,7 @@ private:
     AttemptLimit failedLogins_;
     AttemptLimit failedLoginsFrom_;
     AttemptLimit resetCodes_;
+    Allowance hashes_;
     QrSigningKey qrKey_;
     EInvoiceDesk einvoices_;
     EwayBillDesk ewaybills_;

@@ -164,6 +164,8 @@ protected:
     }
     ~SignInLockTest() override { Clock::install(nullptr); }
 
+    static constexpr std::int64_t kMinuteMs = 60 * 1000;
+
     void signUpOwner(const std::string& mobile) {
         store_->signup(Json{{"name", "Owner"}, {"mobile", mobile}, {"email", "owner@example.com"},
                             {"password", "secret12@"}});
@@ -179,8 +181,9 @@ protected:
         }
     }
 
-private:
     FixedClock clock_{SystemClock().nowMs()};
+
+private:
     std::unique_ptr<ServerStore> store_;
 };
 
@@ -226,6 +229,35 @@ TEST_F(SignInLockTest, UnknownNamesAreCountedAndAnsweredAsWrongPasswords) {
     EXPECT_EQ(attempt("owner@example.com", "secret12@", "198.51.100.4").first, 200);
 }
 
+// The caller's own limit is looked at first: an attempt it refuses is counted for no account or
+// name. Refused callers once still took a place, and a count, for each name they sent.
+TEST_F(SignInLockTest, AnAttemptPastTheCallersLimitIsCountedForNoAccount) {
+    signUpOwner("9000000083");
+    const std::string from = "203.0.113.12";
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(attempt("name" + std::to_string(i) + "@example.com", "guess12@", from).first, 401);
+    }
+    clock_.advance(kMinuteMs);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("owner@example.com", "guess12@", from).first, 429);
+    // The caller's failures have left the window; the refused guesses were never the account's.
+    clock_.advance(14 * kMinuteMs + 1);
+    EXPECT_EQ(attempt("owner@example.com", "secret12@", from).first, 200);
+}
+
+// A sign-in that succeeds is no failure of its caller's, and forgives none of the caller's
+// failures on other names: a caller may sign in as often as it likes, and one that tried name
+// after name is held to its limit all the same.
+TEST_F(SignInLockTest, ASuccessNeitherCountsNorClearsTheCallersFailures) {
+    signUpOwner("9000000084");
+    const std::string from = "203.0.113.13";
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_EQ(attempt("name" + std::to_string(i) + "@example.com", "guess12@", from).first, 401);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("owner@example.com", "secret12@", from).first, 200) << i;
+    EXPECT_EQ(attempt("name19@example.com", "guess12@", from).first, 401);
+    EXPECT_EQ(attempt("owner@example.com", "secret12@", from).first, 429);
+}
+
 // The per-key counts of the open endpoints hold a bounded number of keys, and making room never
 // looks at every key: 60 KB addresses, each new, once grew the count by a gigabyte.
 TEST(AttemptLimitTest, KeysAreBoundedAndExpiredOnesGoFirst) {
@@ -243,6 +275,26 @@ TEST(AttemptLimitTest, KeysAreBoundedAndExpiredOnesGoFirst) {
     Clock::install(nullptr);
 }
 
+// However long the keys, they take no more than the bytes the count may hold: the least recently
+// tried make room.
+TEST(AttemptLimitTest, LongKeysAreBoundedInBytes) {
+    FixedClock clock(1000000);
+    Clock::install(&clock);
+    const std::size_t maxBytes = std::size_t{1} << 20;
+    AttemptLimit limit(2, 1000, 100000, maxBytes);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_FALSE(limit.admit(std::to_string(i) + std::string(60 * 1024, 'k')).has_value());
+    }
+    EXPECT_LE(limit.bytes(), maxBytes);
+    EXPECT_GE(limit.bytes(), limit.size() * 2 * 60 * 1024);
+    EXPECT_LT(limit.size(), 10u);
+    // The one tried last keeps its count.
+    const std::string last = "999" + std::string(60 * 1024, 'k');
+    EXPECT_FALSE(limit.admit(last).has_value());
+    EXPECT_TRUE(limit.admit(last).has_value());
+    Clock::install(nullptr);
+}
+
 TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
     struct Case {
         const char* name;
@@ -255,6 +307,8 @@ TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
     for (int i = 0; i < 250000; ++i) manyValues += i ? ",{}" : "{}";
     manyValues += "]}";
     const Account a = account("wamiq", "9000000066");
+    std::string accented;
+    for (int i = 0; i < 43; ++i) accented += "\xC3\xA9";
     const Case cases[] = {
         {"an address no mailbox has", "auth/forgot-password",
          Json{{"email", std::string(60 * 1024 - 100, 'a') + "@example.com"}}.dump(), 400,
@@ -262,6 +316,16 @@ TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
         {"a longest valid address", "auth/forgot-password",
          Json{{"email", std::string(242, 'a') + "@example.com"}}.dump(), 200, ""},
         {"a body of a quarter million values", "sync/push", manyValues, 400, "The request body holds too many values"},
+        // The sign-in form takes 255 characters; a longer name would only grow the counts.
+        {"a name no account may have", "auth/login",
+         Json{{"username", std::string(60 * 1024, 'n')}, {"password", "guess12@"}}.dump(), 400,
+         "Username must be at most 255 characters"},
+        {"a name just too long", "auth/login",
+         Json{{"username", std::string(244, 'n') + "@example.com"}, {"password", "guess12@"}}.dump(), 400,
+         "Username must be at most 255 characters"},
+        {"a longest name, some characters of two bytes", "auth/login",
+         Json{{"username", std::string(200, 'n') + accented + "@example.com"}, {"password", "guess12@"}}.dump(),
+         401, "Invalid username or password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

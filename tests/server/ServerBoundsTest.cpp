@@ -1,6 +1,8 @@
 #include "ServerFixture.h"
 #include "SyncTestHelpers.h"
 
+#include "support/HeapInUse.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +13,7 @@
 #include <iostream>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -114,6 +117,25 @@ std::string slowBodyStart(const SlowBody& kind, const std::string& token) {
     if (kind.expectContinue) head += "Expect: 100-continue\r\n";
     return head + "\r\n" + std::string(kind.upFront, ' ');
 }
+
+// A push of `rows` parties with long notes: past the 64 KB the gate holds unasked.
+std::string largePush(const std::string& companyId, const std::string& prefix, int rows = 12) {
+    Json changes = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        Json change = partyChange(companyId, prefix + std::to_string(i), 1, 10, "Party " + prefix + std::to_string(i));
+        change["payload"]["notes"] = std::string(8000, 'x');
+        changes.push_back(change);
+    }
+    return pushBody(companyId, changes).dump();
+}
+
+// The head of a push from `token` that declares `length` bytes of body.
+std::string pushHead(const std::string& token, std::size_t length, const std::string& more = {}) {
+    return "POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+           "Authorization: Bearer " + token + "\r\nContent-Length: " + std::to_string(length) + "\r\n" + more + "\r\n";
+}
+
+std::int64_t megabytes(std::int64_t bytes) { return bytes >> 20; }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -301,22 +323,12 @@ TEST_F(SlowBodiesTest, SlowBodiesHoldNoWorkerAndAreCutOff) {
 // to go on once only, however the body arrives.
 TEST_F(ServerBoundsTest, ABodyAfterOneHundredContinueIsServed) {
     const Account a = account("jaya", "9000000076");
-    Json changes = Json::array();
-    // Past the 64 KB the gate holds unasked.
-    for (int i = 0; i < 12; ++i) {
-        Json change = partyChange(a.companyId, "p" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
-        change["payload"]["notes"] = std::string(8000, 'x');
-        changes.push_back(change);
-    }
-    const std::string pushed = pushBody(a.companyId, changes).dump();
+    const std::string pushed = largePush(a.companyId, "p");
     ASSERT_GT(pushed.size(), 64u * 1024);
     for (const bool expectContinue : {true, false}) {
         SCOPED_TRACE(expectContinue ? "after 100-continue" : "past 64 KB");
         RawConnection connection(port());
-        std::string head = "POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                           "Authorization: Bearer " + a.token + "\r\nContent-Length: " + std::to_string(pushed.size()) +
-                           "\r\n" + (expectContinue ? "Expect: 100-continue\r\n" : "") + "\r\n";
-        ASSERT_TRUE(connection.send(head));
+        ASSERT_TRUE(connection.send(pushHead(a.token, pushed.size(), expectContinue ? "Expect: 100-continue\r\n" : "")));
         std::string told;
         if (expectContinue) {
             char buffer[256];
@@ -513,6 +525,166 @@ TEST_F(ServerBoundsTest, OrdinaryCallsAreAnsweredThroughFloodsAndSlowCallers) {
               << std::endl;
     EXPECT_EQ(answered, kCalls);
     EXPECT_EQ(signedInAnswered, kCalls);
+}
+
+// A hundred signed-in callers over four addresses each declare a 64 MiB push and send 8 MB of it
+// at once. Each body once had its whole declared size set aside as it was admitted, 6.4 GB
+// together, which ended the server within a second under an 8 GB address-space cap. What the
+// bodies waited for hold together is bounded, each grows as it arrives, and a caller past the
+// bound is told to try again before it is told to go on; a signed-in call is answered meanwhile.
+TEST_F(ServerBoundsTest, LargeDeclaredBodiesHoldNoMoreThanTheServerSetsAsideForBodies) {
+    constexpr int kCallers = 100;
+    constexpr int kAddresses = 4;
+    const std::size_t declared = std::size_t{64} << 20;
+    const Account member = account("mira", "9000000079");
+    const std::string head = pushHead(member.token, declared);
+    const std::string sent(8'000'000, ' ');
+    const std::size_t before = heapInUse();
+    std::vector<std::unique_ptr<RawConnection>> callers(kCallers);
+    std::vector<std::thread> senders;
+    for (int address = 0; address < kAddresses; ++address) {
+        senders.emplace_back([&, address] {
+            const std::string source = "127.0.4." + std::to_string(address + 1);
+            for (int i = address; i < kCallers; i += kAddresses) {
+                callers[i] = std::make_unique<RawConnection>(port(), source.c_str());
+                // A caller told the server is busy is cut off part way through.
+                if (callers[i]->send(head)) callers[i]->send(sent);
+            }
+        });
+    }
+    for (std::thread& sender : senders) sender.join();
+    const auto grown = static_cast<std::int64_t>(heapInUse()) - static_cast<std::int64_t>(before);
+
+    RawConnection asking(port());
+    ASSERT_TRUE(asking.send(pushHead(member.token, declared, "Expect: 100-continue\r\n")));
+    const std::string told = asking.answer();
+    httplib::Client client("127.0.0.1", port());
+    client.set_read_timeout(2, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + member.token}},
+                                    pullBody(member.companyId, 0, nullptr).dump(), "application/json");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    std::cout << "heap grown by " << megabytes(grown) << " MB while " << kCallers << " callers declared "
+              << megabytes(static_cast<std::int64_t>(declared)) << " MB each; a signed-in call answered in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms" << std::endl;
+    EXPECT_LT(grown, std::int64_t{1} << 30);
+    EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+    EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
+    ASSERT_TRUE(pulled) << "no answer to a signed-in call while large bodies wait";
+    EXPECT_EQ(pulled->status, 200);
+}
+
+// Sign-ins from one address, each with a new 60 KB name no account has. Each name once took a
+// place among the (caller, name) counts before the caller's own limit was looked at: 12,000 took
+// the server from 13 MB to 1.4 GB, and the counts' bound allowed some 10 GB. A name no account can
+// have is refused before it is counted, and a caller past its limit adds no count. Held here to
+// the same share of 100 MB per 12,000 sign-ins over fewer of them (the old way: 37 MB for 300).
+TEST_F(ServerBoundsTest, SignInsWithLongNewNamesHoldNoMemory) {
+    constexpr int kSignIns = 300;
+    const std::string filler(60 * 1024, 'n');
+    int answered = 0;
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < kSignIns; ++i) {
+        httplib::Client client("127.0.0.1", port());
+        const std::string body = "{\"username\":\"" + std::to_string(i) + filler + "\",\"password\":\"guess12@\"}";
+        const auto result = client.Post("/quorvane/auth/login", body, "application/json");
+        answered += result && result->status != 200;
+    }
+    const auto grown = static_cast<std::int64_t>(heapInUse()) - static_cast<std::int64_t>(before);
+    std::cout << "heap grown by " << grown / 1024 << " KB after " << kSignIns << " sign-ins" << std::endl;
+    EXPECT_EQ(answered, kSignIns);
+    EXPECT_LT(grown, (std::int64_t{100} << 20) * kSignIns / 12000);
+}
+
+// On a slow line a body starts late: the caller told to go on hears so late, and a large body
+// comes some time after its headers. A body that has not started gets as long as headers get,
+// and its rate counts from its first byte: a push whose body started 1.5 s after its headers was
+// once cut off, unanswered.
+TEST_F(ServerBoundsTest, APushWhoseBodyStartsLateIsAnswered) {
+    const Account a = account("nila", "9000000080");
+    struct Late {
+        const char* name;
+        bool expectContinue;
+        std::string pushed;
+        std::unique_ptr<RawConnection> connection;
+    };
+    Late lates[] = {{"after 100-continue", true, largePush(a.companyId, "c"), nullptr},
+                    {"after its headers", false, largePush(a.companyId, "h"), nullptr}};
+    for (Late& late : lates) {
+        SCOPED_TRACE(late.name);
+        late.connection = std::make_unique<RawConnection>(port());
+        const std::string more = std::string("Connection: close\r\n") + (late.expectContinue ? "Expect: 100-continue\r\n" : "");
+        ASSERT_TRUE(late.connection->send(pushHead(a.token, late.pushed.size(), more)));
+        if (!late.expectContinue) continue;
+        char buffer[256];
+        const ssize_t got = ::recv(late.connection->fd(), buffer, sizeof(buffer), 0);
+        EXPECT_EQ(std::string(buffer, got > 0 ? std::size_t(got) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    std::this_thread::sleep_for(3s);
+    for (Late& late : lates) {
+        SCOPED_TRACE(late.name);
+        late.connection->send(late.pushed);
+        const std::string answer = late.connection->answer();
+        EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
+        EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
+    }
+}
+
+// Sign-ins hash their passwords on the workers that serve every call. Hashes from many callers
+// at once once took every worker, and a signed-in call waited for them all (9.2 s beside 300
+// sign-ins, 0.66 s without). Past the hashes that may run at once, a caller is told to try again
+// and signed-in calls keep their workers.
+class HashBoundTest : public ServerBoundsTest {
+protected:
+    static constexpr int kWorkers = 4;
+    static constexpr int kHashesAtOnce = 2;
+    void adjust(ServerAppOptions& options) override {
+        options.limits.maxConnections = kWorkers;
+        options.store.maxHashesAtOnce = kHashesAtOnce;
+        // Hashes long enough that sign-ins sent together are all still hashing when the last
+        // arrives.
+        options.store.testMode = false;
+        options.store.passwordIterations = 200'000;
+    }
+};
+
+TEST_F(HashBoundTest, SignInsPastTheHashesAtOnceAreToldToTryAgain) {
+    constexpr int kSignIns = 3 * kWorkers;
+    const Account member = account("omar", "9000000085");
+    std::vector<std::thread> callers;
+    std::vector<std::string> answers(kSignIns);
+    for (int i = 0; i < kSignIns; ++i) {
+        callers.emplace_back([&, i] {
+            // From addresses of their own, so that no caller's count of failures refuses them.
+            const std::string source = "127.0.5." + std::to_string(i + 1);
+            RawConnection caller(port(), source.c_str());
+            // A sign-in that hashes is answered once its hash is done, however slowly it runs here.
+            timeval wait{20, 0};
+            ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+            const std::string body =
+                Json{{"username", "nobody" + std::to_string(i) + "@example.com"}, {"password", "guess12@"}}.dump();
+            caller.send("POST /quorvane/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                        "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+            answers[i] = caller.answer();
+        });
+    }
+    std::this_thread::sleep_for(100ms);
+    httplib::Client client("127.0.0.1", port());
+    client.set_read_timeout(2, 0);
+    const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + member.token}},
+                                    pullBody(member.companyId, 0, nullptr).dump(), "application/json");
+    for (std::thread& caller : callers) caller.join();
+    ASSERT_TRUE(pulled) << "no answer to a signed-in call while sign-ins hash";
+    EXPECT_EQ(pulled->status, 200);
+    int busy = 0;
+    for (const std::string& answer : answers) {
+        const std::string status = statusLine(answer);
+        EXPECT_TRUE(status == "HTTP/1.1 401 Unauthorized" || status == "HTTP/1.1 503 Service Unavailable") << status;
+        if (status.find(" 503 ") == std::string::npos) continue;
+        ++busy;
+        EXPECT_NE(answer.find("Retry-After: 1\r\n"), std::string::npos) << answer;
+    }
+    EXPECT_GT(busy, 0);
 }
 
 }  // namespace
