@@ -2,7 +2,12 @@
 
 #include "base/AppError.h"
 #include "domain/CommonUtil.h"
+#include "domain/Constant.h"
+#include "domain/GstRate.h"
 #include "domain/TextUtil.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace qv {
 
@@ -16,13 +21,20 @@ std::optional<Decimal> figureOf(const Json& value) {
     return std::nullopt;
 }
 
-bool isQuantityColumn(const std::string& column) {
-    return column == "qty" || column == "quantity" || column == "opening_stock" || column == "min_stock";
-}
-
 // Amounts are the columns in paise, and a discount (paise, or hundredths of a percent).
 bool isAmountColumn(const std::string& column) {
     return column == "discount_value" || (column.size() > 6 && column.compare(column.size() - 6, 6, "_paise") == 0);
+}
+
+// Why a rate column holds no rate the books know; nothing for any other column. A rate that is
+// no whole number is left to the column's own type.
+std::optional<std::string> rateError(const std::string& column, const Json& value) {
+    const bool gst = column == "gst_rate";
+    if ((!gst && column != "cess_rate") || !value.is_number_integer()) return std::nullopt;
+    const bool beyond = value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX;
+    const std::int64_t rate = beyond ? INT64_MAX : value.get<std::int64_t>();
+    const bool allowed = gst ? AmountLimit::allowsGstRate(rate) : AmountLimit::allowsCessRate(rate);
+    return allowed ? std::nullopt : std::optional<std::string>(AmountLimit::kRateOutOfRange);
 }
 
 }  // namespace
@@ -37,6 +49,28 @@ bool AmountLimit::allowsPaise(const Decimal& paise) {
 bool AmountLimit::allowsQuantity(const Decimal& quantity) {
     static const Decimal most = Decimal::fromInt(kMaxQuantity);
     return quantity <= most && -quantity <= most;
+}
+
+bool AmountLimit::allowsGstRate(std::int64_t rate) {
+    static const int highest = [] {
+        int most = 0;
+        for (const GstRate gst : GstRate::values()) most = std::max(most, gst.rate());
+        return most;
+    }();
+    return rate >= 0 && rate <= highest;
+}
+
+bool AmountLimit::allowsCessRate(std::int64_t rate) {
+    static const int highest = [] {
+        int most = 0;
+        for (const auto& [label, cess] : Constant::cessRates()) most = std::max(most, cess);
+        return most;
+    }();
+    return rate >= 0 && rate <= highest;
+}
+
+bool AmountLimit::isQuantityColumn(std::string_view column) {
+    return column == "qty" || column == "quantity" || column == "opening_stock" || column == "min_stock";
 }
 
 std::optional<std::string> AmountLimit::rupeesError(std::string_view rupeesText) {
@@ -57,6 +91,7 @@ std::optional<std::string> AmountLimit::quantityError(std::string_view quantityT
 
 std::optional<std::string> AmountLimit::rowError(const Json& row) {
     for (const auto& [column, value] : row.items()) {
+        if (auto fault = rateError(column, value)) return fault;
         const bool quantity = isQuantityColumn(column);
         if (!quantity && !isAmountColumn(column)) continue;
         const std::optional<Decimal> figure = figureOf(value);

@@ -1,5 +1,6 @@
 #include "server/ClientRowCheck.h"
 
+#include "base/Decimal.h"
 #include "db/AppSchema.h"
 #include "domain/AmountLimit.h"
 #include "server/FinancialYearCalc.h"
@@ -178,6 +179,10 @@ void ClientRowCheck::checkTypes(const std::string& table, const std::string& row
         switch (it->second) {
             case Kind::Text:
                 if (!value.is_string()) throw ServerError(400, where() + " must be text");
+                // Every client reads a quantity as an exact decimal, and fails on one it cannot.
+                if (AmountLimit::isQuantityColumn(column) && !Decimal::parse(value.get_ref<const std::string&>())) {
+                    throw ServerError(400, where() + " must be a number");
+                }
                 break;
             case Kind::Integer:
                 if (!wholeNumber) throw ServerError(400, where() + " must be a whole number");

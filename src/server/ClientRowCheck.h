@@ -43,8 +43,9 @@ public:
     ClientRowCheck& operator=(const ClientRowCheck&) = delete;
 
     // Throws ServerError 400 naming the first fault of `row` (the whole row as it will be
-    // stored): a column the table lacks, a value of the wrong type, a whole number out of bounds,
-    // an amount or quantity beyond what the books take, a year that does not start a financial
+    // stored): a column the table lacks, a value of the wrong type (a quantity the clients cannot
+    // read as a number too), a whole number out of bounds, an amount or quantity beyond what the
+    // books take, a tax rate they do not know, a year that does not start a financial
     // year, or a value the table's constraints refuse (an empty required column, a value outside
     // its allowed set). Inside a `Trial` it uses the trial's transaction, else one of its own.
     void check(const std::string& table, const std::string& rowId, const Json& row);

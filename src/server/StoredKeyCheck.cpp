@@ -50,52 +50,85 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
 }
 
 void StoredKeyCheck::settle(const std::string& tenantId, std::vector<PageRow>& rows, PushPage& page) {
-    Storing storing;
-    Claims claims;
-    std::vector<KeyValues> values(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PageRow& row = rows[i];
-        if (row.refusal) continue;
-        storing[row.table->name].insert(row.rowId);
-        values[i] = keyValues(row);
-        for (std::size_t k = 0; k < values[i].size(); ++k) {
-            const auto& value = values[i][k];
-            if (!value) continue;
-            const auto [claim, first] = claims.emplace(std::make_tuple(row.table->name, k, value->text), row.rowId);
-            // A row that keeps a value it holds already keeps it against the page's others.
-            if (!first && holds(tenantId, *row.table, k, row.rowId, value->value)) claim->second = row.rowId;
-        }
-    }
+    Settling s{tenantId, rows, page};
+    gatherClaims(s);
     // Every row is judged beside the whole page first. A refusal then takes its row out, which
     // gives the row's stored values back to its stored row and leaves the rows referring to it
-    // without it: only the rows that relied on it are judged again. Claims stand as they are: a
-    // row that is first to give a value stays first when others leave.
-    std::map<RowKey, std::vector<std::size_t>> reliantOn;
-    std::vector<std::size_t> leaving;
-    std::vector<RowKey> reliesOn;
+    // without it: only the rows that relied on it are judged again.
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].refusal) continue;
-        reliesOn.clear();
-        rows[i].refusal = refusal(tenantId, rows[i], values[i], storing, claims, page, reliesOn);
-        if (rows[i].refusal) leaving.push_back(i);
-        for (RowKey& key : reliesOn) reliantOn[std::move(key)].push_back(i);
+        if (!rows[i].refusal) judge(s, i);
     }
-    for (std::size_t i : leaving) storing[rows[i].table->name].erase(rows[i].rowId);
-    while (!leaving.empty()) {
-        const PageRow& gone = rows[leaving.back()];
-        leaving.pop_back();
-        const auto reliant = reliantOn.find(RowKey(gone.table->name, gone.rowId));
-        if (reliant == reliantOn.end()) continue;
-        for (const std::size_t i : reliant->second) {
-            if (rows[i].refusal) continue;
-            reliesOn.clear();
-            rows[i].refusal = refusal(tenantId, rows[i], values[i], storing, claims, page, reliesOn);
-            if (!rows[i].refusal) continue;
-            storing[rows[i].table->name].erase(rows[i].rowId);
-            leaving.push_back(i);
+    s.wholePageJudged = true;
+    for (std::size_t i : s.leaving) {
+        if (rows[i].refusal) s.storing[rows[i].table->name].erase(rows[i].rowId);
+    }
+    while (!s.leaving.empty()) {
+        const std::size_t gone = s.leaving.back();
+        s.leaving.pop_back();
+        // Taken back in since, by a value handed on to it.
+        if (!rows[gone].refusal) continue;
+        const auto reliant = s.reliantOn.find(RowKey(rows[gone].table->name, rows[gone].rowId));
+        if (reliant == s.reliantOn.end()) continue;
+        const std::vector<std::size_t> judgedAgain = std::move(reliant->second);
+        s.reliantOn.erase(reliant);
+        for (const std::size_t i : judgedAgain) {
+            if (!rows[i].refusal) judge(s, i);
         }
-        reliantOn.erase(reliant);
     }
+}
+
+void StoredKeyCheck::gatherClaims(Settling& s) {
+    s.values.resize(s.rows.size());
+    s.claimsOf.resize(s.rows.size());
+    s.judged.assign(s.rows.size(), false);
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        const PageRow& row = s.rows[i];
+        if (row.refusal) continue;
+        s.storing[row.table->name].insert(row.rowId);
+        s.values[i] = keyValues(row);
+        for (std::size_t k = 0; k < s.values[i].size(); ++k) {
+            const auto& value = s.values[i][k];
+            if (!value) continue;
+            Claim& claim = s.claims[std::make_tuple(row.table->name, k, value->text)];
+            s.claimsOf[i].push_back(&claim);
+            // A row that keeps a value it holds already keeps it against the page's others.
+            const bool holder = !claim.givers.empty() && holds(s.tenantId, *row.table, k, row.rowId, value->value);
+            claim.givers.insert(holder ? claim.givers.begin() : claim.givers.end(), i);
+        }
+    }
+}
+
+void StoredKeyCheck::judge(Settling& s, std::size_t i) {
+    PageRow& row = s.rows[i];
+    s.reliesOn.clear();
+    row.refusal = refusal(s, i, s.reliesOn);
+    s.judged[i] = true;
+    if (!row.refusal) {
+        s.storing[row.table->name].insert(row.rowId);
+        for (RowKey& key : s.reliesOn) s.reliantOn[std::move(key)].push_back(i);
+        return;
+    }
+    if (s.wholePageJudged) s.storing[row.table->name].erase(row.rowId);
+    s.leaving.push_back(i);
+    s.givingUp.push_back(i);
+    handOnValues(s);
+}
+
+void StoredKeyCheck::handOnValues(Settling& s) {
+    // Called again from the judgements it makes; the outermost call hands everything on.
+    if (s.handingOn) return;
+    s.handingOn = true;
+    while (!s.givingUp.empty()) {
+        const std::size_t refused = s.givingUp.back();
+        s.givingUp.pop_back();
+        for (Claim* claim : s.claimsOf[refused]) {
+            if (claim->givers[claim->keeper] != refused || claim->keeper + 1 == claim->givers.size()) continue;
+            const std::size_t next = claim->givers[++claim->keeper];
+            // A row not judged yet meets the value as its own when its turn comes.
+            if (s.judged[next] && s.rows[next].refusal) judge(s, next);
+        }
+    }
+    s.handingOn = false;
 }
 
 void StoredKeyCheck::requireFree(const std::string& tenantId, const SyncTableInfo& table, const Json& row,
@@ -116,11 +149,9 @@ bool StoredKeyCheck::keyHeld(const std::string& tenantId, const SyncTableInfo& t
     return false;
 }
 
-std::optional<std::string> StoredKeyCheck::refusal(const std::string& tenantId, const PageRow& row,
-                                                   const KeyValues& values, const Storing& storing,
-                                                   const Claims& claims, PushPage& page, std::vector<RowKey>& reliesOn) {
-    if (auto taken = takenKey(tenantId, row, values, storing, claims, reliesOn)) return taken;
-    return missingReference(row, storing, page, reliesOn);
+std::optional<std::string> StoredKeyCheck::refusal(Settling& s, std::size_t i, std::vector<RowKey>& reliesOn) {
+    if (auto taken = takenKey(s, i, reliesOn)) return taken;
+    return missingReference(s.rows[i], s.storing, s.page, reliesOn);
 }
 
 StoredKeyCheck::KeyValues StoredKeyCheck::keyValues(const PageRow& row) const {
@@ -145,12 +176,12 @@ bool StoredKeyCheck::holds(const std::string& tenantId, const SyncTableInfo& tab
     return stmt.step();
 }
 
-std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId, const PageRow& page,
-                                                    const KeyValues& values, const Storing& storing,
-                                                    const Claims& claims, std::vector<RowKey>& reliesOn) {
+std::optional<std::string> StoredKeyCheck::takenKey(const Settling& s, std::size_t i, std::vector<RowKey>& reliesOn) {
+    const PageRow& page = s.rows[i];
+    const KeyValues& values = s.values[i];
     const SyncTableInfo& table = *page.table;
     const auto& keys = layout_.uniqueKeys(table.name);
-    const auto pageRows = storing.find(table.name);
+    const auto pageRows = s.storing.find(table.name);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& key = keys[k];
         // An empty value never collides: the clients' unique keys let any number of rows leave one empty.
@@ -158,15 +189,15 @@ std::optional<std::string> StoredKeyCheck::takenKey(const std::string& tenantId,
         if (!value) continue;
         // Written only when the row is refused: a page of sound rows should not pay for messages.
         const auto refusal = [&] { return "Another " + words(table.name) + " already has " + describe(key, page.row); };
-        const auto claimant = claims.find(std::forward_as_tuple(table.name, k, value->text));
-        if (claimant != claims.end() && claimant->second != page.rowId) return refusal();
+        const auto claim = s.claims.find(std::forward_as_tuple(table.name, k, value->text));
+        if (claim != s.claims.end() && claim->second.givers[claim->second.keeper] != i) return refusal();
         auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
-        stmt.bind(1, tenantId).bind(2, page.rowId);
+        stmt.bind(1, s.tenantId).bind(2, page.rowId);
         StoredKeyColumns::bindValue(stmt, 3, value->value);
         while (stmt.step()) {
             // A stored row the page also stores gives up its value; its new one is a claim above.
             std::string holder = stmt.text(0);
-            const bool changing = pageRows != storing.end() && pageRows->second.count(holder);
+            const bool changing = pageRows != s.storing.end() && pageRows->second.count(holder);
             if (!changing) return refusal();
             reliesOn.emplace_back(table.name, std::move(holder));
         }

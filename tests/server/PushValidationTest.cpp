@@ -21,9 +21,9 @@ protected:
         return post("sync/push", pushBody(a.companyId, changes), a.token);
     }
 
-    // The row ids in the pull feed since sign-up.
-    std::set<std::string> pulledIds(const Account& a) {
-        std::set<std::string> ids;
+    // The changes in the pull feed since sign-up, by row id.
+    std::map<std::string, Json> pulledChanges(const Account& a) {
+        std::map<std::string, Json> changes;
         Json cursor = nullptr;
         std::int64_t since = a.signup["server_time"];
         for (;;) {
@@ -32,24 +32,51 @@ protected:
                                       a.token);
             EXPECT_EQ(pulled.status, 200);
             for (const Json& change : pulled.body["changes"]) {
-                ids.insert(change["row_id"].get<std::string>());
+                changes[change["row_id"].get<std::string>()] = change;
                 cursor = change;
                 since = change["updated_at"];
             }
-            if (pulled.body.value("has_more", false) != true) return ids;
+            if (pulled.body.value("has_more", false) != true) return changes;
         }
     }
 
-    // Pushes `changes` and returns "row id: reason" of each refused row.
-    std::vector<std::string> refusals(const Account& a, const Json& changes) {
+    // The row ids in the pull feed since sign-up.
+    std::set<std::string> pulledIds(const Account& a) {
+        std::set<std::string> ids;
+        for (const auto& [id, change] : pulledChanges(a)) ids.insert(id);
+        return ids;
+    }
+
+    // Pushes `changes` (of `table`) and returns "row id: reason" of each refused row.
+    std::vector<std::string> refusals(const Account& a, const Json& changes, const std::string& table = "party") {
         const Reply reply = push(a, changes);
         EXPECT_EQ(reply.status, 200) << reply.body.dump();
         std::vector<std::string> out;
         for (const Json& refused : reply.body["refused"]) {
-            EXPECT_EQ(refused["table_name"], "party");
+            EXPECT_EQ(refused["table_name"], table);
             out.push_back(refused["row_id"].get<std::string>() + ": " + refused["reason"].get<std::string>());
         }
         return out;
+    }
+
+    // A change of a new row of `table` ("party", "item" or "stock_transaction") with every
+    // column the clients require.
+    static Json rowChange(const Account& a, const std::string& table, const std::string& id) {
+        Json change = partyChange(a.companyId, id, 1, 10, "Party " + id);
+        if (table == "party") return change;
+        Json& payload = change["payload"];
+        for (const char* column : {"party_id", "party_name", "party_type", "party_mobile"}) payload.erase(column);
+        if (table == "item") {
+            payload.update(Json{{"item_id", id}, {"item_name", "Item " + id}, {"item_type", "Product"},
+                                {"item_code", "C-" + id}, {"base_unit", "Piece"}, {"sale_price_paise", 100},
+                                {"purchase_price_paise", 60}, {"gst_category", "GST_18"}, {"gst_rate", 1800}});
+        } else {
+            payload.update(Json{{"stock_transaction_id", id}, {"item_id", "stocked"}, {"qty", "1"},
+                                {"doc_type", "ADJUSTMENT"}, {"doc_date", 10}, {"unit_rate_paise", 60},
+                                {"unit_amount_paise", 60}});
+        }
+        change["table_name"] = table;
+        return change;
     }
 
     static Json party(const Account& a, const std::string& id, const std::string& name, const std::string& mobile,
@@ -199,6 +226,23 @@ TEST_F(PushValidationTest, APagesOwnRowsCountForTheRowsAfterThem) {
     ASSERT_EQ(stored.count("twice"), 1u);
     EXPECT_EQ(stored["twice"]["payload"]["party_name"], "Second");
     EXPECT_EQ(stored["twice"]["row_version"], 2);
+
+    // A row refused takes with it the rows of the page that refer to it.
+    ASSERT_TRUE(refusals(a, Json::array({rowChange(a, "item", "stocked")}), "item").empty());
+    Json copy = rowChange(a, "item", "copy");
+    copy["payload"]["item_name"] = "Item stocked";
+    Json moved = rowChange(a, "stock_transaction", "moved");
+    moved["payload"]["item_id"] = "copy";
+    const Reply reply = push(a, Json::array({copy, moved}));
+    ASSERT_EQ(reply.status, 200) << reply.body.dump();
+    std::vector<std::string> refused;
+    for (const Json& row : reply.body["refused"]) {
+        refused.push_back(row["table_name"].get<std::string>() + " " + row["row_id"].get<std::string>() + ": " +
+                          row["reason"].get<std::string>());
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "item copy: Another item already has item name \"Item stocked\"",
+                           "stock_transaction moved: It refers to item \"copy\", which the server does not hold"}));
 }
 
 // Two parties' mobiles swapped on one machine (through a third value there) arrive as one page
@@ -207,7 +251,7 @@ TEST_F(PushValidationTest, APagesOwnRowsCountForTheRowsAfterThem) {
 TEST_F(PushValidationTest, RowsThatSwapValuesInOnePageAreStoredTogether) {
     const Account a = account("swati", "9000000058");
     ASSERT_TRUE(refusals(a, Json::array({party(a, "amit", "Amit", "9811111131"), party(a, "bela", "Bela", "9811111132"),
-                                         party(a, "chet", "Chet", "9811111133")}))
+                                         party(a, "chet", "Chet", "9811111133"), party(a, "kim", "Kim", "9811111160")}))
                     .empty());
     struct Case {
         const char* name;
@@ -242,19 +286,34 @@ TEST_F(PushValidationTest, RowsThatSwapValuesInOnePageAreStoredTogether) {
          Json::array({party(a, "bela", "Chet", "9811111199", 5), party(a, "amit", "Bela", "9811111133", 5)}),
          {"bela: Another party already has party mobile \"9811111199\"",
           "amit: Another party already has party mobile \"9811111133\""}},
+        // A row refused for one of its values gives its others up to the rows after it.
+        {"a row refused for a name held outside the page and a take of its mobile",
+         Json::array({party(a, "dev", "Amit", "9811111140"), party(a, "eli", "Eli", "9811111140")}),
+         {"dev: Another party already has party name \"Amit\""}},
+        {"a row refused for a name an earlier row takes and a take of its mobile",
+         Json::array({party(a, "fay", "Fay", "9811111141"), party(a, "gus", "Fay", "9811111142"),
+                      party(a, "hal", "Hal", "9811111142")}),
+         {"gus: Another party already has party name \"Fay\""}},
+        // The second row is first to its mobile until the first row's refusal takes its name back.
+        {"a row refused once the row it took a name from is refused, and a take of its mobile",
+         Json::array({party(a, "kim", "Amit", "9811111161", 2), party(a, "max", "Kim", "9811111163"),
+                      party(a, "ned", "Ned", "9811111163")}),
+         {"kim: Another party already has party name \"Amit\"",
+          "max: Another party already has party name \"Kim\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(refusals(a, c.page), c.refused);
     }
-    const Reply pulled = post("sync/pull", pullBody(a.companyId, a.signup["server_time"], nullptr), a.token);
     std::map<std::string, std::string> mobiles;
-    for (const Json& change : pulled.body["changes"]) {
-        if (change["table_name"] == "party") mobiles[change["row_id"]] = change["payload"].value("party_mobile", "");
-    }
+    for (const auto& [id, change] : pulledChanges(a)) mobiles[id] = change["payload"].value("party_mobile", "");
     EXPECT_EQ(mobiles["amit"], "9811111199");
     EXPECT_EQ(mobiles["bela"], "9811111132");
     EXPECT_EQ(mobiles["chet"], "9811111133");
+    for (const auto& [id, mobile] : {std::pair{"eli", "9811111140"}, std::pair{"hal", "9811111142"},
+                                     std::pair{"ned", "9811111163"}, std::pair{"kim", "9811111160"}}) {
+        EXPECT_EQ(mobiles[id], mobile) << id;
+    }
 }
 
 // A version at the top of the 64-bit range overflowed at the next local edit of the row, and every
@@ -273,7 +332,8 @@ TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAnd
     struct Case {
         const char* member;  // in the change, or "payload." + column
         Json value;
-        std::string refusal;  // empty: stored; "party p" stands for the row
+        std::string refusal;  // empty: stored; "<table> p" stands for the row
+        std::string table = "party";
     };
     const Case cases[] = {
         {"row_version", INT64_MAX, countedOut("9223372036854775807")},
@@ -291,26 +351,47 @@ TEST_F(PushValidationTest, VersionsAndWholeNumbersStayWhereTheClientsCanStoreAnd
         {"payload.opening_balance_paise", INT64_MIN, "Column opening_balance_paise of party p " + range},
         {"payload.created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
         {"created_at", std::int64_t{1} << 62, "Column created_at of party p " + range},
+        // An item's rates are picked from the books' lists: GST up to 40 %, cess up to 290 %.
+        {"payload.gst_rate", 4000, "", "item"},
+        {"payload.gst_rate", 4001, "Tax rate is out of range", "item"},
+        {"payload.gst_rate", kTop, "Tax rate is out of range", "item"},
+        {"payload.gst_rate", -1, "Tax rate is out of range", "item"},
+        {"payload.cess_rate", 29000, "", "item"},
+        {"payload.cess_rate", kTop, "Tax rate is out of range", "item"},
+        {"payload.discount_value", kMostPaise + 1, "Amount is too large", "item"},
+        // Quantities travel as decimal text, which every client reads exactly or not at all.
+        {"payload.min_stock", "1000000000", "", "item"},
+        {"payload.min_stock", "1e10", "Quantity is too large", "item"},
+        {"payload.min_stock", "1e300", "Column min_stock of item p must be a number", "item"},
+        {"payload.opening_stock", "plenty", "Column opening_stock of item p must be a number", "item"},
+        {"payload.qty", "-1000000000", "", "stock_transaction"},
+        {"payload.qty", "1000000000.001", "Quantity is too large", "stock_transaction"},
+        {"payload.qty", "", "Column qty of stock_transaction p must be a number", "stock_transaction"},
     };
+    // The item the stock movements are of.
+    ASSERT_TRUE(refusals(a, Json::array({rowChange(a, "item", "stocked")}), "item").empty());
     int i = 0;
     for (const Case& c : cases) {
         const std::string id = "p" + std::to_string(i++);
-        Json change = partyChange(a.companyId, id, 1, 10, "Party " + id);
+        Json change = rowChange(a, c.table, id);
         change["payload"].erase("created_at");
         const std::string member = c.member;
         if (member.rfind("payload.", 0) == 0) change["payload"][member.substr(8)] = c.value;
         else change[member] = c.value;
-        const std::vector<std::string> refused = refusals(a, Json::array({change}));
+        const std::vector<std::string> refused = refusals(a, Json::array({change}), c.table);
         if (c.refusal.empty()) {
             EXPECT_TRUE(refused.empty()) << member << " " << c.value.dump();
             continue;
         }
         std::string expected = c.refusal;
-        if (const std::size_t at = expected.find("party p"); at != std::string::npos) expected.replace(at + 6, 1, id);
-        EXPECT_EQ(refused, std::vector<std::string>{id + ": " + expected}) << member;
+        if (const std::size_t at = expected.find(c.table + " p"); at != std::string::npos) {
+            expected.replace(at + c.table.size() + 1, 1, id);
+        }
+        EXPECT_EQ(refused, std::vector<std::string>{id + ": " + expected}) << member << " " << c.value.dump();
     }
     // The reasons a person can act on reach the sync screen as they stand.
-    for (const std::string& reason : {countedOut("2147483647"), std::string("Amount is too large")}) {
+    for (const std::string& reason : {countedOut("2147483647"), std::string("Amount is too large"),
+                                      std::string("Tax rate is out of range")}) {
         EXPECT_EQ(SyncReasonWords::of(reason, "0b6f7c1e-4f6a-4a57-9d55-3c1f2b0d9e11"), reason);
     }
 }

@@ -24,6 +24,8 @@
 #include "services/clients/LoginApi.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "db/sync/SyncOutbox.h"
+#include "services/sync/PushBodyText.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
@@ -749,6 +751,68 @@ TEST_F(SyncEndToEndTest, ASwapOrRotationOfMobileNumbersReachesEveryMachine) {
     }
 }
 
+// Machine A swaps two customers' mobile numbers and deletes one of them, in one sync or in two
+// while B is offline. B pulls the deleted customer as the server holds it, with the number it took
+// in the swap, so the other one's new number is free on B too: nothing is kept aside, and B's
+// later edit of the customer that stays reaches A.
+TEST_F(SyncEndToEndTest, ASwapWithADeleteReachesEveryMachine) {
+    for (const bool twoSyncs : {false, true}) {
+        SCOPED_TRACE(twoSyncs ? "in two syncs" : "in one sync");
+        const std::string n = twoSyncs ? "2" : "1";
+        SyncMachine a("DEV-A" + n);
+        SyncMachine b("DEV-B" + n);
+        MachineDesk deskA(a);
+        MachineDesk deskB(b);
+        const std::string tag = "swapdel" + n;
+        deskA.signUp(tag, "910000017" + n);
+        companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+        const Party first = deskA.addCustomer(companyId_, "Customer 0", "9811100020");
+        const Party second = deskA.addCustomer(companyId_, "Customer 1", "9811100021");
+        sync(a, companyId_);
+        deskB.logIn(tag);
+        SyncService().startFullDownload(companyId_);
+        SyncService::waitForBackgroundDownloads();
+
+        a.use();
+        const auto setMobile = [this](const Party& party, const std::string& mobile) {
+            Party edited = PartyRepo::getCustomerByIdWithoutParty(party.partyId, companyId_);
+            edited.mobile = mobile;
+            PartyRepo::update(edited, companyId_);
+        };
+        setMobile(first, "9899999999");
+        setMobile(second, first.mobile);
+        setMobile(first, second.mobile);
+        if (twoSyncs) sync(a, companyId_);
+        a.use();
+        PartyRepo::deleteParty(PartyRepo::getCustomerByIdWithoutParty(second.partyId, companyId_), companyId_);
+        sync(a, companyId_);
+        sync(b, companyId_);
+
+        const auto parties = [this](SyncMachine& machine) {
+            machine.use();
+            return machine.db().query("SELECT party_id, party_mobile, sync_version, is_deleted FROM party "
+                                      "WHERE company_id = ? ORDER BY party_id",
+                                      Json::array({companyId_}));
+        };
+        EXPECT_EQ(parties(b), parties(a));
+        EXPECT_EQ(partyNamed(b, second.partyId)["party_mobile"], first.mobile);
+        b.use();
+        EXPECT_EQ(SyncIssues::countFor(companyId_), 0);
+
+        Party renamed = PartyRepo::getCustomerByIdWithoutParty(first.partyId, companyId_);
+        renamed.partyName = "Customer 0 (renamed)";
+        PartyRepo::update(renamed, companyId_);
+        sync(b, companyId_);
+        sync(a, companyId_);
+        EXPECT_EQ(partyNamed(a, first.partyId)["party_name"], "Customer 0 (renamed)");
+        EXPECT_EQ(partyNamed(a, first.partyId)["party_mobile"], second.mobile);
+        for (SyncMachine* machine : {&a, &b}) {
+            machine->use();
+            EXPECT_EQ(SyncIssues::countFor(companyId_), 0) << machine->deviceId();
+        }
+    }
+}
+
 // B edits a customer that A has edited twice since B last pulled. The server keeps A's newer
 // version and says why it did not take B's: B lists the edit as not backed up, and once B has
 // synced and made the edit again it reaches A.
@@ -874,6 +938,51 @@ TEST_F(SyncEndToEndTest, PushPagesAreCutByBytesAndARowTooLargeForAnyPageWaitsAlo
     ASSERT_EQ(lastParties["rows"].size(), 1u);
     EXPECT_NE(lastParties["rows"][0]["party_id"], "huge");
     EXPECT_EQ(lastParties["has_more"], false);
+}
+
+// The closing brackets of a push body count towards what the server reads: two customers that
+// fill a body to the limit exactly go in one request, which the server takes, and a byte or two
+// more send them in two.
+TEST_F(SyncEndToEndTest, APushFilledToTheServersLimitIsTakenAndOneByteMoreGoesInTwo) {
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    server_.reset();
+    maxPushBytes_ = kLimit;
+    startServer(0);
+    SyncService::Limits limits;
+    limits.maxPushBytes = kLimit;
+    const Account owner = account("brim", "9100000180");
+    SyncMachine a("DEV-A");
+    signedUpOn(a, owner);
+    // The body the queued customers make as one request.
+    const auto bodyBytes = [&] {
+        PushBodyText body(owner.companyId, a.deviceId());
+        for (const SyncOutbox::Pending& entry : SyncOutbox::pending(a.db(), "party", "party_id", "t.company_id = ?",
+                                                                    Json::array({owner.companyId}), 0, 100)) {
+            body.add(TableMeta::require("party"), entry.row);
+        }
+        return body.take().size();
+    };
+    for (const std::size_t over : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+        SCOPED_TRACE(over);
+        const std::string last = "brim" + std::to_string(over) + "-1";
+        a.db().inTransaction([&](Txn& txn) {
+            for (const std::string& id : {"brim" + std::to_string(over) + "-0", last}) {
+                Json row = partyRow(owner.companyId, id, Clock::now(), a.deviceId());
+                row["notes"] = std::string(kLimit / 4, 'n');
+                txn.insert("party", row);
+            }
+        });
+        a.db().execute("UPDATE party SET notes = notes || ? WHERE party_id = ?",
+                       Json::array({std::string(kLimit + over - bodyBytes(), 'n'), last}));
+        ASSERT_EQ(bodyBytes(), kLimit + over);
+        PushSizes pushes(HttpClient::instance());
+        a.use();
+        EXPECT_TRUE(SyncService(limits).pushChanges(owner.companyId).isCompleted());
+        EXPECT_EQ(pushes.sizes.size(), over == 0 ? 1u : 2u);
+        for (const std::size_t size : pushes.sizes) EXPECT_LE(size, kLimit);
+        EXPECT_EQ(SyncIssues::countFor(owner.companyId), 0);
+        EXPECT_EQ(SyncService::changesWaiting(owner.companyId), 0);
+    }
 }
 
 }  // namespace

@@ -459,20 +459,44 @@ TEST_F(SyncServiceTest, PulledAmountsBeyondTheCeilingAreKeptAsideWithTheReason) 
         payload["opening_balance_paise"] = balance;
         changes.push_back(change("party", id, "UPDATE", at++, 1, payload));
     }
-    changes.push_back(change("item", "stock", "UPDATE", at, 1,
-                             Json{{"item_id", "stock"}, {"company_id", "c1"}, {"item_name", "Rice"},
-                                  {"opening_stock", "1000000000.001"}, {"created_at", 1}}));
+    const auto item = [](const std::string& id, const std::string& name, Json figures) {
+        figures.update(Json{{"item_id", id}, {"company_id", "c1"}, {"item_name", name}, {"item_type", "Product"},
+                            {"item_code", id}, {"base_unit", "Piece"}, {"sale_price_paise", 100},
+                            {"purchase_price_paise", 60}, {"gst_category", "GST_18"}, {"created_at", 1}});
+        return figures;
+    };
+    changes.push_back(change("item", "stock", "UPDATE", at, 1, item("stock", "Rice", {{"opening_stock", "1000000000.001"}})));
+    changes.push_back(change("item", "off", "UPDATE", at, 1,
+                             item("off", "Discounted", {{"discount_type", "AMOUNT"}, {"discount_value", 10'000'000'000'001}})));
+    changes.push_back(change("item", "taxed", "UPDATE", at, 1, item("taxed", "Taxed", {{"cess_rate", 29001}})));
+    changes.push_back(change("item", "kept", "UPDATE", at, 1, item("kept", "Kept", {{"gst_rate", 4000}, {"cess_rate", 29000}})));
+    changes.push_back(change("stock_transaction", "moved", "UPDATE", at, 1,
+                             Json{{"item_id", "kept"}, {"company_id", "c1"}, {"qty", "-1000000000.001"},
+                                  {"doc_type", "ADJUSTMENT"}, {"doc_date", 1}, {"unit_rate_paise", 60},
+                                  {"unit_amount_paise", 60}, {"created_at", 1}}));
     pullReplies.push_back(Json{{"changes", changes}});
     EXPECT_TRUE(SyncService().sync("c1").isCompleted());
     EXPECT_EQ(party("at")["opening_balance_paise"], 10'000'000'000'000);
+    const std::map<std::string, std::string> otherReasons = {
+        {"Item \"Rice\"", "Quantity is too large"},
+        {"Stock movement of item \"Kept\"", "Quantity is too large"},
+        {"Item \"Taxed\"", "Tax rate is out of range"},
+    };
     const auto issues = SyncIssues::forCompany("c1");
-    ASSERT_EQ(issues.size(), 5u);
+    ASSERT_EQ(issues.size(), 8u);
     for (const auto& issue : issues) {
         EXPECT_EQ(issue.state, SyncIssues::kNotStored) << issue.title;
-        EXPECT_EQ(issue.reason, issue.title == "Item \"Rice\"" ? "Quantity is too large" : "Amount is too large")
-            << issue.title;
+        const auto other = otherReasons.find(issue.title);
+        EXPECT_EQ(issue.reason, other == otherReasons.end() ? "Amount is too large" : other->second) << issue.title;
     }
     for (const char* id : {"above", "text", "beyond-64-bits", "negative"}) EXPECT_TRUE(party(id).is_null()) << id;
+    const auto stored = [this](const char* table, const char* key, const char* id) {
+        return machine.db().queryOne(std::string("SELECT 1 FROM ") + table + " WHERE " + key + " = ?",
+                                     Json::array({id})).has_value();
+    };
+    EXPECT_TRUE(stored("item", "item_id", "kept"));
+    for (const char* id : {"stock", "off", "taxed"}) EXPECT_FALSE(stored("item", "item_id", id)) << id;
+    EXPECT_FALSE(stored("stock_transaction", "stock_transaction_id", "moved"));
 }
 
 // Ruling on reporting: a run that did not complete says so, with the reason the screens show.
@@ -560,7 +584,8 @@ TEST_F(SyncServiceTest, APulledChangeNeverOverridesANewerQueuedEdit) {
         EXPECT_FALSE(SyncService().sync("c1").isCompleted());
         const Json row = party(id);
         const bool deleted = std::string(c.operation) == "DELETE";
-        EXPECT_EQ(row["party_name"], (c.replaces && !deleted ? "Theirs " : "Mine ") + id);
+        // A delete that wins brings the row as the server holds it.
+        EXPECT_EQ(row["party_name"], (c.replaces ? "Theirs " : "Mine ") + id);
         EXPECT_EQ(row["is_deleted"], c.replaces && deleted ? 1 : 0);
         EXPECT_EQ(row["sync_version"], c.replaces ? c.version : 3);
         const bool queued = machine.db()

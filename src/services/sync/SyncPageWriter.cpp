@@ -51,10 +51,14 @@ void SyncPageWriter::writeBatch() {
     batch_.clear();
 }
 
-void SyncPageWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
-                                 const Json& version, const Json& deviceId) {
+void SyncPageWriter::markDeleted(const TableMetaEntry& table, const Json& row) {
     writeBatch();
-    writer_.markDeleted(table, rowId, updatedAt, version, deviceId);
+    const std::string& rowId = row.at(table.primaryKey).get_ref<const std::string&>();
+    if (writer_.holdsRow(table, rowId)) {
+        upsertOne(table, row);
+    } else {
+        writer_.letGoOfHeld(table, rowId);
+    }
 }
 
 void SyncPageWriter::finish() {

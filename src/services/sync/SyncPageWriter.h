@@ -31,8 +31,10 @@ public:
     // together with the new rows after it, by `finish` at the latest: the page is read back only
     // once it is finished.
     void upsert(const TableMetaEntry& table, const Json& row);
-    void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
-                     const Json& version, const Json& deviceId);
+    // A row the server deleted is stored as the server holds it, by the same rules as `upsert`:
+    // the values it gave up on the way may be another row's of the page now. A row this machine
+    // never held stays absent, and one kept aside for its key is let go.
+    void markDeleted(const TableMetaEntry& table, const Json& row);
     // Stores the waiting rows together and keeps aside those that cannot be; call it once, after
     // the page's last row and before the transaction commits.
     void finish();

@@ -185,20 +185,11 @@ SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table,
     return version == localVersion && queued ? LocalStand::Keeps : LocalStand::Yields;
 }
 
-void SyncRowWriter::markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
-                                const Json& version, const Json& deviceId) {
-    // A delete obeys the version rule of an edit: an older one (or a tie with a local change not
-    // yet sent) leaves the row, its version and its queued change as they are.
-    if (localStand(table, Json(rowId), version) != LocalStand::Yields) {
-        if (mayHoldRows_) SyncHeldRows::release(txn_, table.name, rowId);
-        return;
-    }
-    const std::int64_t changed = txn_.execute("UPDATE " + quoted(table.name) +
-                                                  " SET is_deleted = 1, updated_at = ?, sync_version = ?, device_id = ? "
-                                                  "WHERE " + quoted(table.primaryKey) + " = ?",
-                                              Json::array({updatedAt, version, deviceId, rowId}));
-    if (changed > 0) SyncOutbox::forget(txn_, table.name, rowId);
-    // A row kept aside that the server has since deleted is not wanted here either.
+bool SyncRowWriter::holdsRow(const TableMetaEntry& table, const std::string& rowId) {
+    return localStand(table, Json(rowId), Json(nullptr)) != LocalStand::Absent;
+}
+
+void SyncRowWriter::letGoOfHeld(const TableMetaEntry& table, const std::string& rowId) {
     if (mayHoldRows_) SyncHeldRows::release(txn_, table.name, rowId);
 }
 

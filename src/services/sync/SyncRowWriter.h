@@ -48,9 +48,10 @@ public:
     // of any row held for their keys. False, with nothing written, when a unique key or a
     // reference refuses any of them: the rows then go one by one.
     bool insertAll(const SyncInsertBatch& batch);
-    // Soft-deletes the row with that key, if there is one, by the version rule of `upsert`.
-    void markDeleted(const TableMetaEntry& table, const std::string& rowId, const Json& updatedAt,
-                     const Json& version, const Json& deviceId);
+    // Whether this database holds a row of `table` with that key, deleted or not.
+    bool holdsRow(const TableMetaEntry& table, const std::string& rowId);
+    // Lets go of a row kept aside for that key: the server no longer wants it stored.
+    void letGoOfHeld(const TableMetaEntry& table, const std::string& rowId);
 
     // Booleans as 1 or 0, lists and objects as their JSON text, the rest unchanged.
     static Json normalised(const Json& row);

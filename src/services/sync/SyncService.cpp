@@ -471,19 +471,22 @@ void SyncService::applyChanges(Json& changes, const std::string& companyId) {
             const std::string& tableName = change["table_name"].get_ref<const std::string&>();
             const TableMetaEntry* table = TableMeta::find(tableName);
             if (!table) throw AppError("Unknown table " + tableName);
-            if (change["operation"] == "DELETE") {
-                writer.markDeleted(*table, change["row_id"], change["updated_at"], change["row_version"],
-                                   change["device_id"]);
-                continue;
-            }
-            // Each change is written once: its payload becomes the row rather than being copied.
-            Json row = std::move(change["payload"]);
+            // Each change is written once: its payload becomes the row rather than being copied. A
+            // delete carries the row as the server holds it too: a mobile number it gave up before
+            // it was deleted may be another row's now.
+            const bool deleted = change["operation"] == "DELETE";
+            Json& payload = change["payload"];
+            Json row = payload.is_object() ? std::move(payload) : Json::object();
             row[table->primaryKey] = change["row_id"];
             row["updated_at"] = change["updated_at"];
             row["sync_version"] = change["row_version"];
             row["device_id"] = change["device_id"];
-            row["is_deleted"] = 0;
-            writer.upsert(*table, row);
+            row["is_deleted"] = deleted ? 1 : 0;
+            if (deleted) {
+                writer.markDeleted(*table, row);
+            } else {
+                writer.upsert(*table, row);
+            }
         }
         writer.finish();
     });
