@@ -160,6 +160,7 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     auto* editor = shownEditor<AddChallanPanel>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->findChild<QLabel*>("documentNumber")->text(), QStringLiteral("Challan No: #"));
+    EXPECT_EQ(editor->consignee()->partyButton()->toolTip(), QStringLiteral("Search Consignee"));
     pickParty(editor);
     EXPECT_EQ(editor->consignee()->partyButton()->text(), QStringLiteral("Asha Traders"));
     // More than the shelf holds is refused for goods going out.

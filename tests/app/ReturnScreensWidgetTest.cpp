@@ -147,13 +147,23 @@ TEST_F(ReturnScreensWidgetTest, CompanyWithoutGstinGetsNoPortalDialog) {
 }
 
 TEST_F(ReturnScreensWidgetTest, InwardSummaryAndAnnualScreensShowTheirFigures) {
+    const auto titles = [](QTabWidget* tabs) {
+        QStringList shown;
+        for (int tab = 0; tab < tabs->count(); ++tab) shown << tabs->tabText(tab);
+        return shown;
+    };
     auto gstr2 = generated<Gstr2ReportScreen>();
     EXPECT_EQ(gstr2->sections()->count(), 5);
+    EXPECT_EQ(titles(gstr2->sections()), (QStringList{"Summary", "B2B Purchases", "B2BUR Purchases",
+                                                      "Credit / Debit Notes", "HSN Summary"}));
     EXPECT_EQ(cell(gstr2->sections(), 0, 7, 0), "Reversed ITC");
     screenshot(gstr2.get(), "Gstr2ReportScreen");
 
     auto gstr3b = generated<Gstr3BReportScreen>();
     ASSERT_EQ(gstr3b->sections()->count(), 5);
+    EXPECT_EQ(titles(gstr3b->sections()),
+              (QStringList{"3.1 Outward Supplies", "3.2 Inter-State (Info)", "4 Input Tax Credit",
+                           "5 Inward (Nil / Exempt)", "6 Payment of Tax"}));
     EXPECT_EQ(gstr3b->sections()->tabText(4), "6 Payment of Tax");
     screenshot(gstr3b.get(), "Gstr3BReportScreen");
 

@@ -64,7 +64,7 @@ void AddChallanPanel::fillCard(QWidget* card, QVBoxLayout* column) {
     column->addSpacing(16);
     column->addWidget(buildKindRow(card));
     column->addSpacing(16);
-    shipping_ = new PartyBlock(QStringLiteral("Consignee Details "), true, card);
+    shipping_ = new PartyBlock(QStringLiteral("Consignee Details "), true, QStringLiteral("Search Consignee"), card);
     shipping_->setObjectName(QStringLiteral("consigneeBlock"));
     connect(shipping_, &PartyBlock::pickRequested, this, [this] { pickShipParty(); });
     column->addWidget(shipping_);

@@ -201,7 +201,7 @@ QWidget* DocumentEditorFrame::referenceRow(QWidget* parent, const QString& label
 }
 
 void DocumentEditorFrame::addPartyBlocks(QWidget* card, QVBoxLayout* column, const QString& shippingTitle) {
-    billing_ = new PartyBlock(QStringLiteral("Billing Details "), true, card);
+    billing_ = new PartyBlock(QStringLiteral("Billing Details "), true, QStringLiteral("Search Party"), card);
     billing_->setObjectName(QStringLiteral("billingBlock"));
     connect(billing_, &PartyBlock::pickRequested, this, [this] { pickBillParty(); });
     column->addWidget(billing_);
@@ -211,7 +211,7 @@ void DocumentEditorFrame::addPartyBlocks(QWidget* card, QVBoxLayout* column, con
     bold.setBold(true);
     shipBox_->setFont(bold);
     column->addWidget(shipBox_);
-    shipping_ = new PartyBlock(shippingTitle, false, card);
+    shipping_ = new PartyBlock(shippingTitle, false, QStringLiteral("Search Party"), card);
     shipping_->setObjectName(QStringLiteral("shippingBlock"));
     connect(shipping_, &PartyBlock::pickRequested, this, [this] { pickShipParty(); });
     column->addWidget(shipping_);

@@ -39,7 +39,8 @@ const std::string& partyBlockText(const DocumentParty& party, PartyBinding::Fiel
 
 }  // namespace
 
-PartyBlock::PartyBlock(const QString& heading, bool requiredMark, QWidget* parent) : QWidget(parent) {
+PartyBlock::PartyBlock(const QString& heading, bool requiredMark, const QString& emptyName, QWidget* parent)
+    : QWidget(parent), emptyName_(emptyName) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -63,7 +64,7 @@ PartyBlock::PartyBlock(const QString& heading, bool requiredMark, QWidget* paren
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { emit fieldEdited(field, text); });
         cells_[std::size_t(field)] = edit;
         if (field == PartyBinding::Field::Name) {
-            partyButton_ = EditorCells::pickBox(QStringLiteral("Search Party"), this);
+            partyButton_ = EditorCells::pickBox(emptyName_, this);
             partyButton_->setObjectName(QStringLiteral("partyPicker"));
             connect(partyButton_, &QPushButton::clicked, this, &PartyBlock::pickRequested);
             auto* stack = new QWidget(this);
@@ -81,7 +82,7 @@ PartyBlock::PartyBlock(const QString& heading, bool requiredMark, QWidget* paren
 }
 
 void PartyBlock::show(const DocumentParty& party, bool pickable, bool nameTyped, bool cellsEditable) {
-    EditorCells::setPickText(partyButton_, QString::fromStdString(party.name), QStringLiteral("Search Party"));
+    EditorCells::setPickText(partyButton_, QString::fromStdString(party.name), emptyName_);
     partyButton_->setVisible(!party.isCash);
     partyButton_->setEnabled(pickable);
     for (const PartyBlockColumn& c : kPartyBlockColumns) {

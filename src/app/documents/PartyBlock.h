@@ -22,7 +22,8 @@ namespace qv {
 class PartyBlock : public QWidget {
     Q_OBJECT
 public:
-    PartyBlock(const QString& heading, bool requiredMark, QWidget* parent = nullptr);
+    // `emptyName`: what the party cell reads while no party is picked.
+    PartyBlock(const QString& heading, bool requiredMark, const QString& emptyName, QWidget* parent = nullptr);
 
     // Shows the party; `pickable`: the party cell reacts; `nameTyped`: the cash party's name is typed.
     void show(const DocumentParty& party, bool pickable, bool nameTyped, bool cellsEditable);
@@ -34,6 +35,7 @@ signals:
     void fieldEdited(qv::PartyBinding::Field field, const QString& text);
 
 private:
+    QString emptyName_;
     PickBox* partyButton_ = nullptr;
     std::array<QLineEdit*, 6> cells_{};
 };

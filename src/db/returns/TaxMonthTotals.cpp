@@ -2,7 +2,10 @@
 
 #include "base/LocalTime.h"
 #include "db/Statement.h"
+#include "db/years/InvoiceReference.h"
+#include "domain/CreditNoteTimeLimit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qv {
@@ -91,6 +94,33 @@ std::string fillFrom(const std::string& table, const Sides& sides) {
            table + " d WHERE " + sides.live + " GROUP BY 1, 2, 3" + addToTotals();
 }
 
+// The posted credit notes on sales of the company dated before `month`, with the date of the
+// invoice each names: the summary counts every one, while a note issued after its invoice's time
+// limit lowers no tax. Notes are few beside the invoices, so each is judged here.
+std::string creditNotesOnSales() {
+    return "SELECT " + monthKey("d.doc_date") + ", d.doc_date, r.doc_date, IFNULL(d.igst_paise, 0),"
+           " IFNULL(d.cgst_paise, 0), IFNULL(d.sgst_paise, 0), IFNULL(d.cess_paise, 0) FROM credit_debit_note d"
+           " JOIN invoice r ON r.doc_id = " +
+           InvoiceReference::idSql("d.company_id", "d.fy_id", "d.reference_no", "'SALE'") + " WHERE " +
+           noteSides("d").live +
+           " AND d.company_id = ?1 AND d.base_doc_type = 'SALE' AND d.doc_type = 'CREDIT_NOTE' AND " +
+           monthKey("d.doc_date") + " < ?2";
+}
+
+// Gives back to their months the tax of the credit notes issued too late to lower it.
+void restoreLateCreditNotes(DbSession& session, const std::string& companyId, const std::string& month,
+                            std::vector<TaxMonthTotal>& months) {
+    session.eachRow(creditNotesOnSales(), Json::array({companyId, month}), [&](const Statement& row) {
+        if (CreditNoteTimeLimit::lowersTax(row.columnInt(1), row.columnInt(2))) return;
+        const std::string noteMonth = row.columnText(0);
+        const auto at = std::lower_bound(
+            months.begin(), months.end(), noteMonth,
+            [](const TaxMonthTotal& total, const std::string& key) { return total.month < key; });
+        if (at == months.end() || at->month != noteMonth) return;
+        for (int head = 0; head < 4; ++head) at->output[head] += row.columnInt(3 + head);
+    });
+}
+
 }  // namespace
 
 SummarySchema TaxMonthTotals::schema() {
@@ -139,6 +169,7 @@ std::vector<TaxMonthTotal> TaxMonthTotals::before(DbSession& session, const std:
                         }
                         months.push_back(std::move(total));
                     });
+    restoreLateCreditNotes(session, companyId, month, months);
     return months;
 }
 

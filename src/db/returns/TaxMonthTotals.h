@@ -29,7 +29,8 @@ public:
     // "yyyy-MM" of the local month holding `ms`, as the triggers compute it.
     static std::string monthOf(std::int64_t ms);
 
-    // Every month of the company before `month` ("yyyy-MM"), whatever its year, oldest first.
+    // Every month of the company before `month` ("yyyy-MM"), whatever its year, oldest first. A
+    // credit note issued after its invoice's time limit lowers none of its month's output tax.
     static std::vector<TaxMonthTotal> before(DbSession& session, const std::string& companyId, const std::string& month);
 };
 

@@ -5,8 +5,11 @@
 #include "domain/CommonUtil.h"
 #include "domain/Company.h"
 #include "domain/CheckedMoney.h"
+#include "domain/CreditNoteTimeLimit.h"
+#include "domain/TransactionType.h"
 #include "services/returns/HsnSummary.h"
 #include "services/returns/LargeSupplyThreshold.h"
+#include "services/returns/ReturnPeriods.h"
 #include "services/returns/ReturnChecks.h"
 
 namespace qv {
@@ -22,6 +25,10 @@ public:
 
     void take(ReturnDocument&& doc) {
         if (doc.isCancelled) return;
+        if (tooLateToLowerTax(doc)) {
+            nameLate(doc);
+            return;
+        }
         ReturnChecks::check(doc, result_.problems);
         if (withHsn_) hsn_.add(doc);
         if (!keepLines_) doc.dropLines();
@@ -56,6 +63,24 @@ private:
     bool withHsn_;
     bool keepLines_;
     HsnSummary hsn_;
+
+    // A credit note issued after the time limit of its invoice lowers no tax, so the return files
+    // none of it; the preparer is told why the return and the GST ledger differ.
+    static bool tooLateToLowerTax(const ReturnDocument& doc) {
+        return doc.docType == TransactionType::creditNote && doc.namedInvoice &&
+               !CreditNoteTimeLimit::lowersTax(doc.docDate, doc.namedInvoice->docDate);
+    }
+    void nameLate(const ReturnDocument& note) {
+        const std::int64_t invoiceDate = note.namedInvoice->docDate;
+        const std::int64_t tax = CheckedMoney::add(CheckedMoney::add(note.cgstAmount, note.sgstAmount),
+                                                   CheckedMoney::add(note.igstAmount, note.cessAmount));
+        result_.problems.push_back(
+            "Credit note " + note.docNumber + " dated " + ReturnPeriods::documentDate(note.docDate) + ", value " +
+            CommonUtil::paiseToRupees(note.payableAmount) + ", tax " + CommonUtil::paiseToRupees(tax) +
+            ": issued after " + ReturnPeriods::documentDate(CreditNoteTimeLimit::closesAt(invoiceDate) - 1) +
+            ", the last day a note could lower the tax of its invoice of " + ReturnPeriods::documentDate(invoiceDate) +
+            ", so it is left out of the return");
+    }
 
     bool interState(const std::optional<std::string>& placeOfSupply) const {
         const std::string_view place = placeOfSupply ? std::string_view(*placeOfSupply) : std::string_view();

@@ -58,7 +58,8 @@ struct Gstr1Result {
         std::int64_t netIssued() const { return invoicesIssued + creditNotes + debitNotes; }
     } docSummary;
 
-    // Documents counted as they stand but naming a value the tax tables do not know.
+    // Documents counted as they stand but naming a value the tax tables do not know, and what the
+    // return leaves out: credit notes issued too late to lower tax, lines without an HSN code.
     std::vector<std::string> problems;
 
     // The buckets with something in them, in their fixed order.

@@ -28,9 +28,9 @@ std::vector<ReturnCard> Gstr2ScreenState::cards() const {
               {"Cess", money(f.cess)},
               {"Total ITC", money(r.summary.totalItc())},
               {"Reversed ITC", money(r.summary.reversedItc)}}},
-            {"B2B Invoices", {{"Count", std::to_string(r.b2b.size())}}},
-            {"B2BUR Invoices", {{"Count", std::to_string(r.b2bur.size())}}},
-            {"Credit/Debit Notes", {{"Count", std::to_string(r.cdn.size())}}},
+            {"B2B Purchases", {{"Count", std::to_string(r.b2b.size())}}},
+            {"B2BUR Purchases", {{"Count", std::to_string(r.b2bur.size())}}},
+            {"Credit / Debit Notes", {{"Count", std::to_string(r.cdn.size())}}},
             {"HSN Summary", {{"Count", std::to_string(r.hsn.size())}}}};
 }
 

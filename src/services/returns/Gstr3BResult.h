@@ -50,7 +50,8 @@ struct Gstr3BResult {
     TaxHeads creditBroughtForward;
     TaxHeads creditUsed;
     TaxHeads creditCarriedForward;
-    // Documents of either return naming a value the tax tables do not know.
+    // What either return names (values the tax tables do not know, documents it leaves out) and
+    // the places of supply table 3.2 leaves out.
     std::vector<std::string> problems;
 };
 

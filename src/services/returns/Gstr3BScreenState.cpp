@@ -37,7 +37,7 @@ std::vector<ReturnCard> Gstr3BScreenState::cards() const {
                         {"Zero Rated Cess", money(r.zeroRatedOutward.cess)},
                         {"Nil Rated / Exempt", money(r.nilExempt)},
                         {"Non GST", money(r.nonGst)}}};
-    ReturnCard interState{"3.2 Inter-State Supplies", {}};
+    ReturnCard interState{"3.2 Inter-State (Info)", {}};
     for (const InterStateSupply& supply : r.interStateUnregistered) {
         interState.rows.push_back({supply.placeOfSupply + " Unregistered Taxable", money(supply.unregistered)});
         interState.rows.push_back({supply.placeOfSupply + " IGST", money(supply.igst)});
@@ -45,7 +45,7 @@ std::vector<ReturnCard> Gstr3BScreenState::cards() const {
     return {outward,
             interState,
             heads("4 Input Tax Credit", {{"Eligible", r.eligibleItc}, {"Reversed", r.reversedItc}, {"Net", r.netItc}}),
-            {"5 Inward Nil Rated", {{"Inward Nil Rated", money(r.nilRatedInward)}}},
+            {"5 Inward (Nil / Exempt)", {{"Inward Nil Rated", money(r.nilRatedInward)}}},
             heads("6 Payment of Tax",
                   {{"Tax Payable", r.taxPayable},
                    {"Credit Brought Forward", r.creditBroughtForward},

@@ -4,6 +4,7 @@
 #include "base/LocalTime.h"
 #include "db/returns/NotesOnInvoicesQuery.h"
 #include "domain/Company.h"
+#include "domain/CreditNoteTimeLimit.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
 #include "services/returns/Gstr3BComputation.h"
@@ -20,7 +21,8 @@ TaxFigures figuresOf(const NoteSums& sums) { return {sums.taxable, sums.cgst, su
 // the year. The year before is not declared again: its returns declared it.
 Gstr9Result::PartV amendedNextYear(DbSession& session, const std::string& companyId, int startYear,
                                    const ReturnPeriod& year) {
-    const NotesOnInvoicesQuery::Span notes{LocalTime::at(startYear + 1, 4, 1), LocalTime::at(startYear + 1, 12, 1) - 1};
+    const NotesOnInvoicesQuery::Span notes{LocalTime::at(startYear + 1, 4, 1),
+                                           CreditNoteTimeLimit::closesAt(year.fromMs) - 1};
     const NotesOnInvoicesQuery::Span invoices{year.fromMs, year.toMs};
     const auto sums = [&](const char* side, const char* noteType) {
         return NotesOnInvoicesQuery::sums(session, companyId, side, noteType, notes, invoices);

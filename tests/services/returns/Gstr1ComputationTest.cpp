@@ -45,9 +45,24 @@ TEST_F(Gstr1ComputationTest, RoutesEveryDocumentToItsTable) {
         const char* what;
         ReturnBook::Doc doc;
         const char* table;
+        std::optional<ReturnBook::Doc> invoice = std::nullopt;  // the invoice a note names, of April
     };
     auto withPayable = [](ReturnBook::Doc doc, std::int64_t payable) {
         doc.payable = payable;
+        return doc;
+    };
+    // A sale of April, 3,00,000.00 rupees, and a credit note on it.
+    auto largeSale = [](std::optional<std::string> gstin, const char* place) {
+        ReturnBook::Doc doc = ReturnBook::sale({taxed(10000, std::string(place) != "27")}, std::move(gstin), place);
+        doc.payable = 30'000'000;
+        doc.number = "INV/NAMED";
+        doc.date = ReturnBook::day(4, 10);
+        return doc;
+    };
+    auto creditNoteOn = [](std::optional<std::string> gstin, const char* place) {
+        ReturnBook::Doc doc = ReturnBook::note("CREDIT_NOTE", "SALE", {taxed(1000, std::string(place) != "27")},
+                                               std::move(gstin), place);
+        doc.reference = "INV/NAMED";
         return doc;
     };
     const std::vector<Case> cases = {
@@ -63,9 +78,20 @@ TEST_F(Gstr1ComputationTest, RoutesEveryDocumentToItsTable) {
         {"note to a party abroad, even one with a GSTIN", ReturnBook::note("DEBIT_NOTE", "SALE", {taxed(100)}, Book::kRegistered, "96"), "cdnur"},
         {"small credit note to a party abroad", ReturnBook::note("CREDIT_NOTE", "SALE", {taxed(100)}, {}, "96"), "cdnur"},
         {"unregistered inter-state, 10,000,001 in May 2024", withPayable(ReturnBook::sale({taxed(10000, true)}, {}, "29"), 10'000'001), "b2cs"},
+        // A note goes where the invoice it names was filed: the invoice's place of supply and
+        // party decide, not the note's.
+        {"credit note in the state on a large inter-state invoice to an unregistered party",
+         creditNoteOn({}, "27"), "cdnur", largeSale({}, "29")},
+        {"credit note to another state on a large invoice in the state to an unregistered party",
+         creditNoteOn({}, "29"), "b2cs", largeSale({}, "27")},
+        {"credit note on a large inter-state invoice to an empty GSTIN", creditNoteOn(std::string(), "29"), "cdnur",
+         largeSale(std::string(), "29")},
+        {"credit note to a registered party on its large inter-state invoice",
+         creditNoteOn(std::string(Book::kRegistered), "29"), "cdnr", largeSale(std::string(Book::kRegistered), "29")},
     };
     for (const Case& item : cases) {
         ReturnBook fresh;
+        if (item.invoice) fresh.add(*item.invoice);
         fresh.add(item.doc);
         const Gstr1Result result = Gstr1Computation::compute(
             fresh.company, ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace qv {
 namespace {
 
@@ -51,6 +53,7 @@ TEST(Gstr9ComputationTest, PartVHoldsTheNextYearsNotesOnTheYearsInvoices) {
         std::string reference;
         std::int64_t taxable;
         bool inPartV;
+        int deleted = 0;
     };
     const std::vector<Note> notes = {
         {"April credit note on a March invoice", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 4, 5), march, 1000, true},
@@ -60,12 +63,16 @@ TEST(Gstr9ComputationTest, PartVHoldsTheNextYearsNotesOnTheYearsInvoices) {
         {"credit note on the next year's invoice", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 5, 5), nextYears, 9000, false},
         {"return of the year's purchase", "DEBIT_NOTE", "PURCHASE", LocalTime::at(2025, 6, 5), purchase, 2000, true},
         {"credit note on the year before's sale", "CREDIT_NOTE", "SALE", LocalTime::at(2024, 6, 5), "D1", 600, false},
+        {"deleted credit note", "CREDIT_NOTE", "SALE", LocalTime::at(2025, 4, 6), march, 3000, false, 1},
+        {"deleted return of the year's purchase", "DEBIT_NOTE", "PURCHASE", LocalTime::at(2025, 6, 6), purchase, 4000,
+         false, 1},
     };
     for (const Note& note : notes) {
         Book::Doc doc = Book::note(note.type, note.side, {Book::line(note.taxable)}, std::string(Book::kRegistered));
         doc.date = note.date;
         doc.fyId = note.date >= LocalTime::at(2025, 4, 1) ? Book::kNextYear : Book::kYear;
         doc.reference = note.reference;
+        doc.deleted = note.deleted;
         book.add(doc);
     }
     TaxFigures credit, debit;
@@ -87,6 +94,42 @@ TEST(Gstr9ComputationTest, PartVHoldsTheNextYearsNotesOnTheYearsInvoices) {
     // The year before has no notes of this year on its invoices but the one dated in this year.
     const Gstr9Result before = Gstr9Computation::compute(book.company, 2023, Book::kYear);
     EXPECT_EQ(before.partV.creditNotes.taxable, 600);
+}
+
+// Cess is a head of its own: a year's cess is in every part that carries the heads.
+TEST(Gstr9ComputationTest, AYearsCessIsInEveryPartThatCarriesIt) {
+    Book book;
+    const auto cessed = [](std::int64_t taxable, std::int64_t cess) {
+        Book::Line line = Book::line(taxable);
+        line.cess = cess;
+        return line;
+    };
+    Book::Doc sale = Book::sale({cessed(100000, 12000)}, Book::kRegistered);
+    sale.number = "INV/CESS";
+    const std::string invoice = book.add(sale);
+    const std::string purchase = book.add(Book::purchase({cessed(50000, 4000)}));
+    const auto nextYears = [&](const char* type, const char* side, const std::string& reference, std::int64_t cess) {
+        Book::Doc note = Book::note(type, side, {cessed(10000, cess)}, std::string(Book::kRegistered));
+        note.date = LocalTime::at(2025, 6, 10);
+        note.fyId = Book::kNextYear;
+        note.reference = reference;
+        book.add(note);
+    };
+    nextYears("CREDIT_NOTE", "SALE", invoice, 1200);
+    nextYears("DEBIT_NOTE", "SALE", invoice, 700);
+    nextYears("DEBIT_NOTE", "PURCHASE", purchase, 300);
+    const Gstr9Result result = Gstr9Computation::compute(book.company, 2024, Book::kYear);
+    ASSERT_EQ(result.partVI.size(), 1u);
+    const std::vector<std::tuple<const char*, std::int64_t, std::int64_t>> parts = {
+        {"II outward supplies", result.partII.cess, 12000},
+        {"III credit availed", result.partIII.cess, 4000},
+        {"IV tax payable", result.partIV.cess, 12000},
+        {"V credit notes", result.partV.creditNotes.cess, 1200},
+        {"V debit notes", result.partV.debitNotes.cess, 700},
+        {"V credit reversed", result.partV.itcReversed, 900 + 900 + 300},
+        {"VI HSN summary", result.partVI[0].figures.cess, 12000},
+    };
+    for (const auto& [part, actual, expected] : parts) EXPECT_EQ(actual, expected) << part;
 }
 
 // Part VI holds every line: those without an HSN code in a row of their own, after the codes.

@@ -45,6 +45,8 @@ public:
         std::string status = "POSTED";
         std::optional<std::string> reference;  // a note's invoice: its number in the note's year, or its id
         std::string fyId = kYear;
+        std::string id;    // made up when empty; a note of another year names the invoice by it
+        int deleted = 0;  // 1: deleted, as the books keep a removed document
     };
 
     ReturnBook() {
@@ -63,7 +65,8 @@ public:
 
     // Writes the document and its lines; returns its id.
     std::string add(Doc doc) {
-        const std::string id = "doc-" + std::to_string(++count_);
+        ++count_;
+        const std::string id = doc.id.empty() ? "doc-" + std::to_string(count_) : doc.id;
         if (doc.number.empty()) doc.number = "D" + std::to_string(count_);
         if (doc.date == 0) doc.date = day(5, 10);
         std::int64_t taxable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0;
@@ -99,7 +102,8 @@ public:
                     {"cgst_paise", cgst}, {"sgst_paise", sgst}, {"igst_paise", igst}, {"cess_paise", cess},
                     {"grand_total_paise", taxable + cgst + sgst + igst + cess},
                     {"payable_amount_paise", doc.payable.value_or(taxable + cgst + sgst + igst + cess)},
-                    {"status", doc.status}, {"created_at", 0}, {"updated_at", 0}, {"device_id", "dev"}};
+                    {"status", doc.status}, {"is_deleted", doc.deleted}, {"created_at", 0}, {"updated_at", 0},
+                    {"device_id", "dev"}};
         if (doc.table == "invoice") {
             row["is_cancelled"] = doc.cancelled;
         } else {

@@ -518,6 +518,24 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     cancelled.cancelled = 1;
     Book::Line uncoded = Book::line(50'000);
     uncoded.hsn.reset();
+    // A sale of 10 March 2024 (the year before the book's) and a credit note on it of 1 December
+    // 2024, a day after the last on which a note could lower that year's tax.
+    Book::Doc marchSale = Book::sale({Book::line(1'000'000, 1800, true)}, std::string(Book::kRegistered), "29");
+    marchSale.date = Book::day(3, 10, 2024);
+    marchSale.fyId = "fy23";
+    marchSale.id = "INV-2024-03";
+    const auto lateOn = [](const Book::Doc& invoice, const char* type, std::int64_t taxable, bool interState) {
+        Book::Doc note = on(Book::note(type, "SALE", {Book::line(taxable, 1800, interState)}, invoice.gstin,
+                                       invoice.placeOfSupply),
+                            12, 1);
+        note.number = std::string(type) == "CREDIT_NOTE" ? "CN/LATE" : "DN/LATE";
+        note.reference = invoice.id;
+        return note;
+    };
+    Book::Doc marchLocalSale = Book::sale({Book::line(100'000)}, std::string(Book::kRegistered));
+    marchLocalSale.date = Book::day(3, 10, 2024);
+    marchLocalSale.fyId = "fy23";
+    marchLocalSale.id = "INV-2024-03-LOCAL";
     const std::vector<RuleCase> cases = {
         {"returns beyond the month's purchases take back the credit brought forward first",
          {on(Book::purchase({Book::line(50'000)}), 5),
@@ -611,6 +629,27 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
                  {static_cast<std::int64_t>(r.interStateUnregistered.size()), 0},
                  {naming(r.problems, "Place of supply 07: supplies to unregistered persons net -125000.00"), 1}};
          }},
+        {"a credit note issued after 30 November following its invoice's year lowers no tax and is named; a debit "
+         "note has no such limit",
+         {marchSale, lateOn(marchSale, "CREDIT_NOTE", 1'000'000, true), lateOn(marchSale, "DEBIT_NOTE", 100'000, true),
+          on(Book::sale({Book::line(2'000'000, 1800, true)}, std::string(Book::kRegistered), "29"), 12)},
+         12,
+         [](const Gstr1Result& g, const Gstr3BResult& r) {
+             const std::string named = "Credit note CN/LATE dated 01-12-2024, value 11800.00, tax 1800.00: issued after "
+                                       "30-11-2024";
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxableOutward.igst, 360'000 + 18'000}, {r.taxableOutward.taxable, 2'100'000},
+                 {r.cashPayable.igst, 378'000}, {g.summary.totalTax, 378'000}, {hsnOf(g.hsn).igst, 378'000},
+                 {size(g.cdnr), 1}, {g.cdnr.empty() ? 0 : g.cdnr[0].igst(), 18'000},
+                 {g.docSummary.creditNotes, 1}, {naming(g.problems, named), 1}, {naming(r.problems, named), 1}};
+         }},
+        {"a credit note issued too late leaves the credit carried out of its month alone",
+         {on(Book::purchase({Book::line(100'000)}), 11), on(Book::sale({Book::line(100'000)}), 12), marchLocalSale,
+          lateOn(marchLocalSale, "CREDIT_NOTE", 50'000, false)},
+         1,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{{r.creditBroughtForward.total(), 0}};
+         }},
         {"the document summary counts every invoice issued, exports and exempt bills too, and the notes",
          {on(Book::sale({Book::line(10'000)}, std::string(Book::kRegistered)), 5),
           on(Book::sale({Book::line(80'000, 0, true)}, std::nullopt, "96"), 5),
@@ -701,6 +740,71 @@ TEST(ReturnsTieOutRulesTest, LargeB2cThresholdOnTheLastDayOfJulyAndTheFirstOfAug
         EXPECT_EQ(holds(result.cdnur, std::string("CN-") + item.number), item.large) << item.number;
         EXPECT_EQ(holds(result.b2cs, std::string("CN-") + item.number), !item.large) << item.number;
     }
+}
+
+// A credit note lowers tax up to the last instant of 30 November following the end of its
+// invoice's financial year: on an invoice of 31 March 2024 until 30 November 2024, on one of
+// 1 April 2024 until 30 November 2025. GSTR-1, its portal file and GSTR-3B alike.
+TEST(ReturnsTieOutRulesTest, CreditNoteTimeLimitOnTheLastDayOfNovemberAcrossTheYearsChange) {
+    using Book = test::ReturnBook;
+    const std::int64_t lastOfNovember = LocalTime::at(2024, 12, 1) - 1;
+    const std::int64_t firstOfDecember = LocalTime::at(2024, 12, 1);
+    Book book;
+    Book::Doc march = Book::sale({Book::line(1'000'000)}, std::string(Book::kRegistered), "27");
+    march.date = LocalTime::at(2024, 4, 1) - 1;
+    march.fyId = "fy23";
+    march.id = "INV-MARCH";
+    book.add(march);
+    Book::Doc april = march;
+    april.date = LocalTime::at(2024, 4, 1);
+    april.fyId = Book::kYear;
+    april.id = "INV-APRIL";
+    book.add(april);
+    struct Case {
+        const char* number;
+        const char* type;
+        const char* invoice;
+        std::int64_t date;
+        bool lowersTax;
+    };
+    const std::vector<Case> cases = {
+        {"CN-MARCH-30NOV", "CREDIT_NOTE", "INV-MARCH", lastOfNovember, true},
+        {"CN-MARCH-1DEC", "CREDIT_NOTE", "INV-MARCH", firstOfDecember, false},
+        {"CN-APRIL-1DEC", "CREDIT_NOTE", "INV-APRIL", firstOfDecember, true},
+        {"DN-MARCH-1DEC", "DEBIT_NOTE", "INV-MARCH", firstOfDecember, true},
+    };
+    Book::Doc sale = march;
+    sale.date = firstOfDecember;
+    sale.fyId = Book::kYear;
+    sale.id.clear();
+    book.add(sale);
+    std::int64_t cgst = 90'000;
+    for (const Case& item : cases) {
+        Book::Doc note = Book::note(item.type, "SALE", {Book::line(10'000)}, std::string(Book::kRegistered));
+        note.number = item.number;
+        note.reference = item.invoice;
+        note.date = item.date;
+        book.add(note);
+        if (item.lowersTax) cgst += (std::string(item.type) == "CREDIT_NOTE" ? -900 : 900);
+    }
+    const ReturnPeriod days =
+        ReturnPeriods::days(Book::kCompany, Book::kYear, LocalTime::at(2024, 11, 30), LocalTime::at(2024, 12, 2) - 1);
+    const Gstr1Result outward = Gstr1Computation::compute(book.company, days);
+    const Gstr3BResult summary = Gstr3BComputation::compute(book.company, days);
+    const std::string file = Gstr1PortalJson::text(outward, book.company);
+    for (const Case& item : cases) {
+        const std::string named = std::string("Credit note ") + item.number + " dated ";
+        EXPECT_EQ(holds(outward.cdnr, item.number), item.lowersTax) << item.number;
+        EXPECT_EQ(file.find(item.number) != std::string::npos, item.lowersTax) << item.number;
+        EXPECT_EQ(naming(outward.problems, named), item.lowersTax ? 0 : 1) << item.number;
+        EXPECT_EQ(naming(summary.problems, named), item.lowersTax ? 0 : 1) << item.number;
+    }
+    EXPECT_EQ(outward.summary.totalTax, 2 * cgst);
+    EXPECT_EQ(summary.taxableOutward.cgst, cgst);
+    EXPECT_EQ(summary.taxPayable.sgst, cgst);
+    EXPECT_EQ(naming(outward.problems, "issued after 30-11-2024, the last day a note could lower the tax of its "
+                                       "invoice of 31-03-2024"),
+              1);
 }
 
 }  // namespace
