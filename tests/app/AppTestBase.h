@@ -2,6 +2,7 @@
 
 #include "app/common/AppPaths.h"
 #include "app/common/AsyncTask.h"
+#include "app/search/BottomSheet.h"
 #include "app/shell/GuardedApplication.h"
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
@@ -139,14 +140,25 @@ protected:
         return true;
     }
 
-    // Arranges for `handle` to run on the next modal dialog once it shows (a dialog opened with
-    // exec() blocks the test until it is handled). Call it before the action that opens it.
+    // The dialog a person has to answer now: a pick sheet that is open (it holds the window under
+    // it still itself, not as a Qt modal window), else the modal dialog on top.
+    static QDialog* answeredDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* sheet = qobject_cast<BottomSheet*>(widget);
+            if (sheet != nullptr && sheet->isVisible()) return sheet;
+        }
+        return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    }
+
+    // Arranges for `handle` to run on the next modal dialog or pick sheet once it shows (one opened
+    // with exec() or run() blocks the test until it is handled). Call it before the action that
+    // opens it.
     static void whenModalShows(std::function<void(QDialog*)> handle, int ms = 5000) {
         auto* poll = new QTimer;
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
         QObject::connect(poll, &QTimer::timeout, [poll, started, ms, handle = std::move(handle)] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QDialog* dialog = answeredDialog();
             if (dialog == nullptr && started->elapsed() < ms) return;
             poll->stop();
             poll->deleteLater();

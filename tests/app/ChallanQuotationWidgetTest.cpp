@@ -25,9 +25,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -244,6 +246,38 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
     clickSave(editor);
     ASSERT_NE(shownList<ChallanScreen>(), nullptr);
     EXPECT_EQ(onlyRow("challan").at("vehicle_no"), "MH12AB1234");
+}
+
+// A vehicle number typed under road is out of sight once rail, air or ship is chosen: the challan is
+// saved without it (nothing unchecked is stored or sent), and a return to road shows it again.
+TEST_F(ChallanQuotationWidgetTest, AVehicleNumberHiddenByAModeSwitchIsNotStored) {
+    open(new ChallanScreen(c_.company));
+    QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
+    auto* editor = shownEditor<AddChallanPanel>();
+    ASSERT_NE(editor, nullptr);
+    pickParty(editor);
+    enterLine(editor, QStringLiteral("3"));
+    ChallanTransportBox* transport = editor->transport();
+    typeInto(transport->vehicleNo(), QStringLiteral("abc"));
+    transport->mode()->setFocus();
+    QTest::keyClick(transport->mode(), Qt::Key_Down);
+    ASSERT_EQ(transport->mode()->currentData().toString(), QStringLiteral("2"));
+    EXPECT_FALSE(transport->vehicleNo()->isVisible());
+    QTest::keyClick(transport->mode(), Qt::Key_Up);
+    EXPECT_TRUE(transport->vehicleNo()->isVisible());
+    EXPECT_EQ(transport->vehicleNo()->text(), QStringLiteral("abc"));
+    QTest::keyClick(transport->mode(), Qt::Key_Down);
+    typeInto(transport->transDocNo(), QStringLiteral("RR-9"));
+    for (QWidget* w = transport; w != nullptr; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(transport);
+    }
+    screenshot(window(), QStringLiteral("AddChallanPanel-rail-after-road"));
+    clickSave(editor);
+    ASSERT_NE(shownList<ChallanScreen>(), nullptr) << "saved";
+    const Json row = onlyRow("challan");
+    EXPECT_EQ(row.at("transport_mode").dump(), "2");
+    EXPECT_EQ(row.at("trans_doc_no"), "RR-9");
+    EXPECT_TRUE(row.at("vehicle_no").is_null()) << row.at("vehicle_no").dump();
 }
 
 TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEwayBillControlsAndShareButton) {

@@ -357,15 +357,16 @@ TEST(StockAdjustmentFormTest, QuantityAndReasonChecksAndTheRequest) {
     // The adjustment's value at the item's purchase price has the amount's ceiling.
     struct Valued {
         const char* quantity;
-        std::int64_t ratePaise;
+        std::int64_t purchasePaise;
         const char* message;
     };
     for (const Valued& c : {Valued{"1000000", 10'000'000, ""}, Valued{"1000001", 10'000'000, "Amount is too large"},
                             Valued{"1000000000", 10'001, "Amount is too large"}}) {
-        StockAdjustmentForm form;
+        Item item;
+        item.purchasePrice = c.purchasePaise;
+        StockAdjustmentForm form(item);
         form.quantity = c.quantity;
-        form.ratePaise = c.ratePaise;
-        EXPECT_EQ(form.quantityError().toStdString(), c.message) << c.quantity << " at " << c.ratePaise;
+        EXPECT_EQ(form.quantityError().toStdString(), c.message) << c.quantity << " at " << c.purchasePaise;
     }
     StockAdjustmentForm form;
     form.quantity = "3";

@@ -229,6 +229,7 @@ TEST_F(ItemScreenWidgetTest, ItemLivesThroughCreateEditAdjustDeleteAndRestore) {
     clickRow(screen, 0, "adjustStockButton");
     StockAdjustmentDialog* adjust = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (adjust = screen->findChild<StockAdjustmentDialog*>()) != nullptr; }));
+    EXPECT_EQ(adjust->form().ratePaise, 3000) << "valued at the item's purchase price";
     press(adjust->saveButton());
     EXPECT_EQ(adjust->quantityField()->errorText(), QStringLiteral("Quantity is required"));
     EXPECT_EQ(adjust->reasonError()->text(), QStringLiteral("Reason is required"));

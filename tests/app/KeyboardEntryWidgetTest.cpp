@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -168,6 +169,57 @@ TEST_F(KeyboardEntryWidgetTest, EachEditorIsFilledAndSavedFromTheKeys) {
         // An invoice stays open as its stored draft; the others go back to their list.
         press(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(waitUntil([&] { return rows(c.table) == before + 1 && waitForWorkers(); })) << "Ctrl+S saves";
+    }
+}
+
+// Keys typed faster than a pick list opens (a quick typist, a barcode scanner) all reach its search
+// field, in order. The desktop sends each key to the window that has the focus when it is typed, so
+// until the list has the focus the keys after the first go to the editor's window: here every key
+// is queued for that window at once, before the first opens the list.
+TEST_F(KeyboardEntryWidgetTest, KeysTypedWhileAPickListOpensAllReachItsSearchInOrder) {
+    BillingMasters::addParty(c_, {"Shree Stores", "9810000002", "", "Maharashtra", 100000000, "Customer"});
+    BillingMasters::addItem(c_, {"Scanned Cable", "6YXG388WP32897S", 500, "10"});
+    struct Case {
+        const char* name;
+        QString typed;
+        std::function<QWidget*(DocumentEditorFrame*)> cell;
+        QString found;
+    };
+    const Case cases[] = {
+        {"a party typed quickly", QStringLiteral("Shree"),
+         [](DocumentEditorFrame* e) { return e->billing()->partyButton(); }, QStringLiteral("Shree Stores")},
+        {"an item code at a scanner's speed", QStringLiteral("6YXG388WP32897S"),
+         [](DocumentEditorFrame* e) { return e->itemRow()->itemButton(); }, QStringLiteral("Scanned Cable")},
+    };
+    DocumentListScreen* list = openList(new InvoiceScreen(c_.company, QStringLiteral("SALE")));
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    DocumentEditorFrame* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    QWindow* typedInto = window()->windowHandle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window(); }));
+        c.cell(editor)->setFocus();
+        QString searched;
+        QStringList rows;
+        whenModalShows([&](QDialog* dialog) {
+            auto* sheet = dialog->findChild<SearchSheet*>();
+            if (sheet == nullptr) return dialog->reject();
+            // Every key queued has been handled once the field is as long as what was typed.
+            waitUntil([&] { return sheet->searchField()->text().size() >= c.typed.size(); }, 2000);
+            EXPECT_TRUE(waitUntil([sheet] { return !sheet->state().searching() && waitForWorkers(); }));
+            searched = sheet->searchField()->text();
+            for (int i = 0; i < sheet->list()->topLevelItemCount(); ++i) rows << sheet->list()->topLevelItem(i)->text(0);
+            screenshot(dialog, QStringLiteral("KeyboardEntry-typed-ahead-") + sheet->objectName());
+            QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
+        });
+        for (const QChar key : c.typed) {
+            QMetaObject::invokeMethod(
+                qApp, [typedInto, key] { QTest::keyClick(typedInto, key.toLatin1()); }, Qt::QueuedConnection);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !searched.isEmpty(); }));
+        EXPECT_EQ(searched, c.typed) << "every key, in order";
+        EXPECT_EQ(rows, QStringList{c.found});
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(ReturnScreensWidgetTest, PaymentOfTaxShowsTheCreditBroughtForward) {
                                                            {15, "Credit Used IGST"},
                                                            {20, "Credit Carried Forward IGST"}};
     for (const auto& [row, label] : rows) EXPECT_EQ(cell(tabs, 4, row, 0), label);
-    EXPECT_TRUE(cell(tabs, 4, 5, 1).contains("9,000.00")) << cell(tabs, 4, 5, 1).toStdString();
+    EXPECT_EQ(cell(tabs, 4, 5, 1), QStringLiteral("₹9,000.00"));
     screenshot(gstr3b.get(), "Gstr3BReportScreen-brought-forward");
 }
 

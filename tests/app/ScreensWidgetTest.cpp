@@ -13,6 +13,7 @@
 #include "app/ledger/LedgerScreen.h"
 #include "app/settings/GeneralSettingsScreen.h"
 #include "app/shell/MenuBarLayout.h"
+#include "app/shell/Sidebar.h"
 #include "app/sync/SyncScreen.h"
 #include "db/sync/SyncRefusals.h"
 #include "app/update/UpdateManager.h"
@@ -24,11 +25,15 @@
 #include "services/update/AppUpdateService.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QImage>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -578,6 +583,59 @@ TEST_F(ScreensInMainWindowTest, SidebarOpensTheScreensAndASavedSettingShowsAfter
     ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
     EXPECT_TRUE(dashboard->findChild<QToolButton*>(QStringLiteral("receivablesCard"))->text().startsWith(
         QStringLiteral("1,500.00₹")));
+}
+
+// Pixels of `button`, drawn in its window over what is behind it, that stand out from the most
+// common colour round its icon: none for a blank button.
+int markedPixels(QToolButton* button) {
+    QWidget* window = button->window();
+    const QImage image = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+    QRect inner(QPoint(0, 0), button->iconSize());
+    inner.moveCenter(image.rect().center());
+    inner &= image.rect();
+    QMap<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) ++counts[image.pixel(x, y)];
+    QRgb behind = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(behind)) behind = it.key();
+    int marked = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (std::abs(QColor(it.key()).lightness() - QColor(behind).lightness()) > 60) marked += it.value();
+    return marked;
+}
+
+// Settings, Business Profile and Logout are behind the vertical dots, and the sidebar folds with its
+// toggle: both buttons show their pictures at a laptop's 1366x768, in a large and in a narrow
+// window, with the sidebar open and collapsed.
+TEST_F(ScreensInMainWindowTest, TheSettingsMenuAndTheSidebarToggleShowTheirIconsAtEverySize) {
+    ScreenTestSupport::signUp("icons", "9100000031");
+    MainWindow window;
+    MenuBarLayout* main = startMainWindow(window);
+    ASSERT_NE(main, nullptr);
+    auto* settings = main->findChild<QToolButton*>(QStringLiteral("settingsButton"));
+    auto* toggle = main->findChild<QToolButton*>(QStringLiteral("sidebarToggle"));
+    auto* sidebar = main->findChild<Sidebar*>();
+    ASSERT_TRUE(settings != nullptr && toggle != nullptr && sidebar != nullptr);
+    for (const QSize& at : {QSize(1366, 768), QSize(1920, 1080), QSize(560, 700)}) {
+        for (const bool collapsed : {false, true}) {
+            sidebar->setCollapsed(collapsed);
+            window.resize(at);
+            QApplication::processEvents();
+            const std::string where = std::to_string(at.width()) + (collapsed ? " collapsed" : " open");
+            for (QToolButton* button : {settings, toggle}) {
+                EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString() << " at " << where;
+                EXPECT_GT(markedPixels(button), 20) << button->objectName().toStdString() << " at " << where;
+            }
+        }
+    }
+    window.resize(1366, 768);
+    QApplication::processEvents();
+    screenshot(main->findChild<QFrame*>(QStringLiteral("topBar")), QStringLiteral("MenuBarLayout-top-bar-1366x768"));
+    screenshot(&window, QStringLiteral("MainWindow-sidebar-collapsed-1366x768"));
+    sidebar->setCollapsed(false);
+    QApplication::processEvents();
+    screenshot(&window, QStringLiteral("MainWindow-sidebar-open-1366x768"));
 }
 
 }  // namespace

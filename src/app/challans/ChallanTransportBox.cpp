@@ -152,6 +152,8 @@ QWidget* ChallanTransportBox::documentPage() {
     row->addWidget(EditorSections::labelled(QStringLiteral("Transport Doc No *"), transDocNo_, page), 1);
     row->addSpacing(12);
     row->addWidget(transDocDate_, 1, Qt::AlignBottom);
+    // The page is as tall as the road page; its one row keeps to the top, its label by its field.
+    row->setAlignment(Qt::AlignTop);
     return page;
 }
 

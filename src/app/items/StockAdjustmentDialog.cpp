@@ -40,9 +40,9 @@ StockAdjustmentDialog::StockAdjustmentDialog(const Company& company, Item item, 
     : GuardedDialog(parent),
       company_(company),
       item_(std::move(item)),
+      form_(item_),
       dateFormat_(QString::fromStdString(ConfigService::instance().formatter())) {
     setObjectName(QStringLiteral("StockAdjustmentDialog"));
-    form_.ratePaise = item_.purchasePrice;
     setWindowTitle(QStringLiteral("Adjust Stock"));
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);

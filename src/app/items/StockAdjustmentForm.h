@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "domain/Item.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,6 +17,10 @@ namespace qv {
 class StockAdjustmentForm {
 public:
     enum class Type { increase, decrease };
+
+    StockAdjustmentForm() = default;
+    // The form of `item`'s adjustment, valued at its purchase price.
+    explicit StockAdjustmentForm(const Item& item) : ratePaise(item.purchasePrice) {}
 
     static QStringList reasons();
 

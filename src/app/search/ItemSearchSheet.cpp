@@ -24,7 +24,7 @@ std::optional<Item> ItemSearchSheet::pick(QWidget* parent, const Company& compan
     });
     content->seed(typed);
     sheet.setContent(content);
-    sheet.exec();
+    sheet.run();
     return picked;
 }
 

@@ -28,7 +28,7 @@ std::optional<Party> PartySearchSheet::pick(QWidget* parent, const Company& comp
     });
     content->seed(typed);
     sheet.setContent(content);
-    sheet.exec();
+    sheet.run();
     return picked;
 }
 

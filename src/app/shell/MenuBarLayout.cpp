@@ -13,6 +13,7 @@
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
 #include "app/shell/ScreenLauncher.h"
+#include "app/shell/ShellIcons.h"
 #include "app/shell/Sidebar.h"
 #include "app/update/UpdateManager.h"
 #include "base/AppLogger.h"
@@ -182,7 +183,8 @@ void MenuBarLayout::buildTopBar() {
     settingsButton_ = new QToolButton(topBar_);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     settingsButton_->setToolTip(QStringLiteral("Settings"));
-    settingsButton_->setText(QStringLiteral("\u22EE"));
+    settingsButton_->setIcon(ShellIcons::menuDots(Qt::white));
+    settingsButton_->setIconSize(QSize(22, 22));
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
     settingsButton_->setAutoRaise(true);
     settingsMenu_ = new QMenu(settingsButton_);

@@ -1,5 +1,6 @@
 #include "app/shell/Sidebar.h"
 
+#include "app/shell/ShellIcons.h"
 #include "app/shell/SidebarMenu.h"
 
 #include <QEvent>
@@ -59,7 +60,10 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     toggle_ = new QToolButton(this);
     toggle_->setObjectName(QStringLiteral("sidebarToggle"));
     toggle_->setToolTip(QStringLiteral("Collapse menu (Ctrl+B)"));
-    toggle_->setArrowType(Qt::LeftArrow);
+    toggle_->setIcon(ShellIcons::chevron(Qt::LeftArrow, Qt::white));
+    toggle_->setIconSize(QSize(20, 20));
+    // Flat on the sidebar's colour, so the light chevron shows as the other entries' labels do.
+    toggle_->setAutoRaise(true);
     toggle_->setCursor(Qt::PointingHandCursor);
     top->addWidget(toggle_);
     column->addLayout(top);
@@ -108,7 +112,7 @@ void Sidebar::setCollapsed(bool collapsed) {
     collapsed_ = collapsed;
     // The filter stays in force while the box is hidden.
     search_->setVisible(!collapsed_);
-    toggle_->setArrowType(collapsed_ ? Qt::RightArrow : Qt::LeftArrow);
+    toggle_->setIcon(ShellIcons::chevron(collapsed_ ? Qt::RightArrow : Qt::LeftArrow, Qt::white));
     toggle_->setToolTip(collapsed_ ? QStringLiteral("Expand menu (Ctrl+B)") : QStringLiteral("Collapse menu (Ctrl+B)"));
     rebuild();
     applyWidth();

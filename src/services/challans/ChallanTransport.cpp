@@ -55,7 +55,7 @@ ChallanTransport ChallanTransport::of(const Challan& challan) {
 
 void ChallanTransport::storeInto(Challan& record) const {
     const bool own = kind == kOwn;
-    record.vehicleNo = own ? std::optional<std::string>(transportTrimmed(vehicleNo)) : std::nullopt;
+    record.vehicleNo = own && isRoad() ? std::optional<std::string>(transportTrimmed(vehicleNo)) : std::nullopt;
     record.vehicleType = own ? std::optional<std::string>(vehicleType) : std::nullopt;
     record.transporterId = own ? std::nullopt : std::optional<std::string>(transportTrimmed(transporterId));
     record.transporterName = own ? std::nullopt : std::optional<std::string>(transportTrimmed(transporterName));
@@ -71,7 +71,7 @@ TransportInput ChallanTransport::toInput() const {
     input.transDistance = distanceKm();
     input.transporterId = transportEntered(transporterId);
     input.transporterName = transportEntered(transporterName);
-    input.vehicleNo = transportEntered(vehicleNo);
+    input.vehicleNo = isRoad() ? transportEntered(vehicleNo) : std::nullopt;
     input.vehicleType = transportEntered(vehicleType);
     input.transDocNo = transportEntered(transDocNo);
     input.transDocDate = transDocDate;

@@ -26,7 +26,9 @@ struct ChallanTransport {
     std::string transDocNo{};
     std::optional<std::int64_t> transDocDate{};
 
-    // A new mode starts again with an own vehicle.
+    // A new mode starts again with an own vehicle. A vehicle number typed under road is kept (it
+    // shows again on a return to road), but under another mode it is out of sight and unchecked,
+    // so it is neither stored nor sent.
     void setMode(const std::string& code);
     bool isRoad() const { return mode == "1"; }
     // Whole kilometres; anything that is no whole number is 0.
@@ -38,11 +40,13 @@ struct ChallanTransport {
     // The stored challan's transport. It does not say which of own vehicle and transporter was
     // chosen: a challan that names a transporter and no vehicle was sent by transporter.
     static ChallanTransport of(const Challan& challan);
-    // The columns of the record: the vehicle only for an own vehicle, the transporter only for a
-    // transporter, every text trimmed.
+    // The columns of the record: the vehicle only for an own vehicle, its number only by road (the
+    // one mode that shows it, and so checks it), the transporter only for a transporter, every text
+    // trimmed.
     void storeInto(Challan& record) const;
     // What an e-way bill of the challan travels with: every field, whichever of own vehicle and
-    // transporter is chosen, since the registry takes both; a blank field is not entered.
+    // transporter is chosen, since the registry takes both; a blank field is not entered. The
+    // vehicle number goes by road only, where the bill's own check of it applies.
     TransportInput toInput() const;
 
     bool operator==(const ChallanTransport&) const = default;

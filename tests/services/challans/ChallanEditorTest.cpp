@@ -45,6 +45,7 @@ TEST_F(ChallanEditorTest, PackEntryMovesBaseUnitsOutAndInAndStoresTheTransportAs
         auto state = newChallan(supply);
         ASSERT_TRUE(test::ChallanSteps::enter(state, pens, "2.25", "Box").done);  // two boxes and three pieces
         ASSERT_EQ(state.core().lines.size(), 2u);
+        state.transport.vehicleNo = "abc";  // typed under road, then out of sight under rail
         state.transport.setMode("2");
         state.transport.distance = "12.5";
         state.transport.transDocNo = " RR-9 ";
@@ -63,7 +64,7 @@ TEST_F(ChallanEditorTest, PackEntryMovesBaseUnitsOutAndInAndStoresTheTransportAs
         EXPECT_EQ(row.at("doc_number").get<std::string>().rfind("DC", 0), 0u);
         EXPECT_EQ(row.at("distance_km"), 0);
         EXPECT_EQ(row.at("trans_doc_no"), "RR-9");
-        EXPECT_TRUE(row.at("vehicle_no").is_string());  // the hidden own-vehicle fields travel
+        EXPECT_TRUE(row.at("vehicle_no").is_null()) << "a number no longer shown is not stored";
         EXPECT_TRUE(row.at("transporter_id").is_null());
         EXPECT_EQ(row.at("status"), "POSTED");
     }
@@ -133,7 +134,8 @@ TEST_F(ChallanEditorTest, RefusedAndFailedSavesWriteNothing) {
 }
 
 // The challan's own Vehicle No is held to the e-way bill's rule when the challan is saved, under
-// the field and before a number is drawn; only the field shown (road, own vehicle) is judged.
+// the field and before a number is drawn; only the field shown (road, own vehicle) is judged, and a
+// number left behind by a switch to another mode is not stored.
 TEST_F(ChallanEditorTest, VehicleNumberIsCheckedAtSavingUnderItsField) {
     struct Case {
         const char* name;
@@ -152,6 +154,14 @@ TEST_F(ChallanEditorTest, VehicleNumberIsCheckedAtSavingUnderItsField) {
         {"sent by transporter", [](ChallanTransport& t) {
              t.vehicleNo = "abc";
              t.kind = ChallanTransport::kTransporter;
+         }, false, ""},
+        {"typed under road, then air", [](ChallanTransport& t) {
+             t.vehicleNo = "abc";
+             t.setMode("3");
+         }, false, ""},
+        {"typed under road, then ship", [](ChallanTransport& t) {
+             t.vehicleNo = "MH12AB1234";
+             t.setMode("4");
          }, false, ""},
     };
     for (const Case& c : cases) {
