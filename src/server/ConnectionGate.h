@@ -27,7 +27,9 @@ namespace qv {
 // trickles its headers or its body, floods them, or sends nothing holds a buffer and a socket,
 // never a thread, and is dropped once it breaks a bound; callers whose requests arrive whole are
 // served meanwhile. A body larger than the gate holds unasked, or one the caller sends only once
-// told to go on, is waited for only after a worker has admitted the request by its headers.
+// told to go on, is waited for only after a worker has admitted the request by its headers and
+// drawn room for it among the bodies waited for; its buffer grows as it arrives. A request there
+// is no memory for is answered busy, and the gate serves on.
 class ConnectionGate {
 public:
     // What became of a connection a worker took.
@@ -132,7 +134,7 @@ private:
 
     const ConnectionLimits limits_;
     const Serve serve_;
-    // Before every connection, whose room comes back to it.
+    // Declared before the connections that hold room in it, so that it outlives them.
     Allowance awaitedBodies_;
     int wake_ = -1;
     bool stopping_ = false;

@@ -19,9 +19,9 @@ struct Serving {
 };
 thread_local Serving* current = nullptr;
 
-// What a request admitted with `declaredLength` holds once whole, as the gate waits for it (without
-// its Expect header), and whether it holds that already. Judged by the length the request was
-// admitted with, so that a request whose body is here is never sent back.
+// What a request admitted with `declaredLength` holds once whole, as the gate waits for it
+// (without its Expect header), and whether it holds that already. Judged by the length the request
+// was admitted with, so that a request whose body is here is never sent back.
 struct BodyNeed {
     std::size_t wholeSize;
     bool here;

@@ -46,8 +46,8 @@ struct ServerStoreOptions {
     int maxResetCodes = 3;
     std::int64_t attemptWindowMs = 15 * 60 * 1000;
     // The most password hashes (sign-ins, sign-ups, resets) worked at once. Each keeps a worker
-    // and a core busy for a good part of a second; beyond these, a caller is told to try again
-    // shortly, so that callers with a session keep workers however many sign in.
+    // and a core busy for a tenth of a second or more; beyond these, a caller is told to try
+    // again shortly, so that callers with a session keep workers however many sign in.
     int maxHashesAtOnce = 8;
     // Delivers a password-reset code to the account's e-mail address (the stand-in has no mailer).
     std::function<void(const std::string& email, const std::string& otp)> sendOtp;
