@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace qv {
 namespace {
@@ -186,6 +187,41 @@ TEST_F(ReturnScreensWidgetTest, PaymentOfTaxShowsTheCreditBroughtForward) {
     for (const auto& [row, label] : rows) EXPECT_EQ(cell(tabs, 4, row, 0), label);
     EXPECT_EQ(cell(tabs, 4, 5, 1), QStringLiteral("₹9,000.00"));
     screenshot(gstr3b.get(), "Gstr3BReportScreen-brought-forward");
+}
+
+// April's credit notes took its tax 4,500.00 below zero on CGST and on SGST: May's payment of tax
+// shows that negative liability brought forward, the part May's tax used and the rest carried on,
+// beside the credit.
+TEST_F(ReturnScreensWidgetTest, PaymentOfTaxShowsTheNegativeLiabilityCarried) {
+    Book::Doc april = Book::note("CREDIT_NOTE", "SALE", {Book::line(5'000'000)}, Book::kRegistered);
+    april.date = Book::day(4, 15);
+    book.add(april);
+    auto gstr3b = generated<Gstr3BReportScreen>();
+    QTabWidget* tabs = gstr3b->sections();
+    ASSERT_EQ(tabs->count(), 5);
+    tabs->setCurrentIndex(4);
+    // May's CGST: 315.00 on its sales less 18.00 of its credit note.
+    const std::vector<std::tuple<int, const char*, std::int64_t>> rows = {
+        {20, "Credit Carried Forward IGST", 0},
+        {26, "Negative Liability Brought Forward CGST", 450'000},
+        {27, "Negative Liability Brought Forward SGST", 450'000},
+        {31, "Negative Liability Used CGST", 29'700},
+        {36, "Negative Liability Carried Forward CGST", 420'300},
+        {37, "Negative Liability Carried Forward SGST", 420'300},
+        {39, "Negative Liability Carried Forward Total", 840'600},
+        {41, "Cash Payable CGST", 0}};
+    for (const auto& [row, label, paise] : rows) {
+        EXPECT_EQ(cell(tabs, 4, row, 0), label);
+        EXPECT_EQ(cell(tabs, 4, row, 1), QString::fromStdString(ConfigService::instance().addCurrency(paise))) << label;
+    }
+    auto* table = qobject_cast<QTableWidget*>(tabs->widget(4));
+    ASSERT_NE(table, nullptr);
+    // The negative liability's rows at the foot of the view, the credit carried forward above them.
+    table->scrollToItem(table->item(39, 0), QAbstractItemView::PositionAtBottom);
+    screenshot(gstr3b.get(), "Gstr3BReportScreen-negative-liability");
+    gstr3b->resize(1366, 768);
+    table->scrollToItem(table->item(39, 0), QAbstractItemView::PositionAtBottom);
+    screenshot(gstr3b.get(), "Gstr3BReportScreen-negative-liability-1366x768");
 }
 
 // The annual return as its screen draws it: the reminder, then the six parts as open tiles whose

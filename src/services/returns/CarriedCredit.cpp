@@ -11,7 +11,7 @@ TaxHeads headsOf(const std::int64_t (&heads)[4]) { return {heads[0], heads[1], h
 
 }  // namespace
 
-TaxHeads CarriedCredit::broughtInto(DbSession& session, const std::string& companyId, std::int64_t ms) {
+CarriedForward CarriedCredit::broughtInto(DbSession& session, const std::string& companyId, std::int64_t ms) {
     MonthlySetOff months;
     for (const TaxMonthTotal& month : TaxMonthTotals::before(session, companyId, TaxMonthTotals::monthOf(ms))) {
         months.add(headsOf(month.output), headsOf(month.input));

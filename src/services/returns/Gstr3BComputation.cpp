@@ -65,6 +65,27 @@ void dropNetReturns(Gstr3BResult& result) {
                   [](const InterStateSupply& supply) { return supply.unregistered < 0 || supply.igst < 0; });
 }
 
+// Table 3.1 declares supplies and their tax, never a negative figure: a figure the period's notes
+// take below zero is shown as 0 and named, and section 6 carries such tax on as negative
+// liability.
+void floorOutward(Gstr3BResult& result) {
+    const auto shown = [&](std::int64_t& figure, const std::string& name) {
+        if (figure >= 0) return;
+        result.problems.push_back("Table 3.1" + name + " nets " + CommonUtil::paiseToRupees(figure) + ", shown as 0");
+        figure = 0;
+    };
+    for (const auto& [figures, row] : {std::pair<TaxFigures*, std::string>{&result.taxableOutward, "(a)"},
+                                       std::pair<TaxFigures*, std::string>{&result.zeroRatedOutward, "(b)"}}) {
+        shown(figures->taxable, row + " taxable value");
+        shown(figures->igst, row + " IGST");
+        shown(figures->cgst, row + " CGST");
+        shown(figures->sgst, row + " SGST");
+        shown(figures->cess, row + " cess");
+    }
+    shown(result.nilExempt, "(c) nil-rated and exempt value");
+    shown(result.nonGst, "(e) non-GST value");
+}
+
 // The period's tax and credit by local month, so that each month is set off with what the ones
 // before it left.
 class MonthsOfPeriod {
@@ -83,7 +104,7 @@ public:
     void addPayable(const std::vector<ReturnDocument>& docs) { add(docs, payable_); }
     void addCredit(const std::vector<ReturnDocument>& docs) { add(docs, credit_); }
 
-    MonthlySetOff setOff(const TaxHeads& broughtForward) const {
+    MonthlySetOff setOff(const CarriedForward& broughtForward) const {
         MonthlySetOff months(broughtForward);
         for (std::size_t month = 0; month < payable_.size(); ++month) months.add(payable_[month], credit_[month]);
         return months;
@@ -107,7 +128,7 @@ bool taxedAtZero(const ReturnDocument& doc) { return doc.taxedLineCount == 0; }
 }  // namespace
 
 Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Result& inward,
-                                     const TaxHeads& broughtForward) {
+                                     const CarriedForward& broughtForward) {
     Gstr3BResult result;
     result.period = outward.period;
     MonthsOfPeriod months(outward.period);
@@ -127,16 +148,19 @@ Gstr3BResult Gstr3BComputation::from(const Gstr1Result& outward, const Gstr2Resu
         if (taxedAtZero(doc)) result.nilRatedInward = CheckedMoney::add(result.nilRatedInward, doc.invoiceValue());
     }
     for (const auto* list : {&inward.b2b, &inward.b2bur, &inward.cdn}) months.addCredit(*list);
-    result.taxPayable = TaxHeads::of(result.taxableOutward);
-    result.taxPayable += TaxHeads::of(result.zeroRatedOutward);
     const MonthlySetOff setOff = months.setOff(broughtForward);
+    result.taxPayable = setOff.payable();
     result.itcUtilised = setOff.utilised();
     result.cashPayable = setOff.cash();
-    result.creditBroughtForward = setOff.broughtForward();
+    result.creditBroughtForward = setOff.broughtForward().credit;
     result.creditUsed = setOff.used();
-    result.creditCarriedForward = setOff.carriedForward();
+    result.creditCarriedForward = setOff.carriedForward().credit;
+    result.negativeLiabilityBroughtForward = setOff.broughtForward().negativeLiability;
+    result.negativeLiabilityUsed = setOff.liabilityUsed();
+    result.negativeLiabilityCarriedForward = setOff.carriedForward().negativeLiability;
     result.problems = outward.problems;
     result.problems.insert(result.problems.end(), inward.problems.begin(), inward.problems.end());
+    floorOutward(result);
     dropNetReturns(result);
     return result;
 }

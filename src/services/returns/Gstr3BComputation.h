@@ -2,6 +2,7 @@
 
 #include "db/DbSession.h"
 #include "db/returns/ReturnPeriod.h"
+#include "services/returns/CarriedForward.h"
 #include "services/returns/Gstr1Result.h"
 #include "services/returns/Gstr2Result.h"
 #include "services/returns/Gstr3BResult.h"
@@ -16,8 +17,8 @@ class Gstr3BComputation {
 public:
     // Section 6 sets the period's months off one by one, starting with `broughtForward`.
     static Gstr3BResult from(const Gstr1Result& outward, const Gstr2Result& inward,
-                             const TaxHeads& broughtForward = {});
-    // The same with the credit the books' earlier months left.
+                             const CarriedForward& broughtForward = {});
+    // The same with the credit and negative liability the books' earlier months left.
     static Gstr3BResult compute(DbSession& session, const Company& company, const ReturnPeriod& period);
     static Gstr3BResult compute(const Company& company, const ReturnPeriod& period);
 };

@@ -25,7 +25,7 @@ struct Gstr3BResult {
     // 3.1: outward supplies, registered parties' notes included, so that (a) and (b) together
     // carry the GST output ledger's movement: (a) taxable supplies, (b) exports (zero-rated),
     // (c) nil-rated and exempt, (e) non-GST; lines are reported by what they are, whatever
-    // document holds them.
+    // document holds them. A figure the notes take below zero is 0 here and named in `problems`.
     TaxFigures taxableOutward;
     TaxFigures zeroRatedOutward;
     std::int64_t nilExempt = 0;
@@ -43,13 +43,19 @@ struct Gstr3BResult {
     // 6: tax payable, credit set off against it, and what is left to pay in cash (with the credit
     // a period's returns took back beyond what it gained). Each month of the period is set off in
     // turn with the credit earlier months left: the credit brought into the first month, each
-    // head's credit used (whatever tax it paid) and what is carried out of the last month.
+    // head's credit used (whatever tax it paid) and what is carried out of the last month. A
+    // month's head that nets below zero asks no tax and is carried as negative liability, which
+    // lowers that head's tax in the months after it before any credit: brought into the first
+    // month, used, and carried out of the last. Figures of several months are their sums.
     TaxHeads taxPayable;
     TaxHeads itcUtilised;
     TaxHeads cashPayable;
     TaxHeads creditBroughtForward;
     TaxHeads creditUsed;
     TaxHeads creditCarriedForward;
+    TaxHeads negativeLiabilityBroughtForward;
+    TaxHeads negativeLiabilityUsed;
+    TaxHeads negativeLiabilityCarriedForward;
     // What either return names (values the tax tables do not know, documents it leaves out) and
     // the places of supply table 3.2 leaves out.
     std::vector<std::string> problems;

@@ -52,6 +52,9 @@ std::vector<ReturnCard> Gstr3BScreenState::cards() const {
                    {"ITC Utilised", r.itcUtilised},
                    {"Credit Used", r.creditUsed},
                    {"Credit Carried Forward", r.creditCarriedForward},
+                   {"Negative Liability Brought Forward", r.negativeLiabilityBroughtForward},
+                   {"Negative Liability Used", r.negativeLiabilityUsed},
+                   {"Negative Liability Carried Forward", r.negativeLiabilityCarriedForward},
                    {"Cash Payable", r.cashPayable}})};
 }
 

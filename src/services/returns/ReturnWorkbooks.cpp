@@ -181,7 +181,7 @@ std::filesystem::path ReturnWorkbooks::writeGstr2(const std::filesystem::path& f
 std::filesystem::path ReturnWorkbooks::writeGstr3B(const std::filesystem::path& folder, const Gstr3BResult& result,
                                                    const ReturnSheets::Progress& progress) {
     const auto path = folder / gstr3BFileName(result);
-    S sheets(path, 14 + static_cast<std::int64_t>(result.interStateUnregistered.size()), progress);
+    S sheets(path, 17 + static_cast<std::int64_t>(result.interStateUnregistered.size()), progress);
     sheets.sheet("3.1", {"Type", "Taxable Value", "IGST", "CGST", "SGST", "Cess"});
     const TaxFigures& out = result.taxableOutward;
     sheets.row({S::text("Taxable Outward"), S::rupees(out.taxable), S::rupees(out.igst), S::rupees(out.cgst),
@@ -211,6 +211,9 @@ std::filesystem::path ReturnWorkbooks::writeGstr3B(const std::filesystem::path& 
     taxRow(sheets, "ITC Utilised", result.itcUtilised);
     taxRow(sheets, "Credit Used", result.creditUsed);
     taxRow(sheets, "Credit Carried Forward", result.creditCarriedForward);
+    taxRow(sheets, "Negative Liability Brought Forward", result.negativeLiabilityBroughtForward);
+    taxRow(sheets, "Negative Liability Used", result.negativeLiabilityUsed);
+    taxRow(sheets, "Negative Liability Carried Forward", result.negativeLiabilityCarriedForward);
     taxRow(sheets, "Cash Payable", result.cashPayable);
     sheets.finish();
     return path;

@@ -3,6 +3,7 @@
 #include "domain/CheckedMoney.h"
 #include "services/returns/TaxFigures.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qv {
@@ -19,6 +20,11 @@ struct TaxHeads {
     }
 
     static TaxHeads of(const TaxFigures& figures) { return {figures.igst, figures.cgst, figures.sgst, figures.cess}; }
+    // Each head, a negative one as 0.
+    TaxHeads floored() const {
+        return {std::max<std::int64_t>(igst, 0), std::max<std::int64_t>(cgst, 0), std::max<std::int64_t>(sgst, 0),
+                std::max<std::int64_t>(cess, 0)};
+    }
     TaxHeads operator-(const TaxHeads& other) const {
         return {CheckedMoney::subtract(igst, other.igst), CheckedMoney::subtract(cgst, other.cgst),
                 CheckedMoney::subtract(sgst, other.sgst), CheckedMoney::subtract(cess, other.cess)};

@@ -38,8 +38,10 @@ TEST(CreditSetOffTest, PaysTheLeastCashTheLawAllows) {
          {0, 9000, 9000, 0}, {9000, 4500, 4500, 0}, {0, 0, 0, 0}, {0, 9000, 9000, 0}, {0, 0, 0, 0}},
         {"IGST credit goes to the head short of its own credit",
          {100, 100, 100, 0}, {150, 130, 20, 0}, {0, 0, 30, 0}, {100, 100, 70, 0}, {0, 30, 0, 0}},
-        {"IGST credit is used up before CGST and SGST credit", {0, 100, 100, 0}, {150, 100, 100, 0},
-         {0, 0, 0, 0}, {0, 100, 100, 0}, {0, 100, 50, 0}},
+        {"IGST credit is used up before CGST and SGST credit, leaving their own credit even", {0, 100, 100, 0},
+         {150, 100, 100, 0}, {0, 0, 0, 0}, {0, 100, 100, 0}, {0, 75, 75, 0}},
+        {"the rest of IGST credit goes where it leaves CGST and SGST credit even", {0, 100, 100, 0},
+         {100, 150, 50, 0}, {0, 0, 0, 0}, {0, 100, 100, 0}, {0, 50, 50, 0}},
         {"SGST credit left over never pays CGST", {0, 100, 0, 0}, {0, 0, 100, 0}, {0, 100, 0, 0},
          {0, 0, 0, 0}, {0, 0, 100, 0}},
         {"CGST credit left over never pays SGST", {0, 0, 100, 0}, {0, 100, 0, 0}, {0, 0, 100, 0},
@@ -69,33 +71,44 @@ TEST(CreditSetOffTest, PaysTheLeastCashTheLawAllows) {
 
 // On random months the set-off pays what trying every lawful allocation finds least, uses each
 // credit only as far as it goes, and keeps IGST credit only when no CGST or SGST credit was used.
+// A month's tax may net below zero on a head and earlier months may have left negative liability:
+// it lowers only its own head's tax, and what no tax absorbs is carried on.
 TEST(CreditSetOffTest, RandomMonthsPayTheLeastLawfulCash) {
     std::mt19937 random(20240601);
     std::uniform_int_distribution<std::int64_t> small(-2, 6);
-    const auto pick = [&] {
-        return TaxHeads{std::max<std::int64_t>(small(random), 0), std::max<std::int64_t>(small(random), 0),
-                        std::max<std::int64_t>(small(random), 0), std::max<std::int64_t>(small(random), 0)};
-    };
-    for (int round = 0; round < 400; ++round) {
+    const auto pick = [&] { return TaxHeads{small(random), small(random), small(random), small(random)}; };
+    for (int round = 0; round < 600; ++round) {
         const TaxHeads payable = pick();
-        const TaxHeads credit{small(random), small(random), small(random), small(random)};
-        const CreditSetOff::Result result = CreditSetOff::of(payable, credit);
-        const std::string seen = "payable " + std::to_string(payable.igst) + "/" + std::to_string(payable.cgst) + "/" +
-                                 std::to_string(payable.sgst) + " credit " + std::to_string(credit.igst) + "/" +
-                                 std::to_string(credit.cgst) + "/" + std::to_string(credit.sgst);
-        const std::int64_t least = test::LeastLawfulCash::byAllocations(payable, credit);
+        const TaxHeads credit = pick();
+        const TaxHeads liability = pick().floored();
+        const CreditSetOff::Result result = CreditSetOff::of(payable, credit, liability);
+        const auto text = [](const TaxHeads& heads) {
+            return std::to_string(heads.igst) + "/" + std::to_string(heads.cgst) + "/" + std::to_string(heads.sgst) +
+                   "/" + std::to_string(heads.cess);
+        };
+        const std::string seen =
+            "payable " + text(payable) + " credit " + text(credit) + " negative liability " + text(liability);
+        const std::int64_t least = test::LeastLawfulCash::byAllocations(payable - liability, credit);
         EXPECT_EQ(result.cash.total(), least) << seen;
-        EXPECT_EQ(test::LeastLawfulCash::of(payable, credit), least) << seen;
+        EXPECT_EQ(test::LeastLawfulCash::of(payable - liability, credit), least) << seen;
         TaxHeads accounted = result.used;
         accounted += result.left;
-        const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
-        EXPECT_EQ(accounted, (TaxHeads{positive(credit.igst), positive(credit.cgst), positive(credit.sgst),
-                                       positive(credit.cess)}))
-            << seen;
+        EXPECT_EQ(accounted, credit.floored()) << seen;
         EXPECT_EQ(result.used.total(), result.utilised.total()) << seen;
         if (result.used.cgst + result.used.sgst > 0) {
             EXPECT_EQ(result.left.igst, 0) << seen;
         }
+        // Each head's tax, what its credit gave back added, is paid by negative liability, credit
+        // or cash; what nets below zero joins the negative liability carried on.
+        TaxHeads tax = payable;
+        tax += (TaxHeads{} - credit).floored();
+        TaxHeads paid = result.cash;
+        paid += result.utilised;
+        paid += result.liabilityUsed;
+        EXPECT_EQ(paid, tax.floored()) << seen;
+        TaxHeads carried = liability - result.liabilityUsed;
+        carried += (TaxHeads{} - tax).floored();
+        EXPECT_EQ(result.liabilityLeft, carried) << seen;
     }
 }
 

@@ -12,15 +12,17 @@ namespace qv::test {
 // must first pay IGST; after that any credit may pay any tax the law lets it pay (IGST credit
 // CGST and SGST, CGST credit CGST and IGST, SGST credit SGST and IGST, cess credit cess). The most
 // credit that can be used is a maximum flow from the credits to the taxes, found as the smallest
-// of all cuts; the cash is the tax left over. A negative credit is tax to pay on its head.
+// of all cuts; the cash is the tax left over. A negative credit is tax to pay on its head; a
+// negative tax (notes beyond supplies, or the negative liability earlier months left) lowers its
+// own head's tax and no other, and a head below zero asks nothing.
 class LeastLawfulCash {
 public:
     static std::int64_t of(const TaxHeads& payable, const TaxHeads& credit) {
         const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
-        std::int64_t igst = positive(payable.igst) + positive(-credit.igst);
-        const std::int64_t cgst = positive(payable.cgst) + positive(-credit.cgst);
-        const std::int64_t sgst = positive(payable.sgst) + positive(-credit.sgst);
-        const std::int64_t cess = positive(payable.cess) + positive(-credit.cess);
+        std::int64_t igst = positive(payable.igst + positive(-credit.igst));
+        const std::int64_t cgst = positive(payable.cgst + positive(-credit.cgst));
+        const std::int64_t sgst = positive(payable.sgst + positive(-credit.sgst));
+        const std::int64_t cess = positive(payable.cess + positive(-credit.cess));
         std::int64_t igstCredit = positive(credit.igst);
         const std::int64_t first = std::min(igstCredit, igst);
         igst -= first;
@@ -51,9 +53,9 @@ public:
     // The same by trying every allocation of small credits (each at most `limit`) to the taxes.
     static std::int64_t byAllocations(const TaxHeads& payable, const TaxHeads& credit) {
         const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
-        const std::int64_t igst = positive(payable.igst) + positive(-credit.igst);
-        const std::int64_t cgst = positive(payable.cgst) + positive(-credit.cgst);
-        const std::int64_t sgst = positive(payable.sgst) + positive(-credit.sgst);
+        const std::int64_t igst = positive(payable.igst + positive(-credit.igst));
+        const std::int64_t cgst = positive(payable.cgst + positive(-credit.cgst));
+        const std::int64_t sgst = positive(payable.sgst + positive(-credit.sgst));
         const std::int64_t i = positive(credit.igst), c = positive(credit.cgst), s = positive(credit.sgst);
         const std::int64_t iToI = std::min(i, igst);
         std::int64_t least = INT64_MAX;
@@ -74,7 +76,7 @@ public:
                 }
             }
         }
-        const std::int64_t cess = positive(payable.cess) + positive(-credit.cess);
+        const std::int64_t cess = positive(payable.cess + positive(-credit.cess));
         return least + positive(cess - positive(credit.cess));
     }
 };

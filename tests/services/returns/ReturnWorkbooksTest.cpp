@@ -85,7 +85,7 @@ TEST_F(ReturnWorkbooksTest, EmptyPeriodsGiveEverySheetWithItsHeader) {
     const Json gstr3b = read(ReturnWorkbooks::writeGstr3B(folder, Gstr3BComputation::from(outward, inward)));
     EXPECT_EQ(titles(gstr3b), (std::vector<std::string>{"3.1", "3.2", "4", "5", "6"}));
     EXPECT_EQ(gstr3b[1]["rows"].size(), 1u);
-    EXPECT_EQ(gstr3b[4]["rows"][6], Json::parse(R"(["Cash Payable", 0, 0, 0, 0, 0])"));
+    EXPECT_EQ(gstr3b[4]["rows"][9], Json::parse(R"(["Cash Payable", 0, 0, 0, 0, 0])"));
     const auto annual = ReturnWorkbooks::writeGstr9(folder, Gstr9Computation::compute(book.company, 2024, ReturnBook::kYear));
     EXPECT_EQ(annual.filename(), "GSTR9_FY_2024-2025.xlsx");
     const Json gstr9 = read(annual);
@@ -107,6 +107,31 @@ TEST_F(ReturnWorkbooksTest, Gstr3BPaymentSheetFollowsTheCarriedCredit) {
         ["ITC Utilised", 0, 90, 90, 0, 180],
         ["Credit Used", 0, 90, 90, 0, 180],
         ["Credit Carried Forward", 0, 90, 90, 0, 180],
+        ["Negative Liability Brought Forward", 0, 0, 0, 0, 0],
+        ["Negative Liability Used", 0, 0, 0, 0, 0],
+        ["Negative Liability Carried Forward", 0, 0, 0, 0, 0],
+        ["Cash Payable", 0, 0, 0, 0, 0]])");
+    EXPECT_EQ(sheet["rows"], expected);
+}
+
+// April's credit notes take its tax below zero: May's tax is lowered by that negative liability
+// before its credit pays the rest, and what May's tax did not absorb is carried on.
+TEST_F(ReturnWorkbooksTest, Gstr3BPaymentSheetFollowsTheNegativeLiability) {
+    ReturnBook::Doc returned = ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(150000)}, Book::kRegistered);
+    returned.date = Book::day(4, 20);
+    book.add(returned);
+    book.add(ReturnBook::sale({Book::line(100000)}));
+    book.add(ReturnBook::purchase({Book::line(20000)}));
+    const Json sheet = read(ReturnWorkbooks::writeGstr3B(folder, Gstr3BComputation::compute(book.company, may())))[4];
+    const Json expected = Json::parse(R"([["Type", "IGST", "CGST", "SGST", "Cess", "Total"],
+        ["Tax Payable", 0, 90, 90, 0, 180],
+        ["Credit Brought Forward", 0, 0, 0, 0, 0],
+        ["ITC Utilised", 0, 0, 0, 0, 0],
+        ["Credit Used", 0, 0, 0, 0, 0],
+        ["Credit Carried Forward", 0, 18, 18, 0, 36],
+        ["Negative Liability Brought Forward", 0, 135, 135, 0, 270],
+        ["Negative Liability Used", 0, 90, 90, 0, 180],
+        ["Negative Liability Carried Forward", 0, 45, 45, 0, 90],
         ["Cash Payable", 0, 0, 0, 0, 0]])");
     EXPECT_EQ(sheet["rows"], expected);
 }

@@ -101,6 +101,28 @@ TaxFigures tablesOf(const Gstr1Result& result) {
     return sum;
 }
 
+// Table 3.1(a) and (b) as the documents net them: exports (and notes to exporters) zero-rated,
+// the rest with their taxed lines' value.
+std::pair<TaxFigures, TaxFigures> outwardNetOf(const Gstr1Result& result) {
+    TaxFigures taxable, zeroRated;
+    for (const auto* table : {&result.b2b, &result.b2cl, &result.b2cs, &result.exports, &result.cdnr, &result.cdnur}) {
+        for (const ReturnDocument& doc : *table) {
+            if (Gstr1Result::isExport(doc)) {
+                zeroRated.add(doc);
+            } else {
+                taxable += TaxFigures{doc.taxedValue(), doc.cgst(), doc.sgst(), doc.igst(), doc.cess()};
+            }
+        }
+    }
+    return {taxable, zeroRated};
+}
+
+// A figure of table 3.1 as it is filed: below zero it shows 0.
+TaxFigures filed(const TaxFigures& net) {
+    const auto shown = [](std::int64_t figure) { return std::max<std::int64_t>(figure, 0); };
+    return {shown(net.taxable), shown(net.cgst), shown(net.sgst), shown(net.igst), shown(net.cess)};
+}
+
 // "1234.50" as paise.
 std::int64_t paiseOf(const Json& text) {
     std::string digits = text.get<std::string>();
@@ -158,12 +180,16 @@ struct FiledFigures {
 };
 
 // Cash is paid on a head only when no credit that could pay it is left, and it is the least the
-// law allows with the credit the month had: its own and what earlier months left.
-void expectLawfulSetOff(const Gstr3BResult& summary) {
+// law allows with the credit the month had (its own and what earlier months left) and its tax as
+// its documents net (`tax`, a head possibly below zero) less the negative liability earlier
+// months left.
+void expectLawfulSetOff(const Gstr3BResult& summary, const TaxHeads& tax) {
     const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
     TaxHeads credit = summary.creditBroughtForward;
     credit += summary.netItc;
-    EXPECT_EQ(summary.cashPayable.total(), test::LeastLawfulCash::of(summary.taxPayable, credit));
+    EXPECT_EQ(summary.taxPayable, tax.floored());
+    EXPECT_EQ(summary.cashPayable.total(),
+              test::LeastLawfulCash::of(tax - summary.negativeLiabilityBroughtForward, credit));
     const std::int64_t unused = positive(credit.igst) + positive(credit.cgst) + positive(credit.sgst) +
                                 positive(credit.cess) - summary.itcUtilised.total();
     const std::int64_t unusedGst = unused - (positive(credit.cess) - summary.itcUtilised.cess);
@@ -178,8 +204,11 @@ void expectLawfulSetOff(const Gstr3BResult& summary) {
     if (summary.cashPayable.sgst > 0) {
         EXPECT_LE(unusedGst, positive(credit.cgst));
     }
-    // Cash is the tax less the credit, what a head gave back added, what lies unused not taken.
-    EXPECT_EQ(summary.cashPayable.total(), summary.taxPayable.total() - credit.total() + unused);
+    // Cash is the tax less the negative liability and the credit, what a head gave back added,
+    // what lies unused not taken and what still nets below zero carried on.
+    EXPECT_EQ(summary.cashPayable.total(), tax.total() - summary.negativeLiabilityBroughtForward.total() +
+                                               summary.negativeLiabilityCarriedForward.total() - credit.total() +
+                                               unused);
 }
 
 // The notes' lines outside the tax (other than exporters'), which GSTR-3B puts with the nil value.
@@ -214,8 +243,9 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     TaxHeads creditOfMonths, payableOfMonths;
     std::int64_t nilOfMonths = 0, interStateOfMonths = 0;
     HsnSummary hsnOfMonths;
-    // The credit each month leaves is the next one's to use; the books begin in April.
-    TaxHeads carried;
+    // The credit and negative liability each month leaves are the next one's; the books begin
+    // in April.
+    CarriedForward carried;
     int monthsCarrying = 0;
     for (int index = 0; index < 12; ++index) {
         const ReturnPeriod month = books.month(index);
@@ -247,16 +277,22 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(summed.nonGst, summary.nonGst);
         EXPECT_EQ(summed.netItc, summary.netItc);
         EXPECT_EQ(summed.nilRatedInward, summary.nilRatedInward);
-        EXPECT_EQ(summed.creditBroughtForward, carried);
+        EXPECT_EQ(summed.creditBroughtForward, carried.credit);
+        EXPECT_EQ(summed.negativeLiabilityBroughtForward, carried.negativeLiability);
         EXPECT_EQ(summed.cashPayable, summary.cashPayable);
         EXPECT_EQ(summed.creditCarriedForward, summary.creditCarriedForward);
-        monthsCarrying += carried.total() > 0;
-        carried = summary.creditCarriedForward;
+        EXPECT_EQ(summed.negativeLiabilityCarriedForward, summary.negativeLiabilityCarriedForward);
+        monthsCarrying += carried.credit.total() > 0;
+        carried = {summary.creditCarriedForward, summary.negativeLiabilityCarriedForward};
         EXPECT_EQ(summed.interStateUnregistered.size(), summary.interStateUnregistered.size());
         EXPECT_EQ(summary.nilExemptNonGst(), nil + notesOutsideTax(outward));
-        expectLawfulSetOff(summary);
+        expectLawfulSetOff(summary, TaxHeads::of(tables));
 
-        EXPECT_EQ(summary.taxableOutward.tax() + summary.zeroRatedOutward.tax(), books.movement("GST_OUTPUT", month));
+        // 3.1 files the documents' net, a figure below zero as 0; the net is the ledger's.
+        const auto [taxableNet, zeroRatedNet] = outwardNetOf(outward);
+        EXPECT_EQ(summary.taxableOutward, filed(taxableNet));
+        EXPECT_EQ(summary.zeroRatedOutward, filed(zeroRatedNet));
+        EXPECT_EQ(taxableNet.tax() + zeroRatedNet.tax(), books.movement("GST_OUTPUT", month));
         EXPECT_EQ(summary.netItc.total(), -books.movement("GST_INPUT", month));
         EXPECT_EQ(summary.netItc.total(), inward.summary.totalItc());
 
@@ -269,8 +305,8 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         exported += static_cast<std::int64_t>(outward.exports.size());
         notes += outward.docSummary.creditNotes + static_cast<std::int64_t>(inward.cdn.size());
         nilRated += nil;
-        outwardOfMonths += summary.taxableOutward;
-        outwardOfMonths += summary.zeroRatedOutward;
+        outwardOfMonths += taxableNet;
+        outwardOfMonths += zeroRatedNet;
         nilOfMonths += summary.nilExemptNonGst();
         interStateOfMonths += static_cast<std::int64_t>(summary.interStateUnregistered.size());
 
@@ -472,17 +508,56 @@ TEST_F(ReturnsTieOutHandBookTest, EveryFigureIsWhatAPreparerFiles) {
     EXPECT_EQ(karnataka.placeOfSupply, "29");
 }
 
-// Small books, each showing one rule of the returns: its documents, its month and the figures
-// it must give.
+// A month of the book: April to December 2024, January to March 2025.
+ReturnPeriod bookMonth(int month) {
+    return ReturnPeriods::month(test::ReturnBook::kCompany, test::ReturnBook::kYear, month >= 4 ? 2024 : 2025, month);
+}
+
+// The book's months from `first` to `last` as one span.
+ReturnPeriod bookMonths(int first, int last) {
+    ReturnPeriod span = bookMonth(first);
+    span.toMs = bookMonth(last).toMs;
+    return span;
+}
+
+// A month of the year after the book's, read in that year.
+ReturnPeriod nextYearMonth(int month) {
+    return ReturnPeriods::month(test::ReturnBook::kCompany, test::ReturnBook::kNextYear, month >= 4 ? 2025 : 2026,
+                                month);
+}
+
+// The days a case's return covers: a bare month of the book, or any period.
+struct CaseDays {
+    CaseDays(int month) : period(bookMonth(month)) {}  // NOLINT(google-explicit-constructor): reads best in a table
+    CaseDays(ReturnPeriod days) : period(std::move(days)) {}  // NOLINT(google-explicit-constructor)
+    ReturnPeriod period;
+};
+
+// Small books, each showing one rule of the returns: its documents, its days and the figures it
+// must give.
 struct RuleCase {
     const char* what;
     std::vector<test::ReturnBook::Doc> docs;
-    int month;
+    CaseDays days;
     std::function<std::vector<std::pair<std::int64_t, std::int64_t>>(const Gstr1Result&, const Gstr3BResult&)> figures;
 };
 
 test::ReturnBook::Doc on(test::ReturnBook::Doc doc, int month, int dayOfMonth = 10) {
     doc.date = test::ReturnBook::day(month, dayOfMonth);
+    return doc;
+}
+
+// A document of the year after the book's.
+test::ReturnBook::Doc nextYear(test::ReturnBook::Doc doc, int month, int dayOfMonth = 10) {
+    doc.date = test::ReturnBook::day(month, dayOfMonth, month >= 4 ? 2025 : 2026);
+    doc.fyId = test::ReturnBook::kNextYear;
+    return doc;
+}
+
+test::ReturnBook::Doc numbered(test::ReturnBook::Doc doc, const std::string& number,
+                               std::optional<std::string> reference = std::nullopt) {
+    doc.number = number;
+    doc.reference = std::move(reference);
     return doc;
 }
 
@@ -514,8 +589,12 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     delhiSale.number = "INV/DELHI";
     Book::Doc delhiNote = on(Book::note("CREDIT_NOTE", "SALE", {Book::line(12'500'000, 500, true)}, std::nullopt, "07"), 7);
     delhiNote.reference = "INV/DELHI";
-    Book::Doc cancelled = on(Book::sale({Book::line(5'000)}), 5);
-    cancelled.cancelled = 1;
+    const auto cancelledOn = [](int month) {
+        Book::Doc doc = on(Book::sale({Book::line(5'000)}), month);
+        doc.cancelled = 1;
+        return doc;
+    };
+    const Book::Doc cancelled = cancelledOn(5);
     Book::Line uncoded = Book::line(50'000);
     uncoded.hsn.reset();
     // A sale of 10 March 2024 (the year before the book's) and a credit note on it of 1 December
@@ -536,6 +615,21 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     marchLocalSale.date = Book::day(3, 10, 2024);
     marchLocalSale.fyId = "fy23";
     marchLocalSale.id = "INV-2024-03-LOCAL";
+    // November a sale with CGST and SGST 9,000 each, December credit notes on it that take the
+    // month to -4,500 each, January a sale with 4,500 each: 18,000 in cash over the three months.
+    const std::vector<Book::Doc> negativeDecember = {
+        on(numbered(Book::sale({Book::line(100'000)}, std::string(Book::kRegistered)), "INV/NOV"), 11),
+        on(numbered(Book::note("CREDIT_NOTE", "SALE", {Book::line(50'000)}, std::string(Book::kRegistered)), "CN/DEC",
+                    "INV/NOV"),
+           12),
+        on(Book::sale({Book::line(50'000)}), 1)};
+    // March leaves IGST credit of 10,000 after CGST and SGST took their tax; April's tax is
+    // 5,000 on each.
+    const std::vector<Book::Doc> igstRestInMarch = {
+        on(Book::sale({Book::line(400'000, 500)}), 3), on(Book::purchase({Book::line(400'000, 500)}), 3),
+        on(Book::purchase({Book::line(200'000, 500, true)}), 3), nextYear(Book::sale({Book::line(200'000, 500)}), 4)};
+    Book::Doc firstInstantOfDecember = Book::purchase({Book::line(100'000)});
+    firstInstantOfDecember.date = LocalTime::at(2024, 12, 1);
     const std::vector<RuleCase> cases = {
         {"returns beyond the month's purchases take back the credit brought forward first",
          {on(Book::purchase({Book::line(50'000)}), 5),
@@ -573,6 +667,74 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{
                  {r.creditBroughtForward.cgst, 9'000}, {r.creditBroughtForward.sgst, 9'000},
                  {r.creditUsed.total(), 18'000}, {r.cashPayable.total(), 0}, {r.creditCarriedForward.total(), 0}};
+         }},
+        {"a cancelled sale uses no credit: December brings forward all November gained",
+         {on(Book::purchase({Book::line(100'000)}), 11), cancelledOn(11)},
+         12,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.creditBroughtForward.cgst, 9'000}, {r.creditBroughtForward.sgst, 9'000}};
+         }},
+        {"a document dated at the first instant of a month is set off in that month",
+         {on(Book::sale({Book::line(100'000)}), 11), firstInstantOfDecember},
+         bookMonths(11, 12),
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.cashPayable.total(), 18'000}, {r.creditUsed.total(), 0}, {r.creditCarriedForward.cgst, 9'000},
+                 {r.creditCarriedForward.sgst, 9'000}};
+         }},
+        {"credit notes beyond December's sales show 0 in 3.1, are named, and carry negative liability",
+         negativeDecember,
+         12,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxableOutward.taxable, 0}, {r.taxableOutward.cgst, 0}, {r.taxableOutward.sgst, 0},
+                 {naming(r.problems, "Table 3.1(a) taxable value nets -500.00, shown as 0"), 1},
+                 {naming(r.problems, "Table 3.1(a) CGST nets -45.00, shown as 0"), 1},
+                 {naming(r.problems, "Table 3.1(a) SGST nets -45.00, shown as 0"), 1}, {r.taxPayable.total(), 0},
+                 {r.cashPayable.total(), 0}, {r.negativeLiabilityCarriedForward.cgst, 4'500},
+                 {r.negativeLiabilityCarriedForward.sgst, 4'500}, {r.negativeLiabilityCarriedForward.igst, 0}};
+         }},
+        {"December's negative liability pays January's tax",
+         negativeDecember,
+         1,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxPayable.total(), 9'000}, {r.negativeLiabilityBroughtForward.cgst, 4'500},
+                 {r.negativeLiabilityBroughtForward.sgst, 4'500}, {r.negativeLiabilityUsed.total(), 9'000},
+                 {r.negativeLiabilityCarriedForward.total(), 0}, {r.cashPayable.total(), 0},
+                 {static_cast<std::int64_t>(r.problems.size()), 0}};
+         }},
+        {"November to January as one span pays 18,000 in cash, as its months do",
+         negativeDecember,
+         bookMonths(11, 1),
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxableOutward.taxable, 100'000}, {r.taxPayable.total(), 27'000},
+                 {r.negativeLiabilityBroughtForward.total(), 0}, {r.negativeLiabilityUsed.total(), 9'000},
+                 {r.negativeLiabilityCarriedForward.total(), 0}, {r.cashPayable.total(), 18'000}};
+         }},
+        {"negative liability crosses 1 April and lowers April's tax before April's credit",
+         {on(numbered(Book::sale({Book::line(100'000)}, std::string(Book::kRegistered)), "INV/FEB"), 2),
+          on(numbered(Book::note("CREDIT_NOTE", "SALE", {Book::line(50'000)}, std::string(Book::kRegistered)),
+                      "CN/MAR", "INV/FEB"),
+             3),
+          nextYear(Book::sale({Book::line(50'000)}), 4), nextYear(Book::purchase({Book::line(20'000)}), 4)},
+         nextYearMonth(4),
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.negativeLiabilityBroughtForward.cgst, 4'500}, {r.negativeLiabilityBroughtForward.sgst, 4'500},
+                 {r.negativeLiabilityUsed.total(), 9'000}, {r.creditUsed.total(), 0},
+                 {r.creditCarriedForward.cgst, 1'800}, {r.creditCarriedForward.sgst, 1'800},
+                 {r.cashPayable.total(), 0}};
+         }},
+        {"IGST credit March leaves is split so that April's CGST and SGST credit pay its tax",
+         igstRestInMarch,
+         nextYearMonth(4),
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.creditBroughtForward.igst, 0}, {r.creditBroughtForward.cgst, 5'000},
+                 {r.creditBroughtForward.sgst, 5'000}, {r.cashPayable.total(), 0}};
          }},
         {"a nil-rated line inside a taxable invoice is no taxable supply",
          {on(Book::sale({Book::line(100'000), Book::line(40'000, 0)}, std::string(Book::kRegistered)), 5)},
@@ -624,8 +786,10 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
          7,
          [](const Gstr1Result& g, const Gstr3BResult& r) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{
-                 {size(g.cdnur), 1}, {size(g.b2cs), 0}, {r.taxableOutward.taxable, -12'500'000},
-                 {r.taxableOutward.igst, -625'000},
+                 {size(g.cdnur), 1}, {size(g.b2cs), 0}, {r.taxableOutward.taxable, 0}, {r.taxableOutward.igst, 0},
+                 {naming(r.problems, "Table 3.1(a) taxable value nets -125000.00, shown as 0"), 1},
+                 {naming(r.problems, "Table 3.1(a) IGST nets -6250.00, shown as 0"), 1},
+                 {r.negativeLiabilityCarriedForward.igst, 625'000},
                  {static_cast<std::int64_t>(r.interStateUnregistered.size()), 0},
                  {naming(r.problems, "Place of supply 07: supplies to unregistered persons net -125000.00"), 1}};
          }},
@@ -681,7 +845,7 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     for (const RuleCase& item : cases) {
         Book book;
         for (const Book::Doc& doc : item.docs) book.add(doc);
-        const ReturnPeriod month = ReturnPeriods::month(Book::kCompany, Book::kYear, 2024, item.month);
+        const ReturnPeriod& month = item.days.period;
         const Gstr1Result outward = Gstr1Computation::compute(book.company, month);
         const Gstr3BResult summary = Gstr3BComputation::compute(book.company, month);
         const auto figures = item.figures(outward, summary);
@@ -690,7 +854,8 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
         }
         // The return made from the documents' totals is the one made from their lines.
         const Gstr3BResult full =
-            Gstr3BComputation::from(outward, Gstr2Computation::compute(month), summary.creditBroughtForward);
+            Gstr3BComputation::from(outward, Gstr2Computation::compute(month),
+                                    {summary.creditBroughtForward, summary.negativeLiabilityBroughtForward});
         EXPECT_EQ(full.taxableOutward, summary.taxableOutward) << item.what;
         EXPECT_EQ(full.nilExemptNonGst(), summary.nilExemptNonGst()) << item.what;
         EXPECT_EQ(full.cashPayable, summary.cashPayable) << item.what;
