@@ -603,18 +603,20 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     marchSale.date = Book::day(3, 10, 2024);
     marchSale.fyId = "fy23";
     marchSale.id = "INV-2024-03";
-    const auto lateOn = [](const Book::Doc& invoice, const char* type, std::int64_t taxable, bool interState) {
+    const auto lateOn = [](const Book::Doc& invoice, const char* type, std::int64_t taxable, bool interState,
+                           int month = 12, int dayOfMonth = 1) {
         Book::Doc note = on(Book::note(type, "SALE", {Book::line(taxable, 1800, interState)}, invoice.gstin,
                                        invoice.placeOfSupply),
-                            12, 1);
+                            month, dayOfMonth);
         note.number = std::string(type) == "CREDIT_NOTE" ? "CN/LATE" : "DN/LATE";
         note.reference = invoice.id;
         return note;
     };
-    Book::Doc marchLocalSale = Book::sale({Book::line(100'000)}, std::string(Book::kRegistered));
-    marchLocalSale.date = Book::day(3, 10, 2024);
-    marchLocalSale.fyId = "fy23";
-    marchLocalSale.id = "INV-2024-03-LOCAL";
+    // A sale of March 2023, whose notes could lower its tax until 30 November 2023.
+    Book::Doc march2023Sale = Book::sale({Book::line(100'000)}, std::string(Book::kRegistered));
+    march2023Sale.date = Book::day(3, 10, 2023);
+    march2023Sale.fyId = "fy22";
+    march2023Sale.id = "INV-2023-03";
     // November a sale with CGST and SGST 9,000 each, December credit notes on it that take the
     // month to -4,500 each, January a sale with 4,500 each: 18,000 in cash over the three months.
     const std::vector<Book::Doc> negativeDecember = {
@@ -808,9 +810,9 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
                  {g.docSummary.creditNotes, 1}, {naming(g.problems, named), 1}, {naming(r.problems, named), 1}};
          }},
         {"a credit note issued too late leaves the credit carried out of its month alone",
-         {on(Book::purchase({Book::line(100'000)}), 11), on(Book::sale({Book::line(100'000)}), 12), marchLocalSale,
-          lateOn(marchLocalSale, "CREDIT_NOTE", 50'000, false)},
-         1,
+         {on(Book::purchase({Book::line(100'000)}), 5), on(Book::sale({Book::line(100'000)}), 6), march2023Sale,
+          lateOn(march2023Sale, "CREDIT_NOTE", 50'000, false, 6)},
+         7,
          [](const Gstr1Result&, const Gstr3BResult& r) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{{r.creditBroughtForward.total(), 0}};
          }},
