@@ -47,8 +47,8 @@ struct Statements {
 };
 
 std::mutex& cacheLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;  // outlives every connection, as the caches do
+    return *lock;
 }
 
 std::unordered_map<sqlite3*, Statements>& caches() {

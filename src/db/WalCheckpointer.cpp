@@ -1,6 +1,7 @@
 #include "db/WalCheckpointer.h"
 
 #include "db/Statement.h"
+#include "db/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -34,6 +35,9 @@ WalCheckpointer::~WalCheckpointer() {
     }
     wake_.notify_one();
     thread_.join();
+    // A statement still kept for the connection would refuse its close and leave it open, and
+    // while it is open the file's last connection cannot copy the log back and remove it.
+    StatementCache::drop(own_);
     sqlite3_close(own_);
     // Back to SQLite's own copying for whatever the connection still commits.
     sqlite3_wal_autocheckpoint(db_, wakeFrames_);

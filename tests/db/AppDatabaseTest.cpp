@@ -157,6 +157,7 @@ TEST_F(AppDatabaseTest, DatabasePathCreatesTheFolder) {
 // Once the commits have filled the log, it is copied back into the file without a commit
 // waiting for it, and starts over: a commit after that no longer lengthens it. Every row committed
 // before, during and after the copy is in the file when it is opened again, and the file is whole.
+// Closed, the file keeps no log beside it.
 TEST_F(AppDatabaseTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
     const std::filesystem::path log = files.filePath() + "-wal";
     Database& db = files.db();
@@ -176,6 +177,8 @@ TEST_F(AppDatabaseTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
     EXPECT_TRUE(run.startedOver) << "the log grew to " << run.size << " bytes";
 
     AppDatabase::instance().setPath(files.filePath());  // closes the connection and its copier
+    EXPECT_FALSE(std::filesystem::exists(log) && std::filesystem::file_size(log) > 0)
+        << "a log of " << std::filesystem::file_size(log) << " bytes is left";
     EXPECT_EQ(files.db().queryOne("SELECT count(*) AS n FROM filler")->at("n").get<int>(), commits);
     EXPECT_EQ(files.db().queryOne("PRAGMA integrity_check")->begin()->get<std::string>(), "ok");
 }

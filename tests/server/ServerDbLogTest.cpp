@@ -20,7 +20,8 @@ std::int64_t count(ServerDb& db, const std::string& sql) {
 
 // Once the commits have filled the log, it is copied back into the file without another commit
 // doing it, and starts over: a commit after that no longer lengthens it. Every row committed
-// before, during and after the copy is in the file once the server has stopped, and the file is whole.
+// before, during and after the copy is in the file once the server has stopped, and the file is whole
+// with no log left beside it.
 TEST(ServerDbLogTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
     const fs::path path = fs::path(::testing::TempDir()) / ("server-log-" + Uuid::randomV4() + ".db");
     const fs::path log = path.string() + "-wal";
@@ -39,6 +40,7 @@ TEST(ServerDbLogTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
         // Left to the commits, the log would grow until one of them copies it, far later.
         EXPECT_TRUE(run.startedOver) << "the log grew to " << run.size << " bytes";
     }
+    EXPECT_FALSE(fs::exists(log) && fs::file_size(log) > 0) << "a log of " << fs::file_size(log) << " bytes is left";
     {
         ServerDb db(path.string());
         EXPECT_EQ(count(db, "SELECT count(*) FROM filler"), commits);
