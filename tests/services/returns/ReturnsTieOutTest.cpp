@@ -968,7 +968,8 @@ TEST(ReturnsTieOutRulesTest, CreditNoteTimeLimitOnTheLastDayOfNovemberAcrossTheY
     }
     EXPECT_EQ(outward.summary.totalTax, 2 * cgst);
     EXPECT_EQ(summary.taxableOutward.cgst, cgst);
-    EXPECT_EQ(summary.taxPayable.sgst, cgst);
+    // November's note takes its month below zero; December uses that as negative liability.
+    EXPECT_EQ(summary.cashPayable.sgst, cgst);
     EXPECT_EQ(naming(outward.problems, "issued after 30-11-2024, the last day a note could lower the tax of its "
                                        "invoice of 31-03-2024"),
               1);
