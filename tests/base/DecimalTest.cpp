@@ -81,6 +81,11 @@ TEST(DecimalTest, OverflowThrowsInsteadOfWrapping) {
     auto big = Decimal::parseOrThrow("10000000000000000000000000000000000000");  // 10^37
     EXPECT_THROW(big * Decimal::fromInt(100), AppError);
     EXPECT_THROW(big * Decimal::fromInt(17) + big * Decimal::fromInt(17), AppError);
+    // Brought to one scale, the sum passes the 128-bit limit, where a wrapped sum would be in range.
+    const auto whole = Decimal::parseOrThrow("1.5e37");
+    const auto tenths = Decimal::parseOrThrow("9999999999999999999999999999999999999.9");
+    EXPECT_THROW(whole + tenths, AppError);
+    EXPECT_THROW(-whole - tenths, AppError);
     EXPECT_THROW(Decimal::parseOrThrow("1e-30") * Decimal::parseOrThrow("1e-30"), AppError);
     EXPECT_THROW(Decimal::parseOrThrow("9223372036854775808").toInt64(), AppError);
     EXPECT_EQ(Decimal::parseOrThrow("9223372036854775807").toInt64(), INT64_MAX);

@@ -89,7 +89,7 @@ TEST_F(YearByYearPlansTest, ReadsOfOpenInvoicesAndBalancesToDateLookUpEachYear) 
         std::function<void()> run;
         const char* table;
         const char* alias;
-        const char* index;  // the index it must take, or any with the year in its key
+        const char* index;  // the index it must take
     };
     const std::vector<Read> reads = {
         {"open sale invoices",
@@ -99,14 +99,17 @@ TEST_F(YearByYearPlansTest, ReadsOfOpenInvoicesAndBalancesToDateLookUpEachYear) 
          [&] { TransactionRepo::getPendingPurchaseInvoice(AppDatabase::shared(), supplier, fy, company); },
          "invoice_settlement", "s", "idx_settlement_open_purchase"},
         {"customer's advance", [&] { TransactionRepo::getCustomerAdvanceBalance(company, fy, customer); },
-         "ledger_balance", "lb", ""},
+         "ledger_balance", "lb", "idx_ledger_balance_party"},
         {"supplier's advance", [&] { TransactionRepo::getSupplierAdvanceBalance(company, fy, supplier); },
-         "ledger_balance", "lb", ""},
-        {"party balance", [&] { PartyRepo::getPartyBalance(party, fy, company); }, "ledger_balance", "lb", ""},
-        {"party balances", [&] { PartyRepo::getPartyBalances(fy, company); }, "ledger_balance", "lb", ""},
+         "ledger_balance", "lb", "idx_ledger_balance_party"},
+        {"party balance", [&] { PartyRepo::getPartyBalance(party, fy, company); }, "ledger_balance", "lb",
+         "idx_ledger_balance_party"},
+        {"party balances", [&] { PartyRepo::getPartyBalances(fy, company); }, "ledger_balance", "lb",
+         "idx_ledger_balance_party"},
         {"balances of parties", [&] { PartyRepo::getPartyBalancesOf({party}, fy, company); }, "ledger_balance", "lb",
-         ""},
-        {"brought forward", [&] { BroughtForward::ofParty(customer, company, fy); }, "ledger_balance", "lb", ""},
+         "idx_ledger_balance_party"},
+        {"brought forward", [&] { BroughtForward::ofParty(customer, company, fy); }, "ledger_balance", "lb",
+         "idx_ledger_balance_party"},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> statistics = {
         {"no statistics", [] {}},
@@ -125,7 +128,9 @@ TEST_F(YearByYearPlansTest, ReadsOfOpenInvoicesAndBalancesToDateLookUpEachYear) 
             for (const std::string& step : steps) {
                 EXPECT_EQ(step.rfind("SEARCH", 0), 0u) << step;
                 EXPECT_NE(step.find("fy_id=?"), std::string::npos) << step;
-                EXPECT_NE(step.find(read.index), std::string::npos) << step;
+                // The whole name as the plan writes it: neither a longer name holding it nor an
+                // empty one passes.
+                EXPECT_NE(step.find(std::string("INDEX ") + read.index + " ("), std::string::npos) << step;
             }
         }
     }

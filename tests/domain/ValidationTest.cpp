@@ -14,6 +14,7 @@ TEST(ValidationTest, GstinFormat) {
         {"  07AAACB1234C1Z5 ", true},
         {"07AAACB1234CAZZ", true},
         {"07AAACB1234C0Z5", false},  // entity number 0
+        {"07AAACB1234C-Z5", false},  // entity number neither a digit nor a letter
         {"07AAACB1234C1Y5", false},  // 14th character not Z
         {"07AAACB1234C1Z", false},   // 14 characters
         {"07AAACB1234C1Z55", false},  // 16 characters

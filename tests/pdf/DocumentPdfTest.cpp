@@ -276,6 +276,7 @@ TEST_F(DocumentPdfTest, ChallanPrintsItsStoredEwayBillAndPricesOnlyWhenAsked) {
 TEST_F(DocumentPdfTest, InvoiceQrCodesDecodeToTheStoredSignedCodeAndTheUpiString) {
     QV_REQUIRE_TOOL("pdftoppm");
     QV_REQUIRE_TOOL("zbarimg");
+    QV_REQUIRE_TOOL("pdftotext");
     const Invoice sale = InvoiceRepo::getAllByOffset("SALE", summary.fyId, company.companyId, 0).at(0);
     const std::string signedQr =
         "eyJhbGciOiJSUzI1NiJ9.eyJkYXRhIjp7IlNlbGxlckdzdGluIjoiMjdBQUFDUTAwMDFCMVo1IiwiRG9jTm8iOiJJTlYvMDAwMSJ9fQ.c2ln";
@@ -365,6 +366,8 @@ TEST_F(DocumentPdfTest, PurchaseInvoiceIsTitledAsSuchAndNeverShowsBankDetails) {
     const QByteArray pdf = InvoicePdf::generateClassic1PdfBytes(input);
     expectPhrases(pdf, {"Purchase Invoice", "Purchase Invoice No:", "Purchase Invoice Date:", purchase.partyName},
                   {"Tax Invoice", "Bank Details", "A/C No:"});
+    // Without the page as a picture zbar reads nothing, and the check would pass unread.
+    QV_REQUIRE_TOOL("pdftoppm");
     QV_REQUIRE_TOOL("zbarimg");
     EXPECT_TRUE(PdfProbe(pdf).qrCodes().empty());
 }
