@@ -88,10 +88,6 @@ std::size_t characters(const std::string& utf8) {
         std::count_if(utf8.begin(), utf8.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
 }
 
-ServerError hashesBusy() {
-    return ServerError(503, "The server is busy. Try again shortly.", kHashRetrySeconds);
-}
-
 ServerStoreOptions withTestDefaults(ServerStoreOptions options) {
     if (options.testMode) options.passwordIterations = std::min(options.passwordIterations, kTestPasswordIterations);
     return options;
@@ -201,11 +197,13 @@ Json ServerStore::login(const Json& body, const std::string& callerAddress) {
         failedLoginsFrom_.takeBack(callerAddress);
         throw;
     }
-    Allowance::Share hash = hashes_.draw(1);
-    if (!hash) {
+    Allowance::Share hash;
+    try {
+        hash = hashRoom();
+    } catch (const ServerError&) {
         failedLogins_.takeBack(attemptKey);
         failedLoginsFrom_.takeBack(callerAddress);
-        throw hashesBusy();
+        throw;
     }
     const bool matches = accounts_.passwordMatches(credentials, password);
     hash = {};
@@ -250,20 +248,28 @@ Json ServerStore::resetPassword(const Json& body) {
     const std::string password = JsonBody::text(body, "newPassword").value_or("");
     if (email.empty() || otp.empty() || password.empty()) throw ServerError(400, kMissingFields);
     checkPassword(JsonBody::trim(password));
+    // Room for the hash is found before the code is used up: a caller told to try again keeps it.
+    Allowance::Share hash = hashRoom();
     std::string userId;
     {
         auto lock = db_.lock();
         userId = accounts_.takeOtp(email, otp);
     }
-    const std::string passwordHash = hashed(password);
+    const std::string passwordHash = accounts_.hashPassword(password);
+    hash = {};
     auto lock = db_.lock();
     accounts_.setPassword(userId, passwordHash);
     return Json{{"message", "Password reset successful"}};
 }
 
+Allowance::Share ServerStore::hashRoom() {
+    Allowance::Share room = hashes_.draw(1);
+    if (!room) throw ServerError(503, "The server is busy. Try again shortly.", kHashRetrySeconds);
+    return room;
+}
+
 std::string ServerStore::hashed(const std::string& password) {
-    const Allowance::Share hash = hashes_.draw(1);
-    if (!hash) throw hashesBusy();
+    const Allowance::Share hash = hashRoom();
     return accounts_.hashPassword(password);
 }
 

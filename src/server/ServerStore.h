@@ -111,8 +111,10 @@ private:
     void requireCompany(const Session& session, const std::string& companyId);
     bool isTenantCompany(const std::string& tenantId, const std::string& companyId);
     Numbering numberingRequest(const Session& session, const Json& body);
-    // The stored form of `password`; fails with 503 when as many hashes as may run at once are
+    // Room for one password hash; fails with 503 when as many hashes as may run at once are
     // running.
+    Allowance::Share hashRoom();
+    // The stored form of `password`, hashed in room of its own.
     std::string hashed(const std::string& password);
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
