@@ -1,13 +1,16 @@
 // The returns tied out against the ledgers of random books: what GSTR-1 reports as sold and
 // taxed is what the sales and GST output accounts moved, GSTR-3B's credit is what the GST input
 // account moved, and the annual return is the sum of its twelve months.
+#include "books/BookDocuments.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/DocumentLines.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/posting/CreditDebitNoteProvider.h"
 #include "domain/CreditDebitNote.h"
 #include "domain/Company.h"
+#include "domain/documents/ReturnLine.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
 #include "services/returns/Gstr3BComputation.h"
@@ -222,6 +225,24 @@ std::int64_t notesOutsideTax(const Gstr1Result& result) {
     return sum;
 }
 
+// Table 3.1(c) and (e) as the documents net them: the invoices' lines outside the tax (the nil
+// buckets) and the notes' (other than exporters').
+std::pair<std::int64_t, std::int64_t> nilExemptAndNonGstNetOf(const Gstr1Result& result) {
+    std::int64_t nilExempt = 0, nonGst = 0;
+    for (const NilBucket& bucket : result.nilBuckets) {
+        nilExempt += bucket.nil + bucket.exempt;
+        nonGst += bucket.nonGst;
+    }
+    for (const auto* table : {&result.b2cs, &result.cdnr, &result.cdnur}) {
+        for (const ReturnDocument& doc : *table) {
+            if (!doc.isNote || Gstr1Result::isExport(doc)) continue;
+            nilExempt += doc.sign * (doc.nilAmount + doc.exemptAmount);
+            nonGst += doc.sign * doc.nonGstAmount;
+        }
+    }
+    return {nilExempt, nonGst};
+}
+
 TaxFigures hsnOf(const std::vector<HsnEntry>& entries) {
     TaxFigures sum;
     for (const HsnEntry& entry : entries) sum += entry.figures;
@@ -234,10 +255,57 @@ std::map<std::string, std::pair<std::string, TaxFigures>> byCode(const std::vect
     return out;
 }
 
+// Gives back whole sale invoices of the months before `month`, newest first, by credit notes
+// dated in it and posted as the note editor posts returns, until the notes take back more tax on
+// some head than the month's own sales charged: the month then nets below zero on that head.
+void returnMoreThanSold(Books& books, const ReturnPeriod& month) {
+    const TaxHeads sold = TaxHeads::of(tablesOf(Gstr1Computation::compute(books.company, month)));
+    const std::vector<Json> invoices = books.files.db().query(
+        "SELECT i.*, p.account_id, p.party_type FROM invoice i JOIN party p ON p.party_id = i.party_id"
+        " WHERE i.company_id = ? AND i.fy_id = ? AND i.doc_type = 'SALE' AND i.status = 'POSTED'"
+        " AND i.is_deleted = 0 AND i.is_cancelled = 0 AND i.doc_date < ? ORDER BY i.doc_date DESC",
+        Json::array({month.companyId, month.fyId, month.fromMs}));
+    AccountCacheService::instance().load(month.companyId);
+    TaxHeads returned;
+    for (const Json& invoice : invoices) {
+        if (returned.igst > sold.igst || returned.cgst > sold.cgst) break;
+        const std::string invoiceId = invoice.at("doc_id").get<std::string>();
+        const bool interState = invoice.at("igst_paise").get<std::int64_t>() > 0;
+        std::vector<LineItem> lines;
+        for (const Json& row : books.files.db().query("SELECT * FROM line_item WHERE doc_id = ? AND is_deleted = 0",
+                                                      Json::array({invoiceId}))) {
+            const LineItem line = LineItem::fromJson(row);
+            lines.push_back(ReturnLine::make(line, line.quantity, line.unitPricePaise, interState, month.companyId));
+        }
+        CreditDebitNote fields = CreditDebitNote::fromJson(invoice);
+        fields.docId = "return-" + invoiceId;
+        fields.docNumber = "CN/RETURN-" + invoiceId;
+        fields.docType = "CREDIT_NOTE";
+        fields.baseDocType = "SALE";
+        fields.referenceNo = invoice.at("doc_number").get<std::string>();
+        fields.docDate = fields.dueDate = month.fromMs + 86'400'000LL * 20;
+        BookDocuments::storeTotals(fields, BookDocuments::totals(lines, interState));
+        fields.paymentPaise = 0;
+        fields.status = "POSTED";
+        fields.isReturn = 1;
+        const CreditDebitNote note = CreditDebitNote::create(fields);
+        books.files.db().inTransaction([&](Txn& txn) {
+            CreditDebitNoteRepo::addReturn(txn, note);
+            DocumentLines::insertLineItems(txn, note.docId, note.docType, lines);
+            CreditDebitNoteProvider().handleNoteEvent(month.companyId, month.fyId, *note.referenceNo, true, note, lines,
+                                                      invoice.at("account_id").get<std::string>(),
+                                                      invoice.at("party_type").get<std::string>(), note.docType, txn);
+        });
+        returned += TaxHeads{note.igstPaise, note.cgstPaise, note.sgstPaise, note.cessPaise};
+    }
+}
+
 class ReturnsTieOutTest : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     Books books(GetParam());
+    // December's returns outweigh its sales, so January begins with negative liability.
+    returnMoreThanSold(books, books.month(8));
     std::int64_t exported = 0, notes = 0, nilRated = 0;
     TaxFigures outwardOfMonths;
     TaxHeads creditOfMonths, payableOfMonths;
@@ -246,7 +314,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     // The credit and negative liability each month leaves are the next one's; the books begin
     // in April.
     CarriedForward carried;
-    int monthsCarrying = 0;
+    int monthsCarrying = 0, monthsOwingLess = 0;
     for (int index = 0; index < 12; ++index) {
         const ReturnPeriod month = books.month(index);
         const Gstr1Result outward = Gstr1Computation::compute(books.company, month);
@@ -283,9 +351,13 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(summed.creditCarriedForward, summary.creditCarriedForward);
         EXPECT_EQ(summed.negativeLiabilityCarriedForward, summary.negativeLiabilityCarriedForward);
         monthsCarrying += carried.credit.total() > 0;
+        monthsOwingLess += carried.negativeLiability.total() > 0;
         carried = {summary.creditCarriedForward, summary.negativeLiabilityCarriedForward};
         EXPECT_EQ(summed.interStateUnregistered.size(), summary.interStateUnregistered.size());
-        EXPECT_EQ(summary.nilExemptNonGst(), nil + notesOutsideTax(outward));
+        const auto [nilExemptNet, nonGstNet] = nilExemptAndNonGstNetOf(outward);
+        EXPECT_EQ(nilExemptNet + nonGstNet, nil + notesOutsideTax(outward));
+        EXPECT_EQ(summary.nilExempt, std::max<std::int64_t>(nilExemptNet, 0));
+        EXPECT_EQ(summary.nonGst, std::max<std::int64_t>(nonGstNet, 0));
         expectLawfulSetOff(summary, TaxHeads::of(tables));
 
         // 3.1 files the documents' net, a figure below zero as 0; the net is the ledger's.
@@ -307,7 +379,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         nilRated += nil;
         outwardOfMonths += taxableNet;
         outwardOfMonths += zeroRatedNet;
-        nilOfMonths += summary.nilExemptNonGst();
+        nilOfMonths += nilExemptNet + nonGstNet;
         interStateOfMonths += static_cast<std::int64_t>(summary.interStateUnregistered.size());
 
         // The portal file adds up as the return does, and files exports only as exports.
@@ -327,6 +399,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     EXPECT_GT(nilRated, 0);
     EXPECT_GT(interStateOfMonths, 0);
     EXPECT_GT(monthsCarrying, 0);
+    EXPECT_GT(monthsOwingLess, 0);
 
     const Gstr9Result annual = Gstr9Computation::compute(books.company, kBooksYear, books.summary.fyId);
     EXPECT_EQ(annual.partII, outwardOfMonths);
