@@ -72,6 +72,13 @@ protected:
         return list;
     }
 
+    // Opens the challan list and a new challan from its add button; null if no editor shows.
+    AddChallanPanel* newChallan() {
+        open(new ChallanScreen(c_.company));
+        QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
+        return shownEditor<AddChallanPanel>();
+    }
+
     // Runs the menu entry `entry` of the first card of `list`.
     static void runCardEntry(DocumentListScreen* list, const QString& entry) {
         ASSERT_FALSE(list->pane()->cards().isEmpty());
@@ -222,9 +229,7 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
 // A vehicle number no vehicle carries is refused under the field at saving; nothing is stored
 // until it is mended.
 TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtSaving) {
-    open(new ChallanScreen(c_.company));
-    QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
-    auto* editor = shownEditor<AddChallanPanel>();
+    auto* editor = newChallan();
     ASSERT_NE(editor, nullptr);
     pickParty(editor);
     enterLine(editor, QStringLiteral("3"));
@@ -251,9 +256,7 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
 // A vehicle number typed under road is out of sight once rail, air or ship is chosen: the challan is
 // saved without it (nothing unchecked is stored or sent), and a return to road shows it again.
 TEST_F(ChallanQuotationWidgetTest, AVehicleNumberHiddenByAModeSwitchIsNotStored) {
-    open(new ChallanScreen(c_.company));
-    QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
-    auto* editor = shownEditor<AddChallanPanel>();
+    auto* editor = newChallan();
     ASSERT_NE(editor, nullptr);
     pickParty(editor);
     enterLine(editor, QStringLiteral("3"));
@@ -281,9 +284,7 @@ TEST_F(ChallanQuotationWidgetTest, AVehicleNumberHiddenByAModeSwitchIsNotStored)
 }
 
 TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEwayBillControlsAndShareButton) {
-    open(new ChallanScreen(c_.company));
-    QTest::mouseClick(shownList<ChallanScreen>()->pane()->addButton(), Qt::LeftButton);
-    auto* editor = shownEditor<AddChallanPanel>();
+    auto* editor = newChallan();
     ASSERT_NE(editor, nullptr);
     editor->supplyType()->setCurrentIndex(editor->supplyType()->findData(QStringLiteral("INWARD")));
     emit editor->supplyType()->activated(editor->supplyType()->currentIndex());

@@ -93,6 +93,13 @@ protected:
         QApplication::processEvents();
         widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
     }
+    // The return's sections with its payment of tax, the fifth, in view.
+    static QTabWidget* paymentOfTaxShown(Gstr3BReportScreen& gstr3b) {
+        QTabWidget* tabs = gstr3b.sections();
+        EXPECT_EQ(tabs->count(), 5);
+        tabs->setCurrentIndex(4);
+        return tabs;
+    }
     static QString cell(QTabWidget* tabs, int tab, int row, int column) {
         auto* table = qobject_cast<QTableWidget*>(tabs->widget(tab));
         return table && table->item(row, column) ? table->item(row, column)->text() : QString();
@@ -178,9 +185,7 @@ TEST_F(ReturnScreensWidgetTest, PaymentOfTaxShowsTheCreditBroughtForward) {
     april.date = Book::day(4, 15);
     book.add(april);
     auto gstr3b = generated<Gstr3BReportScreen>();
-    QTabWidget* tabs = gstr3b->sections();
-    ASSERT_EQ(tabs->count(), 5);
-    tabs->setCurrentIndex(4);
+    QTabWidget* tabs = paymentOfTaxShown(*gstr3b);
     const std::vector<std::pair<int, const char*>> rows = {{5, "Credit Brought Forward IGST"},
                                                            {15, "Credit Used IGST"},
                                                            {20, "Credit Carried Forward IGST"}};
@@ -197,9 +202,7 @@ TEST_F(ReturnScreensWidgetTest, PaymentOfTaxShowsTheNegativeLiabilityCarried) {
     april.date = Book::day(4, 15);
     book.add(april);
     auto gstr3b = generated<Gstr3BReportScreen>();
-    QTabWidget* tabs = gstr3b->sections();
-    ASSERT_EQ(tabs->count(), 5);
-    tabs->setCurrentIndex(4);
+    QTabWidget* tabs = paymentOfTaxShown(*gstr3b);
     // May's CGST: 315.00 on its sales less 18.00 of its credit note.
     const std::vector<std::tuple<int, const char*, std::int64_t>> rows = {
         {20, "Credit Carried Forward IGST", 0},

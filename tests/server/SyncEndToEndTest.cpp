@@ -85,6 +85,8 @@ private:
 };
 
 // Two or three machines with databases of their own against one stand-in server on loopback.
+class MachineDesk;
+
 class SyncEndToEndTest : public ::testing::Test {
 protected:
     static constexpr const char* kPassword = "secret12@";
@@ -184,6 +186,14 @@ protected:
             }
         }
         return out;
+    }
+    // The desk's machine signs in as `user` and downloads the company whole.
+    void joinAs(MachineDesk& desk, const std::string& user);
+    // Gives a customer of the company a new mobile number on the machine in use.
+    void setMobile(const Party& party, const std::string& mobile) {
+        Party edited = PartyRepo::getCustomerByIdWithoutParty(party.partyId, companyId_);
+        edited.mobile = mobile;
+        PartyRepo::update(edited, companyId_);
     }
     static Json partyNamed(SyncMachine& machine, const std::string& id) {
         machine.use();
@@ -423,6 +433,12 @@ private:
     SyncMachine& machine_;
 };
 
+void SyncEndToEndTest::joinAs(MachineDesk& desk, const std::string& user) {
+    desk.logIn(user);
+    SyncService().startFullDownload(companyId_);
+    SyncService::waitForBackgroundDownloads();
+}
+
 // Row for row, whole: A stored its seed rows from the sign-up and create-company replies, which
 // carry the server's rows as the server keeps them, so no column may differ.
 void expectSameRows(const Json& a, const Json& b) {
@@ -549,9 +565,7 @@ TEST_F(SyncEndToEndTest, EveryEditCrossesWhateverTheMachinesClocksSayAndNothingI
     // Nothing was pushed yet: the company shows as never backed up.
     EXPECT_FALSE(a.prefs().contains("sync:lastPushedAt:" + companyId_));
     on(b);
-    deskB.logIn("tara");
-    SyncService().startFullDownload(companyId_);
-    SyncService::waitForBackgroundDownloads();
+    joinAs(deskB, "tara");
 
     // Each round: A adds a party and renames B's last one; then B renames A's and adds one.
     std::map<std::string, std::string> expected;  // party id -> name
@@ -621,11 +635,7 @@ TEST_F(SyncEndToEndTest, TheSamePartyMadeOfflineOnTwoMachinesStopsNobodysSync) {
     MachineDesk deskC(c);
     deskA.signUp("usha", "9100000130");
     companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
-    for (MachineDesk* desk : {&deskB, &deskC}) {
-        desk->logIn("usha");
-        SyncService().startFullDownload(companyId_);
-        SyncService::waitForBackgroundDownloads();
-    }
+    for (MachineDesk* desk : {&deskB, &deskC}) joinAs(*desk, "usha");
     const auto syncOn = [this](SyncMachine& machine) {
         machine.use();
         const SyncResult result = SyncService().sync(companyId_);
@@ -710,17 +720,10 @@ TEST_F(SyncEndToEndTest, ASwapOrRotationOfMobileNumbersReachesEveryMachine) {
                                                 "98111000" + std::to_string(10 + i)));
         }
         sync(a, companyId_);
-        deskB.logIn(tag);
-        SyncService().startFullDownload(companyId_);
-        SyncService::waitForBackgroundDownloads();
+        joinAs(deskB, tag);
 
         // Party i takes party i+1's number, through a spare number as a person would.
         a.use();
-        const auto setMobile = [this](const Party& party, const std::string& mobile) {
-            Party edited = PartyRepo::getCustomerByIdWithoutParty(party.partyId, companyId_);
-            edited.mobile = mobile;
-            PartyRepo::update(edited, companyId_);
-        };
         setMobile(parties[0], "9899999999");
         for (int i = count - 1; i >= 0; --i) setMobile(parties[i], parties[(i + 1) % count].mobile);
         sync(a, companyId_);
@@ -769,16 +772,9 @@ TEST_F(SyncEndToEndTest, ASwapWithADeleteReachesEveryMachine) {
         const Party first = deskA.addCustomer(companyId_, "Customer 0", "9811100020");
         const Party second = deskA.addCustomer(companyId_, "Customer 1", "9811100021");
         sync(a, companyId_);
-        deskB.logIn(tag);
-        SyncService().startFullDownload(companyId_);
-        SyncService::waitForBackgroundDownloads();
+        joinAs(deskB, tag);
 
         a.use();
-        const auto setMobile = [this](const Party& party, const std::string& mobile) {
-            Party edited = PartyRepo::getCustomerByIdWithoutParty(party.partyId, companyId_);
-            edited.mobile = mobile;
-            PartyRepo::update(edited, companyId_);
-        };
         setMobile(first, "9899999999");
         setMobile(second, first.mobile);
         setMobile(first, second.mobile);
@@ -825,9 +821,7 @@ TEST_F(SyncEndToEndTest, AnEditOfAnOlderVersionIsRefusedAloudNeverDroppedInSilen
     companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
     const Party party = deskA.addCustomer(companyId_, "Kiran Stores", "9811100050");
     sync(a, companyId_);
-    deskB.logIn("older");
-    SyncService().startFullDownload(companyId_);
-    SyncService::waitForBackgroundDownloads();
+    joinAs(deskB, "older");
 
     const auto rename = [this, &party](SyncMachine& machine, const std::string& name) {
         machine.use();
