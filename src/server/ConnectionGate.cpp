@@ -1,6 +1,7 @@
 #include "server/ConnectionGate.h"
 
 #include "server/DeadlineStream.h"
+#include "server/ServerError.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -28,7 +29,7 @@ constexpr std::size_t kMostPerTurn = 1024 * 1024;
 constexpr std::chrono::milliseconds kDrainTime{500};
 constexpr std::size_t kMostDrained = 1024 * 1024;
 
-const std::string kBusyBody = R"({"error":"The server is busy. Try again shortly."})";
+const std::string kBusyBody = std::string(R"({"error":")") + ServerError::kBusyText + R"("})";
 const std::string kTooLargeBody = R"({"error":"The request headers are too large"})";
 
 std::string replyText(const std::string& status, const std::string& headers, const std::string& body) {

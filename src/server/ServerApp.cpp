@@ -148,7 +148,7 @@ std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request)
         throw ServerError(413, "The request body is too large");
     }
     if (length && !http_->roomForBody(*length)) {
-        throw ServerError(503, "The server is busy. Try again shortly.", kBodyRetrySeconds);
+        throw ServerError::busy(kBodyRetrySeconds);
     }
     return length;
 }

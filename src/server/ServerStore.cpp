@@ -264,7 +264,7 @@ Json ServerStore::resetPassword(const Json& body) {
 
 Allowance::Share ServerStore::hashRoom() {
     Allowance::Share room = hashes_.draw(1);
-    if (!room) throw ServerError(503, "The server is busy. Try again shortly.", kHashRetrySeconds);
+    if (!room) throw ServerError::busy(kHashRetrySeconds);
     return room;
 }
 

@@ -3,6 +3,7 @@
 #include "base/LocalTime.h"
 #include "db/Statement.h"
 #include "db/years/InvoiceReference.h"
+#include "domain/CheckedMoney.h"
 #include "domain/CreditNoteTimeLimit.h"
 
 #include <algorithm>
@@ -117,7 +118,9 @@ void restoreLateCreditNotes(DbSession& session, const std::string& companyId, co
             months.begin(), months.end(), noteMonth,
             [](const TaxMonthTotal& total, const std::string& key) { return total.month < key; });
         if (at == months.end() || at->month != noteMonth) return;
-        for (int head = 0; head < 4; ++head) at->output[head] += row.columnInt(3 + head);
+        for (int head = 0; head < 4; ++head) {
+            at->output[head] = CheckedMoney::add(at->output[head], row.columnInt(3 + head));
+        }
     });
 }
 

@@ -27,9 +27,10 @@ void apply(std::int64_t& credit, std::int64_t& due, std::int64_t& utilised, std:
 // they can.
 std::int64_t cgstShare(std::int64_t rest, const TaxHeads& due, const TaxHeads& own) {
     const std::int64_t given = std::min(rest, CheckedMoney::add(due.cgst, due.sgst));
-    const std::int64_t cgstKeeps = own.cgst - due.cgst;
-    const std::int64_t sgstKeeps = own.sgst - due.sgst;
-    return std::clamp((sgstKeeps + given - cgstKeeps) / 2, positive(given - due.sgst), std::min(given, due.cgst));
+    const std::int64_t cgstKeeps = CheckedMoney::subtract(own.cgst, due.cgst);
+    const std::int64_t sgstKeeps = CheckedMoney::subtract(own.sgst, due.sgst);
+    const std::int64_t even = CheckedMoney::subtract(CheckedMoney::add(sgstKeeps, given), cgstKeeps) / 2;
+    return std::clamp(even, positive(given - due.sgst), std::min(given, due.cgst));
 }
 
 }  // namespace
