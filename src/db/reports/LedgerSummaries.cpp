@@ -7,6 +7,7 @@
 #include "db/partybooks/PartyLedgerEntries.h"
 #include "db/reports/PartyYearTotals.h"
 #include "db/returns/TaxMonthTotals.h"
+#include "db/returns/ZeroRatedMonthTotals.h"
 #include "db/SummarySchema.h"
 #include "db/Txn.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 8;
+constexpr int kLedgerSummariesLayout = 9;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (
@@ -118,7 +119,7 @@ std::vector<std::string> triggers() {
 // filled with the rest.
 std::vector<SummarySchema> dependentSchemas() {
     return {InvoiceSettlements::schema(), PartyYearTotals::schema(), PartyLedgerEntries::schema(),
-            DocumentSearchIndex::schema(), TaxMonthTotals::schema()};
+            DocumentSearchIndex::schema(), TaxMonthTotals::schema(), ZeroRatedMonthTotals::schema()};
 }
 
 void fill(Txn& txn) {
@@ -175,6 +176,7 @@ const char* const kSourceColumns[][2] = {
     {"credit_debit_note", "doc_number"},   {"credit_debit_note", "party_name"},
     {"invoice", "is_cancelled"},           {"credit_debit_note", "base_doc_type"},
     {"credit_debit_note", "doc_date"},     {"credit_debit_note", "status"},
+    {"invoice", "place_of_supply"},        {"credit_debit_note", "place_of_supply"},
 };
 
 bool hasSourceColumns(Txn& txn) {

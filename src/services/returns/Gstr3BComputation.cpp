@@ -97,29 +97,36 @@ public:
             if (start > period.toMs) break;
             starts_.push_back(start);
         }
-        payable_.resize(starts_.size() + 1);
+        taxable_.resize(starts_.size() + 1);
+        zeroRated_.resize(starts_.size() + 1);
         credit_.resize(starts_.size() + 1);
     }
 
-    void addPayable(const std::vector<ReturnDocument>& docs) { add(docs, payable_); }
-    void addCredit(const std::vector<ReturnDocument>& docs) { add(docs, credit_); }
+    // Output tax goes to its row of 3.1: exports (and notes to exporters) are zero-rated.
+    void addPayable(const std::vector<ReturnDocument>& docs) {
+        for (const ReturnDocument& doc : docs) add(doc, Gstr1Result::isExport(doc) ? zeroRated_ : taxable_);
+    }
+    void addCredit(const std::vector<ReturnDocument>& docs) {
+        for (const ReturnDocument& doc : docs) add(doc, credit_);
+    }
 
     MonthlySetOff setOff(const CarriedForward& broughtForward) const {
         MonthlySetOff months(broughtForward);
-        for (std::size_t month = 0; month < payable_.size(); ++month) months.add(payable_[month], credit_[month]);
+        for (std::size_t month = 0; month < credit_.size(); ++month) {
+            months.add(taxable_[month], zeroRated_[month], credit_[month]);
+        }
         return months;
     }
 
 private:
     std::vector<std::int64_t> starts_;  // every month's first instant but the first's
-    std::vector<TaxHeads> payable_;
+    std::vector<TaxHeads> taxable_;
+    std::vector<TaxHeads> zeroRated_;
     std::vector<TaxHeads> credit_;
 
-    void add(const std::vector<ReturnDocument>& docs, std::vector<TaxHeads>& into) {
-        for (const ReturnDocument& doc : docs) {
-            const auto month = std::upper_bound(starts_.begin(), starts_.end(), doc.docDate) - starts_.begin();
-            into[static_cast<std::size_t>(month)] += TaxHeads{doc.igst(), doc.cgst(), doc.sgst(), doc.cess()};
-        }
+    void add(const ReturnDocument& doc, std::vector<TaxHeads>& into) {
+        const auto month = std::upper_bound(starts_.begin(), starts_.end(), doc.docDate) - starts_.begin();
+        into[static_cast<std::size_t>(month)] += TaxHeads{doc.igst(), doc.cgst(), doc.sgst(), doc.cess()};
     }
 };
 

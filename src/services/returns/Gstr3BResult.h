@@ -44,7 +44,8 @@ struct Gstr3BResult {
     // a period's returns took back beyond what it gained). Each month of the period is set off in
     // turn with the credit earlier months left: the credit brought into the first month, each
     // head's credit used (whatever tax it paid) and what is carried out of the last month. A
-    // month's head that nets below zero asks no tax and is carried as negative liability, which
+    // month's tax payable is what its 3.1 shows, (a) and (b) each at 0 where a head nets below
+    // zero; what that floor takes away asks no tax and is carried as negative liability, which
     // lowers that head's tax in the months after it before any credit: brought into the first
     // month, used, and carried out of the last. Figures of several months are their sums.
     TaxHeads taxPayable;

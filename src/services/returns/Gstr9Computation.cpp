@@ -5,6 +5,7 @@
 #include "db/returns/NotesOnInvoicesQuery.h"
 #include "domain/Company.h"
 #include "domain/CreditNoteTimeLimit.h"
+#include "services/returns/CarriedCredit.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr2Computation.h"
 #include "services/returns/Gstr3BComputation.h"
@@ -44,8 +45,11 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
                                       const std::string& fyId) {
     const ReturnPeriod year = ReturnPeriods::financialYear(company.companyId, fyId, startYear);
     const Gstr1Result outward = Gstr1Computation::computeSummaries(session, company, year);
-    // Part VI is the outward HSN summary; the inward one goes into no part.
-    const Gstr3BResult summary = Gstr3BComputation::from(outward, Gstr2Computation::computeTotals(session, year));
+    // Part VI is the outward HSN summary; the inward one goes into no part. The year's months are
+    // set off as their own returns were, from what the books carried into April.
+    const Gstr3BResult summary =
+        Gstr3BComputation::from(outward, Gstr2Computation::computeTotals(session, year),
+                                CarriedCredit::broughtInto(session, company.companyId, year.fromMs));
 
     Gstr9Result result;
     result.period = year;
@@ -55,7 +59,9 @@ Gstr9Result Gstr9Computation::compute(DbSession& session, const Company& company
     result.partII += summary.zeroRatedOutward;
     result.nilExemptNonGst = summary.nilExemptNonGst();
     result.partIII = summary.netItc;
-    result.partIV = summary.taxPayable;
+    // Each month's tax less the negative liability it used: that liability is tax that earlier
+    // notes took back, which part II already nets against the supplies.
+    result.partIV = summary.taxPayable - summary.negativeLiabilityUsed;
     result.partV = amendedNextYear(session, company.companyId, startYear, year);
     result.partVI = outward.hsn;
     if (outward.uncodedLines) result.partVI.push_back(*outward.uncodedLines);

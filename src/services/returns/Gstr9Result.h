@@ -28,7 +28,8 @@ struct Gstr9Result {
     std::int64_t nilExemptNonGst = 0;
     // Input tax credit availed: the year's net credit.
     TaxHeads partIII;
-    // Tax payable.
+    // Tax payable: each month's, less the negative liability it used. It equals part II's tax
+    // unless negative liability crosses the year's first or last day.
     TaxHeads partIV;
 
     // The year's own transactions declared in the next year's returns, up to 30 November: the

@@ -69,6 +69,44 @@ TEST(CreditSetOffTest, PaysTheLeastCashTheLawAllows) {
     }
 }
 
+// Negative liability earlier months left, set off by hand: it lowers its own head's tax before
+// any credit is touched, never another head's, and what no tax absorbs is carried on with what a
+// head's own notes take below zero. Payable, credit and negative liability, then the cash, the
+// credit used against each head, the credit and the negative liability left, and the negative
+// liability used.
+TEST(CreditSetOffTest, NegativeLiabilityWorkedByHand) {
+    struct Case {
+        const char* what;
+        TaxHeads payable, credit, liability, cash, utilised, left, liabilityLeft, liabilityUsed;
+    };
+    const std::vector<Case> cases = {
+        {"CGST and SGST 9,000 less 4,500 each leave 4,500, of which credit pays 2,000",
+         {0, 9000, 9000, 0}, {0, 2000, 2000, 0}, {0, 4500, 4500, 0}, {0, 2500, 2500, 0}, {0, 2000, 2000, 0},
+         {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 4500, 4500, 0}},
+        {"IGST credit pays only what is left after the negative liability, and the rest is kept",
+         {0, 9000, 9000, 0}, {18000, 0, 0, 0}, {0, 4500, 4500, 0}, {0, 0, 0, 0}, {0, 4500, 4500, 0},
+         {9000, 0, 0, 0}, {0, 0, 0, 0}, {0, 4500, 4500, 0}},
+        {"CGST and SGST negative liability never lowers IGST", {9000, 0, 0, 0}, {0, 0, 0, 0}, {0, 4500, 4500, 0},
+         {9000, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 4500, 4500, 0}, {0, 0, 0, 0}},
+        {"negative liability beyond the tax is carried on and the credit stays whole", {0, 3000, 3000, 0},
+         {0, 1000, 1000, 0}, {0, 4500, 4500, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 1000, 1000, 0},
+         {0, 1500, 1500, 0}, {0, 3000, 3000, 0}},
+        {"IGST tax of -2,000 joins the 1,000 brought in", {-2000, 5000, 5000, 0}, {0, 0, 0, 0}, {1000, 0, 0, 0},
+         {0, 5000, 5000, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3000, 0, 0, 0}, {0, 0, 0, 0}},
+        {"returns beyond the CGST credit are CGST tax, which the negative liability lowers", {0, 0, 0, 0},
+         {0, -1000, 0, 0}, {0, 600, 0, 0}, {0, 400, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+         {0, 600, 0, 0}},
+    };
+    for (const Case& item : cases) {
+        const CreditSetOff::Result result = CreditSetOff::of(item.payable, item.credit, item.liability);
+        EXPECT_EQ(result.cash, item.cash) << item.what;
+        EXPECT_EQ(result.utilised, item.utilised) << item.what;
+        EXPECT_EQ(result.left, item.left) << item.what;
+        EXPECT_EQ(result.liabilityLeft, item.liabilityLeft) << item.what;
+        EXPECT_EQ(result.liabilityUsed, item.liabilityUsed) << item.what;
+    }
+}
+
 // On random months the set-off pays what trying every lawful allocation finds least, uses each
 // credit only as far as it goes, and keeps IGST credit only when no CGST or SGST credit was used.
 // A month's tax may net below zero on a head and earlier months may have left negative liability:
@@ -88,9 +126,9 @@ TEST(CreditSetOffTest, RandomMonthsPayTheLeastLawfulCash) {
         };
         const std::string seen =
             "payable " + text(payable) + " credit " + text(credit) + " negative liability " + text(liability);
-        const std::int64_t least = test::LeastLawfulCash::byAllocations(payable - liability, credit);
-        EXPECT_EQ(result.cash.total(), least) << seen;
-        EXPECT_EQ(test::LeastLawfulCash::of(payable - liability, credit), least) << seen;
+        EXPECT_EQ(result.cash.total(), test::LeastLawfulCash::withLiability(payable, credit, liability)) << seen;
+        EXPECT_EQ(test::LeastLawfulCash::of(payable, credit), test::LeastLawfulCash::byAllocations(payable, credit))
+            << seen;
         TaxHeads accounted = result.used;
         accounted += result.left;
         EXPECT_EQ(accounted, credit.floored()) << seen;
@@ -212,6 +250,40 @@ TEST_F(Gstr3BCarriedCreditTest, CreditCrossesTheFinancialYear) {
     EXPECT_EQ(Gstr3BComputation::compute(book.company, month(2025, 5, "fy25")).creditBroughtForward,
               (TaxHeads{54000, 0, 0, 0}));
     expectRefilledAlike(2);
+}
+
+// An earlier month's exports are kept apart from its other supplies: July's credit note takes
+// 3.1(a) 9,000 below zero beside an export's IGST of 9,000, and August uses what July carried.
+// An edit that makes the export a sale at home takes that back, and a file opened by an older
+// build has the same figures.
+TEST_F(Gstr3BCarriedCreditTest, AnEarlierMonthsExportsAreKeptApartFromItsOtherSupplies) {
+    const auto toKarnataka = [](std::int64_t taxable, int month) {
+        return dated(ReturnBook::sale({Book::line(taxable, 1800, true)}, std::string(Book::kRegistered), "29"), 2024,
+                     month);
+    };
+    ReturnBook::Doc june = toKarnataka(10'000'000, 6);
+    june.number = "INV/JUN";
+    book.add(june);
+    const std::string exported =
+        book.add(dated(ReturnBook::sale({Book::line(5'000'000, 1800, true)}, std::nullopt, "96"), 2024, 7));
+    book.add(toKarnataka(5'000'000, 7));
+    ReturnBook::Doc note = dated(
+        ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(10'000'000, 1800, true)}, std::string(Book::kRegistered), "29"),
+        2024, 7);
+    note.reference = "INV/JUN";
+    book.add(note);
+    book.add(toKarnataka(5'000'000, 8));
+
+    const auto expectAugust = [&](std::int64_t broughtForward, std::int64_t cash, const char* when) {
+        const Gstr3BResult august = Gstr3BComputation::compute(book.company, month(2024, 8));
+        EXPECT_EQ(august.negativeLiabilityBroughtForward, (TaxHeads{broughtForward, 0, 0, 0})) << when;
+        EXPECT_EQ(august.cashPayable, (TaxHeads{cash, 0, 0, 0})) << when;
+    };
+    expectAugust(900'000, 0, "as posted");
+    LedgerSummaries::rebuild(book.files.db());
+    expectAugust(900'000, 0, "after the summaries are built again");
+    book.files.db().execute("UPDATE invoice SET place_of_supply = '29' WHERE doc_id = ?", Json::array({exported}));
+    expectAugust(0, 900'000, "once the export is a sale to Karnataka");
 }
 
 TEST(Gstr3BComputationTest, EmptyPeriodIsAllZero) {

@@ -1,6 +1,8 @@
 #include "services/returns/Gstr9Computation.h"
 
+#include "services/returns/Gstr3BComputation.h"
 #include "services/returns/ReturnBook.h"
+#include "services/returns/ReturnPeriods.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,75 @@ TEST(Gstr9ComputationTest, AYearsCessIsInEveryPartThatCarriesIt) {
         {"VI HSN summary", result.partVI[0].figures.cess, 12000},
     };
     for (const auto& [part, actual, expected] : parts) EXPECT_EQ(actual, expected) << part;
+}
+
+// Part IV is the tax the year's twelve GSTR-3B returns asked: each month's tax less the negative
+// liability it used, so part II's tax unless negative liability crosses the year's first or last
+// day. Each book is sold to registered parties: in Maharashtra (CGST and SGST), in Karnataka or
+// abroad (IGST).
+TEST(Gstr9ComputationTest, PartIVIsWhatTheYearsMonthsAsked) {
+    const auto sale = [](int year, int month, std::int64_t taxable, const char* place = "27") {
+        const std::string at = place;
+        Book::Doc doc = Book::sale({Book::line(taxable, 1800, at != "27")},
+                                   at == "96" ? std::nullopt : std::optional<std::string>(Book::kRegistered), at);
+        doc.date = LocalTime::at(year, month, 10, 10);
+        doc.fyId = doc.date < LocalTime::at(2025, 4, 1) ? Book::kYear : Book::kNextYear;
+        doc.number = "INV/" + std::to_string(year) + "-" + std::to_string(month) + "/" + place;
+        return doc;
+    };
+    // A credit note taking back `taxable` of the first sale of that month and place.
+    const auto creditNote = [&](int year, int month, std::int64_t taxable, const Book::Doc& on) {
+        Book::Doc note = sale(year, month, taxable, on.placeOfSupply->c_str());
+        note.table = "credit_debit_note";
+        note.docType = "CREDIT_NOTE";
+        note.baseDocType = "SALE";
+        note.number = "CN/" + std::to_string(year) + "-" + std::to_string(month);
+        note.reference = on.number;
+        return note;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Book::Doc> docs;
+        int startYear;
+        TaxHeads partIV;
+        TaxHeads partIITax;
+    };
+    const Book::Doc november = sale(2024, 11, 25'000'000);
+    const Book::Doc june = sale(2024, 6, 10'000'000, "29");
+    const Book::Doc february = sale(2025, 2, 10'000'000);
+    const std::vector<Book::Doc> acrossApril = {february, creditNote(2025, 3, 10'000'000, february),
+                                                sale(2025, 4, 10'000'000)};
+    const std::vector<Case> cases = {
+        {"November pays 22,500 a head, December's notes carry 9,000 a head and January uses it",
+         {november, creditNote(2024, 12, 10'000'000, november), sale(2025, 1, 10'000'000)},
+         2024,
+         {0, 2'250'000, 2'250'000, 0},
+         {0, 2'250'000, 2'250'000, 0}},
+        {"July's notes take 3.1(a) below zero beside an export, August uses what they carry",
+         {june, sale(2024, 7, 5'000'000, "96"), sale(2024, 7, 5'000'000, "29"),
+          creditNote(2024, 7, 10'000'000, june), sale(2024, 8, 5'000'000, "29")},
+         2024,
+         {2'700'000, 0, 0, 0},
+         {2'700'000, 0, 0, 0}},
+        {"March's notes carry 9,000 a head out of the year", acrossApril, 2024, {0, 900'000, 900'000, 0}, {}},
+        {"April uses what March carried in", acrossApril, 2025, {}, {0, 900'000, 900'000, 0}},
+    };
+    for (const Case& item : cases) {
+        Book book;
+        for (const Book::Doc& doc : item.docs) book.add(doc);
+        const char* fyId = item.startYear == 2024 ? Book::kYear : Book::kNextYear;
+        const Gstr9Result result = Gstr9Computation::compute(book.company, item.startYear, fyId);
+        EXPECT_EQ(result.partIV, item.partIV) << item.what;
+        EXPECT_EQ(TaxHeads::of(result.partII), item.partIITax) << item.what;
+        // The books hold no credit: the twelve returns paid part IV in cash.
+        std::int64_t cash = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const int year = month >= 4 ? item.startYear : item.startYear + 1;
+            cash += Gstr3BComputation::compute(book.company, ReturnPeriods::month(Book::kCompany, fyId, year, month))
+                        .cashPayable.total();
+        }
+        EXPECT_EQ(cash, item.partIV.total()) << item.what;
+    }
 }
 
 // Part VI holds every line: those without an HSN code in a row of their own, after the codes.

@@ -50,6 +50,24 @@ public:
         return igst + cgst + sgst - flow + positive(cess - positive(credit.cess));
     }
 
+    // The least cash when earlier months also left `liability`, each head's of which may pay that
+    // head's tax and no other: found by trying every part of it that each head could use.
+    static std::int64_t withLiability(const TaxHeads& payable, const TaxHeads& credit, const TaxHeads& liability) {
+        std::int64_t least = INT64_MAX;
+        for (std::int64_t igst = 0; igst <= liability.igst; ++igst) {
+            for (std::int64_t cgst = 0; cgst <= liability.cgst; ++cgst) {
+                for (std::int64_t sgst = 0; sgst <= liability.sgst; ++sgst) {
+                    for (std::int64_t cess = 0; cess <= liability.cess; ++cess) {
+                        const TaxHeads left{payable.igst - igst, payable.cgst - cgst, payable.sgst - sgst,
+                                            payable.cess - cess};
+                        least = std::min(least, of(left, credit));
+                    }
+                }
+            }
+        }
+        return least;
+    }
+
     // The same by trying every allocation of small credits (each at most `limit`) to the taxes.
     static std::int64_t byAllocations(const TaxHeads& payable, const TaxHeads& credit) {
         const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };

@@ -182,17 +182,19 @@ struct FiledFigures {
     }
 };
 
-// Cash is paid on a head only when no credit that could pay it is left, and it is the least the
-// law allows with the credit the month had (its own and what earlier months left) and its tax as
-// its documents net (`tax`, a head possibly below zero) less the negative liability earlier
-// months left.
+// The month asks the tax its table 3.1 shows. Cash is paid on a head only when no credit that
+// could pay it is left, and it is the least the law allows with the credit the month had (its
+// own and what earlier months left) and that tax less the negative liability earlier months
+// left; `tax` is the month's tax as its documents net (a head possibly below zero).
 void expectLawfulSetOff(const Gstr3BResult& summary, const TaxHeads& tax) {
     const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
     TaxHeads credit = summary.creditBroughtForward;
     credit += summary.netItc;
-    EXPECT_EQ(summary.taxPayable, tax.floored());
+    TaxHeads shown = TaxHeads::of(summary.taxableOutward);
+    shown += TaxHeads::of(summary.zeroRatedOutward);
+    EXPECT_EQ(summary.taxPayable, shown);
     EXPECT_EQ(summary.cashPayable.total(),
-              test::LeastLawfulCash::of(tax - summary.negativeLiabilityBroughtForward, credit));
+              test::LeastLawfulCash::of(shown - summary.negativeLiabilityBroughtForward, credit));
     const std::int64_t unused = positive(credit.igst) + positive(credit.cgst) + positive(credit.sgst) +
                                 positive(credit.cess) - summary.itcUtilised.total();
     const std::int64_t unusedGst = unused - (positive(credit.cess) - summary.itcUtilised.cess);
@@ -308,7 +310,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     returnMoreThanSold(books, books.month(8));
     std::int64_t exported = 0, notes = 0, nilRated = 0;
     TaxFigures outwardOfMonths;
-    TaxHeads creditOfMonths, payableOfMonths;
+    TaxHeads creditOfMonths, askedOfMonths;
     std::int64_t nilOfMonths = 0, interStateOfMonths = 0;
     HsnSummary hsnOfMonths;
     // The credit and negative liability each month leaves are the next one's; the books begin
@@ -390,7 +392,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(filed.exportInvoices, books.exportsIn(month, "invoice"));
         EXPECT_EQ(filed.exportNotes, books.exportsIn(month, "credit_debit_note"));
         creditOfMonths += summary.netItc;
-        payableOfMonths += summary.taxPayable;
+        askedOfMonths += summary.taxPayable - summary.negativeLiabilityUsed;
         for (const HsnEntry& entry : outward.hsn) hsnOfMonths.add(entry);
     }
     // The books held what the tie-out is about.
@@ -405,7 +407,11 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     EXPECT_EQ(annual.partII, outwardOfMonths);
     EXPECT_EQ(annual.nilExemptNonGst, nilOfMonths);
     EXPECT_EQ(annual.partIII, creditOfMonths);
-    EXPECT_EQ(annual.partIV, payableOfMonths);
+    EXPECT_EQ(annual.partIV, askedOfMonths);
+    // Nothing is carried into April, so part IV is part II's tax and what March carries out.
+    TaxHeads declaredAndCarried = TaxHeads::of(annual.partII);
+    declaredAndCarried += carried.negativeLiability;
+    EXPECT_EQ(annual.partIV, declaredAndCarried);
     EXPECT_EQ(byCode(annual.partVI), byCode(hsnOfMonths.entries()));
     EXPECT_EQ(annual.partII.tax(), books.movement("GST_OUTPUT", books.year()));
     EXPECT_EQ(annual.partI.financialYear, "FY 2024-2025");
@@ -703,6 +709,20 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
     const std::vector<Book::Doc> igstRestInMarch = {
         on(Book::sale({Book::line(400'000, 500)}), 3), on(Book::purchase({Book::line(400'000, 500)}), 3),
         on(Book::purchase({Book::line(200'000, 500, true)}), 3), nextYear(Book::sale({Book::line(200'000, 500)}), 4)};
+    // June: 1,00,000 to a registered party in Karnataka (IGST 18,000). July: an export with IGST
+    // paid of 50,000 (IGST 9,000), 50,000 more to Karnataka (IGST 9,000) and a credit note taking
+    // back June's sale. August: 50,000 to Karnataka.
+    const auto toKarnataka = [](std::int64_t taxable) {
+        return Book::sale({Book::line(taxable, 1800, true)}, std::string(Book::kRegistered), "29");
+    };
+    const std::vector<Book::Doc> exportInJuly = {
+        on(numbered(toKarnataka(10'000'000), "INV/JUN"), 6),
+        on(Book::sale({Book::line(5'000'000, 1800, true)}, std::nullopt, "96"), 7), on(toKarnataka(5'000'000), 7),
+        on(numbered(Book::note("CREDIT_NOTE", "SALE", {Book::line(10'000'000, 1800, true)},
+                               std::string(Book::kRegistered), "29"),
+                    "CN/JUL", "INV/JUN"),
+           7),
+        on(toKarnataka(5'000'000), 8)};
     Book::Doc firstInstantOfDecember = Book::purchase({Book::line(100'000)});
     firstInstantOfDecember.date = LocalTime::at(2024, 12, 1);
     const std::vector<RuleCase> cases = {
@@ -788,6 +808,26 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
                  {r.taxableOutward.taxable, 100'000}, {r.taxPayable.total(), 27'000},
                  {r.negativeLiabilityBroughtForward.total(), 0}, {r.negativeLiabilityUsed.total(), 9'000},
                  {r.negativeLiabilityCarriedForward.total(), 0}, {r.cashPayable.total(), 18'000}};
+         }},
+        {"notes that take 3.1(a) below zero leave the export's IGST in 3.1(b) to pay, and carry the rest",
+         exportInJuly,
+         7,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxableOutward.igst, 0}, {r.zeroRatedOutward.igst, 900'000},
+                 {naming(r.problems, "Table 3.1(a) IGST nets -9000.00, shown as 0"), 1},
+                 {r.taxPayable.igst, r.taxableOutward.igst + r.zeroRatedOutward.igst}, {r.taxPayable.igst, 900'000},
+                 {r.cashPayable.igst, 900'000}, {r.negativeLiabilityUsed.total(), 0},
+                 {r.negativeLiabilityCarriedForward.igst, 900'000}};
+         }},
+        {"what July's 3.1(a) fell short of zero pays August's tax",
+         exportInJuly,
+         8,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.taxPayable.igst, 900'000}, {r.negativeLiabilityBroughtForward.igst, 900'000},
+                 {r.negativeLiabilityUsed.igst, 900'000}, {r.negativeLiabilityCarriedForward.total(), 0},
+                 {r.cashPayable.total(), 0}};
          }},
         {"negative liability crosses 1 April and lowers April's tax before April's credit",
          {on(numbered(Book::sale({Book::line(100'000)}, std::string(Book::kRegistered)), "INV/FEB"), 2),
