@@ -267,6 +267,28 @@ TEST_F(ReturnScreensWidgetTest, AnnualReturnShowsItsPartsAsTilesUnderTheReminder
     EXPECT_EQ(SnackBar::current(gstr9.get()), "GSTR-9 Excel saved: " + saved);
 }
 
+// A code sold by the piece (the book's sales) and by the box has a row for each unit: GSTR-1
+// counts two rows in its HSN summary, and GSTR-9's Part VI names each row's unit.
+TEST_F(ReturnScreensWidgetTest, HsnSummaryHasARowPerCodeAndUnit) {
+    Book::Line boxes = Book::line(60000);
+    boxes.quantity = "3";
+    boxes.unit = "Box";
+    book.add(Book::sale({boxes}, Book::kRegistered));
+    auto gstr1 = generated<Gstr1ReportScreen>();
+    QTabWidget* tabs = gstr1->sections();
+    ASSERT_EQ(tabs->tabText(8), "HSN Summary");
+    EXPECT_EQ(cell(tabs, 8, 0, 0), "Count");
+    EXPECT_EQ(cell(tabs, 8, 0, 1), "2");
+
+    auto gstr9 = generated<Gstr9ReportScreen>();
+    ASSERT_EQ(gstr9->parts().size(), 6u);
+    QStringList shown;
+    for (QLabel* label : gstr9->parts()[5]->findChildren<QLabel*>()) shown << label->text();
+    EXPECT_EQ(shown.count("hsn"), 2);
+    EXPECT_TRUE(shown.contains("Box"));
+    EXPECT_TRUE(shown.contains("Piece"));
+}
+
 // Each screen has its own title, its own prompt before anything is generated, and its own checks
 // of the chosen days; the day pickers show the configured pattern and stay inside the year.
 TEST_F(ReturnScreensWidgetTest, EachScreenHasItsOwnTitlePromptAndChecks) {

@@ -46,7 +46,7 @@ struct Gstr1Result {
     // The invoices' lines outside the tax (whole invoices and lines of taxable ones; exports'
     // lines stay in their table). In the order INTRAB2B, INTRAB2C, INTERB2B, INTERB2C, all four always present.
     std::array<NilBucket, 4> nilBuckets;
-    std::vector<HsnEntry> hsn;
+    std::vector<HsnEntry> hsn;  // a row per code and unit
     // The lines without an HSN code, which the portal's summary leaves out.
     std::optional<HsnEntry> uncodedLines;
 

@@ -42,8 +42,8 @@ struct Gstr9Result {
         std::int64_t differentialTaxPaid = 0;
     } partV;
 
-    // The year's HSN summary of outward supplies, notes included with their sign; the lines
-    // without a code last, under an empty code.
+    // The year's HSN summary of outward supplies, a row per code and unit, notes included with
+    // their sign; the lines without a code last, under an empty code and unit.
     std::vector<HsnEntry> partVI;
     std::vector<std::string> problems;
 };

@@ -32,7 +32,8 @@ std::vector<std::pair<std::string, ReturnTree>> Gstr9ScreenState::parts() const 
     for (const HsnEntry& entry : r.partVI) {
         const TaxFigures& f = entry.figures;
         hsnRows.push_back(ReturnTree::group(
-            "", {ReturnTree::leaf("hsn", entry.hsn), ReturnTree::leaf("qty", entry.quantity.toString()),
+            "", {ReturnTree::leaf("hsn", entry.hsn), ReturnTree::leaf("uqc", entry.unit),
+                 ReturnTree::leaf("qty", entry.quantity.toString()),
                  annualRupees("taxable", f.taxable), annualRupees("igst", f.igst), annualRupees("cgst", f.cgst), annualRupees("sgst", f.sgst),
                  annualRupees("cess", f.cess)}));
     }

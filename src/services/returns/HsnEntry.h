@@ -7,7 +7,7 @@
 
 namespace qv {
 
-// One HSN/SAC code's signed totals; `unit` is the unit label of the first line seen with it.
+// The signed totals of one HSN/SAC code's lines in one unit (`unit` is the label as stored).
 struct HsnEntry {
     std::string hsn;
     std::string unit;

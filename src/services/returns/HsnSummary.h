@@ -11,21 +11,24 @@
 
 namespace qv {
 
-// Adds documents' lines up by HSN/SAC code, codes in order of first appearance. Lines without a
-// code are added up apart: the portal's summary takes only coded lines, the annual return all.
+// Adds documents' lines up by HSN/SAC code and unit: quantities in different units never add,
+// so a code sold by the box and by the piece has a row for each, each with its own lines'
+// amounts. Lines without a code are added up apart: the portal's summary takes only coded
+// lines, the annual return all.
 class HsnSummary {
 public:
     void add(const ReturnDocument& doc);
     void add(const HsnEntry& entry);
-    const std::vector<HsnEntry>& entries() const { return entries_; }
-    std::vector<HsnEntry> take() { return std::move(entries_); }
-    // The lines without a code (an entry with an empty code), when there were any.
+    // Hands the rows over in order of code, then unit, whatever order the documents came in.
+    std::vector<HsnEntry> take();
+    // The lines without a code (an entry with an empty code and unit), when there were any.
     const std::optional<HsnEntry>& uncoded() const { return uncoded_; }
     std::int64_t uncodedLineCount() const { return uncodedLines_; }
 
 private:
     std::vector<HsnEntry> entries_;
-    std::unordered_map<std::string, std::size_t, ShortTextHash> byCode_;
+    std::unordered_map<std::string, std::size_t, ShortTextHash> byCodeAndUnit_;
+    std::string key_;  // kept so that a line's look-up allocates nothing
     std::optional<HsnEntry> uncoded_;
     std::int64_t uncodedLines_ = 0;
 

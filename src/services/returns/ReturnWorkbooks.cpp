@@ -163,9 +163,9 @@ std::filesystem::path ReturnWorkbooks::writeGstr2(const std::filesystem::path& f
                     S::text(doc.placeOfSupplyText()), S::text(doc.partyName), S::rupees(doc.taxable()),
                     S::rupees(doc.tax()), S::rupees(doc.invoiceValue())});
     }
-    sheets.sheet("HSN", {"HSN", "Description", "Qty", "Taxable Amount", "Tax"});
+    sheets.sheet("HSN", {"HSN", "Description", "UQC", "Qty", "Taxable Amount", "Tax"});
     for (const HsnEntry& entry : result.hsn) {
-        sheets.row({S::text(entry.hsn), S::text(""), S::number(entry.quantity.toDouble()),
+        sheets.row({S::text(entry.hsn), S::text(""), S::text(entry.unit), S::number(entry.quantity.toDouble()),
                     S::rupees(entry.figures.taxable), S::rupees(entry.figures.tax())});
     }
     sheets.sheet("ITC Summary", {"Tax Type", "Amount"});
@@ -245,11 +245,12 @@ std::filesystem::path ReturnWorkbooks::writeGstr9(const std::filesystem::path& f
     valueRow(sheets, "ITC Reversed Next Year", result.partV.itcReversed);
     valueRow(sheets, "ITC Availed Next Year", result.partV.itcAvailed);
     valueRow(sheets, "Differential Tax Paid", result.partV.differentialTaxPaid);
-    sheets.sheet("Part VI", {"HSN", "Qty", "Taxable Value", "IGST", "CGST", "SGST", "Cess"});
+    sheets.sheet("Part VI", {"HSN", "UQC", "Qty", "Taxable Value", "IGST", "CGST", "SGST", "Cess"});
     for (const HsnEntry& entry : result.partVI) {
         const TaxFigures& sums = entry.figures;
-        sheets.row({S::text(entry.hsn), S::number(entry.quantity.toDouble()), S::rupees(sums.taxable),
-                    S::rupees(sums.igst), S::rupees(sums.cgst), S::rupees(sums.sgst), S::rupees(sums.cess)});
+        sheets.row({S::text(entry.hsn), S::text(entry.unit), S::number(entry.quantity.toDouble()),
+                    S::rupees(sums.taxable), S::rupees(sums.igst), S::rupees(sums.cgst), S::rupees(sums.sgst),
+                    S::rupees(sums.cess)});
     }
     sheets.finish();
     return path;

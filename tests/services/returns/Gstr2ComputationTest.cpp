@@ -84,14 +84,14 @@ TEST(Gstr2ComputationTest, SectionsOfAHandWorkedMonth) {
     };
     for (const auto& [what, actual, expected] : figures) EXPECT_EQ(actual, expected) << what;
 
-    // HSN summary in order of first appearance, returns taken off; the uncoded line is in no row.
+    // HSN summary in order of code, returns taken off; the uncoded line is in no row.
     struct HsnRow {
         std::string hsn, quantity;
         TaxFigures figures;
     };
-    const std::vector<HsnRow> hsn = {{"8471", "2", {130'000, 8'200, 8'200, 1'800, 0}},
+    const std::vector<HsnRow> hsn = {{"0701", "1", {30'000, 0, 0, 0, 0}},
                                      {"3004", "1", {50'000, 3'000, 3'000, 0, 0}},
-                                     {"0701", "1", {30'000, 0, 0, 0, 0}}};
+                                     {"8471", "2", {130'000, 8'200, 8'200, 1'800, 0}}};
     ASSERT_EQ(r.hsn.size(), hsn.size());
     for (std::size_t i = 0; i < hsn.size(); ++i) {
         EXPECT_EQ(r.hsn[i].hsn, hsn[i].hsn);

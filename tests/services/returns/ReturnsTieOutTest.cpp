@@ -251,9 +251,10 @@ TaxFigures hsnOf(const std::vector<HsnEntry>& entries) {
     return sum;
 }
 
-std::map<std::string, std::pair<std::string, TaxFigures>> byCode(const std::vector<HsnEntry>& entries) {
-    std::map<std::string, std::pair<std::string, TaxFigures>> out;
-    for (const HsnEntry& entry : entries) out[entry.hsn] = {entry.quantity.toString(), entry.figures};
+std::map<std::pair<std::string, std::string>, std::pair<std::string, TaxFigures>> byCodeAndUnit(
+    const std::vector<HsnEntry>& entries) {
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, TaxFigures>> out;
+    for (const HsnEntry& entry : entries) out[{entry.hsn, entry.unit}] = {entry.quantity.toString(), entry.figures};
     return out;
 }
 
@@ -412,7 +413,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     TaxHeads declaredAndCarried = TaxHeads::of(annual.partII);
     declaredAndCarried += carried.negativeLiability;
     EXPECT_EQ(annual.partIV, declaredAndCarried);
-    EXPECT_EQ(byCode(annual.partVI), byCode(hsnOfMonths.entries()));
+    EXPECT_EQ(byCodeAndUnit(annual.partVI), byCodeAndUnit(hsnOfMonths.take()));
     EXPECT_EQ(annual.partII.tax(), books.movement("GST_OUTPUT", books.year()));
     EXPECT_EQ(annual.partI.financialYear, "FY 2024-2025");
 }
