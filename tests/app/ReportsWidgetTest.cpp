@@ -61,8 +61,8 @@ protected:
         hub_.reset();
     }
 
-    ReportScreen& openHub() {
-        hub_ = std::make_unique<ReportScreen>(company);
+    ReportScreen& openHub(const Company& books = company) {
+        hub_ = std::make_unique<ReportScreen>(books);
         hub_->resize(1400, 800);
         hub_->show();
         return *hub_;
@@ -360,20 +360,59 @@ TEST_F(ReportsWidgetTest, TheStockExportWritesEveryItemWithQuantitiesAsNumbersWh
     ASSERT_EQ(pane()->state().shown().size(), 1u);
 
     QTemporaryDir folder;
-    pane()->exportTo(false, folder.path());
+    QString asked;
+    pane()->setFolderChooser([&](QWidget*, const QString& title) {
+        asked = title;
+        return folder.path();
+    });
+    pane()->exportTo(false);
     ASSERT_TRUE(settle(pane()));
+    EXPECT_EQ(asked, "Select folder to save Excel");
     const QStringList written = QDir(folder.path()).entryList(QDir::Files);
     ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(SnackBar::current(pane()), "Excel saved to " + folder.filePath(written[0]));
+    screenshots(QStringLiteral("Report_stock_exported"));
     const Json book = PythonReader::run(
         "import json, sys, openpyxl\n"
         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
         "rows = list(ws.iter_rows(values_only=True))\n"
         "print(json.dumps({'title': ws.title, 'count': len(rows),"
-        " 'kinds': sorted({type(v).__name__ for r in rows[1:-1] for v in r[4:9]})}))",
+        " 'kinds': sorted({type(v).__name__ for r in rows[1:] for v in r[4:8]})}))",
         {folder.filePath(written[0])});
     EXPECT_EQ(book["title"], "Stock Report");
-    EXPECT_EQ(book["count"], items + 2) << "a header, every item and the totals line";
+    EXPECT_EQ(book["count"], items + 1) << "a header and every item, no totals line";
     for (const Json& kind : book["kinds"]) EXPECT_TRUE(kind == "int" || kind == "float") << kind;
+}
+
+// A report without rows says so in red as soon as an export is chosen, and asks for no folder.
+TEST_F(ReportsWidgetTest, AnExportOfAReportWithoutRowsSaysSoAndAsksForNoFolder) {
+    Company none = company;
+    none.companyId = "a-company-without-books";
+    ReportScreen& hub = openHub(none);
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    for (const Case& c : {Case{"sales", "No data to export"}, Case{"stock", "No data to export"},
+                          Case{"trialBalance", "No Records Found for Export"},
+                          Case{"receivable", "No data to export"}}) {
+        SCOPED_TRACE(c.key);
+        hub.select(c.key);
+        ASSERT_TRUE(settle(pane()));
+        bool asked = false;
+        pane()->setFolderChooser([&](QWidget*, const QString&) {
+            asked = true;
+            return QString();
+        });
+        for (bool pdf : {false, true}) {
+            SnackBar::show(pane(), QString(), SnackBar::success(), 1);
+            pane()->exportTo(pdf);
+            ASSERT_TRUE(settle(pane()));
+            EXPECT_EQ(SnackBar::current(pane()), c.text);
+        }
+        EXPECT_FALSE(asked);
+    }
+    screenshots(QStringLiteral("Report_export_empty"));
 }
 
 // What failed is said in the pane, in red, and stays there once the load has ended.

@@ -116,7 +116,7 @@ QWidget* ReportPane::buildHeader() {
         connect(clearButton_, &QPushButton::clicked, this, &ReportPane::clearFilter);
         row->addWidget(clearButton_);
     }
-    if (state_.spec().fileStem) {
+    if (state_.spec().exports()) {
         export_ = new QToolButton(header);
         export_->setText(QStringLiteral("Export"));
         export_->setToolTip(QStringLiteral("Export Options"));
@@ -414,34 +414,59 @@ void ReportPane::clearFilter() {
     showRows();
 }
 
+QString ReportPane::chooseFolder(const QString& title) {
+    if (chooseFolder_) return chooseFolder_(this, title);
+    return QFileDialog::getExistingDirectory(this, title);
+}
+
 void ReportPane::exportTo(bool pdf, QString folder) {
     if (state_.inputs().fyId.empty()) return;
-    const bool filtered = state_.filtered() && !state_.spec().exportsEveryRow;
+    const QString empty = QString::fromStdString(state_.spec().exportEmptyText);
+    const bool filtered = state_.exportsFilteredRows();
     if (filtered && state_.filteredRows().empty()) {
-        SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure(), 4000);
+        SnackBar::show(this, empty, SnackBar::failure(), 4000);
         return;
-    }
-    if (folder.isEmpty()) {
-        folder = QFileDialog::getExistingDirectory(
-            this, pdf ? QStringLiteral("Select folder to save PDF") : QStringLiteral("Select folder to save Excel"));
-        if (folder.isEmpty()) return;
     }
     ++pendingTasks_;
     refreshBusy();
+    // The rows are read before anything is asked, so that a report without rows asks for no folder.
     AsyncTask::run(
         this,
-        [spec = state_.spec(), in = state_.inputs(), filtered, rows = state_.filteredRows(), pdf, folder]() -> QString {
-            const std::vector<Json> chosen = filtered ? rows : spec.allRows(in);
-            if (chosen.empty()) return {};
-            return ReportExport::write(spec, in, chosen, spec.summary ? spec.summary(in) : Json(), pdf, folder);
+        [spec = state_.spec(), in = state_.inputs(), filtered, rows = state_.filteredRows()] {
+            std::vector<Json> chosen = filtered ? rows : spec.allRows(in);
+            Json summary = spec.summary && !chosen.empty() ? spec.summary(in) : Json();
+            return std::make_pair(std::move(chosen), std::move(summary));
         },
-        [this](const QString& path) {
+        [this, pdf, folder, empty](std::pair<std::vector<Json>, Json> read) {
             --pendingTasks_;
-            if (path.isEmpty()) {
-                SnackBar::show(this, QStringLiteral("No data to export"), SnackBar::failure(), 4000);
-            } else {
-                SnackBar::show(this, QStringLiteral("Saved to ") + path, SnackBar::success(), 4000);
+            QString target = folder;
+            if (read.first.empty()) {
+                SnackBar::show(this, empty, SnackBar::failure(), 4000);
+            } else if (target.isEmpty()) {
+                target = chooseFolder(QString::fromStdString(state_.spec().exportFormat(pdf).folderTitle));
             }
+            if (!read.first.empty() && !target.isEmpty()) {
+                writeExport(pdf, target, std::move(read.first), std::move(read.second));
+            }
+            refreshBusy();
+        },
+        [this](const QString& error) {
+            --pendingTasks_;
+            SnackBar::show(this, QStringLiteral("Export failed: ") + error, SnackBar::failure(), 4000);
+            refreshBusy();
+        });
+}
+
+void ReportPane::writeExport(bool pdf, const QString& folder, std::vector<Json> rows, Json summary) {
+    ++pendingTasks_;
+    AsyncTask::run(
+        this,
+        [spec = state_.spec(), in = state_.inputs(), rows = std::move(rows), summary = std::move(summary), pdf,
+         folder] { return ReportExport::write(spec, in, rows, summary, pdf, folder); },
+        [this, pdf](const QString& path) {
+            --pendingTasks_;
+            const std::string saved = state_.spec().exportFormat(pdf).savedLine(path.toStdString());
+            SnackBar::show(this, QString::fromStdString(saved), SnackBar::success(), 4000);
             refreshBusy();
         },
         [this](const QString& error) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,8 +53,12 @@ public:
     // Filters every row of the report (read once) with `filter`; the dialog hands its result here.
     void applyFilter(const FilterState& filter);
     void clearFilter();
-    // Writes the export into `folder` (asked for with a folder dialog when empty).
+    // Reads the rows to export; when there are none says so in red and asks for nothing, else
+    // writes the export into `folder` (asked for with the report's folder dialog when empty).
     void exportTo(bool pdf, QString folder = {});
+    // Picks the folder an export is written to; the empty text when the user cancels.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& title)>;
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
 signals:
     // A load, filter or export ended (for tests and busy states).
@@ -78,6 +83,8 @@ private:
     void refreshFilterButtons();
     std::optional<ReportInputs> currentInputs();
     void loadParties();
+    QString chooseFolder(const QString& title);
+    void writeExport(bool pdf, const QString& folder, std::vector<Json> rows, Json summary);
 
     ReportPaneState state_;
     Company company_;
@@ -86,6 +93,7 @@ private:
     bool allRowsLoaded_ = false;
     int pendingTasks_ = 0;
     bool failed_ = false;
+    FolderChooser chooseFolder_;
 
     ReportControls* controls_ = nullptr;
     QPushButton* filterButton_ = nullptr;

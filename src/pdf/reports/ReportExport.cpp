@@ -13,7 +13,7 @@ namespace qv {
 QString ReportExport::write(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows,
                             const Json& summary, bool pdf, const QString& folder) {
     const std::string pattern = ReportCells::datePattern();
-    const QString path = QDir(folder).filePath(QString::fromStdString(spec.fileStem(inputs)) + (pdf ? ".pdf" : ".xlsx"));
+    const QString path = QDir(folder).filePath(QString::fromStdString(spec.exportFormat(pdf).fileName(inputs)));
     if (!pdf) {
         ReportWorkbook::write(path.toStdString(), spec, rows, summary, pattern);
         return path;

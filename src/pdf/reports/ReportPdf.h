@@ -11,8 +11,8 @@
 namespace qv {
 
 // A book report's A4 PDF: its title, the lines its description gives (period, as-on date or
-// party), its rows in its columns with the totals over the rows written, and the lines the
-// statement closes with.
+// party), its rows in its PDF columns (one table, or one per section), and the lines it closes
+// with, worked out from the rows written.
 class ReportPdf {
 public:
     static QByteArray write(const ReportDefinition& spec, const ReportInputs& inputs, const std::vector<Json>& rows,

@@ -16,6 +16,7 @@ namespace qv {
 namespace {
 
 constexpr qreal kHeadingSize = 18;
+constexpr qreal kTableTitleSize = 14;
 constexpr qreal kCellSize = 7;
 const QColor kHeaderFill = QColor::fromRgbF(0.933, 0.933, 0.933);
 
@@ -47,14 +48,20 @@ QByteArray ReportTablePdf::write() const {
     blocks.push_back(PdfText::make(heading, PdfTextStyle{family, kHeadingSize, true}));
     for (const QString& line : lines) blocks.push_back(PdfText::make(line, PdfTextStyle{family, 10}));
     blocks.push_back(PdfGap::vertical(8));
-    PdfTable table(std::vector<PdfTable::Width>(header.size(), PdfTable::Width::flex(1)),
-                   PdfTable::Borders{0.5, Qt::gray}, 1);
-    PdfTable::Row head = tableRow(header, family, true);
-    head.fill = kHeaderFill;
-    table.addRow(std::move(head));
-    for (const auto& row : rows) table.addRow(tableRow(row, family, false));
-    if (!totals.empty()) table.addRow(tableRow(totals, family, true));
-    blocks.push_back(table.done());
+    for (const Table& part : tables) {
+        if (!part.title.isEmpty()) {
+            blocks.push_back(PdfText::make(part.title, PdfTextStyle{family, kTableTitleSize, true}));
+            blocks.push_back(PdfGap::vertical(6));
+        }
+        PdfTable table(std::vector<PdfTable::Width>(part.header.size(), PdfTable::Width::flex(1)),
+                       PdfTable::Borders{0.5, Qt::gray}, 1);
+        PdfTable::Row head = tableRow(part.header, family, true);
+        head.fill = kHeaderFill;
+        table.addRow(std::move(head));
+        for (const auto& row : part.rows) table.addRow(tableRow(row, family, false));
+        blocks.push_back(table.done());
+        if (!part.title.isEmpty()) blocks.push_back(PdfGap::vertical(12));
+    }
     if (!closing.empty()) {
         blocks.push_back(PdfRule::horizontal(0.5, 12, Qt::gray));
         const QRawFont face = QRawFont::fromFont(QFont(family));

@@ -9,9 +9,9 @@
 
 namespace qv {
 
-// A report as one flowing A4 document: a heading, lines under it, and one table whose header row
-// stands bold on light grey (and is drawn again on every page the table continues on), then a
-// bold last row when `totals` is given, and under a divider the closing lines. Cells are
+// A report as one flowing A4 document: a heading, lines under it, its tables (each under its
+// own bold title when it has one) whose header rows stand bold on light grey (drawn again on
+// every page a table continues on), and under a divider the closing lines. Cells are
 // left-aligned and vertically centred.
 struct ReportTablePdf {
     struct Line {
@@ -20,11 +20,15 @@ struct ReportTablePdf {
         QColor color = Qt::black;
     };
 
+    struct Table {
+        QString title;
+        std::vector<std::string> header;
+        std::vector<std::vector<std::string>> rows;
+    };
+
     QString heading;
     std::vector<QString> lines;
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> totals;
+    std::vector<Table> tables;
     std::vector<Line> closing;
 
     // The PDF file; throws AppError when it cannot be written.

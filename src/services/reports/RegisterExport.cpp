@@ -20,7 +20,7 @@ std::vector<ReportColumn> RegisterExport::columns(RegisterRepo::Side side) {
                                       {titles[2], "docType"},
                                       {titles[3], RegisterRepo::partyKey(side)}};
     for (std::size_t i = 0; i < kAmountKeys.size(); ++i) {
-        list.push_back({titles[4 + i], kAmountKeys[i], ReportColumn::Kind::Amount, true});
+        list.push_back({titles[4 + i], kAmountKeys[i], ReportColumn::Kind::Amount});
     }
     return list;
 }

@@ -20,6 +20,7 @@ namespace qv {
 namespace {
 
 using Kind = ReportColumn::Kind;
+using Cell = ReportExportFormat::Cell;
 constexpr int kPage = 50;
 
 std::string money(std::int64_t paise) { return ConfigService::instance().addCurrency(paise); }
@@ -41,7 +42,37 @@ std::string twoDecimals(const Decimal& quantity) {
     return text + (quantity.scale() == 1 ? "0" : ".00");
 }
 
-std::string asOnStem(const char* prefix, const ReportInputs& in) { return prefix + ReportCells::date(in.asOn, "yyyyMMdd"); }
+// A file named after the day the report stands on: `prefix`, the day as yyyyMMdd, `extension`.
+std::function<std::string(const ReportInputs&)> asOnFile(std::string prefix, std::string extension) {
+    return [prefix = std::move(prefix), extension = std::move(extension)](const ReportInputs& in) {
+        return prefix + ReportCells::date(in.asOn, "yyyyMMdd") + extension;
+    };
+}
+
+// The screen's columns as an export writes them, under `titles` (the columns' own when empty):
+// amounts in rupees with two decimals, quantities as numbers.
+std::vector<ReportExportFormat::Column> exportColumns(const std::vector<ReportColumn>& columns,
+                                                      const std::vector<std::string>& titles = {}) {
+    std::vector<ReportExportFormat::Column> out;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ReportColumn& column = columns[i];
+        Cell cell = Cell::Text;
+        if (column.kind == Kind::Date) cell = Cell::Date;
+        if (column.kind == Kind::Amount) cell = Cell::Rupees;
+        if (column.kind == Kind::Quantity) cell = Cell::Number;
+        out.push_back({i < titles.size() ? titles[i] : column.title, column.key, cell});
+    }
+    return out;
+}
+
+// The folder dialogs' titles and the lines once written, workbook first.
+void exportTexts(ReportDefinition& spec, const char* sheetFolder, const char* sheetSaved, const char* pdfFolder,
+                 const char* pdfSaved) {
+    spec.sheet.folderTitle = sheetFolder;
+    spec.sheet.savedText = sheetSaved;
+    spec.pdf.folderTitle = pdfFolder;
+    spec.pdf.savedText = pdfSaved;
+}
 
 std::vector<std::string> asOnLine(const ReportInputs& in, const std::string& pattern) {
     return {"As on: " + ReportCells::date(in.asOn, pattern)};
@@ -89,10 +120,15 @@ ReportDefinition registerSpec(RegisterRepo::Side side) {
         return Figures{{"Gross Amount: " + money(gross)}, {"Net Amount: " + money(net)}};
     };
     spec.sheetName = sales ? "Sales Report" : "Purchase Report";
-    spec.sheetHeaders = RegisterExport::headers(side, true);
-    spec.fileStem = [side](const ReportInputs& in) {
-        const std::string name = RegisterExport::fileName(side, in.periodName, in.from, in.to, "");
-        return name;
+    spec.sheet.columns = exportColumns(spec.columns, RegisterExport::headers(side, true));
+    spec.pdf.columns = exportColumns(spec.columns);
+    exportTexts(spec, "Select folder to save Excel file", "Exported successfully to ", "Select folder to save PDF file",
+                "PDF exported to ");
+    spec.sheet.fileName = [side](const ReportInputs& in) {
+        return RegisterExport::fileName(side, in.periodName, in.from, in.to, ".xlsx");
+    };
+    spec.pdf.fileName = [side](const ReportInputs& in) {
+        return RegisterExport::fileName(side, in.periodName, in.from, in.to, ".pdf");
     };
     spec.pdfLines = periodLine;
     return spec;
@@ -111,7 +147,7 @@ ReportDefinition stockSpec() {
                     {"Adjustment", "adjQty", Kind::Quantity},
                     {"Closing", "closingQty", Kind::Quantity},
                     {"Rate", "rate", Kind::Amount},
-                    {"Value", "stockValue", Kind::Amount, true}};
+                    {"Value", "stockValue", Kind::Amount}};
     spec.filterFields = {field("itemName", "Item Name", "text"),         field("hsn", "HSN", "text"),
                          field("unit", "Unit", "text"),                  field("category", "Category", "text"),
                          field("openingQty", "Opening Qty", "number"),   field("purchasedQty", "Purchased Qty", "number"),
@@ -134,8 +170,33 @@ ReportDefinition stockSpec() {
         return Figures{{"Total Qty: " + twoDecimals(quantity)}, {"Total Value: " + money(value.value())}};
     };
     spec.sheetName = "Stock Report";
+    // The adjusted quantity is on screen only; the workbook's rate and value are rupee texts, the
+    // PDF's carry the currency.
+    spec.sheet.columns = {{"Item", "itemName"},
+                          {"HSN", "hsn"},
+                          {"Unit", "unit"},
+                          {"Category", "category"},
+                          {"Opening Qty", "openingQty", Cell::Number},
+                          {"Inward Qty", "purchasedQty", Cell::Number},
+                          {"Outward Qty", "soldQty", Cell::Number},
+                          {"Closing Qty", "closingQty", Cell::Number},
+                          {"Rate", "rate", Cell::Rupees},
+                          {"Stock Value", "stockValue", Cell::Rupees}};
+    spec.pdf.columns = {{"Item", "itemName"},
+                        {"HSN", "hsn"},
+                        {"Unit", "unit"},
+                        {"Category", "category"},
+                        {"Opening", "openingQty", Cell::Number},
+                        {"Inward", "purchasedQty", Cell::Number},
+                        {"Outward", "soldQty", Cell::Number},
+                        {"Closing", "closingQty", Cell::Number},
+                        {"Rate", "rate", Cell::Currency},
+                        {"Value", "stockValue", Cell::Currency}};
+    exportTexts(spec, "Select folder to save Excel", "Excel saved to ", "Select folder to save PDF", "PDF saved to ");
     spec.exportsEveryRow = true;
-    spec.fileStem = [](const ReportInputs& in) { return "Stock_Report_" + ReportCells::date(in.asOn, "yyyyMMdd"); };
+    // The summary has no date of its own: its file is named after today (the moment it is read).
+    spec.sheet.fileName = asOnFile("Stock_Report_", ".xlsx");
+    spec.pdf.fileName = asOnFile("Stock_Report_", ".pdf");
     spec.pdfLines = [](const ReportInputs&, const std::string&) { return std::vector<std::string>{}; };
     return spec;
 }
@@ -167,9 +228,9 @@ ReportDefinition trialBalanceSpec() {
     spec.generateButton = true;
     spec.columns = {{"Account Type", "accountType"},
                     {"Account Name", "accountName"},
-                    {"Debit", "debit_paise", Kind::Amount, true},
-                    {"Credit", "credit_paise", Kind::Amount, true},
-                    {"Net Balance", "net_paise", Kind::Amount, true}};
+                    {"Debit", "debit_paise", Kind::Amount},
+                    {"Credit", "credit_paise", Kind::Amount},
+                    {"Net Balance", "net_paise", Kind::Amount}};
     spec.rows = [](const ReportInputs& in, const std::optional<Json>&) {
         const Json trial = StatementRepo::getTrialBalanceData(in.asOn, in.companyId, in.fyId);
         std::vector<Json> rows = trial["rows"].get<std::vector<Json>>();
@@ -180,16 +241,29 @@ ReportDefinition trialBalanceSpec() {
     };
     spec.allRows = [spec](const ReportInputs& in) { return spec.rows(in, std::nullopt); };
     spec.totals = [](const Json&, const std::vector<Json>& shown) { return trialFigures(shown, false); };
-    spec.closing = [](const Json&, const std::vector<Json>& rows) { return ReportClosing{{}, trialFigures(rows, true)}; };
+    spec.closing = [](const Json&, const std::vector<Json>& rows) {
+        CheckedMoney::Sum debits;
+        CheckedMoney::Sum credits;
+        for (const Json& row : rows) {
+            debits += intAt(row, "debit_paise");
+            credits += intAt(row, "credit_paise");
+        }
+        const std::int64_t net = CheckedMoney::subtract(debits.value(), credits.value());
+        return ReportClosing{{{"Total", "", CommonUtil::paiseToRupees(debits.value()),
+                               CommonUtil::paiseToRupees(credits.value()), CommonUtil::paiseToRupees(net)}},
+                             trialFigures(rows, true)};
+    };
     spec.sheetName = "Trial Balance";
-    spec.fileStem = [](const ReportInputs& in) { return asOnStem("Trial_Balance_", in); };
+    spec.pdfTitle = "Trial Balance Report";
+    spec.sheet.columns = exportColumns(spec.columns);
+    spec.pdf.columns = exportColumns(spec.columns, {"Account Type", "Account Name", "Debit", "Credit", "Net"});
+    exportTexts(spec, "Select folder to save Excel", "Saved to ", "Select folder to save PDF", "PDF saved successfully");
+    spec.pdf.savedNamesPath = false;
+    spec.exportEmptyText = "No Records Found for Export";
+    spec.sheet.fileName = asOnFile("Trial_Balance_", ".xlsx");
+    spec.pdf.fileName = asOnFile("Trial_Balance_", ".pdf");
     spec.pdfLines = asOnLine;
     return spec;
-}
-
-std::string trimmed(const std::string& name) {
-    const auto first = name.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : name.substr(first);
 }
 
 // A statement as lines: a heading line per section with its total, then its accounts.
@@ -199,7 +273,8 @@ void addSection(std::vector<Json>& lines, const std::string& title, std::int64_t
     if (tone) heading["tone"] = tone;
     lines.push_back(std::move(heading));
     for (const Json& account : accounts) {
-        lines.push_back({{"name", "    " + account.at(nameKey).get<std::string>()}, {"amount", account.at(amountKey)}});
+        const std::string name = account.at(nameKey).get<std::string>();
+        lines.push_back({{"name", "    " + name}, {"account", name}, {"amount", account.at(amountKey)}});
     }
 }
 
@@ -237,12 +312,16 @@ ReportDefinition balanceSheetSpec() {
         return figures;
     };
     spec.sheetName = "Balance Sheet";
-    spec.sheetHeaders = {"Section", "Account", "Balance"};
+    spec.sheet.columns = {{"Section"}, {"Account"}, {"Balance"}};
     spec.sheetLine = [](const Json& row) {
         if (row.value("section", false)) return std::vector<std::string>{row.at("name").get<std::string>(), "", ""};
-        return std::vector<std::string>{"", trimmed(row.at("name").get<std::string>()),
+        return std::vector<std::string>{"", row.at("account").get<std::string>(),
                                         CommonUtil::paiseToRupees(intAt(row, "amount"))};
     };
+    spec.pdf.columns = {{"Account", "account"}, {"Balance", "amount", Cell::Currency}};
+    spec.pdf.tablePerSection = true;
+    exportTexts(spec, "", "Saved to ", "", "PDF saved to ");
+    spec.exportEmptyText = "No Records Found for Export";
     spec.closing = [](const Json& sum, const std::vector<Json>& rows) {
         ReportClosing closing;
         for (const Json& row : rows) {
@@ -257,7 +336,8 @@ ReportDefinition balanceSheetSpec() {
                                             : ReportFigure{"Mismatch ❌", ReportFigure::Tone::Bad});
         return closing;
     };
-    spec.fileStem = [](const ReportInputs& in) { return asOnStem("Balance_Sheet_", in); };
+    spec.sheet.fileName = asOnFile("Balance_Sheet_", ".xlsx");
+    spec.pdf.fileName = asOnFile("Balance_Sheet_", ".pdf");
     spec.pdfLines = asOnLine;
     return spec;
 }
@@ -286,9 +366,17 @@ ReportDefinition profitLossSpec() {
         return Figures{{"Net Profit: " + money(net), net < 0 ? ReportFigure::Tone::Bad : ReportFigure::Tone::Good}};
     };
     spec.sheetName = "Profit and Loss";
-    spec.fileStem = [](const ReportInputs& in) {
-        return "Profit_Loss_" + ReportCells::date(in.from, "yyyyMMdd") + "-" + ReportCells::date(in.to, "yyyyMMdd");
+    spec.sheet.columns = exportColumns(spec.columns);
+    spec.pdf.columns = spec.sheet.columns;
+    exportTexts(spec, "Select folder to save Excel", "Saved to ", "Select folder to save PDF", "Saved to ");
+    const auto periodFile = [](std::string extension) {
+        return [extension](const ReportInputs& in) {
+            return "Profit_Loss_" + ReportCells::date(in.from, "yyyyMMdd") + "-" + ReportCells::date(in.to, "yyyyMMdd") +
+                   extension;
+        };
     };
+    spec.sheet.fileName = periodFile(".xlsx");
+    spec.pdf.fileName = periodFile(".pdf");
     spec.pdfLines = periodLine;
     return spec;
 }
@@ -301,7 +389,7 @@ ReportDefinition outstandingSpec(bool receivable) {
     spec.columns = {{"Party Name", "party_name"},
                     {"Mobile", "party_mobile"},
                     {"GSTIN", "party_gstin"},
-                    {receivable ? "Outstanding Amount" : "Outstanding", "amount", Kind::Amount, true}};
+                    {receivable ? "Outstanding Amount" : "Outstanding", "amount", Kind::Amount}};
     spec.filterFields = {field("party_name", receivable ? "Party name" : "Party Name", "text"),
                          field("party_mobile", "Mobile", "text"), field("amount", "Outstanding", "number")};
     if (receivable) spec.filterFields.insert(spec.filterFields.begin() + 1, field("party_gstin", "Party GSTIN", "text"));
@@ -321,8 +409,18 @@ ReportDefinition outstandingSpec(bool receivable) {
     };
     spec.sheetName = receivable ? "Receivables" : "Payables";
     spec.pdfTitle = receivable ? "Outstanding Receivables" : "Outstanding Payables";
-    spec.fileStem = [receivable](const ReportInputs& in) {
-        return asOnStem(receivable ? "Receivables_" : "Payables_", in);
+    spec.sheet.columns = exportColumns(spec.columns);
+    spec.pdf.columns = spec.sheet.columns;
+    // The PDF says where it went as the workbook does.
+    exportTexts(spec, "Select folder to save Excel", "Saved to ", "", "Saved to ");
+    spec.exportsEveryRow = true;
+    // The workbook's name runs into its date; the PDF's has an underscore between.
+    spec.sheet.fileName = asOnFile(receivable ? "Receivables" : "Payables", ".xlsx");
+    spec.pdf.fileName = asOnFile(receivable ? "Receivables_" : "Payables_", ".pdf");
+    spec.closing = [](const Json&, const std::vector<Json>& rows) {
+        CheckedMoney::Sum total;
+        for (const Json& row : rows) total += intAt(row, "amount");
+        return ReportClosing{{{"Total", money(total.value())}}, {{"Total: " + money(total.value())}}};
     };
     spec.pdfLines = asOnLine;
     return spec;
@@ -350,8 +448,8 @@ ReportDefinition ledgerSpec(const std::string& partyType) {
                     {"Voucher No", "docNo"},
                     {"Type", "type"},
                     {"Description", "description"},
-                    {"Debit", "total_debit", Kind::Amount, true},
-                    {"Credit", "total_credit", Kind::Amount, true},
+                    {"Debit", "total_debit", Kind::Amount},
+                    {"Credit", "total_credit", Kind::Amount},
                     {"Balance", "running_balance", Kind::Amount}};
     spec.filterFields = {field("type", "Type", "text"), field("docNo", "Voucher No", "text"),
                          field("description", "Description", "text"), field("total_debit", "Debit", "number"),
@@ -380,7 +478,15 @@ ReportDefinition ledgerSpec(const std::string& partyType) {
     };
     spec.sheetName = "Ledger";
     spec.pdfTitle = "Ledger Account";
-    spec.fileStem = [partyType](const ReportInputs& in) { return partyType + "_Ledger_" + fileSafe(in.partyName); };
+    spec.sheet.columns = exportColumns(spec.columns);
+    spec.pdf.columns = spec.sheet.columns;
+    exportTexts(spec, "Save Excel File", "Exported to ", "Save PDF File", "PDF exported to ");
+    spec.sheet.fileName = [partyType](const ReportInputs& in) {
+        return partyType + "_Ledger_" + fileSafe(in.partyName) + ".xlsx";
+    };
+    spec.pdf.fileName = [partyType](const ReportInputs& in) {
+        return partyType + "_Ledger_" + fileSafe(in.partyName) + ".pdf";
+    };
     spec.pdfLines = [](const ReportInputs& in, const std::string&) {
         return std::vector<std::string>{"Account: " + in.partyName, "Mobile: " + in.partyMobile,
                                         "GSTIN: " + in.partyGstin};

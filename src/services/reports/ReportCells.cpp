@@ -1,7 +1,6 @@
 #include "services/reports/ReportCells.h"
 
 #include "domain/CommonUtil.h"
-#include "domain/CheckedMoney.h"
 #include "services/settings/ConfigService.h"
 
 #include <QDateTime>
@@ -50,34 +49,16 @@ std::string ReportCells::shown(const ReportColumn& column, const Json& row, cons
     }
 }
 
-std::string ReportCells::exported(const ReportColumn& column, const Json& row, const std::string& pattern) {
+std::string ReportCells::exported(const ReportExportFormat::Column& column, const Json& row, const std::string& pattern) {
     const Json& value = valueOf(row, column.key);
-    switch (column.kind) {
-    case ReportColumn::Kind::Amount:
-        return row.contains(column.key) ? CommonUtil::paiseToRupees(paiseOf(value)) : "";
-    case ReportColumn::Kind::Date:
-        return value.is_number() ? date(value.get<std::int64_t>(), pattern) : "";
-    default:
-        return plainText(value);
+    switch (column.cell) {
+    case ReportExportFormat::Cell::Rupees: return CommonUtil::paiseToRupees(paiseOf(value));
+    case ReportExportFormat::Cell::Currency: return ConfigService::instance().addCurrency(paiseOf(value));
+    case ReportExportFormat::Cell::Date: return value.is_number() ? date(value.get<std::int64_t>(), pattern) : "";
+    case ReportExportFormat::Cell::Number: return value.is_null() ? "0" : plainText(value);
+    case ReportExportFormat::Cell::Text: break;
     }
-}
-
-std::vector<std::string> ReportCells::exportedTotals(const std::vector<ReportColumn>& columns,
-                                                     const std::vector<Json>& rows) {
-    std::vector<std::string> texts;
-    bool any = false;
-    for (const ReportColumn& column : columns) any = any || column.total;
-    if (!any) return texts;
-    for (const ReportColumn& column : columns) {
-        if (!column.total) {
-            texts.push_back(texts.empty() ? "Total" : "");
-            continue;
-        }
-        CheckedMoney::Sum sum;
-        for (const Json& row : rows) sum += paiseOf(valueOf(row, column.key)).value_or(0);
-        texts.push_back(CommonUtil::paiseToRupees(sum.value()));
-    }
-    return texts;
+    return plainText(value);
 }
 
 }  // namespace qv

@@ -33,7 +33,6 @@ struct ReportColumn {
     std::string title;
     std::string key;
     Kind kind = Kind::Text;
-    bool total = false;  // summed into the exports' "Total" line
 };
 
 // One figure of the card under a report's table: its text, whether it reads as good or bad news,
@@ -53,6 +52,30 @@ struct ReportFigure {
 struct ReportClosing {
     std::vector<std::vector<std::string>> sheetRows;
     std::vector<ReportFigure> pdfLines;
+};
+
+// One format of a report's export, workbook or PDF: its columns, the title of the folder dialog,
+// the file's name and what the screen says once the file is written.
+struct ReportExportFormat {
+    // How a cell reads: plain text, a date in the configured pattern, rupees with two decimals
+    // ("0" when absent), an amount with the configured currency, or a quantity as stored ("0" when
+    // absent; a number cell in a workbook, every other cell of a workbook is text).
+    enum class Cell { Text, Date, Rupees, Currency, Number };
+    struct Column {
+        std::string title;
+        std::string key;
+        Cell cell = Cell::Text;
+    };
+
+    std::vector<Column> columns;
+    std::string folderTitle;  // empty: the folder dialog has no title of its own
+    std::function<std::string(const ReportInputs&)> fileName;  // with its extension
+    std::string savedText;    // the green line once written, followed by the path unless told not to
+    bool savedNamesPath = true;
+    // PDF: a row marked {"section": true} starts a table of its own under the section's name.
+    bool tablePerSection = false;
+
+    std::string savedLine(const std::string& path) const { return savedNamesPath ? savedText + path : savedText; }
 };
 
 // Everything a report screen needs to know about one report, free of widgets: its controls, its
@@ -89,22 +112,27 @@ struct ReportDefinition {
     // What the filter's rows become before they are shown (a ledger restarts its balance over them).
     std::function<std::vector<Json>(std::vector<Json> passed)> afterFilter;
 
-    // Exports: the workbook's sheet, the PDF's heading, and the file name without its extension.
-    // No file name: the report has no export.
+    // Exports: the workbook's sheet, the PDF's heading, and the two formats. A report whose
+    // workbook has no file name has no export.
     std::string sheetName;
     std::string pdfTitle;  // the PDF's heading when it is not the screen's title
-    // The workbook's header and a row's cells there, when they are not the columns' own.
-    std::vector<std::string> sheetHeaders;
+    ReportExportFormat sheet;
+    ReportExportFormat pdf;
+    // A workbook row's cells, when they are not the sheet columns' own.
     std::function<std::vector<std::string>(const Json& row)> sheetLine;
     // What the exports write after the rows, from the summary and the rows written.
     std::function<ReportClosing(const Json& summary, const std::vector<Json>& rows)> closing;
     // An export holds every row of the report, whatever the filter shows.
     bool exportsEveryRow = false;
-    std::function<std::string(const ReportInputs&)> fileStem;
+    // The red line of an export that finds no rows; nothing is asked for then.
+    std::string exportEmptyText = "No data to export";
     // Lines under the PDF's heading (the period or the as-on date).
     std::function<std::vector<std::string>(const ReportInputs&, const std::string& datePattern)> pdfLines;
     // Every row of the report for an export made without a filter.
     std::function<std::vector<Json>(const ReportInputs&)> allRows;
+
+    bool exports() const { return static_cast<bool>(sheet.fileName); }
+    const ReportExportFormat& exportFormat(bool asPdf) const { return asPdf ? pdf : sheet; }
 };
 
 }  // namespace qv

@@ -51,6 +51,8 @@ public:
     const FilterState& filter() const { return filter_; }
     // Rows an export without a filter writes are read anew; with one, the filter's rows.
     const std::vector<Json>& filteredRows() const { return filteredRows_; }
+    // Whether an export writes the filter's rows rather than every row of the report read anew.
+    bool exportsFilteredRows() const { return filtered_ && !spec_.exportsEveryRow; }
 
     const std::vector<Json>& shown() const { return filtered_ ? filteredRows_ : rows_; }
     // The totals of the shown rows; a single "bad" figure with the reason when they cannot be

@@ -1,9 +1,10 @@
 #include "services/reports/ReportWorkbook.h"
 
 #include "base/Decimal.h"
-#include "domain/CommonUtil.h"
 #include "services/reports/ReportCells.h"
 #include "services/workbooks/XlsxWriter.h"
+
+#include <optional>
 
 namespace qv {
 
@@ -15,12 +16,18 @@ std::vector<XlsxCell> textCells(const std::vector<std::string>& texts) {
     return cells;
 }
 
+// A quantity is a number a spreadsheet adds up; a text that is no number stays text.
+XlsxCell cellOf(ReportExportFormat::Cell kind, const std::string& text) {
+    if (kind != ReportExportFormat::Cell::Number) return XlsxCell::text(text);
+    const std::optional<Decimal> number = Decimal::parse(text);
+    return number ? XlsxCell::number(number->toDouble()) : XlsxCell::text(text);
+}
+
 std::vector<XlsxCell> rowCells(const ReportDefinition& spec, const Json& row, const std::string& datePattern) {
     if (spec.sheetLine) return textCells(spec.sheetLine(row));
     std::vector<XlsxCell> cells;
-    for (const ReportColumn& column : spec.columns) {
-        const std::string text = ReportCells::exported(column, row, datePattern);
-        cells.push_back(ReportWorkbook::cell(column.kind, text));
+    for (const ReportExportFormat::Column& column : spec.sheet.columns) {
+        cells.push_back(cellOf(column.cell, ReportCells::exported(column, row, datePattern)));
     }
     return cells;
 }
@@ -31,49 +38,34 @@ void ReportWorkbook::write(const std::filesystem::path& path, const ReportDefini
                            const std::vector<Json>& rows, const Json& summary, const std::string& datePattern) {
     XlsxWriter writer(path, spec.sheetName);
     int line = 0;
-    writer.writeRow(line++, textCells(spec.sheetHeaders.empty() ? headers(spec) : spec.sheetHeaders));
+    writer.writeRow(line++, textCells(titles(spec.sheet)));
     for (const Json& row : rows) writer.writeRow(line++, rowCells(spec, row, datePattern));
-    const std::vector<std::string> totals = ReportCells::exportedTotals(spec.columns, rows);
-    if (!totals.empty()) {
-        std::vector<XlsxCell> cells;
-        for (std::size_t c = 0; c < totals.size(); ++c) {
-            cells.push_back(c < spec.columns.size() ? cell(spec.columns[c].kind, totals[c]) : XlsxCell::text(totals[c]));
-        }
-        writer.writeRow(line++, cells);
-    }
     if (spec.closing) {
-        ++line;  // one empty row before the statement's closing rows
-        for (const std::vector<std::string>& texts : spec.closing(summary, rows).sheetRows) {
-            writer.writeRow(line++, textCells(texts));
-        }
+        const std::vector<std::vector<std::string>> closing = spec.closing(summary, rows).sheetRows;
+        if (!closing.empty()) ++line;  // one empty row before the closing rows
+        for (const std::vector<std::string>& texts : closing) writer.writeRow(line++, textCells(texts));
     }
     writer.finish();
 }
 
-std::vector<std::string> ReportWorkbook::headers(const ReportDefinition& spec) {
+std::vector<std::string> ReportWorkbook::titles(const ReportExportFormat& format) {
     std::vector<std::string> titles;
-    for (const ReportColumn& column : spec.columns) titles.push_back(column.title);
+    for (const ReportExportFormat::Column& column : format.columns) titles.push_back(column.title);
     return titles;
 }
 
-std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportDefinition& spec, const std::vector<Json>& rows,
+std::vector<std::vector<std::string>> ReportWorkbook::cells(const ReportExportFormat& format,
+                                                            const std::vector<Json>& rows,
                                                             const std::string& datePattern) {
     std::vector<std::vector<std::string>> lines;
     for (const Json& row : rows) {
         std::vector<std::string> line;
-        for (const ReportColumn& column : spec.columns) line.push_back(ReportCells::exported(column, row, datePattern));
+        for (const ReportExportFormat::Column& column : format.columns) {
+            line.push_back(ReportCells::exported(column, row, datePattern));
+        }
         lines.push_back(std::move(line));
     }
     return lines;
-}
-
-XlsxCell ReportWorkbook::cell(ReportColumn::Kind kind, const std::string& exported) {
-    const bool amount = kind == ReportColumn::Kind::Amount;
-    if (!amount && kind != ReportColumn::Kind::Quantity) return XlsxCell::text(exported);
-    // The totals line's "Total" may stand in such a column: a text that is no number stays text.
-    const std::optional<Decimal> number = Decimal::parse(exported);
-    if (!number) return XlsxCell::text(exported);
-    return amount ? XlsxCell::rupees(CommonUtil::rupeesToPaise(exported)) : XlsxCell::number(number->toDouble());
 }
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include "base/Json.h"
 #include "services/reports/ReportDefinition.h"
-#include "services/workbooks/XlsxCell.h"
 
 #include <filesystem>
 #include <string>
@@ -10,20 +9,18 @@
 
 namespace qv {
 
-// A report's rows as a workbook: the column titles, one line per row, the totals over the rows
-// written and what the statement closes with. Quantities are number cells. The file appears only
-// when written whole; failures are AppErrors saying why.
+// A report's rows as a workbook: the sheet columns' titles, one line per row and, after one
+// empty row, what the report closes with (worked out from the rows written). Quantities are
+// number cells, every other cell is text. The file appears only when written whole; failures are
+// AppErrors saying why.
 class ReportWorkbook {
 public:
     static void write(const std::filesystem::path& path, const ReportDefinition& spec, const std::vector<Json>& rows,
                       const Json& summary, const std::string& datePattern);
-    // The rows' cells in the report's columns, as exports write them.
-    static std::vector<std::vector<std::string>> cells(const ReportDefinition& spec, const std::vector<Json>& rows,
+    // The rows' cells in the columns of `format`, as the export writes them.
+    static std::vector<std::vector<std::string>> cells(const ReportExportFormat& format, const std::vector<Json>& rows,
                                                        const std::string& datePattern);
-    // The cell of an exported text in a column of `kind`: a number when an amount or quantity
-    // column holds a number there (so that a spreadsheet adds them up), else the text itself.
-    static XlsxCell cell(ReportColumn::Kind kind, const std::string& exported);
-    static std::vector<std::string> headers(const ReportDefinition& spec);
+    static std::vector<std::string> titles(const ReportExportFormat& format);
 };
 
 }  // namespace qv

@@ -96,14 +96,15 @@ TEST_F(IndependentReaderTest, OpenpyxlReadsOurItemAndPartyWorkbooks) {
     EXPECT_EQ(parties["rows"], partyRows);
 }
 
-// Amounts and quantities are numbers a spreadsheet can add; numbers that name something (a
-// document number, a mobile) stay text with their leading zeros.
-TEST_F(IndependentReaderTest, ReportWorkbooksHoldAmountsAndQuantitiesAsNumbers) {
+// Quantities are numbers a spreadsheet can add; numbers that name something (a document number,
+// a mobile) stay text with their leading zeros, and amounts are rupee texts with two decimals.
+TEST_F(IndependentReaderTest, ReportWorkbooksHoldQuantitiesAsNumbersAndTheRestAsText) {
+    using Cell = ReportExportFormat::Cell;
     ReportDefinition spec;
-    spec.columns = {{"Invoice No", "number"},
-                    {"Mobile", "mobile"},
-                    {"Qty", "qty", ReportColumn::Kind::Quantity},
-                    {"Amount", "amount", ReportColumn::Kind::Amount, true}};
+    spec.sheet.columns = {{"Invoice No", "number"},
+                          {"Mobile", "mobile"},
+                          {"Qty", "qty", Cell::Number},
+                          {"Amount", "amount", Cell::Rupees}};
     const std::vector<Json> rows = {
         {{"number", "0001"}, {"mobile", "0987654321"}, {"qty", "2.5"}, {"amount", 123450}},
         {{"number", "0002"}, {"mobile", "9876543210"}, {"qty", 3}, {"amount", -50}},
@@ -116,21 +117,13 @@ TEST_F(IndependentReaderTest, ReportWorkbooksHoldAmountsAndQuantitiesAsNumbers) 
     const std::string script = R"(
 import json, sys, openpyxl
 sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([[[c.value, c.number_format] for c in r] for r in sheet.iter_rows()]))
+print(json.dumps([[c.value for c in r] for r in sheet.iter_rows()]))
 )";
     const Json cells = Json::parse(runPython(script, {path}));
-    const auto values = [&](std::size_t row) {
-        Json out = Json::array();
-        for (const Json& cell : cells.at(row)) out.push_back(cell.at(0));
-        return out;
-    };
-    EXPECT_EQ(values(0), Json::array({"Invoice No", "Mobile", "Qty", "Amount"}));
-    EXPECT_EQ(values(1), Json::array({"0001", "0987654321", 2.5, 1234.5}));
-    EXPECT_EQ(values(2), Json::array({"0002", "9876543210", 3, -0.5}));
-    EXPECT_EQ(values(3), Json::array({"0003", nullptr, nullptr, nullptr}));
-    EXPECT_EQ(values(4), Json::array({"Total", nullptr, nullptr, 1234}));
-    // An amount keeps its two decimals on screen.
-    EXPECT_EQ(cells.at(1).at(3).at(1), "0.00");
+    EXPECT_EQ(cells, Json::parse(R"([["Invoice No", "Mobile", "Qty", "Amount"],
+                                     ["0001", "0987654321", 2.5, "1234.50"],
+                                     ["0002", "9876543210", 3, "-0.50"],
+                                     ["0003", null, 0, "0"]])"));
 }
 
 TEST_F(IndependentReaderTest, OurReaderReadsAnOpenpyxlWorkbook) {
