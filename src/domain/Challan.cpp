@@ -28,7 +28,9 @@ Challan Challan::fromJson(const Json& m) {
     r.transporterId = JsonRead::optionalText(m, "transporter_id");
     r.transportMode = JsonRead::optionalText(m, "transport_mode");
     r.transDocNo = JsonRead::optionalText(m, "trans_doc_no");
-    r.transDocDate = JsonRead::date(m, "trans_doc_date");
+    // No date is the document date never chosen; rows written before it was kept apart hold 0.
+    r.transDocDate = JsonRead::optionalInt(m, "trans_doc_date");
+    if (r.transDocDate == 0) r.transDocDate.reset();
     r.distanceKm = JsonRead::lenientInt(m, "distance_km");
     r.purpose = JsonRead::requiredText(m, "purpose");
     r.status = DocFields::strictText(m, "status");

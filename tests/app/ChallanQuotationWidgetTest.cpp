@@ -170,6 +170,12 @@ TEST_F(ChallanQuotationWidgetTest, OutwardChallanSavedSavedAgainAndDeletedGivesS
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->findChild<QLabel*>("documentNumber")->text(), QStringLiteral("Challan No: #"));
     EXPECT_EQ(editor->consignee()->partyButton()->toolTip(), QStringLiteral("Search Consignee"));
+    // Read whole in its cell at a laptop's size, as at any other.
+    for (const QSize& at : {window()->size(), QSize(1366, 768)}) {
+        window()->resize(at);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->consignee()->partyButton()->text(), QStringLiteral("Search Consignee")) << at.width();
+    }
     pickParty(editor);
     EXPECT_EQ(editor->consignee()->partyButton()->text(), QStringLiteral("Asha Traders"));
     // More than the shelf holds is refused for goods going out.
@@ -281,6 +287,21 @@ TEST_F(ChallanQuotationWidgetTest, AVehicleNumberHiddenByAModeSwitchIsNotStored)
     EXPECT_EQ(row.at("transport_mode").dump(), "2");
     EXPECT_EQ(row.at("trans_doc_no"), "RR-9");
     EXPECT_TRUE(row.at("vehicle_no").is_null()) << row.at("vehicle_no").dump();
+    EXPECT_TRUE(row.at("trans_doc_date").is_null()) << "no document date was chosen";
+
+    // Reopened, the rail challan still asks for its document date, and saved again stores none.
+    runCardEntry(shownList<ChallanScreen>(), QStringLiteral("Edit"));
+    editor = shownEditor<AddChallanPanel>();
+    ASSERT_NE(editor, nullptr);
+    transport = editor->transport();
+    EXPECT_EQ(transport->transDocDate()->text(), QStringLiteral("Select Transport Doc Date *"));
+    for (QWidget* w = transport; w != nullptr; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(transport);
+    }
+    screenshot(window(), QStringLiteral("AddChallanPanel-rail-reopened"));
+    clickSave(editor);
+    ASSERT_NE(shownList<ChallanScreen>(), nullptr) << "saved again";
+    EXPECT_TRUE(onlyRow("challan").at("trans_doc_date").is_null()) << onlyRow("challan").at("trans_doc_date").dump();
 }
 
 TEST_F(ChallanQuotationWidgetTest, InwardChallanTakesGoodsInAndIsViewedWithItsEwayBillControlsAndShareButton) {

@@ -620,6 +620,17 @@ TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
     pickFromSheet<PartySearchSheet>(QStringLiteral("asha"), [] { pressHere(Qt::Key_Space); });
     pickFromSheet<ItemSearchSheet>(QStringLiteral("note"), [] { pressHere(Qt::Key_F3); });
     ItemEntryRow* row = editor->itemRow();
+    // At a laptop's size, a message coming under a cell moves none of the row's cells.
+    window()->resize(1366, 768);
+    QApplication::processEvents();
+    const auto cellBoxes = [row] {
+        std::vector<QRect> boxes;
+        for (QWidget* cell : std::initializer_list<QWidget*>{row->itemButton(), row->qty(), row->unit(),
+                                                             row->discount(), row->rate(), row->addButton()})
+            boxes.emplace_back(cell->mapTo(row, QPoint(0, 0)), cell->size());
+        return boxes;
+    };
+    const std::vector<QRect> calm = cellBoxes();
 
     struct Case {
         QLineEdit* field;
@@ -638,7 +649,9 @@ TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
                                            {row->rate(), QStringLiteral("-45"), "rateError", rateMessage},
                                            {row->rate(), QStringLiteral("4x"), "rateError", rateMessage},
                                            {row->discount(), QStringLiteral("ten"), "discountError", discountMessage},
-                                           {row->discount(), QStringLiteral("-5"), "discountError", discountMessage}}) {
+                                           {row->discount(), QStringLiteral("-5"), "discountError", discountMessage},
+                                           {row->discount(), QStringLiteral("5000"), "discountError",
+                                            QStringLiteral("Discount cannot be more than the amount")}}) {
         SCOPED_TRACE(c.field->objectName().toStdString() + " '" + c.text.toStdString() + "'");
         retype(row->qty(), QStringLiteral("2"));
         retype(row->discount(), QStringLiteral("0"));
@@ -655,6 +668,8 @@ TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
         const QRect errorBox(error->mapTo(row, QPoint(0, 0)), error->size());
         EXPECT_GE(errorBox.top(), fieldBox.bottom());
         EXPECT_LT(std::abs(errorBox.left() - fieldBox.left()), 4);
+        EXPECT_TRUE(cellBoxes() == calm) << "the row's cells stay where they were";
+        EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the message reads whole";
         EXPECT_EQ(editor->lines()->count(), 0);
         EXPECT_EQ(row->itemButton()->toolTip().toStdString(), "Notebook") << "the row keeps its entry";
     }

@@ -17,10 +17,13 @@
 #include "app/notes/CreditDebitNoteScreen.h"
 #include "app/orders/OrderScreen.h"
 #include "app/quotations/QuotationScreen.h"
+#include "app/search/BottomSheet.h"
 #include "app/search/SearchSheet.h"
+#include "app/shell/Sidebar.h"
 #include "db/masters/CompanyRepo.h"
 #include "services/invoices/InvoiceEditor.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -30,6 +33,28 @@
 
 namespace qv::test {
 namespace {
+
+// Keys that reach an open pick sheet, with their modifiers, in order.
+class SheetKeys : public QObject {
+public:
+    SheetKeys() { QApplication::instance()->installEventFilter(this); }
+    ~SheetKeys() override { QApplication::instance()->removeEventFilter(this); }
+    QList<QKeyCombination> keys;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool modifierOnly = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Alt;
+        // Once, where it is typed: not again as it goes up to the field's parents.
+        if (qobject_cast<BottomSheet*>(widget->window()) != nullptr && widget == widget->window()->focusWidget() &&
+            !modifierOnly) {
+            keys << key->keyCombination();
+        }
+        return false;
+    }
+};
 
 class KeyboardEntryWidgetTest : public ScreenWindowTest {
 protected:
@@ -221,6 +246,42 @@ TEST_F(KeyboardEntryWidgetTest, KeysTypedWhileAPickListOpensAllReachItsSearchInO
         EXPECT_EQ(searched, c.typed) << "every key, in order";
         EXPECT_EQ(rows, QStringList{c.found});
     }
+
+    // The window's own shortcut keys typed ahead are keys of the list too: a new document, the
+    // menu's search, folding the menu and the menu's screens all stay where they are.
+    auto* sidebar = window()->findChild<Sidebar*>();
+    ASSERT_NE(sidebar, nullptr);
+    const QString menuLabel = window()->selectedMenuLabel();
+    const QList<QKeyCombination> shortcuts{Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_B,
+                                           Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_1};
+    const QList<QKeyCombination> typed = QList<QKeyCombination>{Qt::Key_S} + shortcuts + QList<QKeyCombination>{Qt::Key_C};
+    SheetKeys seen;
+    QString searched;
+    QList<QKeyCombination> sheetKeys;
+    whenModalShows([&](QDialog* dialog) {
+        auto* sheet = dialog->findChild<SearchSheet*>();
+        if (sheet == nullptr) return dialog->reject();
+        waitUntil([&] { return seen.keys.size() >= typed.size() - 1; }, 2000);
+        EXPECT_TRUE(waitForWorkers());
+        searched = sheet->searchField()->text();
+        sheetKeys = seen.keys;
+        QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window(); }));
+    editor->itemRow()->itemButton()->setFocus();
+    for (const QKeyCombination key : typed) {
+        QMetaObject::invokeMethod(
+            qApp, [typedInto, key] { QTest::keyClick(typedInto, key.key(), key.keyboardModifiers()); },
+            Qt::QueuedConnection);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !searched.isEmpty(); }));
+    EXPECT_EQ(searched, QStringLiteral("sc"));
+    EXPECT_EQ(sheetKeys, shortcuts + QList<QKeyCombination>{Qt::Key_C}) << "the keys after the first reach the list";
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(window()->contentScreen(), editor) << "no new document and no other screen";
+    EXPECT_EQ(window()->selectedMenuLabel(), menuLabel);
+    EXPECT_FALSE(sidebar->isCollapsed());
+    EXPECT_NE(window()->focusWidget(), sidebar->searchBox());
 }
 
 // A return starts at its reference: the invoice's number brings its party and lines, Tab reaches a

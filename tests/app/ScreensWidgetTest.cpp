@@ -31,7 +31,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFrame>
+#include <QHoverEvent>
 #include <QImage>
 #include <QMap>
 #include <QProgressBar>
@@ -631,11 +633,57 @@ TEST_F(ScreensInMainWindowTest, TheSettingsMenuAndTheSidebarToggleShowTheirIcons
     }
     window.resize(1366, 768);
     QApplication::processEvents();
-    screenshot(main->findChild<QFrame*>(QStringLiteral("topBar")), QStringLiteral("MenuBarLayout-top-bar-1366x768"));
+    auto* topBar = main->findChild<QFrame*>(QStringLiteral("topBar"));
+    screenshot(topBar, QStringLiteral("MenuBarLayout-top-bar-1366x768"));
     screenshot(&window, QStringLiteral("MainWindow-sidebar-collapsed-1366x768"));
     sidebar->setCollapsed(false);
     QApplication::processEvents();
     screenshot(&window, QStringLiteral("MainWindow-sidebar-open-1366x768"));
+
+    // Under the pointer, pressed, after a dialog from the dots menu has closed or a click has
+    // collapsed the sidebar (the pointer still on the button), and in dark mode: each state shows
+    // the picture on its button's ground.
+    const auto pointAt = [](QToolButton* button, bool over) {
+        if (over) QTest::mouseMove(button);
+        button->setAttribute(Qt::WA_UnderMouse, over);
+        QHoverEvent hover(over ? QEvent::HoverEnter : QEvent::HoverLeave, QPointF(button->rect().center()),
+                          QPointF(button->mapToGlobal(button->rect().center())), QPointF(-1, -1));
+        QApplication::sendEvent(button, &hover);
+        button->update();
+        QApplication::processEvents();
+    };
+    const auto expectIcons = [&](const std::string& state) {
+        QApplication::processEvents();
+        for (QToolButton* button : {settings, toggle})
+            EXPECT_GT(markedPixels(button), 20) << button->objectName().toStdString() << " " << state;
+    };
+    for (const bool dark : {false, true}) {
+        if (dark) main->handleSettingsAction(QStringLiteral("mode"));
+        ASSERT_EQ(main->isDarkMode(), dark);
+        const std::string theme = dark ? "dark, " : "light, ";
+        expectIcons(theme + "at rest");
+        for (QToolButton* button : {settings, toggle}) {
+            pointAt(button, true);
+            expectIcons(theme + button->objectName().toStdString() + " hovered");
+            if (!dark && button == settings) screenshot(topBar, QStringLiteral("MenuBarLayout-top-bar-hovered"));
+            button->setDown(true);
+            expectIcons(theme + button->objectName().toStdString() + " pressed");
+            button->setDown(false);
+            pointAt(button, false);
+        }
+    }
+    main->handleSettingsAction(QStringLiteral("mode"));
+    pointAt(settings, true);
+    whenModalShows([](QDialog* dialog) { dialog->reject(); });
+    main->handleSettingsAction(QStringLiteral("profile"));
+    expectIcons("after the profile dialog");
+    screenshot(topBar, QStringLiteral("MenuBarLayout-top-bar-after-dialog"));
+    pointAt(settings, false);
+    pointAt(toggle, true);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(sidebar->isCollapsed());
+    expectIcons("collapsed by a click");
+    screenshot(&window, QStringLiteral("MainWindow-sidebar-collapsed-by-click-1366x768"));
 }
 
 }  // namespace

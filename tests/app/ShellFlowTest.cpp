@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/accounts/AccountIcons.h"
 #include "app/accounts/LoginScreen.h"
 #include "app/accounts/PasswordRule.h"
 #include "app/accounts/ResetPasswordScreen.h"
@@ -19,8 +20,10 @@
 #include "services/clients/NetworkUtil.h"
 #include "services/settings/SyncState.h"
 
+#include "../services/SyncTestSupport.h"
 #include "AppTestBase.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -30,6 +33,7 @@
 #include <QMenu>
 #include <QThread>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -57,6 +61,32 @@ protected:
             } else {
                 f->setText(text);
             }
+        }
+    }
+
+    // Clicks the eye at the end of `eyeField` twice: the first click shows the text of every one of
+    // `fields`, the second hides it again, and the eye is struck through exactly while the texts are
+    // hidden (`crossedWhileHidden`) or exactly while they show. Saves the page in both states.
+    static void expectEyeToggles(QWidget* page, const QString& eyeField, const QStringList& fields,
+                                 bool crossedWhileHidden, const QString& shot) {
+        auto* holder = qobject_cast<QLineEdit*>(field(page, eyeField)->editor());
+        ASSERT_NE(holder, nullptr);
+        QToolButton* eye = nullptr;
+        for (auto* button : holder->findChildren<QToolButton*>()) {
+            if (button->defaultAction() != nullptr && button->defaultAction()->objectName() == "passwordEye") eye = button;
+        }
+        ASSERT_NE(eye, nullptr) << "no eye at the end of " << eyeField.toStdString();
+        const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+        for (int click = 0; click < 3; ++click) {
+            if (click > 0) QTest::mouseClick(eye, Qt::LeftButton);
+            const bool shown = click == 1;
+            const std::string state = shown ? "shown" : "hidden";
+            for (const QString& label : fields) {
+                auto* edit = qobject_cast<QLineEdit*>(field(page, label)->editor());
+                EXPECT_EQ(edit->echoMode(), shown ? QLineEdit::Normal : QLineEdit::Password) << label.toStdString() << " " << state;
+            }
+            EXPECT_EQ(picture(eye->icon()), picture(qv::AccountIcons::eye(shown != crossedWhileHidden))) << state;
+            if (click < 2) screenshot(page, shot + QStringLiteral("-") + QString::fromStdString(state));
         }
     }
 
@@ -102,7 +132,10 @@ TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     openWindow(window);
     auto* login = waitForPage<qv::LoginScreen>(window);
     ASSERT_NE(login, nullptr);
-    screenshot(login);
+    fill(login, QStringLiteral("Username"), QStringLiteral("asha@example.com"));
+    fill(login, QStringLiteral("Password"), QStringLiteral("typed 12@"));
+    expectEyeToggles(login, QStringLiteral("Password"), {QStringLiteral("Password")}, true,
+                     QStringLiteral("LoginScreen-password"));
     ASSERT_TRUE(clickButton(login, QStringLiteral("Sign Up")));
     auto* signup = waitForPage<qv::SignupScreen>(window);
     ASSERT_NE(signup, nullptr);
@@ -333,32 +366,54 @@ TEST_F(ShellFlowTest, CreatesASecondCompanySwitchesToItAndBack) {
 }
 
 TEST_F(ShellFlowTest, TheFirstLoginDownloadsTheCompanyAndTheProfileSavesItsChanges) {
-    signUpDirectly("esha@example.com", "9876500004", "Esha");
+    // The account was made on another machine: this one has never pulled its company.
+    {
+        qv::test::SyncMachine signedUpOn("DESKTOP-SIGNUP");
+        signUpDirectly("esha@example.com", "9876500004", "Esha");
+    }
+    useThisMachine();
     MainWindow window;
     openWindow(window);
     auto* login = waitForPage<qv::LoginScreen>(window);
     ASSERT_NE(login, nullptr);
+    auto countOf = [](const std::string& companyId, const char* table) {
+        return qv::AppDatabase::instance()
+            .database()
+            .queryOne(std::string("SELECT COUNT(*) AS n FROM ") + table + " WHERE company_id = ?", qv::Json::array({companyId}))
+            ->at("n")
+            .get<int>();
+    };
+    // What this machine holds at the moment the main window takes the login page's place.
+    struct AtOpen {
+        bool seen = false;
+        std::int64_t pulledAt = 0;
+        int companies = 0, years = 0, accounts = 0;
+    } atOpen;
+    auto* pages = window.findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(pages, nullptr);
+    const QObject watching;  // goes before `atOpen` does
+    QObject::connect(pages, &QStackedWidget::currentChanged, &watching, [&, pages] {
+        if (atOpen.seen || qobject_cast<MenuBarLayout*>(pages->currentWidget()) == nullptr) return;
+        const std::string id = qv::StorageService::getKey("company_id").value_or("");
+        atOpen = {true, qv::SyncState::getLastPulledAt(id), countOf(id, "company"), countOf(id, "financial_year"),
+                  countOf(id, "account")};
+    });
     fill(login, QStringLiteral("Username"), QStringLiteral("esha@example.com"));
     fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
     ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
     // The company was never here: it is downloaded whole before the window opens.
     auto* main = waitForPage<MenuBarLayout>(window);
     ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(atOpen.seen);
+    EXPECT_GT(atOpen.pulledAt, 0);
+    EXPECT_EQ(atOpen.companies, 1);
+    EXPECT_GT(atOpen.years, 0);
+    EXPECT_GT(atOpen.accounts, 0);
     const std::optional<std::string> companyId = qv::StorageService::getKey("company_id");
     ASSERT_TRUE(companyId.has_value());
-    EXPECT_GT(qv::SyncState::getLastPulledAt(*companyId), 0);
-    EXPECT_FALSE(qv::SyncState::isFullSyncInProgress(*companyId));
-    auto countOf = [&](const char* table) {
-        return qv::AppDatabase::instance()
-            .database()
-            .queryOne(std::string("SELECT COUNT(*) AS n FROM ") + table + " WHERE company_id = ?", qv::Json::array({*companyId}))
-            ->at("n")
-            .get<int>();
-    };
-    EXPECT_EQ(countOf("company"), 1);
-    EXPECT_GT(countOf("financial_year"), 0);
-    EXPECT_GT(countOf("account"), 0);
     main = waitForMain(window);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(qv::SyncState::isFullSyncInProgress(*companyId)) << "the rest of the tables came too";
     ASSERT_NE(main, nullptr);
 
     // "Business Profile" saves the company's changes here and lists the new name.
@@ -476,7 +531,9 @@ TEST_F(ShellFlowTest, ResetsAPasswordWithTheMailedCode) {
     ASSERT_TRUE(clickButton(reset, QStringLiteral("RESET PASSWORD")));
     EXPECT_EQ(qv::SnackBar::current(reset), QStringLiteral("Passwords do not match"));
     fill(reset, QStringLiteral("Confirm Password"), newPassword);
-    screenshot(reset);
+    EXPECT_EQ(reset->findChild<QCheckBox*>(), nullptr) << "the eye shows the passwords";
+    expectEyeToggles(reset, QStringLiteral("New Password"), {QStringLiteral("New Password"), QStringLiteral("Confirm Password")},
+                     false, QStringLiteral("ResetPasswordScreen-passwords"));
     answerNextDialog(QStringLiteral("Go Back to Login"));
     ASSERT_TRUE(clickButton(reset, QStringLiteral("RESET PASSWORD")));
     ASSERT_NE(waitForPage<qv::LoginScreen>(window), nullptr);

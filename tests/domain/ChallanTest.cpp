@@ -70,7 +70,9 @@ TEST_F(ChallanTest, RoundTripsWithTimesAsHeldInColumnOrder) {
     EXPECT_EQ(unset.toJson()["created_at"], 0);
 }
 
-TEST_F(ChallanTest, AMissingTransportDateIsWrittenAsNullButReadsBackAsTheEpoch) {
+// A transport document date never chosen stays no date: written as null, read back as none, and
+// a 0 that earlier rows hold reads as none too, never as 1 January 1970.
+TEST_F(ChallanTest, AMissingTransportDateStaysMissingAndZeroIsNoDate) {
     Challan road = sample();
     road.transDocDate.reset();
     road.transDocNo.reset();
@@ -78,9 +80,18 @@ TEST_F(ChallanTest, AMissingTransportDateIsWrittenAsNullButReadsBackAsTheEpoch) 
     EXPECT_TRUE(written["trans_doc_date"].is_null());
 
     const Challan read = Challan::fromJson(written);
-    EXPECT_EQ(read.transDocDate, 0);
+    EXPECT_FALSE(read.transDocDate.has_value());
     EXPECT_FALSE(read.transDocNo.has_value());
-    EXPECT_EQ(read.toJson()["trans_doc_date"], 0);
+    EXPECT_TRUE(read.toJson()["trans_doc_date"].is_null());
+
+    for (const Json& none : {Json(0), Json(nullptr)}) {
+        Json row = sample().toJson();
+        row["trans_doc_date"] = none;
+        EXPECT_FALSE(Challan::fromJson(row).transDocDate.has_value()) << none;
+    }
+    Json absent = sample().toJson();
+    absent.erase("trans_doc_date");
+    EXPECT_FALSE(Challan::fromJson(absent).transDocDate.has_value());
 }
 
 TEST_F(ChallanTest, ReadsServerLikeValuesByTheirKinds) {

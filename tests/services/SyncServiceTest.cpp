@@ -499,7 +499,8 @@ TEST_F(SyncServiceTest, PulledAmountsBeyondTheCeilingAreKeptAsideWithTheReason) 
     EXPECT_FALSE(stored("stock_transaction", "stock_transaction_id", "moved"));
 }
 
-// Ruling on reporting: a run that did not complete says so, with the reason the screens show.
+// A run that did not complete says so, with its reason: the scheduler then keeps the company
+// queued for a retry, and a person is told "Sync failed" instead of being told it is done.
 TEST_F(SyncServiceTest, ASyncRunSaysWhetherItCompleted) {
     struct Case {
         const char* what;

@@ -1,7 +1,9 @@
 #include "app/accounts/LoginScreen.h"
 
 #include "app/MainWindow.h"
+#include "app/accounts/AccountIcons.h"
 #include "app/accounts/LoginForm.h"
+#include "app/accounts/PasswordEye.h"
 #include "app/accounts/ResetPasswordScreen.h"
 #include "app/accounts/SignupScreen.h"
 #include "app/common/AppDialog.h"
@@ -21,8 +23,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -48,10 +50,12 @@ struct LoginOpenResult {
 LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     setObjectName(QStringLiteral("LoginScreen"));
     addCardTitle(QStringLiteral("Quorvane Login"));
-    username_ = Common::textField(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Username"),
+    username_ = Common::textField(AccountIcons::person(), QStringLiteral("Username"),
                                   {.maxLength = 255, .check = &LoginForm::usernameError});
-    password_ = Common::textField(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("Password"),
+    password_ = Common::textField(AccountIcons::lock(), QStringLiteral("Password"),
                                   {.maxLength = 16, .password = true, .check = &LoginForm::passwordError});
+    auto* passwordEdit = qobject_cast<QLineEdit*>(password_->editor());
+    new PasswordEye(passwordEdit, {passwordEdit}, true);
     card()->addWidget(username_);
     card()->addWidget(password_);
     auto* row = new QHBoxLayout;

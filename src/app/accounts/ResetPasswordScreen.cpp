@@ -1,6 +1,8 @@
 #include "app/accounts/ResetPasswordScreen.h"
 
 #include "app/MainWindow.h"
+#include "app/accounts/AccountIcons.h"
+#include "app/accounts/PasswordEye.h"
 #include "app/accounts/ResetPasswordForm.h"
 #include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
@@ -13,14 +15,12 @@
 #include "services/clients/AuthApi.h"
 #include "services/clients/NetworkUtil.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -34,28 +34,23 @@ ResetPasswordScreen::ResetPasswordScreen(QWidget* parent)
       captchaCode_(QString::fromStdString(CommonUtil::generateCode(6))) {
     setObjectName(QStringLiteral("ResetPasswordScreen"));
     addCardTitle(QStringLiteral("Reset Password"));
-    const QIcon none;
-    email_ = Common::textField(none, QStringLiteral("Email"), {.maxLength = 255, .check = &ResetPasswordForm::emailError});
-    newPassword_ = Common::textField(none, QStringLiteral("New Password"),
+    email_ = Common::textField(AccountIcons::person(), QStringLiteral("Email"),
+                               {.maxLength = 255, .check = &ResetPasswordForm::emailError});
+    newPassword_ = Common::textField(AccountIcons::lock(), QStringLiteral("New Password"),
                                      {.maxLength = 16, .password = true, .check = &ResetPasswordForm::newPasswordError});
-    confirmPassword_ = Common::textField(none, QStringLiteral("Confirm Password"),
+    confirmPassword_ = Common::textField(AccountIcons::lock(), QStringLiteral("Confirm Password"),
                                          {.maxLength = 16, .password = true, .check = &ResetPasswordForm::confirmError});
-    captcha_ = Common::textField(none, QStringLiteral("Enter captcha"), {.maxLength = 6, .check = &ResetPasswordForm::captchaError});
-    otp_ = Common::textField(none, QStringLiteral("OTP"), {.maxLength = 6, .check = &ResetPasswordForm::otpError});
+    captcha_ = Common::textField(QIcon(), QStringLiteral("Enter captcha"), {.maxLength = 6, .check = &ResetPasswordForm::captchaError});
+    otp_ = Common::textField(QIcon(), QStringLiteral("OTP"), {.maxLength = 6, .check = &ResetPasswordForm::otpError});
     if (auto* otpEdit = qobject_cast<QLineEdit*>(otp_->editor())) {
         otpEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), otpEdit));
     }
     card()->addWidget(email_);
     card()->addWidget(newPassword_);
     card()->addWidget(confirmPassword_);
-    auto* show = new QCheckBox(QStringLiteral("Show passwords"));
-    connect(show, &QCheckBox::toggled, this, [this](bool visible) {
-        for (LabeledTextField* field : {newPassword_, confirmPassword_}) {
-            if (auto* edit = qobject_cast<QLineEdit*>(field->editor()))
-                edit->setEchoMode(visible ? QLineEdit::Normal : QLineEdit::Password);
-        }
-    });
-    card()->addWidget(show);
+    // One eye, at the end of the new password, shows or hides both passwords.
+    auto* newEdit = qobject_cast<QLineEdit*>(newPassword_->editor());
+    new PasswordEye(newEdit, {newEdit, qobject_cast<QLineEdit*>(confirmPassword_->editor())}, false);
 
     auto* captchaRow = new QHBoxLayout;
     auto* code = new QLabel(captchaCode_);

@@ -37,9 +37,13 @@ QSize FieldMessage::sizeHint() const { return oneLineAtLeast(QLabel::sizeHint())
 
 QSize FieldMessage::minimumSizeHint() const { return oneLineAtLeast(QLabel::minimumSizeHint()); }
 
-QSize FieldMessage::oneLineAtLeast(QSize size) const {
+int FieldMessage::heightForWidth(int width) const { return std::max(QLabel::heightForWidth(width), oneLineHeight()); }
+
+QSize FieldMessage::oneLineAtLeast(QSize size) const { return {size.width(), std::max(size.height(), oneLineHeight())}; }
+
+int FieldMessage::oneLineHeight() const {
     const QMargins margins = contentsMargins();
-    return {size.width(), std::max(size.height(), fontMetrics().height() + margins.top() + margins.bottom())};
+    return fontMetrics().height() + margins.top() + margins.bottom();
 }
 
 }  // namespace qv

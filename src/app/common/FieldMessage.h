@@ -14,12 +14,15 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A message that wraps within its column keeps the line too.
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     QSize oneLineAtLeast(QSize size) const;
+    int oneLineHeight() const;
     void takeWarningColour();
 
     QColor colour_;

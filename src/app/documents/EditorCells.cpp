@@ -38,11 +38,10 @@ PickBox* EditorCells::pickBox(const QString& placeholder, QWidget* parent) {
     return box;
 }
 
-void EditorCells::setPickText(QPushButton* box, const QString& text, const QString& placeholder) {
+void EditorCells::setPickText(PickBox* box, const QString& text, const QString& placeholder) {
     const bool picked = !text.isEmpty();
     const QString shown = picked ? text : placeholder;
-    const QString elided = box->fontMetrics().elidedText(shown, Qt::ElideRight, std::max(60, box->width() - 20));
-    box->setText(elided);
+    box->setWholeText(shown);
     box->setToolTip(shown);
     if (box->property("picked").toBool() != picked) {
         box->setProperty("picked", picked);

@@ -24,7 +24,7 @@ public:
     // A box that shows a picked name, or `placeholder` in grey; Enter, Space, a typed letter or a
     // click picks.
     static PickBox* pickBox(const QString& placeholder, QWidget* parent);
-    static void setPickText(QPushButton* box, const QString& text, const QString& placeholder);
+    static void setPickText(PickBox* box, const QString& text, const QString& placeholder);
     // Replaces the text only when it differs, so the cursor of a field being typed in stays put.
     static void setText(QLineEdit* edit, const QString& text);
     static QLabel* errorText(QWidget* parent);

@@ -1,5 +1,6 @@
 #include "app/documents/ItemEntryRow.h"
 
+#include "app/common/FieldMessage.h"
 #include "app/common/HeaderCell.h"
 #include "app/documents/EditorCells.h"
 #include "app/documents/EditorTextCell.h"
@@ -45,15 +46,26 @@ ItemEntryRow::ItemEntryRow(bool withDiscount, QWidget* parent) : QWidget(parent)
     std::vector<Column> columns{{"Item", 3, item_}, {"Quantity", 2, qty_}, {"Unit", 2, unit_}};
     if (discount_) columns.push_back({"Discount", 2, discount_});
     columns.push_back({"Rate", 2, rate_});
-    qtyError_ = EditorCells::errorText(this);
+    qtyError_ = new FieldMessage(this);
     qtyError_->setObjectName(QStringLiteral("qtyError"));
-    unitError_ = EditorCells::errorText(this);
+    unitError_ = new FieldMessage(this);
     unitError_->setObjectName(QStringLiteral("unitError"));
-    rateError_ = EditorCells::errorText(this);
+    rateError_ = new FieldMessage(this);
     rateError_->setObjectName(QStringLiteral("rateError"));
     if (discount_) {
-        discountError_ = EditorCells::errorText(this);
+        discountError_ = new FieldMessage(this);
         discountError_->setObjectName(QStringLiteral("discountError"));
+    }
+    // A message wraps within its column and never widens it: a long one took width from the
+    // other cells, which moved under the user's hand as the message came and went. Two lines are
+    // kept for it, as a form keeps its one, so the row below does not move either.
+    for (QLabel* error : {qtyError_, unitError_, rateError_, discountError_}) {
+        if (error == nullptr) continue;
+        error->setWordWrap(true);
+        QSizePolicy policy = error->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        error->setSizePolicy(policy);
+        error->setMinimumHeight(2 * error->fontMetrics().lineSpacing());
     }
     for (int c = 0; c < int(columns.size()); ++c) {
         grid->addWidget(new HeaderCell(QString::fromLatin1(columns[std::size_t(c)].heading), this), 0, c);

@@ -15,12 +15,19 @@ public:
 
     // What was typed on the box to open the sheet, once; empty when it was opened otherwise.
     QString takeTyped();
+    // The name (or the hint) the box shows: cut short with an ellipsis only when the box, at the
+    // width the layout gives it now, cannot hold it whole.
+    void setWholeText(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString typed_;
+    QString whole_;
+
+    void fitText();
 };
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/ScreenFactory.h"
 #include "app/shell/ScreenLauncher.h"
+#include "app/shell/FrameButton.h"
 #include "app/shell/ShellIcons.h"
 #include "app/shell/Sidebar.h"
 #include "app/update/UpdateManager.h"
@@ -186,7 +187,7 @@ void MenuBarLayout::buildTopBar() {
     settingsButton_->setIcon(ShellIcons::menuDots(Qt::white));
     settingsButton_->setIconSize(QSize(22, 22));
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
-    settingsButton_->setAutoRaise(true);
+    FrameButton::makeFlat(settingsButton_);
     settingsMenu_ = new QMenu(settingsButton_);
     settingsButton_->setMenu(settingsMenu_);
     connect(settingsMenu_, &QMenu::aboutToShow, this, &MenuBarLayout::buildSettingsMenu);

@@ -5,9 +5,7 @@
 
 namespace qv {
 
-// The pictures of the window frame's own buttons, painted here at every size an icon is asked
-// for: they need no icon theme and no font that happens to hold a symbol, which a desktop may
-// lack (the buttons then showed as blank squares).
+// The pictures of the window frame's own buttons, painted by the program (see PaintedIcon).
 class ShellIcons {
 public:
     // Three dots one above the other: the menu of settings, profile and logout.

@@ -1,5 +1,6 @@
 #include "app/shell/Sidebar.h"
 
+#include "app/shell/FrameButton.h"
 #include "app/shell/ShellIcons.h"
 #include "app/shell/SidebarMenu.h"
 
@@ -62,8 +63,7 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     toggle_->setToolTip(QStringLiteral("Collapse menu (Ctrl+B)"));
     toggle_->setIcon(ShellIcons::chevron(Qt::LeftArrow, Qt::white));
     toggle_->setIconSize(QSize(20, 20));
-    // Flat on the sidebar's colour, so the light chevron shows as the other entries' labels do.
-    toggle_->setAutoRaise(true);
+    FrameButton::makeFlat(toggle_);
     toggle_->setCursor(Qt::PointingHandCursor);
     top->addWidget(toggle_);
     column->addLayout(top);
