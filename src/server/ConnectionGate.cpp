@@ -31,6 +31,7 @@ constexpr std::size_t kMostDrained = 1024 * 1024;
 
 const std::string kBusyBody = std::string(R"({"error":")") + ServerError::kBusyText + R"("})";
 const std::string kTooLargeBody = R"({"error":"The request headers are too large"})";
+const std::string kLateBodyBody = R"({"error":"The request body did not arrive in time"})";
 
 std::string replyText(const std::string& status, const std::string& headers, const std::string& body) {
     return "HTTP/1.1 " + status + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
@@ -119,7 +120,7 @@ ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, con
 ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
     : limits_(limits),
       serve_(std::move(serve)),
-      awaitedBodies_(limits_.maxAwaitedBodyBytes),
+      bodyRoom_(limits_.maxAwaitedBodyBytes, limits_.maxAwaitedBodyBytesPerCaller),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });
@@ -218,7 +219,13 @@ void ConnectionGate::watchOnce(std::vector<pollfd>& fds,
             }
         }
         if (outOfTime(*it, now)) {
-            ::close(it->sock);
+            // A caller whose body is given up is told so; one that never finished its headers, or
+            // idled, is closed without a word.
+            if (it->phase == Phase::Body) {
+                answerAndClose(it->sock, "408 Request Timeout", kLateBodyBody);
+            } else {
+                ::close(it->sock);
+            }
             release(it);
         }
     }
@@ -241,6 +248,7 @@ void ConnectionGate::takeIncoming() {
 }
 
 void ConnectionGate::hold(Waiting waiting) {
+    awaitHeldBody(waiting);
     // The longest-waiting connection makes room: a new one is most likely a whole request on its
     // way, an old one a caller that trickles. One answered already or idle goes before any.
     if (perAddress_[waiting.address] >= limits_.maxWaitingPerAddress) {
@@ -294,6 +302,7 @@ bool ConnectionGate::readFrom(Waiting& waiting) {
             answerAndClose(waiting.sock, "431 Request Header Fields Too Large", kTooLargeBody);
             return false;
         }
+        awaitHeldBody(waiting);
         if (arrived(waiting)) return true;
     }
     return true;
@@ -316,6 +325,23 @@ bool ConnectionGate::append(Waiting& waiting, const char* data, std::size_t size
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+void ConnectionGate::awaitHeldBody(Waiting& waiting) const {
+    if (waiting.phase != Phase::Request) return;
+    const std::size_t end = headerEnd(waiting.received);
+    if (end == std::string::npos || arrival(waiting.received, limits_) != Arrival::Partial) return;
+    const std::string headers = waiting.received.substr(0, end);
+    // On a slow line a body comes some time after its headers, small or large: it may start as
+    // late as an admitted body, and its rate counts from its own first byte.
+    const Clock::time_point now = Clock::now();
+    waiting.phase = Phase::Body;
+    waiting.wholeSize = end + declaredLength(headers);
+    waiting.since = now;
+    waiting.keptAlive = false;
+    waiting.counted = end;
+    waiting.firstByte.reset();
+    if (waiting.received.size() > end) waiting.firstByte = now;
 }
 
 bool ConnectionGate::arrived(const Waiting& waiting) const {

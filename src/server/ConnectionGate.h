@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/Allowance.h"
+#include "server/BodyRoom.h"
 #include "server/ConnectionLimits.h"
 
 #include <httplib.h>
@@ -47,7 +47,7 @@ public:
         std::string received;
         std::size_t wholeSize = 0;
         // For AwaitBody: the room drawn for the body (roomForBody), held until it has been served.
-        Allowance::Share body;
+        BodyRoom::Hold body;
     };
     // Serves the request whose bytes so far are `received`: the whole request, or its headers
     // alone when they are to be admitted first (`wholeRequest` says which).
@@ -69,9 +69,14 @@ public:
 
     // Takes over an accepted connection; returns at once.
     void admit(socket_t sock);
-    // Room for a request of `wholeSize` bytes whose body is to be waited for: empty when the
-    // bodies waited for already hold too much of what they may hold together.
-    Allowance::Share roomForBody(std::size_t wholeSize) { return awaitedBodies_.draw(wholeSize); }
+    // Room for a request of `wholeSize` bytes from `caller` whose body is to be waited for: empty
+    // when the bodies already hold too much of what they may hold together, or the caller too much
+    // of its share.
+    BodyRoom::Hold roomForBody(std::size_t wholeSize, std::string caller) {
+        return bodyRoom_.draw(std::move(caller), wholeSize);
+    }
+    // The room the bodies draw on, for what a body grows to as it is read.
+    BodyRoom& bodyRoom() { return bodyRoom_; }
     // Closes every waiting connection and waits for the workers to finish what they serve.
     void stop();
 
@@ -100,7 +105,7 @@ private:
         Phase phase = Phase::Request;
         std::size_t wholeSize = 0;
         // The room its body was admitted with, until the request has been served.
-        Allowance::Share body;
+        BodyRoom::Hold body;
     };
 
     void watch();
@@ -115,6 +120,8 @@ private:
     bool readFrom(Waiting& waiting);
     // Adds what arrived to what the connection holds; false when there is no memory for it.
     static bool append(Waiting& waiting, const char* data, std::size_t size) noexcept;
+    // A small body held unasked, once its headers are in, is waited for as an admitted one is.
+    void awaitHeldBody(Waiting& waiting) const;
     bool arrived(const Waiting& waiting) const;
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
     // Takes the connection out of the waiting room.
@@ -135,7 +142,7 @@ private:
     const ConnectionLimits limits_;
     const Serve serve_;
     // Declared before the connections that hold room in it, so that it outlives them.
-    Allowance awaitedBodies_;
+    BodyRoom bodyRoom_;
     int wake_ = -1;
     bool stopping_ = false;
 

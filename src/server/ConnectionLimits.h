@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/PushLimits.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -16,13 +18,13 @@ struct ConnectionLimits {
     // longest-waiting one (of that address) is answered 503 and closed.
     int maxWaiting = 512;
     int maxWaitingPerAddress = 32;
-    // From the first byte of a request until it has arrived whole (its headers, and its body when
-    // it is small enough to be held), however slowly it trickles in.
+    // From the first byte of a request until its headers have arrived, however slowly they trickle
+    // in; and how long a body, small or large, may take to start once they have.
     std::chrono::milliseconds headerTimeout{10000};
-    // Below this rate, counted from a request's first byte (and again from the first byte of a
-    // body waited for once admitted) after a second's grace, it is dropped. A body waited for may
-    // take as long to start as headers may take to arrive: on a slow line the caller told to go on
-    // hears so late, and its first bytes come later still.
+    // Below this rate, counted from a request's first byte (and again from the first byte of its
+    // body) after a second's grace, it is dropped. A body may take as long to start as headers may
+    // take to arrive: on a slow line the caller told to go on hears so late, and its first bytes
+    // come later still. A body given up is answered 408.
     std::size_t minBytesPerSecond = 256;
     // A request line and headers longer than this, or of more lines, are answered 431 and closed.
     std::size_t maxHeaderBytes = 32 * 1024;
@@ -31,12 +33,17 @@ struct ConnectionLimits {
     // the caller sends once told to go on, is waited for once a worker has admitted the request by
     // its path and session.
     std::size_t maxHeldBody = 64 * 1024;
-    // What the bodies waited for once admitted may hold together, each counted at its declared
-    // size from its admission until its request has been served: a caller who declares much and
-    // sends little cannot make the server set aside more than this. A request past it is answered
-    // 503 with a time to try again, before it is told to go on.
+    // What request bodies may hold together: each body waited for once admitted, counted at its
+    // declared size until its request has been served, and each body as it is read past what the
+    // gate holds unasked, counted as it grows (a gzip body grows far past its declared size). A
+    // caller who declares much and sends little cannot make the server set aside more than this.
+    // A request past it is answered 503 with a time to try again.
     std::size_t maxAwaitedBodyBytes = std::size_t{256} << 20;
-    // For a body waited for once admitted, and for the reply once a worker serves the request.
+    // What the bodies waited for of one caller (an account, or an address without a session) may
+    // hold of that: one largest push with its headers, a quarter of the room. Four bodies of one
+    // account that sent nothing once held all of it, and every other push waited for was refused.
+    std::size_t maxAwaitedBodyBytesPerCaller = PushLimits::kMaxBodyBytes + 32 * 1024;
+    // For a body once it has started, and for the reply once a worker serves the request.
     std::chrono::milliseconds requestTimeout{120000};
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTimeout{5000};

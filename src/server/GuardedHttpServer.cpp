@@ -15,7 +15,7 @@ namespace {
 struct Serving {
     DeadlineStream* stream = nullptr;
     std::size_t wholeSize = 0;
-    Allowance::Share body;
+    BodyRoom::Hold body;
 };
 thread_local Serving* current = nullptr;
 
@@ -55,11 +55,11 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
 
 GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
 
-bool GuardedHttpServer::roomForBody(std::size_t declaredLength) {
+bool GuardedHttpServer::roomForBody(std::size_t declaredLength, std::string caller) {
     if (!current || current->body) return true;
     const BodyNeed need = bodyNeed(current->stream->received(), declaredLength);
     if (need.here) return true;
-    current->body = gate_.roomForBody(need.wholeSize);
+    current->body = gate_.roomForBody(need.wholeSize, std::move(caller));
     return static_cast<bool>(current->body);
 }
 

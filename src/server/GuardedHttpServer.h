@@ -21,10 +21,12 @@ public:
     ~GuardedHttpServer() override;
 
     // Called once a request's headers are admitted (on the worker's thread, before the caller is
-    // told to go on) with the body length they declare: draws room in the gate for a body that
-    // has not arrived whole, held until the request has been served; false when the bodies
-    // waited for already hold too much. Drawn once per request.
-    bool roomForBody(std::size_t declaredLength);
+    // told to go on) with the body length they declare and who calls: draws room in the gate for
+    // a body that has not arrived whole, held until the request has been served; false when the
+    // bodies already hold too much, or the caller too much of its share. Drawn once per request.
+    bool roomForBody(std::size_t declaredLength, std::string caller);
+    // The room request bodies draw on, for what a body grows to as it is read.
+    BodyRoom& bodyRoom() { return gate_.bodyRoom(); }
     // Called once a request's headers are admitted (from the pre-routing handler, on the worker's
     // thread) with the body length they declare, after roomForBody: true when the body has not
     // arrived whole, and the connection goes back to the gate to wait for it; the request is then

@@ -1,5 +1,6 @@
 #include "server/ServerApp.h"
 
+#include "server/BodyRoom.h"
 #include "server/GuardedHttpServer.h"
 #include "server/IfscDirectory.h"
 #include "server/JsonBody.h"
@@ -44,6 +45,23 @@ Json parseBody(const std::string& text) {
     Json body = JsonBody::parse(text);
     if (body.is_discarded() || !body.is_object()) throw ServerError(400, "The request body must be a JSON object");
     return body;
+}
+
+// Makes room in `text` for `more` bytes, drawing on `held` for what it holds past the first
+// `unasked` bytes (as much as the gate holds of a body without drawing room); false when the room
+// has no more. The text doubles as it grows, as a string grows by itself, so that what it holds
+// is known before it is taken; while it moves to a larger buffer, the room holds both.
+bool roomToGrow(std::string& text, BodyRoom::Hold& held, std::size_t more, std::size_t unasked) {
+    const std::size_t needed = text.size() + more;
+    if (needed <= text.capacity()) return true;
+    std::size_t grown = std::max(needed, 2 * text.capacity());
+    if (needed <= unasked) grown = std::min(grown, unasked);
+    const auto past = [unasked](std::size_t bytes) { return bytes > unasked ? bytes - unasked : 0; };
+    const std::size_t moving = past(grown + text.capacity());
+    if (moving > held.amount() && !held.widen(moving - held.amount())) return false;
+    text.reserve(grown);
+    if (held.amount() > past(text.capacity())) held.narrow(held.amount() - past(text.capacity()));
+    return true;
 }
 
 // The declared body size; a request that declares none (a chunked one) has no size to check.
@@ -105,18 +123,28 @@ void ServerApp::route(const std::string& path, int successStatus, Handler handle
 
 void ServerApp::routeText(const std::string& path, int successStatus, TextHandler handler) {
     // The bytes after any inflation are counted as they come: a declared length says nothing of
-    // what a gzip body grows to (61 KB once inflated to 60 MB without a session).
+    // what a gzip body grows to (61 KB once inflated to 60 MB without a session). They draw on the
+    // room bodies share as they grow: 64 such bodies at once once held 4 GB beside it.
     const std::size_t limit = bodyLimit(path);
     http_->Post(path, [this, path, successStatus, handler, limit](const httplib::Request& request,
                                                                   httplib::Response& response,
                                                                   const httplib::ContentReader& content) {
+        BodyRoom::Hold held = http_->bodyRoom().draw({}, 0);
         std::string text;
         bool tooLarge = false;
+        bool noRoom = false;
         const bool read = content([&](const char* data, std::size_t length) {
             tooLarge = text.size() + length > limit;
-            if (!tooLarge) text.append(data, length);
-            return !tooLarge;
+            noRoom = !tooLarge && !roomToGrow(text, held, length, options_.limits.maxHeldBody);
+            if (tooLarge || noRoom) return false;
+            text.append(data, length);
+            return true;
         });
+        if (noRoom) {
+            replyError(response, ServerError::busy(kBodyRetrySeconds));
+            response.set_header("Connection", "close");
+            return;
+        }
         if (!read) {
             replyError(response, tooLarge ? 413 : 400,
                        tooLarge ? "The request body is too large" : "The request body could not be read");
@@ -138,7 +166,10 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
 
 std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request) {
     const bool authed = authedPaths_.count(request.path) > 0;
-    if (authed) store_.authenticate(request.get_header_value("Authorization"));
+    // Whose share of the room a body waited for draws on: the account's when signed in, however
+    // many connections or addresses it uses, the address's otherwise.
+    const std::string caller = authed ? "account " + store_.authenticate(request.get_header_value("Authorization")).userId
+                                      : "address " + request.remote_addr;
     // A chunked body is read whatever length it declares, and a body of no declared length is read
     // until the caller closes: only a declared length can be checked before reading.
     if (request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");
@@ -147,7 +178,7 @@ std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request)
     if (length && *length > bodyLimit(request.path)) {
         throw ServerError(413, "The request body is too large");
     }
-    if (length && !http_->roomForBody(*length)) {
+    if (length && !http_->roomForBody(*length, caller)) {
         throw ServerError::busy(kBodyRetrySeconds);
     }
     return length;

@@ -567,7 +567,7 @@ TEST_F(ServerBoundsTest, LargeDeclaredBodiesHoldNoMoreThanTheServerSetsAsideForB
     std::cout << "heap grown by " << megabytes(grown) << " MB while " << kCallers << " callers declared "
               << megabytes(static_cast<std::int64_t>(declared)) << " MB each; a signed-in call answered in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms" << std::endl;
-    EXPECT_LT(grown, std::int64_t{1} << 30);
+    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes));
     EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
     EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
     ASSERT_TRUE(pulled) << "no answer to a signed-in call while large bodies wait";
@@ -596,23 +596,155 @@ TEST_F(ServerBoundsTest, SignInsWithLongNewNamesHoldNoMemory) {
     EXPECT_LT(grown, (std::int64_t{100} << 20) * kSignIns / 12000);
 }
 
-// On a slow line a body starts late: the caller told to go on hears so late, and a large body
-// comes some time after its headers. A body that has not started gets as long as headers get,
-// and its rate counts from its first byte: a push whose body started 1.5 s after its headers was
-// once cut off, unanswered.
-TEST_F(ServerBoundsTest, APushWhoseBodyStartsLateIsAnswered) {
+// Sixty-four gzip pushes of some 60 KB each, sent at once, each inflating to 60 MB: only their
+// declared lengths once drew on the room bodies share, and together they took the server past
+// 8 GB. What a body grows to as it is read draws on the same room; past it the caller is told to
+// try again, and a signed-in call is answered meanwhile.
+TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
+    constexpr int kBodies = 64;
+    const Account a = account("pia", "9000000081");
+    const std::string bomb = gzipBomb(60u << 20);
+    ASSERT_LT(bomb.size(), 64u * 1024);
+    const std::size_t before = heapInUse();
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{before};
+    std::thread watcher([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::vector<std::string> answers(kBodies);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kBodies; ++i) {
+        senders.emplace_back([&, i] {
+            RawConnection caller(port());
+            timeval wait{60, 0};
+            ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+            caller.send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
+            answers[i] = caller.answer();
+        });
+    }
+    std::this_thread::sleep_for(100ms);
+    httplib::Client client("127.0.0.1", port());
+    client.set_read_timeout(20, 0);
+    const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + a.token}},
+                                    pullBody(a.companyId, 0, nullptr).dump(), "application/json");
+    for (std::thread& sender : senders) sender.join();
+    done = true;
+    watcher.join();
+    const auto grown = static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
+    const auto answeredWith = [&](const char* status) {
+        return std::count_if(answers.begin(), answers.end(), [&](const std::string& answer) {
+            return statusLine(answer).find(status) != std::string::npos;
+        });
+    };
+    std::cout << "heap grown by at most " << megabytes(grown) << " MB while " << kBodies
+              << " gzip bodies inflated at once; " << answeredWith(" 400 ") << " read whole, "
+              << answeredWith(" 503 ") << " told to try again" << std::endl;
+    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
+    int busy = 0;
+    for (const std::string& answer : answers) {
+        // One read whole is no push: blanks are no JSON.
+        const std::string status = statusLine(answer);
+        EXPECT_TRUE(status == "HTTP/1.1 503 Service Unavailable" || status == "HTTP/1.1 400 Bad Request") << status;
+        if (status.find(" 503 ") == std::string::npos) continue;
+        ++busy;
+        EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
+    }
+    EXPECT_GT(busy, 0);
+    ASSERT_TRUE(pulled) << "no answer to a signed-in call while gzip bodies inflate";
+    EXPECT_EQ(pulled->status, 200);
+}
+
+// One account's four connections each declare a push of a quarter of the room and send nothing:
+// they once held all of it, and every other push past what the gate holds unasked was refused.
+// A caller waits for no more than its share; the rest of the room is others', a body that has
+// arrived whole draws nothing, and the share is free again once the bodies end.
+TEST_F(ServerBoundsTest, OneAccountsLargeBodiesLeaveTheRoomToOthers) {
+    const Account hog = account("qadir", "9000000082");
+    const Account other = account("rani", "9000000083");
+    const std::string head = pushHead(hog.token, (std::size_t{64} << 20) - 400, "Expect: 100-continue\r\n");
+    const auto firstWords = [](RawConnection& connection) {
+        char buffer[1024];
+        const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+        return std::string(buffer, got > 0 ? std::size_t(got) : 0);
+    };
+    std::vector<std::unique_ptr<RawConnection>> held;
+    int admitted = 0;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawConnection>(port(), ("127.0.6." + std::to_string(i + 1)).c_str()));
+        ASSERT_TRUE(held.back()->send(head));
+        const std::string told = firstWords(*held.back());
+        if (told == "HTTP/1.1 100 Continue\r\n\r\n") {
+            ++admitted;
+            continue;
+        }
+        EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+        EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
+    }
+    EXPECT_EQ(admitted, 1);
+
+    const std::string larger = largePush(other.companyId, "o", 28);
+    const std::string smaller = largePush(hog.companyId, "s", 6);
+    ASSERT_GT(larger.size(), 220u * 1024);
+    ASSERT_GT(smaller.size(), 40u * 1024);
+    ASSERT_LE(smaller.size(), 64u * 1024);
+    for (const auto& [who, body] : {std::pair{&other, larger}, std::pair{&hog, smaller}}) {
+        SCOPED_TRACE(body.size());
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(10, 0);
+        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + who->token}}, body,
+                                        "application/json");
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
+        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+    }
+
+    held.clear();
+    bool again = false;
+    for (int attempt = 0; attempt < 20 && !again; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        RawConnection asking(port());
+        ASSERT_TRUE(asking.send(head));
+        again = firstWords(asking) == "HTTP/1.1 100 Continue\r\n\r\n";
+    }
+    EXPECT_TRUE(again) << "the account's share stayed held once its bodies ended";
+}
+
+// The idle time of a kept-alive connection and the time a body has to start told apart.
+class LateBodyTest : public ServerBoundsTest {
+protected:
+    void adjust(ServerAppOptions& options) override {
+        options.limits.idleTimeout = 1s;
+        options.limits.headerTimeout = 4s;
+    }
+};
+
+// On a slow line a body starts late: the caller told to go on hears so late, and a body of any
+// size comes some time after its headers. A body that has not started gets as long as headers
+// get, and its rate counts from its first byte: a large push whose body started 1.5 s after its
+// headers, and a small one whose body started 1 s after, were once cut off unanswered. A body
+// that never starts is answered once given up.
+TEST_F(LateBodyTest, ABodyThatStartsLateIsReadAndOneThatNeverStartsIsAnswered) {
     const Account a = account("nila", "9000000080");
     struct Late {
         const char* name;
         bool expectContinue;
         std::string pushed;
+        bool sent;
         std::unique_ptr<RawConnection> connection;
     };
-    Late lates[] = {{"after 100-continue", true, largePush(a.companyId, "c"), nullptr},
-                    {"after its headers", false, largePush(a.companyId, "h"), nullptr}};
+    Late lates[] = {{"large, after 100-continue", true, largePush(a.companyId, "c"), true, nullptr},
+                    {"large, after its headers", false, largePush(a.companyId, "h"), true, nullptr},
+                    {"small, after its headers", false, largePush(a.companyId, "s", 2), true, nullptr},
+                    {"large, never sent", false, largePush(a.companyId, "l"), false, nullptr},
+                    {"small, never sent", false, largePush(a.companyId, "n", 2), false, nullptr}};
     for (Late& late : lates) {
         SCOPED_TRACE(late.name);
         late.connection = std::make_unique<RawConnection>(port());
+        timeval wait{10, 0};
+        ::setsockopt(late.connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         const std::string more = std::string("Connection: close\r\n") + (late.expectContinue ? "Expect: 100-continue\r\n" : "");
         ASSERT_TRUE(late.connection->send(pushHead(a.token, late.pushed.size(), more)));
         if (!late.expectContinue) continue;
@@ -620,11 +752,16 @@ TEST_F(ServerBoundsTest, APushWhoseBodyStartsLateIsAnswered) {
         const ssize_t got = ::recv(late.connection->fd(), buffer, sizeof(buffer), 0);
         EXPECT_EQ(std::string(buffer, got > 0 ? std::size_t(got) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
     }
-    std::this_thread::sleep_for(3s);
+    // Past the idle time, within the time to start.
+    std::this_thread::sleep_for(2s);
     for (Late& late : lates) {
         SCOPED_TRACE(late.name);
-        late.connection->send(late.pushed);
+        if (late.sent) late.connection->send(late.pushed);
         const std::string answer = late.connection->answer();
+        if (!late.sent) {
+            EXPECT_EQ(statusLine(answer), "HTTP/1.1 408 Request Timeout") << answer.substr(0, 400);
+            continue;
+        }
         EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
         EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
     }
