@@ -22,10 +22,11 @@ void Allowance::Share::giveBack() {
     amount_ = 0;
 }
 
-Allowance::Share Allowance::draw(std::size_t amount) {
+Allowance::Share Allowance::draw(std::size_t amount, std::size_t keptFree) {
+    const std::size_t needed = amount + keptFree;
     std::size_t held = held_.load();
     do {
-        if (amount > bound_ || held > bound_ - amount) return {};
+        if (needed < amount || needed > bound_ || held > bound_ - needed) return {};
     } while (!held_.compare_exchange_weak(held, held + amount));
     return Share(*this, amount);
 }

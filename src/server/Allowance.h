@@ -36,8 +36,9 @@ public:
     Allowance(const Allowance&) = delete;
     Allowance& operator=(const Allowance&) = delete;
 
-    // A share of `amount`; an empty one when less than that is left.
-    Share draw(std::size_t amount);
+    // A share of `amount`; an empty one when less than that is left, or less than `keptFree`
+    // would be left after it.
+    Share draw(std::size_t amount, std::size_t keptFree = 0);
     // What the shares drawn hold together.
     std::size_t held() const { return held_.load(); }
 

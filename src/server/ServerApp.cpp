@@ -213,11 +213,14 @@ void ServerApp::routes() {
     const std::string base = "/quorvane/";
     route(base + "auth/login", 200,
           [this](const Json& body, const httplib::Request& request) { return store_.login(body, request.remote_addr); });
-    route(base + "user/signup", 201, [this](const Json& body, const httplib::Request&) { return store_.signup(body); });
+    route(base + "user/signup", 201,
+          [this](const Json& body, const httplib::Request& request) { return store_.signup(body, request.remote_addr); });
     route(base + "auth/forgot-password", 200,
           [this](const Json& body, const httplib::Request&) { return store_.forgotPassword(body); });
     route(base + "auth/reset-password", 200,
-          [this](const Json& body, const httplib::Request&) { return store_.resetPassword(body); });
+          [this](const Json& body, const httplib::Request& request) {
+              return store_.resetPassword(body, request.remote_addr);
+          });
 
     routeAuthed(base + "misc/generate-doc-number", 201, &ServerStore::generateDocNumber);
     routeAuthed(base + "misc/reserve-voucher-numbers", 200, &ServerStore::reserveVoucherNumbers);

@@ -38,6 +38,9 @@ constexpr std::size_t kMaxEmailLength = 254;
 constexpr std::size_t kMaxUsernameCharacters = 255;
 // A hash takes a fraction of a second, so one is free again almost at once.
 constexpr int kHashRetrySeconds = 1;
+// How long after its time a caller told to come back for a hash is still waited for: a slow
+// network or a busy machine may bring it back a little late.
+constexpr std::int64_t kHashTurnGraceMs = 2000;
 
 bool matches(const std::string& text, const char* pattern) {
     return std::regex_match(text, std::regex(pattern));
@@ -109,6 +112,7 @@ ServerStore::ServerStore(ServerStoreOptions options)
       resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys,
                   options_.maxAttemptBytes),
       hashes_(static_cast<std::size_t>(std::max(1, options_.maxHashesAtOnce))),
+      hashTurns_(kHashRetrySeconds * std::int64_t{1000}, kHashTurnGraceMs, options_.maxAttemptKeys),
       qrKey_(qrKeyPath(options_.dbPath)),
       einvoices_(rows_, qrKey_),
       ewaybills_(rows_) {}
@@ -129,7 +133,7 @@ Session ServerStore::authenticate(const std::string& authorization) {
 
 // ---- accounts ----
 
-Json ServerStore::signup(const Json& body) {
+Json ServerStore::signup(const Json& body, const std::string& callerAddress) {
     const std::string name = JsonBody::trimmed(body, "name");
     const std::string mobile = JsonBody::trimmed(body, "mobile");
     const std::string email = lower(JsonBody::trimmed(body, "email"));
@@ -140,7 +144,7 @@ Json ServerStore::signup(const Json& body) {
     }
     if (!matches(mobile, "^[0-9]{10}$")) throw ServerError(400, "Enter a valid mobile number");
     checkPassword(password);
-    const std::string passwordHash = hashed(password);
+    const std::string passwordHash = hashed(password, callerAddress);
 
     auto lock = db_.lock();
     return db_.inTransaction([&] {
@@ -199,7 +203,7 @@ Json ServerStore::login(const Json& body, const std::string& callerAddress) {
     }
     Allowance::Share hash;
     try {
-        hash = hashRoom();
+        hash = hashRoom(callerAddress);
     } catch (const ServerError&) {
         failedLogins_.takeBack(attemptKey);
         failedLoginsFrom_.takeBack(callerAddress);
@@ -242,14 +246,14 @@ Json ServerStore::forgotPassword(const Json& body) {
     return Json{{"message", kOtpSent}};
 }
 
-Json ServerStore::resetPassword(const Json& body) {
+Json ServerStore::resetPassword(const Json& body, const std::string& callerAddress) {
     const std::string email = JsonBody::trimmed(body, "email");
     const std::string otp = JsonBody::trimmed(body, "otp");
     const std::string password = JsonBody::text(body, "newPassword").value_or("");
     if (email.empty() || otp.empty() || password.empty()) throw ServerError(400, kMissingFields);
     checkPassword(JsonBody::trim(password));
     // Room for the hash is found before the code is used up: a caller told to try again keeps it.
-    Allowance::Share hash = hashRoom();
+    Allowance::Share hash = hashRoom(callerAddress);
     std::string userId;
     {
         auto lock = db_.lock();
@@ -262,14 +266,25 @@ Json ServerStore::resetPassword(const Json& body) {
     return Json{{"message", "Password reset successful"}};
 }
 
-Allowance::Share ServerStore::hashRoom() {
-    Allowance::Share room = hashes_.draw(1);
-    if (!room) throw ServerError::busy(kHashRetrySeconds);
+Allowance::Share ServerStore::hashRoom(const std::string& caller) {
+    // Callers that retry at once would otherwise take every hash freed before one that waits as
+    // told comes back.
+    using Standing = RetryTurns::Standing;
+    const Standing standing = caller.empty() ? Standing::Fresh : hashTurns_.arrive(caller);
+    if (standing == Standing::Early) throw ServerError::busy(kHashRetrySeconds);
+    const std::size_t keptFree = standing == Standing::Due ? 0 : hashTurns_.waiting();
+    Allowance::Share room = hashes_.draw(1, keptFree);
+    if (!room) {
+        if (!caller.empty()) hashTurns_.toldToWait(caller);
+        throw ServerError::busy(kHashRetrySeconds);
+    }
+    if (standing == Standing::Due) hashTurns_.served(caller);
+    if (options_.whileHashing) options_.whileHashing();
     return room;
 }
 
-std::string ServerStore::hashed(const std::string& password) {
-    const Allowance::Share hash = hashRoom();
+std::string ServerStore::hashed(const std::string& password, const std::string& caller) {
+    const Allowance::Share hash = hashRoom(caller);
     return accounts_.hashPassword(password);
 }
 

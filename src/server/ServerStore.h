@@ -8,6 +8,7 @@
 #include "server/EInvoiceDesk.h"
 #include "server/EwayBillDesk.h"
 #include "server/PushPage.h"
+#include "server/RetryTurns.h"
 #include "server/QrSigningKey.h"
 #include "server/RowStore.h"
 #include "server/ServerDb.h"
@@ -49,6 +50,8 @@ struct ServerStoreOptions {
     // and a core busy for a tenth of a second or more; beyond these, a caller is told to try
     // again shortly, so that callers with a session keep workers however many sign in.
     int maxHashesAtOnce = 8;
+    // Runs in each password hash's room just before it hashes; tests hold hashes there.
+    std::function<void()> whileHashing;
     // Delivers a password-reset code to the account's e-mail address (the stand-in has no mailer).
     std::function<void(const std::string& email, const std::string& otp)> sendOtp;
 };
@@ -65,12 +68,13 @@ public:
     // "Bearer <token>" -> the session; 401 otherwise.
     Session authenticate(const std::string& authorization);
 
-    Json signup(const Json& body);
-    // `callerAddress` is where the request came from: failed attempts are counted per caller
-    // and account.
+    // `callerAddress` is where the request came from: a caller told to come back for a password
+    // hash is known by it.
+    Json signup(const Json& body, const std::string& callerAddress = {});
+    // Failed attempts are counted per caller and account as well.
     Json login(const Json& body, const std::string& callerAddress = {});
     Json forgotPassword(const Json& body);
-    Json resetPassword(const Json& body);
+    Json resetPassword(const Json& body, const std::string& callerAddress = {});
 
     Json generateDocNumber(const Session& session, const Json& body);
     Json reserveVoucherNumbers(const Session& session, const Json& body);
@@ -111,11 +115,12 @@ private:
     void requireCompany(const Session& session, const std::string& companyId);
     bool isTenantCompany(const std::string& tenantId, const std::string& companyId);
     Numbering numberingRequest(const Session& session, const Json& body);
-    // Room for one password hash; fails with 503 when as many hashes as may run at once are
-    // running.
-    Allowance::Share hashRoom();
+    // Room for one password hash of `caller`; fails with 503 when as many hashes as may run at
+    // once are running, or when the room left is kept for callers told to come back. An empty
+    // caller is never told by name.
+    Allowance::Share hashRoom(const std::string& caller);
     // The stored form of `password`, hashed in room of its own.
-    std::string hashed(const std::string& password);
+    std::string hashed(const std::string& password, const std::string& caller);
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
@@ -143,6 +148,7 @@ private:
     AttemptLimit failedLoginsFrom_;
     AttemptLimit resetCodes_;
     Allowance hashes_;
+    RetryTurns hashTurns_;
     QrSigningKey qrKey_;
     EInvoiceDesk einvoices_;
     EwayBillDesk ewaybills_;

@@ -36,9 +36,10 @@ StoredKeyCheck::StoredKeyCheck(ServerDb& db, const StoredKeyColumns& keys)
     for (const SyncTableInfo& table : SyncTableList::all()) {
         const int count = static_cast<int>(layout_.uniqueKeys(table.name).size());
         for (int n = 1; n <= count; ++n) {
-            // Deleted rows count: they keep their keys in the clients' tables. Table names come
-            // from the clients' own layout, never from a request.
-            keyLookups_[table.name].push_back("SELECT row_id FROM sync_rows INDEXED BY " +
+            // Deleted rows are found too: they keep their keys in the clients' tables until a
+            // live row takes them. Table names come from the clients' own layout, never from a
+            // request.
+            keyLookups_[table.name].push_back("SELECT row_id, is_deleted FROM sync_rows INDEXED BY " +
                                               StoredKeyColumns::indexName(table.name, n) +
                                               " WHERE tenant_id = ? AND table_name = '" + table.name +
                                               "' AND row_id <> ? AND " + StoredKeyColumns::column(n) + " = ?");
@@ -157,6 +158,9 @@ std::optional<std::string> StoredKeyCheck::refusal(Settling& s, std::size_t i, s
 StoredKeyCheck::KeyValues StoredKeyCheck::keyValues(const PageRow& row) const {
     const auto& keys = layout_.uniqueKeys(row.table->name);
     KeyValues values(keys.size());
+    // A deleted row claims no value: the clients store it without the values a live row holds.
+    const auto deleted = row.row.find("is_deleted");
+    if (deleted != row.row.end() && (*deleted == 1 || *deleted == true)) return values;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (auto value = StoredKeyColumns::keyValue(keys[k], row.row)) {
             // Only compared for equality: a text is its own characters behind a quote, which no
@@ -195,6 +199,8 @@ std::optional<std::string> StoredKeyCheck::takenKey(const Settling& s, std::size
         stmt.bind(1, s.tenantId).bind(2, page.rowId);
         StoredKeyColumns::bindValue(stmt, 3, value->value);
         while (stmt.step()) {
+            // A deleted row holds no value against a live one: the clients set its values aside.
+            if (stmt.integer(1) != 0) continue;
             // A stored row the page also stores gives up its value; its new one is a claim above.
             std::string holder = stmt.text(0);
             const bool changing = pageRows != s.storing.end() && pageRows->second.count(holder);

@@ -1,8 +1,11 @@
 // The stand-in for the maker's REST server, for local use and tests.
 #include "server/ServerApp.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -73,11 +76,22 @@ int main(int argc, char** argv) {
     options.store.sendOtp = [outbox](const std::string& email, const std::string& otp) {
         writeOtpMail(outbox, email, otp);
     };
+    // Blocked before any thread starts, so every thread inherits the mask and the signals wait
+    // for the one below: a stop closes the database, copying its log back into the file, where an
+    // ending by the signal itself left everything in the log beside it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         qv::ServerApp app(options);
-        const int port = app.bind();
+        const int port = app.start();
         std::cout << "Listening on " << options.host << ":" << port << std::endl;
-        app.listen();
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        // Takes no more calls and lets the running ones finish; the database closes with the app.
+        app.stop();
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;
         return 1;

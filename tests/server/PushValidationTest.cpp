@@ -157,13 +157,12 @@ TEST_F(PushValidationTest, AKeyAnotherRowHoldsOrAMissingReferenceIsRefusedAndThe
                            "ravi2: Another party already has party name \"Ravi Traders\"",
                            "sita: Another party already has party mobile \"9811111111\"",
                            "orphan: It refers to account \"no-such-account\", which the server does not hold",
-                           // A deleted row keeps its name in the clients' tables.
-                           "gone2: Another party already has party name \"Gone Traders\"",
                            // Rows of the same push count as soon as they are stored.
                            "dup2: Another party already has party name \"Dup\""}));
     const std::set<std::string> ids = pulledIds(a);
-    for (const char* stored : {"ravi", "gone", "gopal", "dup1"}) EXPECT_EQ(ids.count(stored), 1u) << stored;
-    for (const char* notStored : {"ravi2", "sita", "orphan", "gone2", "dup2"}) EXPECT_EQ(ids.count(notStored), 0u);
+    // A deleted row holds no name against a live one: the clients set its values aside.
+    for (const char* stored : {"ravi", "gone", "gopal", "dup1", "gone2"}) EXPECT_EQ(ids.count(stored), 1u) << stored;
+    for (const char* notStored : {"ravi2", "sita", "orphan", "dup2"}) EXPECT_EQ(ids.count(notStored), 0u);
 
     // Renamed on its machine, the refused party goes through.
     EXPECT_TRUE(refusals(a, Json::array({party(a, "ravi2", "Ravi Traders (2)", "9811111113", 2)})).empty());

@@ -244,6 +244,17 @@ TEST_F(SignInLockTest, AnAttemptPastTheCallersLimitIsCountedForNoAccount) {
     EXPECT_EQ(attempt("owner@example.com", "secret12@", from).first, 200);
 }
 
+// An attempt refused for its account tried no password, so it is no failure of its caller's: one
+// person retrying a locked account once locked everyone behind the same address out of every
+// other account.
+TEST_F(SignInLockTest, RetriesOfALockedAccountCostTheCallerNothingElsewhere) {
+    signUpOwner("9000000086");
+    const std::string from = "203.0.113.14";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("owner@example.com", "guess12@", from).first, 401);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(attempt("owner@example.com", "secret12@", from).first, 429);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("name" + std::to_string(i) + "@example.com", "guess12@", from).first, 401);
+}
+
 // A sign-in that succeeds is no failure of its caller's, and forgives none of the caller's
 // failures on other names: a caller may sign in as often as it likes, and one that tried name
 // after name is held to its limit all the same.

@@ -13,7 +13,9 @@
 #include <iostream>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -767,61 +769,116 @@ TEST_F(LateBodyTest, ABodyThatStartsLateIsReadAndOneThatNeverStartsIsAnswered) {
     }
 }
 
+// A sign-in sent whole from `source`, with `Connection: close`; the answer as it came, waiting at
+// most `waitSeconds` for it.
+std::string signInFrom(int port, const std::string& source, const std::string& username, const std::string& password,
+                       int waitSeconds = 2) {
+    RawConnection caller(port, source.c_str());
+    timeval wait{waitSeconds, 0};
+    ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    const std::string body = Json{{"username", username}, {"password", password}}.dump();
+    caller.send("POST /quorvane/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    return caller.answer();
+}
+
 // Sign-ins hash their passwords on the workers that serve every call. Hashes from many callers
 // at once once took every worker, and a signed-in call waited for them all (9.2 s beside 300
 // sign-ins, 0.66 s without). Past the hashes that may run at once, a caller is told to try again
 // and signed-in calls keep their workers.
 class HashBoundTest : public ServerBoundsTest {
 protected:
-    static constexpr int kWorkers = 4;
-    static constexpr int kHashesAtOnce = 2;
+    static constexpr int kHashesAtOnce = 8;
     void adjust(ServerAppOptions& options) override {
-        options.limits.maxConnections = kWorkers;
         options.store.maxHashesAtOnce = kHashesAtOnce;
-        // Hashes long enough that sign-ins sent together are all still hashing when the last
-        // arrives.
-        options.store.testMode = false;
-        options.store.passwordIterations = 200'000;
+        options.store.whileHashing = [this] {
+            std::unique_lock lock(mutex_);
+            ++hashing_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !holding_; });
+            --hashing_;
+        };
     }
+    void hold(bool holding) {
+        std::lock_guard lock(mutex_);
+        holding_ = holding;
+        changed_.notify_all();
+    }
+    // Whether `count` hashes are held within ten seconds.
+    bool hashingReaches(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return hashing_ == count; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int hashing_ = 0;
+    bool holding_ = false;
 };
 
 TEST_F(HashBoundTest, SignInsPastTheHashesAtOnceAreToldToTryAgain) {
-    constexpr int kSignIns = 3 * kWorkers;
     const Account member = account("omar", "9000000085");
+    hold(true);
     std::vector<std::thread> callers;
-    std::vector<std::string> answers(kSignIns);
-    for (int i = 0; i < kSignIns; ++i) {
+    std::vector<std::string> answers(kHashesAtOnce);
+    for (int i = 0; i < kHashesAtOnce; ++i) {
         callers.emplace_back([&, i] {
             // From addresses of their own, so that no caller's count of failures refuses them.
-            const std::string source = "127.0.5." + std::to_string(i + 1);
-            RawConnection caller(port(), source.c_str());
-            // A sign-in that hashes is answered once its hash is done, however slowly it runs here.
-            timeval wait{20, 0};
-            ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-            const std::string body =
-                Json{{"username", "nobody" + std::to_string(i) + "@example.com"}, {"password", "guess12@"}}.dump();
-            caller.send("POST /quorvane/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                        "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-            answers[i] = caller.answer();
+            answers[i] = signInFrom(port(), "127.0.5." + std::to_string(i + 1), "nobody" + std::to_string(i) + "@example.com",
+                                    "guess12@", 30);
         });
     }
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hashingReaches(kHashesAtOnce)) << "the last hash that may run was not admitted";
+    const std::string refused = signInFrom(port(), "127.0.5.100", "omar@example.com", kPassword);
+    EXPECT_EQ(statusLine(refused), "HTTP/1.1 503 Service Unavailable") << refused.substr(0, 400);
+    EXPECT_NE(refused.find("Retry-After: 1\r\n"), std::string::npos) << refused;
     httplib::Client client("127.0.0.1", port());
     client.set_read_timeout(2, 0);
     const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + member.token}},
                                     pullBody(member.companyId, 0, nullptr).dump(), "application/json");
-    for (std::thread& caller : callers) caller.join();
     ASSERT_TRUE(pulled) << "no answer to a signed-in call while sign-ins hash";
     EXPECT_EQ(pulled->status, 200);
-    int busy = 0;
-    for (const std::string& answer : answers) {
-        const std::string status = statusLine(answer);
-        EXPECT_TRUE(status == "HTTP/1.1 401 Unauthorized" || status == "HTTP/1.1 503 Service Unavailable") << status;
-        if (status.find(" 503 ") == std::string::npos) continue;
-        ++busy;
-        EXPECT_NE(answer.find("Retry-After: 1\r\n"), std::string::npos) << answer;
+    hold(false);
+    for (std::thread& caller : callers) caller.join();
+    for (const std::string& answer : answers) EXPECT_EQ(statusLine(answer), "HTTP/1.1 401 Unauthorized");
+}
+
+// Callers from many addresses that retry at once once took every hash as it was freed: of sign-ins
+// with the right password that waited the second they were told, most were refused and some never
+// got through. Each hash here takes a tenth of a second, as one does on a busy server.
+class HashFloodTest : public ServerBoundsTest {
+protected:
+    static constexpr int kHashesAtOnce = 2;
+    static constexpr int kFlooders = 16;
+    void adjust(ServerAppOptions& options) override {
+        options.store.maxHashesAtOnce = kHashesAtOnce;
+        options.store.whileHashing = [] { std::this_thread::sleep_for(100ms); };
     }
-    EXPECT_GT(busy, 0);
+};
+
+TEST_F(HashFloodTest, ACallerWhoWaitsAsToldSignsInThroughCallersWhoRetryAtOnce) {
+    account("zara", "9000000087");
+    std::atomic<bool> flooding{true};
+    std::vector<std::thread> flooders;
+    for (int i = 0; i < kFlooders; ++i) {
+        flooders.emplace_back([&, i] {
+            const std::string source = "127.0.7." + std::to_string(i + 1);
+            for (int n = 0; flooding; ++n) signInFrom(port(), source, "guess" + std::to_string(n) + "@example.com", "guess12@");
+        });
+    }
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::string> statuses;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string answer = signInFrom(port(), "127.0.8.1", "zara@example.com", kPassword);
+        statuses.push_back(statusLine(answer));
+        if (answer.find(" 503 ") == std::string::npos) break;
+        ASSERT_NE(answer.find("Retry-After: 1\r\n"), std::string::npos) << answer.substr(0, 400);
+        std::this_thread::sleep_for(1s);
+    }
+    flooding = false;
+    for (std::thread& flooder : flooders) flooder.join();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), "HTTP/1.1 200 OK") << "after " << statuses.size() << " attempts";
 }
 
 }  // namespace

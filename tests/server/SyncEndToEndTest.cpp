@@ -979,5 +979,40 @@ TEST_F(SyncEndToEndTest, APushFilledToTheServersLimitIsTakenAndOneByteMoreGoesIn
     }
 }
 
+
+// Machine A gives a customer a new mobile number and deletes it, while B, offline, makes another
+// customer with that number. A deleted row holds no value against a live one: the server stores
+// B's customer, and each machine stores the delete and keeps B's customer, with nothing kept
+// aside. The deleted customer once stayed live on B and B's customer was refused until someone
+// changed it.
+TEST_F(SyncEndToEndTest, ADeleteReachesEveryMachineAndHoldsNoValueAgainstALiveRow) {
+    SyncMachine a("DEV-A");
+    SyncMachine b("DEV-B");
+    MachineDesk deskA(a);
+    MachineDesk deskB(b);
+    deskA.signUp("pdel", "9100000190");
+    companyId_ = a.db().queryOne("SELECT company_id FROM company")->at("company_id");
+    const Party gone = deskA.addCustomer(companyId_, "Customer P", "9811100030");
+    sync(a, companyId_);
+    joinAs(deskB, "pdel");
+
+    a.use();
+    setMobile(gone, "9811100031");
+    PartyRepo::deleteParty(PartyRepo::getCustomerByIdWithoutParty(gone.partyId, companyId_), companyId_);
+    sync(a, companyId_);
+    const Party made = deskB.addCustomer(companyId_, "Customer Q", "9811100031");
+    sync(b, companyId_);
+    sync(a, companyId_);
+
+    for (SyncMachine* machine : {&a, &b}) {
+        SCOPED_TRACE(machine->deviceId());
+        EXPECT_EQ(partyNamed(*machine, gone.partyId)["is_deleted"], 1);
+        EXPECT_EQ(partyNamed(*machine, made.partyId)["party_mobile"], "9811100031");
+        EXPECT_EQ(partyNamed(*machine, made.partyId)["is_deleted"], 0);
+        machine->use();
+        EXPECT_EQ(SyncIssues::countFor(companyId_), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

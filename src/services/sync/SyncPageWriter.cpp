@@ -93,7 +93,56 @@ void SyncPageWriter::finish() {
     std::stable_sort(apart.begin(), apart.end(), [](const Waiting& a, const Waiting& b) {
         return a.table->priority < b.table->priority;
     });
-    for (const Waiting& waiting : apart) writer_.upsertOrHold(*waiting.table, waiting.row, companyId_);
+    for (const Waiting& waiting : apart) storeLeft(waiting);
+}
+
+void SyncPageWriter::storeLeft(const Waiting& waiting) {
+    const TableMetaEntry& table = *waiting.table;
+    const auto deleted = waiting.row.find("is_deleted");
+    if (deleted != waiting.row.end() && (*deleted == 1 || *deleted == true)) {
+        if (writer_.upsertOrConflict(table, waiting.row, companyId_)) {
+            writer_.upsertOrHold(table, withValuesAside(waiting), companyId_);
+        }
+        return;
+    }
+    freeFromDeleted(waiting);
+    writer_.upsertOrHold(table, waiting.row, companyId_);
+}
+
+Json SyncPageWriter::withValuesAside(const Waiting& waiting) {
+    Json row = waiting.row;
+    for (const UniqueKey& key : uniqueKeys(waiting.table->name)) {
+        row[key.asideColumn] = key.asideToNull ? Json(nullptr) : Json(asideText(waiting.table->name, waiting.rowId));
+    }
+    return row;
+}
+
+void SyncPageWriter::freeFromDeleted(const Waiting& waiting) {
+    const TableMetaEntry& table = *waiting.table;
+    const std::string primaryKey = quotedName(table.primaryKey);
+    for (const UniqueKey& key : uniqueKeys(table.name)) {
+        std::string where;
+        Json args = Json::array({Json(nullptr)});
+        bool empty = false;
+        for (const std::string& column : key.columns) {
+            const auto value = waiting.row.find(column);
+            empty = empty || value == waiting.row.end() || value->is_null();
+            if (empty) break;
+            where += quotedName(column) + " = ? AND ";
+            args.push_back(*value);
+        }
+        if (empty) continue;
+        // Each holder is set aside by its own key, so that no two of them meet on the same text.
+        args[0] = key.asideToNull ? Json(nullptr) : Json("\x1f" + table.name + "\x1f");
+        const std::string aside = key.asideToNull ? std::string("?") : "? || " + primaryKey;
+        args.push_back(table.name);
+        args.push_back(waiting.rowId);
+        txn_.execute("UPDATE " + quotedName(table.name) + " SET " + quotedName(key.asideColumn) + " = " + aside +
+                         " WHERE " + where + "is_deleted = 1 AND NOT EXISTS (SELECT 1 FROM sync_outbox o WHERE "
+                         "o.table_name = ? AND o.row_id = " + quotedName(table.name) + "." + primaryKey + ") AND " +
+                         primaryKey + " <> ?",
+                     args);
+    }
 }
 
 std::vector<std::size_t> SyncPageWriter::tryTogether(std::vector<Waiting>& rows) {

@@ -21,7 +21,10 @@ struct TableMetaEntry;
 // rows wait until the page is written; then the local rows they replace set their unique values
 // aside and they are stored together. Only a row that still conflicts (with a row of this
 // machine the page leaves alone, or a parent that never came) is kept aside, with the reason,
-// and the local rows it would have freed keep their values.
+// and the local rows it would have freed keep their values. A deleted row holds no unique value
+// against a live one: a row the server deleted is stored deleted even where a live row here
+// holds one of its values, without those values, and a live row takes its values from rows
+// deleted here.
 class SyncPageWriter {
 public:
     SyncPageWriter(Txn& txn, std::string companyId);
@@ -57,6 +60,13 @@ private:
 
     // Stores the row alone, or lets it wait.
     void upsertOne(const TableMetaEntry& table, const Json& row);
+    // Stores a row the waiting ones left refused, or keeps it aside.
+    void storeLeft(const Waiting& waiting);
+    // The row with each of its unique values set aside.
+    Json withValuesAside(const Waiting& waiting);
+    // Sets aside the row's unique values where rows deleted here hold them, but for deletes still
+    // to be pushed, which go as they stand.
+    void freeFromDeleted(const Waiting& waiting);
     // Writes the new rows gathered so far.
     void writeBatch();
     // One try of the waiting rows with their local rows' values set aside; the rows refused still.
