@@ -19,7 +19,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 8;
+constexpr int kLedgerSummariesLayout = 9;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (
@@ -175,6 +175,7 @@ const char* const kSourceColumns[][2] = {
     {"credit_debit_note", "doc_number"},   {"credit_debit_note", "party_name"},
     {"invoice", "is_cancelled"},           {"credit_debit_note", "base_doc_type"},
     {"credit_debit_note", "doc_date"},     {"credit_debit_note", "status"},
+    {"credit_debit_note", "reference_no"},
 };
 
 bool hasSourceColumns(Txn& txn) {
