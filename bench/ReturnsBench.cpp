@@ -9,7 +9,9 @@
 // The book is `--book=N` or QV_RETURNS_BOOK sales (default 2,000; the target size is 100,000). It
 // is made once and cached under <build>/bench-books/ (QV_BENCH_BOOKS_DIR moves the cache), and each
 // run reads a copy of its own. The book holds two years; with QV_RETURNS_YEARS=2 the month is
-// one of the second year, set off with the credit every month before it left.
+// one of the second year, set off with the credit every month before it left. October of the
+// second year is also set against October of the first: what the months before a period carry
+// into it must cost about as much however many months the books hold.
 #include "base/LocalTime.h"
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
@@ -48,6 +50,7 @@ struct Book {
     std::string fyId;
     qv::ReturnPeriod month;
     qv::ReturnPeriod year;
+    qv::ReturnPeriod octoberOfSecondYear;
 
     static Book& open() {
         static Book book;
@@ -70,7 +73,8 @@ private:
         // The year the books tool fills first, whatever later years the book holds.
         fyId = yearHolding(kYear);
         month = monthNumber(6);  // October
-        if (twoYears()) month = qv::ReturnPeriods::month(company.companyId, yearHolding(kYear + 1), kYear + 1, 10);
+        octoberOfSecondYear = qv::ReturnPeriods::month(company.companyId, yearHolding(kYear + 1), kYear + 1, 10);
+        if (twoYears()) month = octoberOfSecondYear;
         year = qv::ReturnPeriods::financialYear(company.companyId, fyId, kYear);
     }
 
@@ -145,6 +149,13 @@ void BM_Gstr3B(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr3BComputation::compute(Book::open().company, period));
 }
 BENCHMARK(BM_Gstr3B)->Name("gstr3b")->ArgName("year")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// October of the first year (second:0) or of the second (second:1), whatever QV_RETURNS_YEARS says.
+void BM_Gstr3BOctober(benchmark::State& state) {
+    const qv::ReturnPeriod period = state.range(0) ? Book::open().octoberOfSecondYear : Book::open().monthNumber(6);
+    for (auto _ : state) benchmark::DoNotOptimize(qv::Gstr3BComputation::compute(Book::open().company, period));
+}
+BENCHMARK(BM_Gstr3BOctober)->Name("gstr3b_october")->ArgName("second")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Gstr3BByMonths(benchmark::State& state) {
     for (auto _ : state) {
@@ -281,11 +292,14 @@ int main(int argc, char** argv) {
         {"GSTR-9 against its floor", "gstr9", "floor_gstr9", 1.3},
         {"GSTR-1 year against its twelve months", "gstr1_json/year:1", "gstr1_json_twelve_months", 1.0},
         {"GSTR-3B year against its twelve months", "gstr3b/year:1", "gstr3b_twelve_months", 1.0},
+        {"GSTR-3B, October of the second year against October of the first", "gstr3b_october/second:1",
+         "gstr3b_october/second:0", 1.1},
     });
     // Meant for the 100,000-sale book; a smaller book meets it with room to spare.
     reporter.printBudgets({
         {"GSTR-1 with JSON, month", {"gstr1_json/year:0"}, 0.1},
         {"GSTR-3B, month", {"gstr3b/year:0"}, 0.1},
+        {"GSTR-3B, October of the second year", {"gstr3b_october/second:1"}, 0.1},
     });
     qv::AppDatabase::instance().setPath({});
     benchmark::Shutdown();

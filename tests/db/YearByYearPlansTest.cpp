@@ -3,6 +3,7 @@
 #include "books/SyntheticBooks.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
+#include "db/returns/TaxMonthTotals.h"
 #include "db/years/BroughtForward.h"
 
 #include <gtest/gtest.h>
@@ -30,28 +31,36 @@ protected:
         return db().queryOne(sql, Json::array({books.companyId}))->begin()->get<std::string>();
     }
 
-    // Every plan step of the statements `read` runs that reads `table` (named `alias` in them).
-    std::vector<std::string> stepsOn(const std::function<void()>& read, const std::string& table,
-                                     const std::string& alias) {
+    // Every line of the plans of the statements `read` runs that name `table`.
+    std::vector<std::string> planOf(const std::function<void()>& read, const std::string& table) {
         std::vector<RecordedStatements::Ran> ran;
         {
             const RecordedStatements recorded(db());
             read();
             ran = recorded.statements();
         }
-        std::vector<std::string> steps;
+        std::vector<std::string> lines;
         for (const auto& [sql, arguments] : ran) {
             if (sql.find(table) == std::string::npos) continue;
             // The plan does not depend on the values bound.
             const Json unbound(std::vector<Json>(static_cast<std::size_t>(arguments), nullptr));
             for (const Json& row : db().query("EXPLAIN QUERY PLAN " + sql, unbound)) {
-                const std::string detail = row.at("detail").get<std::string>();
-                std::istringstream words(detail);
-                std::string verb;
-                std::string name;
-                words >> verb >> name;
-                if ((verb == "SCAN" || verb == "SEARCH") && (name == alias || name == table)) steps.push_back(detail);
+                lines.push_back(row.at("detail").get<std::string>());
             }
+        }
+        return lines;
+    }
+
+    // Every plan step of the statements `read` runs that reads `table` (named `alias` in them).
+    std::vector<std::string> stepsOn(const std::function<void()>& read, const std::string& table,
+                                     const std::string& alias) {
+        std::vector<std::string> steps;
+        for (const std::string& detail : planOf(read, table)) {
+            std::istringstream words(detail);
+            std::string verb;
+            std::string name;
+            words >> verb >> name;
+            if ((verb == "SCAN" || verb == "SEARCH") && (name == alias || name == table)) steps.push_back(detail);
         }
         return steps;
     }
@@ -133,6 +142,22 @@ TEST_F(YearByYearPlansTest, ReadsOfOpenInvoicesAndBalancesToDateLookUpEachYear) 
                 EXPECT_NE(step.find(std::string("INDEX ") + read.index + " ("), std::string::npos) << step;
             }
         }
+    }
+}
+
+// GSTR-3B sets off every month before its period: the monthly summary gives them as one range of
+// the company's months, in order, whatever years they fall in and whatever notes the years hold.
+TEST_F(YearByYearPlansTest, TheMonthsBeforeAReturnAreOneRangeOfTheMonthlySummary) {
+    ASSERT_FALSE(books.previousFyId.empty());
+    const auto read = [&] { TaxMonthTotals::before(db(), books.companyId, "2025-10"); };
+    for (const bool analysed : {false, true}) {
+        if (analysed) {
+            db().execute("ANALYZE");
+            AppDatabase::instance().setPath(files.filePath());
+        }
+        SCOPED_TRACE(analysed ? "ANALYZE" : "no statistics");
+        EXPECT_EQ(planOf(read, "gst_month_total"),
+                  std::vector<std::string>{"SEARCH gst_month_total USING PRIMARY KEY (company_id=? AND month<?)"});
     }
 }
 

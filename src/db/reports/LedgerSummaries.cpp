@@ -177,6 +177,7 @@ const char* const kSourceColumns[][2] = {
     {"invoice", "is_cancelled"},           {"credit_debit_note", "base_doc_type"},
     {"credit_debit_note", "doc_date"},     {"credit_debit_note", "status"},
     {"invoice", "place_of_supply"},        {"credit_debit_note", "place_of_supply"},
+    {"credit_debit_note", "reference_no"},
 };
 
 bool hasSourceColumns(Txn& txn) {

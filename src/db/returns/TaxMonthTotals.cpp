@@ -2,11 +2,8 @@
 
 #include "base/LocalTime.h"
 #include "db/Statement.h"
-#include "db/years/InvoiceReference.h"
-#include "domain/CheckedMoney.h"
-#include "domain/CreditNoteTimeLimit.h"
+#include "db/returns/LateCreditNotes.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace qv {
@@ -14,10 +11,6 @@ namespace qv {
 namespace {
 
 const char* const kHeads[] = {"igst", "cgst", "sgst", "cess"};
-
-std::string monthKey(const std::string& dateColumn) {
-    return "IFNULL(strftime('%Y-%m', " + dateColumn + " / 1000.0, 'unixepoch', 'localtime'), '')";
-}
 
 // How a document (`row` is NEW, OLD or a table alias) counts on each side: 1, -1 or 0.
 struct Sides {
@@ -50,7 +43,7 @@ std::string columns() {
 
 // The selected figures of `row`'s documents, each multiplied by `sign` (and summed when `sum`).
 std::string figures(const std::string& row, const Sides& sides, const std::string& sign, bool sum) {
-    std::string list = row + ".company_id, " + row + ".fy_id, " + monthKey(row + ".doc_date");
+    std::string list = row + ".company_id, " + row + ".fy_id, " + TaxMonthTotals::monthKeySql(row + ".doc_date");
     for (const std::string* factor : {&sides.output, &sides.input}) {
         for (const char* head : kHeads) {
             const std::string term = *factor + " * IFNULL(" + row + "." + head + "_paise, 0)";
@@ -95,35 +88,6 @@ std::string fillFrom(const std::string& table, const Sides& sides) {
            table + " d WHERE " + sides.live + " GROUP BY 1, 2, 3" + addToTotals();
 }
 
-// The posted credit notes on sales of the company dated before `month`, with the date of the
-// invoice each names: the summary counts every one, while a note issued after its invoice's time
-// limit lowers no tax. Notes are few beside the invoices, so each is judged here.
-std::string creditNotesOnSales() {
-    return "SELECT " + monthKey("d.doc_date") + ", d.doc_date, r.doc_date, IFNULL(d.igst_paise, 0),"
-           " IFNULL(d.cgst_paise, 0), IFNULL(d.sgst_paise, 0), IFNULL(d.cess_paise, 0) FROM credit_debit_note d"
-           " JOIN invoice r ON r.doc_id = " +
-           InvoiceReference::idSql("d.company_id", "d.fy_id", "d.reference_no", "'SALE'") + " WHERE " +
-           noteSides("d").live +
-           " AND d.company_id = ?1 AND d.base_doc_type = 'SALE' AND d.doc_type = 'CREDIT_NOTE' AND " +
-           monthKey("d.doc_date") + " < ?2";
-}
-
-// Gives back to their months the tax of the credit notes issued too late to lower it.
-void restoreLateCreditNotes(DbSession& session, const std::string& companyId, const std::string& month,
-                            std::vector<TaxMonthTotal>& months) {
-    session.eachRow(creditNotesOnSales(), Json::array({companyId, month}), [&](const Statement& row) {
-        if (CreditNoteTimeLimit::lowersTax(row.columnInt(1), row.columnInt(2))) return;
-        const std::string noteMonth = row.columnText(0);
-        const auto at = std::lower_bound(
-            months.begin(), months.end(), noteMonth,
-            [](const TaxMonthTotal& total, const std::string& key) { return total.month < key; });
-        if (at == months.end() || at->month != noteMonth) return;
-        for (int head = 0; head < 4; ++head) {
-            at->output[head] = CheckedMoney::add(at->output[head], row.columnInt(3 + head));
-        }
-    });
-}
-
 }  // namespace
 
 SummarySchema TaxMonthTotals::schema() {
@@ -133,18 +97,32 @@ SummarySchema TaxMonthTotals::schema() {
     for (const char* side : {"out", "in"}) {
         for (const char* head : kHeads) table += std::string("  ") + side + "_" + head + " INTEGER NOT NULL DEFAULT 0,\n";
     }
-    schema.tables = {table + "  PRIMARY KEY (company_id, fy_id, month)\n) WITHOUT ROWID"};
+    // Keyed by month within the company, so that the months before a return's period are one
+    // range of the key whatever years they fall in.
+    schema.tables = {table + "  PRIMARY KEY (company_id, month, fy_id)\n) WITHOUT ROWID"};
     triggersOn("invoice", "gst_month_invoice", invoiceSides("OLD"), invoiceSides("NEW"), schema.triggers);
     triggersOn("credit_debit_note", "gst_month_note", noteSides("OLD"), noteSides("NEW"), schema.triggers);
-    schema.clear = {"DELETE FROM gst_month_total"};
-    schema.fill = {fillFrom("invoice", invoiceSides("d")), fillFrom("credit_debit_note", noteSides("d"))};
     for (const char* prefix : {"gst_month_invoice", "gst_month_note"}) {
         for (const char* event : {"_insert", "_delete", "_update"}) {
             schema.objects.push_back({"TRIGGER", std::string(prefix) + event});
         }
     }
     schema.objects.push_back({"TABLE", "gst_month_total"});
+    // The late notes' rows give their tax back to this table: they are emptied before it, and
+    // filled after it has counted every note.
+    const SummarySchema late = LateCreditNotes::schema();
+    schema.tables.insert(schema.tables.end(), late.tables.begin(), late.tables.end());
+    schema.triggers.insert(schema.triggers.end(), late.triggers.begin(), late.triggers.end());
+    schema.clear = late.clear;
+    schema.clear.push_back("DELETE FROM gst_month_total");
+    schema.fill = {fillFrom("invoice", invoiceSides("d")), fillFrom("credit_debit_note", noteSides("d"))};
+    schema.fill.insert(schema.fill.end(), late.fill.begin(), late.fill.end());
+    schema.objects.insert(schema.objects.end(), late.objects.begin(), late.objects.end());
     return schema;
+}
+
+std::string TaxMonthTotals::monthKeySql(const std::string& dateColumn) {
+    return "IFNULL(strftime('%Y-%m', " + dateColumn + " / 1000.0, 'unixepoch', 'localtime'), '')";
 }
 
 std::string TaxMonthTotals::monthOf(std::int64_t ms) {
@@ -172,7 +150,6 @@ std::vector<TaxMonthTotal> TaxMonthTotals::before(DbSession& session, const std:
                         }
                         months.push_back(std::move(total));
                     });
-    restoreLateCreditNotes(session, companyId, month, months);
     return months;
 }
 

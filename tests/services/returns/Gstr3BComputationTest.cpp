@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace qv {
@@ -284,6 +285,108 @@ TEST_F(Gstr3BCarriedCreditTest, AnEarlierMonthsExportsAreKeptApartFromItsOtherSu
     expectAugust(900'000, 0, "after the summaries are built again");
     book.files.db().execute("UPDATE invoice SET place_of_supply = '29' WHERE doc_id = ?", Json::array({exported}));
     expectAugust(0, 900'000, "once the export is a sale to Karnataka");
+// Whether a credit note on a sale lowers tax follows its date and its invoice's, whichever is
+// changed and however: a note on an invoice of 31 March 2024 lowers tax until the end of 30
+// November 2024, one on an invoice of 1 April 2024 a year longer. An invoice of CGST 9,000 and a
+// note of CGST 900 on it: the months hold CGST 8,100 while the note lowers tax and 9,000 when it
+// came too late or is gone, each month as a summary filled afresh has it.
+TEST_F(Gstr3BCarriedCreditTest, ACreditNoteLowersTaxOrNotAsItsDatesAndInvoiceAreChanged) {
+    const std::int64_t lastOfMarch = LocalTime::at(2024, 4, 1) - 1;
+    const std::int64_t firstOfApril = LocalTime::at(2024, 4, 1);
+    const std::int64_t firstOfDecember = LocalTime::at(2024, 12, 1);
+    const std::int64_t lastOfNovember = firstOfDecember - 1;
+    const std::int64_t midDecember = LocalTime::at(2024, 12, 15);
+    const std::int64_t midNovember = LocalTime::at(2024, 11, 15);
+    const auto run = [](const char* sql, const Json& arguments = Json::array()) {
+        return [sql, arguments](Database& db) { db.execute(sql, arguments); };
+    };
+    // A sync pull bringing the invoice whole again, dated as given.
+    const auto pulledAgain = [](std::int64_t date) {
+        return [date](Database& db) {
+            db.execute("CREATE TEMP TABLE pulled AS SELECT * FROM invoice WHERE doc_id = 'INV-1'");
+            db.execute("UPDATE pulled SET doc_date = ?", Json::array({date}));
+            db.execute("INSERT OR REPLACE INTO invoice SELECT * FROM pulled");
+            db.execute("DROP TABLE pulled");
+        };
+    };
+    struct Case {
+        const char* what;
+        std::int64_t invoiceDate;
+        std::int64_t noteDate;
+        std::function<void(Database&)> change;  // the invoice is INV-1, the note CN-1
+        std::int64_t cgst;
+    };
+    const std::vector<Case> cases = {
+        {"dated on the last day of November", lastOfMarch, lastOfNovember, [](Database&) {}, 8'100},
+        {"dated 1 December", lastOfMarch, firstOfDecember, [](Database&) {}, 9'000},
+        {"dated 1 December on an invoice of 1 April", firstOfApril, firstOfDecember, [](Database&) {}, 8'100},
+        {"moved back into November", lastOfMarch, midDecember,
+         run("UPDATE credit_debit_note SET doc_date = ? WHERE doc_id = 'CN-1'", Json::array({lastOfNovember})), 8'100},
+        {"moved on into December", lastOfMarch, midNovember,
+         run("UPDATE credit_debit_note SET doc_date = ? WHERE doc_id = 'CN-1'", Json::array({firstOfDecember})), 9'000},
+        {"its invoice moved on into April", lastOfMarch, midDecember,
+         run("UPDATE invoice SET doc_date = ? WHERE doc_id = 'INV-1'", Json::array({firstOfApril})), 8'100},
+        {"its invoice moved back into March", firstOfApril, midDecember,
+         run("UPDATE invoice SET doc_date = ? WHERE doc_id = 'INV-1'", Json::array({lastOfMarch})), 9'000},
+        {"its invoice pulled again, dated in April", lastOfMarch, midDecember, pulledAgain(firstOfApril), 8'100},
+        {"its invoice pulled again, dated in March", firstOfApril, midDecember, pulledAgain(lastOfMarch), 9'000},
+        {"its invoice gone and pulled again after it", lastOfMarch, midDecember,
+         [](Database& db) {
+             db.execute("CREATE TEMP TABLE pulled AS SELECT * FROM invoice WHERE doc_id = 'INV-1'");
+             db.execute("DELETE FROM invoice WHERE doc_id = 'INV-1'");
+             db.execute("INSERT INTO invoice SELECT * FROM pulled");
+             db.execute("DROP TABLE pulled");
+         },
+         9'000},
+        {"a late note deleted", lastOfMarch, midDecember,
+         run("UPDATE credit_debit_note SET is_deleted = 1 WHERE doc_id = 'CN-1'"), 9'000},
+        {"a late note removed", lastOfMarch, midDecember, run("DELETE FROM credit_debit_note WHERE doc_id = 'CN-1'"),
+         9'000},
+        {"a late note made a draft again", lastOfMarch, midDecember,
+         run("UPDATE credit_debit_note SET status = 'DRAFT' WHERE doc_id = 'CN-1'"), 9'000},
+        {"a late note naming an invoice of 1 April instead", lastOfMarch, midDecember,
+         [firstOfApril](Database& db) {
+             db.execute("CREATE TEMP TABLE other AS SELECT * FROM invoice WHERE doc_id = 'INV-1'");
+             db.execute("UPDATE other SET doc_id = 'INV-2', doc_number = 'INV/2', doc_date = ?, cgst_paise = 0,"
+                        " sgst_paise = 0",
+                        Json::array({firstOfApril}));
+             db.execute("INSERT INTO invoice SELECT * FROM other");
+             db.execute("DROP TABLE other");
+             db.execute("UPDATE credit_debit_note SET reference_no = 'INV-2' WHERE doc_id = 'CN-1'");
+         },
+         8'100},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        ReturnBook fresh;
+        ReturnBook::Doc invoice = ReturnBook::sale({Book::line(100'000)}, std::string(ReturnBook::kRegistered));
+        invoice.id = "INV-1";
+        invoice.date = item.invoiceDate;
+        invoice.fyId = "fy23";
+        fresh.add(invoice);
+        ReturnBook::Doc note =
+            ReturnBook::note("CREDIT_NOTE", "SALE", {Book::line(10'000)}, std::string(ReturnBook::kRegistered));
+        note.id = "CN-1";
+        note.reference = "INV-1";
+        note.date = item.noteDate;
+        fresh.add(note);
+        item.change(fresh.files.db());
+
+        // The months with tax, as the triggers keep them and as a summary filled afresh has them.
+        const auto months = [&fresh] {
+            std::vector<TaxMonthTotal> kept;
+            for (const TaxMonthTotal& total : TaxMonthTotals::before(fresh.files.db(), ReturnBook::kCompany, "9999-12")) {
+                if (total != TaxMonthTotal{total.month}) kept.push_back(total);
+            }
+            return kept;
+        };
+        const std::vector<TaxMonthTotal> kept = months();
+        std::int64_t cgst = 0;
+        for (const TaxMonthTotal& total : kept) cgst += total.output[1];
+        EXPECT_EQ(cgst, item.cgst);
+        LedgerSummaries::rebuild(fresh.files.db());
+        EXPECT_EQ(months(), kept);
+    }
 }
 
 TEST(Gstr3BComputationTest, EmptyPeriodIsAllZero) {

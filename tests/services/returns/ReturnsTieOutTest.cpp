@@ -930,6 +930,15 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
          [](const Gstr1Result&, const Gstr3BResult& r) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{{r.creditBroughtForward.total(), 0}};
          }},
+        {"a debit note on a sale issued after that limit, in an earlier month, adds its tax there once",
+         {on(Book::purchase({Book::line(100'000)}), 5), march2023Sale,
+          lateOn(march2023Sale, "DEBIT_NOTE", 50'000, false, 6)},
+         7,
+         [](const Gstr1Result&, const Gstr3BResult& r) {
+             return std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {r.creditBroughtForward.cgst, 4'500}, {r.creditBroughtForward.sgst, 4'500},
+                 {r.negativeLiabilityBroughtForward.total(), 0}};
+         }},
         {"the document summary counts every invoice issued, exports and exempt bills too, and the notes",
          {on(Book::sale({Book::line(10'000)}, std::string(Book::kRegistered)), 5),
           on(Book::sale({Book::line(80'000, 0, true)}, std::nullopt, "96"), 5),
