@@ -285,6 +285,8 @@ TEST_F(Gstr3BCarriedCreditTest, AnEarlierMonthsExportsAreKeptApartFromItsOtherSu
     expectAugust(900'000, 0, "after the summaries are built again");
     book.files.db().execute("UPDATE invoice SET place_of_supply = '29' WHERE doc_id = ?", Json::array({exported}));
     expectAugust(0, 900'000, "once the export is a sale to Karnataka");
+}
+
 // Whether a credit note on a sale lowers tax follows its date and its invoice's, whichever is
 // changed and however: a note on an invoice of 31 March 2024 lowers tax until the end of 30
 // November 2024, one on an invoice of 1 April 2024 a year longer. An invoice of CGST 9,000 and a
