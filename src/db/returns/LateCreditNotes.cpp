@@ -63,9 +63,9 @@ std::string giveBack(const std::string& row, const std::string& sign) {
            sums + ";";
 }
 
-const char* const kLateNoteTriggers[] = {"gst_late_note_insert",    "gst_late_note_delete",    "gst_late_note_update",
-                                 "gst_late_invoice_insert", "gst_late_invoice_delete", "gst_late_invoice_update",
-                                 "gst_late_given_back",     "gst_late_taken_again"};
+const char* const kLateNoteTriggers[] = {
+    "gst_late_note_insert",    "gst_late_note_delete",    "gst_late_note_update", "gst_late_invoice_insert",
+    "gst_late_invoice_delete", "gst_late_invoice_update", "gst_late_given_back",  "gst_late_taken_again"};
 
 // Only a change to what names an invoice, or to its date, can change which notes are late.
 const char* const kInvoiceChanged =
