@@ -247,36 +247,33 @@ TEST_F(KeyboardEntryWidgetTest, KeysTypedWhileAPickListOpensAllReachItsSearchInO
         EXPECT_EQ(rows, QStringList{c.found});
     }
 
-    // The window's own shortcut keys typed ahead are keys of the list too: a new document, the
-    // menu's search, folding the menu and the menu's screens all stay where they are.
+    // The window's own shortcut keys, typed at a scanner's speed while the desktop still sends the
+    // keys to the window under the open list, are keys of the list too: a new document, the menu's
+    // search, folding the menu and the menu's screens all stay as they were.
     auto* sidebar = window()->findChild<Sidebar*>();
     ASSERT_NE(sidebar, nullptr);
     const QString menuLabel = window()->selectedMenuLabel();
-    const QList<QKeyCombination> shortcuts{Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_B,
-                                           Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_1};
-    const QList<QKeyCombination> typed = QList<QKeyCombination>{Qt::Key_S} + shortcuts + QList<QKeyCombination>{Qt::Key_C};
+    const QList<QKeyCombination> typed{Qt::Key_S, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_B,
+                                       Qt::CTRL | Qt::Key_4, Qt::CTRL | Qt::Key_1, Qt::Key_C};
     SheetKeys seen;
     QString searched;
     QList<QKeyCombination> sheetKeys;
     whenModalShows([&](QDialog* dialog) {
         auto* sheet = dialog->findChild<SearchSheet*>();
         if (sheet == nullptr) return dialog->reject();
-        waitUntil([&] { return seen.keys.size() >= typed.size() - 1; }, 2000);
+        window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+        for (const QKeyCombination key : typed) QTest::keyClick(typedInto, key.key(), key.keyboardModifiers());
         EXPECT_TRUE(waitForWorkers());
         searched = sheet->searchField()->text();
         sheetKeys = seen.keys;
         QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
     });
     ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window(); }));
-    editor->itemRow()->itemButton()->setFocus();
-    for (const QKeyCombination key : typed) {
-        QMetaObject::invokeMethod(
-            qApp, [typedInto, key] { QTest::keyClick(typedInto, key.key(), key.keyboardModifiers()); },
-            Qt::QueuedConnection);
-    }
-    ASSERT_TRUE(waitUntil([&] { return !searched.isEmpty(); }));
+    editor->pickItem();
+    ASSERT_FALSE(sheetKeys.isEmpty()) << "no list opened";
     EXPECT_EQ(searched, QStringLiteral("sc"));
-    EXPECT_EQ(sheetKeys, shortcuts + QList<QKeyCombination>{Qt::Key_C}) << "the keys after the first reach the list";
+    EXPECT_EQ(sheetKeys, typed) << "every key reaches the list";
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(window()->contentScreen(), editor) << "no new document and no other screen";
     EXPECT_EQ(window()->selectedMenuLabel(), menuLabel);

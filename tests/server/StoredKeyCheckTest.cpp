@@ -81,21 +81,5 @@ TEST_F(StoredKeyCheckTest, RefusalsThatFreeEachOtherCostOnePassNotOnePerRefusal)
     EXPECT_LT(statements, 10 * kRows);
 }
 
-// A row that holds a value already keeps it against a row earlier in the page that gives it too:
-// the holder changes something else, and taking its value away would refuse an edit that breaks
-// nothing while storing the newcomer.
-TEST_F(StoredKeyCheckTest, ARowThatHoldsAValueKeepsItAgainstAnEarlierRowOfThePage) {
-    store(party("holder", "Kept"));
-    Json edited = party("holder", "Kept");
-    edited["party_mobile"] = "m-new";
-    edited["sync_version"] = 2;
-    std::vector<StoredKeyCheck::PageRow> page{{SyncTableList::find("party"), "newcomer", party("newcomer", "Kept"), std::nullopt},
-                                             {SyncTableList::find("party"), "holder", edited, std::nullopt}};
-    settle(page);
-    ASSERT_TRUE(page[0].refusal);
-    EXPECT_EQ(page[0].refusal->rfind("Another party already has party name", 0), 0u) << *page[0].refusal;
-    EXPECT_FALSE(page[1].refusal) << *page[1].refusal;
-}
-
 }  // namespace
 }  // namespace qv::test

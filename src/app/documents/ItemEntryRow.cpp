@@ -57,15 +57,16 @@ ItemEntryRow::ItemEntryRow(bool withDiscount, QWidget* parent) : QWidget(parent)
         discountError_->setObjectName(QStringLiteral("discountError"));
     }
     // A message wraps within its column and never widens it: a long one took width from the
-    // other cells, which moved under the user's hand as the message came and went. Two lines are
-    // kept for it, as a form keeps its one, so the row below does not move either.
+    // other cells, which moved under the user's hand as the message came and went. Three lines are
+    // kept for it (the longest message wraps to three at a laptop's width), as a form keeps its one,
+    // so nothing below moves either.
     for (QLabel* error : {qtyError_, unitError_, rateError_, discountError_}) {
         if (error == nullptr) continue;
         error->setWordWrap(true);
         QSizePolicy policy = error->sizePolicy();
         policy.setHorizontalPolicy(QSizePolicy::Ignored);
         error->setSizePolicy(policy);
-        error->setMinimumHeight(2 * error->fontMetrics().lineSpacing());
+        error->setMinimumHeight(3 * error->fontMetrics().lineSpacing());
     }
     for (int c = 0; c < int(columns.size()); ++c) {
         grid->addWidget(new HeaderCell(QString::fromLatin1(columns[std::size_t(c)].heading), this), 0, c);

@@ -22,7 +22,9 @@ std::string closingDay(const std::string& invoiceDate) {
 
 // Writes the posted credit notes on sales among those given (`row` is NEW, or `d` of the notes
 // `from` lists under the conditions `among`) that were issued on or after their invoice's closing
-// day. A note naming no invoice is judged on time, as the returns judge it.
+// day. A note naming no invoice is judged on time, as the returns judge it. The types are tested
+// with a unary plus so that notes judged again for one invoice are found by the reference index,
+// never by a walk over every credit note of the company that the types' index would give.
 std::string judge(const std::string& row, const std::string& from, const std::string& among) {
     std::string figures;
     for (const char* head : kLateNoteHeads) figures += ", IFNULL(" + row + "." + head + "_paise, 0)";
@@ -30,7 +32,7 @@ std::string judge(const std::string& row, const std::string& from, const std::st
            row + ".doc_id, " + row + ".company_id, " + row + ".fy_id, " +
            TaxMonthTotals::monthKeySql(row + ".doc_date") + figures + " FROM " + from + "invoice r WHERE r.doc_id = " +
            InvoiceReference::idSql(row + ".company_id", row + ".fy_id", row + ".reference_no", "'SALE'") + " AND " +
-           row + ".is_deleted = 0 AND " + row + ".status = 'POSTED' AND " + row + ".base_doc_type = 'SALE' AND " +
+           row + ".is_deleted = 0 AND " + row + ".status = 'POSTED' AND +" + row + ".base_doc_type = 'SALE' AND +" +
            row + ".doc_type = 'CREDIT_NOTE' AND " + LedgerSummaries::dayKeyOf(row + ".doc_date") +
            " >= " + closingDay("r.doc_date") + among + ";";
 }
@@ -63,9 +65,9 @@ std::string giveBack(const std::string& row, const std::string& sign) {
            sums + ";";
 }
 
-const char* const kLateNoteTriggers[] = {"gst_late_note_insert",    "gst_late_note_delete",    "gst_late_note_update",
-                                 "gst_late_invoice_insert", "gst_late_invoice_delete", "gst_late_invoice_update",
-                                 "gst_late_given_back",     "gst_late_taken_again"};
+const char* const kLateNoteTriggers[] = {
+    "gst_late_note_insert",    "gst_late_note_delete",    "gst_late_note_update", "gst_late_invoice_insert",
+    "gst_late_invoice_delete", "gst_late_invoice_update", "gst_late_given_back",  "gst_late_taken_again"};
 
 // Only a change to what names an invoice, or to its date, can change which notes are late.
 const char* const kInvoiceChanged =
