@@ -299,6 +299,13 @@ TEST_F(PushValidationTest, RowsThatSwapValuesInOnePageAreStoredTogether) {
                       party(a, "ned", "Ned", "9811111163")}),
          {"kim: Another party already has party name \"Amit\"",
           "max: Another party already has party name \"Kim\""}},
+        // A row that keeps the mobile it holds keeps it against an earlier claimant, and so stays
+        // first to the new name it takes: the later row wanting that name is the one refused.
+        {"a holder keeps its mobile against an earlier row and is first to its new name",
+         Json::array({party(a, "pia", "Pia", "9811111160"), party(a, "kim", "Kimaya", "9811111160", 2),
+                      party(a, "raj", "Kimaya", "9811111170")}),
+         {"pia: Another party already has party mobile \"9811111160\"",
+          "raj: Another party already has party name \"Kimaya\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
