@@ -62,12 +62,13 @@ public:
     // Whether the server closes the connection within `waits` reads of two seconds each: for a
     // caller the server drops by a bound that counts from when it took the request in, which a
     // loaded machine may reach a few seconds late.
+    // An answer that comes late (a body given up is answered 408) is read past.
     bool closedByServerWithin(int waits) {
-        for (int wait = 0; wait < waits; ++wait) {
-            char byte;
-            const ssize_t got = ::recv(fd_, &byte, 1, 0);
+        char buffer[4096];
+        for (int wait = 0; wait < waits;) {
+            const ssize_t got = ::recv(fd_, buffer, sizeof(buffer), 0);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
-            if (got > 0) return false;
+            if (got < 0) ++wait;
         }
         return false;
     }
@@ -622,7 +623,9 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
     std::vector<std::thread> senders;
     for (int i = 0; i < kBodies; ++i) {
         senders.emplace_back([&, i] {
-            RawConnection caller(port());
+            // Over four addresses, each within its share of connections waiting.
+            const std::string source = "127.0.7." + std::to_string(1 + i % 4);
+            RawConnection caller(port(), source.c_str());
             timeval wait{60, 0};
             ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
             caller.send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
