@@ -53,6 +53,7 @@ protected:
         fields.docId = docId;
         fields.companyId = "c1";
         fields.supplyType = supplyType;
+        fields.fyId = "fy1";
         fields.docNumber = "DC/" + docId;
         fields.docDate = docDate;
         fields.partyName = "Party " + docId;

@@ -17,6 +17,7 @@ protected:
         fields.orderEntryId = id;
         fields.companyId = "c1";
         test::fillParties(fields, "Saved " + id);
+        fields.fyId = "fy1";
         fields.orderNum = "SO/" + id;
         fields.orderType = orderType;
         fields.orderDate = orderDate;
@@ -78,8 +79,10 @@ TEST_F(OrderRepoTest, NumberLookupIgnoresCaseAndDeletedOrdersKeepTheirNumber) {
     EXPECT_EQ(OrderRepo::getOrderByNumber("so/12", "c1")->orderEntryId, "12");
     EXPECT_FALSE(OrderRepo::getOrderByNumber("SO/13", "c1"));
     EXPECT_FALSE(OrderRepo::getOrderByNumber("SO/12", "c2"));
-    EXPECT_TRUE(OrderRepo::checkOrderExists("SALE_ORDER", "SO/13", "c1"));
-    EXPECT_FALSE(OrderRepo::checkOrderExists("PURCHASE_ORDER", "SO/13", "c1"));
+    EXPECT_TRUE(OrderRepo::checkOrderExists("SALE_ORDER", "SO/13", "c1", "fy1"));
+    EXPECT_FALSE(OrderRepo::checkOrderExists("PURCHASE_ORDER", "SO/13", "c1", "fy1"));
+    // Numbers restart every year: last year's SO/13 leaves the number free in the next.
+    EXPECT_FALSE(OrderRepo::checkOrderExists("SALE_ORDER", "SO/13", "c1", "fy2"));
 }
 
 TEST_F(OrderRepoTest, AddMarksAndRefusesADuplicateNumber) {

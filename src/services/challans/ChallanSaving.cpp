@@ -51,7 +51,7 @@ SaveResult ChallanSaving::run(const ChallanDraft& draft) {
                 MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType);
             record.docNumber = *result.issuedNumber;
         }
-        ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
+        record.fyId = ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
         persistChallan(draft, record);
         result.outcome.success = "challan successfully saved";
         result.outcome.next = EditorOutcome::Next::BackToList;
