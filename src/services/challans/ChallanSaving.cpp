@@ -32,7 +32,8 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
                 ChallanRepo::insert(txn, record);
             }
             DocumentLines::insertLineItems(txn, record.docId, ChallanSaving::kDocType, draft.lines);
-            StockPosting::updateStockTransaction(txn, draft.lines, record.supplyType, companyId, record.docNumber);
+            StockPosting::updateStockTransaction(txn, draft.lines, record.supplyType, companyId, record.docNumber,
+                                                 ChallanRepo::stockDate(txn, record.fyId, companyId));
         });
     });
 }
