@@ -18,6 +18,7 @@
 #include "services/clients/LoginApi.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "services/invoices/InvoicePosting.h"
 #include "services/orders/OrderSaving.h"
 #include "services/sync/SyncService.h"
 #include "support/RunningClock.h"
@@ -232,6 +233,13 @@ TEST_F(YearNumbersTest, ChallansAndOrdersTakeEachYearsNumbersAndAYearHoldsANumbe
     EXPECT_EQ(count("SELECT COUNT(*) FROM order_entry WHERE order_num = 'SO/0001' AND fy_id IN (?, ?)",
                     Json::array({lastYear_, nextYear_})),
               2);
+    // An invoice names the latest order of the number on or before its date: a late March invoice
+    // last year's order, an April one this year's.
+    for (const auto& [invoiceDate, orderDate] : {std::pair{kMarch25, kMarch10}, std::pair{kApril2 + kDayMs, kApril2}}) {
+        const InvoicePosting::OrderCheck check = InvoicePosting::validateOrder("SO/0001", companyId_, "SALE", invoiceDate);
+        ASSERT_TRUE(check.order) << check.error;
+        EXPECT_EQ(check.order->orderDate, orderDate);
+    }
 
     // A number taken in a year is refused to another document of that year.
     Challan again = challanOn(kApril2);

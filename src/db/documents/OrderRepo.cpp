@@ -29,10 +29,12 @@ std::vector<Order> OrderRepo::searchOrders(const std::string& text, const std::s
         {orderType, companyId, LikePattern::contains(text), LikePattern::contains(text), LikePattern::contains(text)}));
 }
 
-std::optional<Order> OrderRepo::getOrderByNumber(const std::string& orderNum, const std::string& companyId) {
+std::optional<Order> OrderRepo::getOrderByNumber(const std::string& orderNum, const std::string& companyId,
+                                                 std::int64_t documentDate) {
     return DocumentTable::record<Order>(AppDatabase::shared().queryOne(
-        "SELECT * FROM order_entry WHERE company_id = ? AND is_deleted = 0 AND LOWER(order_num) = LOWER(?) LIMIT 1",
-        {companyId, orderNum}));
+        "SELECT * FROM order_entry WHERE company_id = ? AND is_deleted = 0 AND LOWER(order_num) = LOWER(?) "
+        "AND order_date <= ? ORDER BY order_date DESC LIMIT 1",
+        {companyId, orderNum, documentDate}));
 }
 
 bool OrderRepo::checkOrderExists(const std::string& orderType, const std::string& orderNum,

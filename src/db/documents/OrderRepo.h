@@ -27,8 +27,11 @@ public:
                                            const std::optional<PageKey>& after);
     static std::vector<Order> searchOrders(const std::string& text, const std::string& orderType,
                                            const std::string& companyId);
-    // A live order whose number equals the given one, ignoring case.
-    static std::optional<Order> getOrderByNumber(const std::string& orderNum, const std::string& companyId);
+    // The live order whose number equals the given one, ignoring case, that a document dated
+    // `documentDate` names: numbers restart every year, so the latest of that number dated on or
+    // before the document (an April invoice may take up a March order).
+    static std::optional<Order> getOrderByNumber(const std::string& orderNum, const std::string& companyId,
+                                                 std::int64_t documentDate);
     // Whether an order of the type carries the number in the year `fyId`, deleted orders included:
     // numbers restart every year.
     static bool checkOrderExists(const std::string& orderType, const std::string& orderNum,
