@@ -2,6 +2,7 @@
 
 #include "base/AppLogger.h"
 #include "db/AppSchema.h"
+#include "db/YearNumberKeys.h"
 #include "db/reports/LedgerSummaries.h"
 #include "db/stock/StockTotals.h"
 #include "db/sync/SyncOutbox.h"
@@ -85,6 +86,8 @@ int AppDatabase::userVersion(DbSession& session) {
 std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     auto db = std::make_unique<Database>(path_);
     bringToCurrentVersion(*db);
+    // Before the push queue's triggers: the rows copied into the new layout are not changes to send.
+    YearNumberKeys::upgrade(*db);
     StockTotals::install(*db);
     SyncOutbox::install(*db);
     return db;

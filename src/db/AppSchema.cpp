@@ -1,5 +1,7 @@
 #include "db/AppSchema.h"
 
+#include <stdexcept>
+
 namespace qv {
 
 namespace {
@@ -290,9 +292,13 @@ const char* const kQuoProforma = R"(CREATE TABLE IF NOT EXISTS quo_proforma (
   FOREIGN KEY (company_id) REFERENCES company(company_id)
 ))";
 
+// Numbers restart every financial year, so an order's and a challan's number is unique within the
+// year holding its date (fy_id), as an invoice's is. fy_id may be empty on rows written by a
+// program that kept no year on them; such a row's number is then held by nothing.
 const char* const kOrderEntry = R"(CREATE TABLE IF NOT EXISTS order_entry (
   order_entry_id TEXT PRIMARY KEY NOT NULL,
   company_id TEXT NOT NULL,
+  fy_id TEXT,
   party_id TEXT,
   party_name TEXT NOT NULL,
   party_address TEXT,
@@ -332,10 +338,11 @@ const char* const kOrderEntry = R"(CREATE TABLE IF NOT EXISTS order_entry (
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
   last_modified_by TEXT,
-  UNIQUE (company_id, order_type, order_num),
+  UNIQUE (company_id, fy_id, order_type, order_num),
   FOREIGN KEY (party_id) REFERENCES party(party_id),
   FOREIGN KEY (ship_party_id) REFERENCES party(party_id),
-  FOREIGN KEY (company_id) REFERENCES company(company_id)
+  FOREIGN KEY (company_id) REFERENCES company(company_id),
+  FOREIGN KEY (fy_id) REFERENCES financial_year(fy_id)
 ))";
 
 // Created without IF NOT EXISTS: a version-0 file that already has this table is not ours, and the
@@ -445,6 +452,7 @@ const char* const kCreditDebitNote = R"(CREATE TABLE IF NOT EXISTS credit_debit_
 const char* const kChallan = R"(CREATE TABLE IF NOT EXISTS challan (
   doc_id TEXT PRIMARY KEY NOT NULL,
   company_id TEXT NOT NULL,
+  fy_id TEXT,
   supply_type TEXT NOT NULL, -- INWARD or OUTWARD
   doc_number TEXT,
   doc_date INTEGER NOT NULL,
@@ -478,8 +486,9 @@ const char* const kChallan = R"(CREATE TABLE IF NOT EXISTS challan (
   updated_at INTEGER NOT NULL,
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
-  UNIQUE (company_id, doc_number),
-  FOREIGN KEY (company_id) REFERENCES company(company_id)
+  UNIQUE (company_id, fy_id, doc_number),
+  FOREIGN KEY (company_id) REFERENCES company(company_id),
+  FOREIGN KEY (fy_id) REFERENCES financial_year(fy_id)
 ))";
 
 // Created without IF NOT EXISTS, like financial_year.
@@ -683,6 +692,22 @@ const std::vector<std::string>& AppSchema::createIndexStatements() {
         return out;
     }();
     return statements;
+}
+
+std::string AppSchema::createTableStatement(const std::string& table) {
+    const std::string opening = "CREATE TABLE IF NOT EXISTS " + table + " (";
+    for (const std::string& sql : createTableStatements()) {
+        if (sql.rfind(opening, 0) == 0) return sql;
+    }
+    throw std::logic_error("No table " + table + " in the schema");
+}
+
+std::vector<std::string> AppSchema::createIndexStatements(const std::string& table) {
+    std::vector<std::string> out;
+    for (const IndexDef& index : kIndexes) {
+        if (table == index.table) out.push_back(createIndexSql(index));
+    }
+    return out;
 }
 
 const std::vector<AppSchema::TolerantAlter>& AppSchema::upgradeAlters() {

@@ -13,6 +13,9 @@ public:
 
     static const std::vector<std::string>& createTableStatements();
     static const std::vector<std::string>& createIndexStatements();
+    // One table's CREATE statement (a table created IF NOT EXISTS), and the indexes of that table.
+    static std::string createTableStatement(const std::string& table);
+    static std::vector<std::string> createIndexStatements(const std::string& table);
 
     // An ALTER of an older file together with the line logged when it fails because the column is
     // already there.

@@ -10,6 +10,7 @@ Challan Challan::fromJson(const Json& m) {
     Challan r;
     r.docId = JsonRead::requiredText(m, "doc_id");
     r.companyId = JsonRead::requiredText(m, "company_id");
+    r.fyId = JsonRead::optionalText(m, "fy_id");
     r.supplyType = JsonRead::requiredText(m, "supply_type");
     r.docNumber = JsonRead::requiredText(m, "doc_number");
     r.docDate = JsonRead::date(m, "doc_date");
@@ -42,6 +43,7 @@ Json Challan::toJson() const {
     Json j = Json::object();
     j["doc_id"] = docId;
     j["company_id"] = companyId;
+    j["fy_id"] = DocFields::orNull(fyId);
     j["supply_type"] = supplyType;
     j["doc_number"] = docNumber;
     j["doc_date"] = docDate;

@@ -15,6 +15,9 @@ namespace qv {
 struct Challan : DocumentAmounts {
     std::string docId{};
     std::string companyId{};
+    // The financial year holding docDate, within which the number is unique; empty on a challan
+    // stored by a program that kept no year on it.
+    std::optional<std::string> fyId{};
     std::string supplyType{};  // "OUTWARD" or "INWARD"
     std::string docNumber{};
     std::int64_t docDate = 0;

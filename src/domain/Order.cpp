@@ -12,6 +12,7 @@ Order Order::fromJson(const Json& m) {
     Order r;
     r.orderEntryId = JsonRead::requiredText(m, "order_entry_id");
     r.companyId = JsonRead::requiredText(m, "company_id");
+    r.fyId = JsonRead::optionalText(m, "fy_id");
     r.readParties(m);
     r.orderNum = JsonRead::requiredText(m, "order_num");
     r.orderType = JsonRead::requiredText(m, "order_type");
@@ -32,6 +33,7 @@ Json Order::toJson() const {
     Json j = Json::object();
     j["order_entry_id"] = orderEntryId;
     j["company_id"] = companyId;
+    j["fy_id"] = DocFields::orNull(fyId);
     writeParties(j);
     j["order_num"] = orderNum;
     j["order_type"] = orderType;

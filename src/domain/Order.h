@@ -15,6 +15,9 @@ namespace qv {
 struct Order : DocumentParties, DocumentAmounts, DocumentPayable {
     std::string orderEntryId{};
     std::string companyId{};
+    // The financial year holding orderDate, within which the number is unique; empty on an order
+    // stored by a program that kept no year on it.
+    std::optional<std::string> fyId{};
     std::string orderNum{};
     std::string orderType{};  // "SALE_ORDER" or "PURCHASE_ORDER"
     std::int64_t orderDate = 0;

@@ -24,6 +24,9 @@ std::string describe(const std::vector<std::string>& key, const Json& row) {
     std::string text;
     for (const std::string& column : key) {
         if (column == "company_id" && key.size() > 1) continue;
+        // A year read from the document's date, which a row sent before it carried one lacks.
+        const auto it = row.find(column);
+        if (it == row.end() || it->is_null()) continue;
         text += (text.empty() ? "" : ", ") + words(column) + " \"" + shown(row[column]) + "\"";
     }
     return text;
@@ -145,7 +148,7 @@ bool StoredKeyCheck::keyHeld(const std::string& tenantId, const SyncTableInfo& t
     for (std::size_t k = 0; k < keys.size(); ++k) {
         auto stmt = db_.prepare(keyLookups_.at(table.name)[k]);
         stmt.bind(1, tenantId).bind(2, std::string());
-        if (StoredKeyColumns::bindKey(stmt, 3, keys[k], row) && stmt.step()) return true;
+        if (StoredKeyColumns::bindKey(stmt, 3, keys[k], row, table.name) && stmt.step()) return true;
     }
     return false;
 }
@@ -162,7 +165,7 @@ StoredKeyCheck::KeyValues StoredKeyCheck::keyValues(const PageRow& row) const {
     const auto deleted = row.row.find("is_deleted");
     if (deleted != row.row.end() && (*deleted == 1 || *deleted == true)) return values;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (auto value = StoredKeyColumns::keyValue(keys[k], row.row)) {
+        if (auto value = StoredKeyColumns::keyValue(keys[k], row.row, row.table->name)) {
             // Only compared for equality: a text is its own characters behind a quote, which no
             // other value's JSON starts with.
             std::string text = value->is_string() ? '"' + value->get_ref<const std::string&>() : value->dump();

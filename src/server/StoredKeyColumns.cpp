@@ -1,5 +1,6 @@
 #include "server/StoredKeyColumns.h"
 
+#include "server/FinancialYearCalc.h"
 #include "server/SyncTableList.h"
 
 #include <algorithm>
@@ -23,6 +24,31 @@ Json comparable(const Json& value) {
     return value;
 }
 
+// Challans and orders are numbered afresh every financial year and are unique within the year
+// holding their date. The year is read from that date, not from the row's fy_id, so rows stored
+// before the clients kept a year on them are held to it as well.
+const char* yearDateColumn(const std::string& table) {
+    if (table == "challan") return "doc_date";
+    if (table == "order_entry") return "order_date";
+    return nullptr;
+}
+
+// The key member `column` of `row` as compared; null when it is empty.
+Json member(const std::string& column, const Json& row, const std::string& table) {
+    const char* dateColumn = column == "fy_id" ? yearDateColumn(table) : nullptr;
+    const auto it = row.find(dateColumn ? dateColumn : column);
+    if (it == row.end() || it->is_null()) return nullptr;
+    if (!dateColumn) return comparable(*it);
+    // A date outside the years the books keep lies in no year, as on the clients.
+    if (!it->is_number_integer()) return nullptr;
+    const std::int64_t date = it->get<std::int64_t>();
+    if (date < FinancialYearCalc::forStartYear(FinancialYearCalc::kFirstYear).startMs ||
+        date > FinancialYearCalc::forStartYear(FinancialYearCalc::kLastYear).endMs) {
+        return nullptr;
+    }
+    return FinancialYearCalc::containing(date).startYear;
+}
+
 }  // namespace
 
 StoredKeyColumns::StoredKeyColumns(ServerDb& db, const ClientRowCheck& layout) : db_(db), layout_(layout) {
@@ -38,20 +64,21 @@ std::string StoredKeyColumns::indexName(const std::string& table, int n) {
     return "idx_sync_rows_keycol_" + table + "_" + std::to_string(n);
 }
 
-std::optional<Json> StoredKeyColumns::keyValue(const std::vector<std::string>& key, const Json& row) {
+std::optional<Json> StoredKeyColumns::keyValue(const std::vector<std::string>& key, const Json& row,
+                                               const std::string& table) {
     if (key.size() == 1) {
-        const auto it = row.find(key.front());
-        if (it == row.end() || it->is_null()) return std::nullopt;
-        return comparable(*it);
+        Json value = member(key.front(), row, table);
+        if (value.is_null()) return std::nullopt;
+        return value;
     }
     // A key of several members is compared as one text: the members' list, written out as JSON.
     // Written member by member, which is what a JSON list of them dumps to, without building one.
     std::string text = "[";
     for (const std::string& column : key) {
-        const auto it = row.find(column);
-        if (it == row.end() || it->is_null()) return std::nullopt;
+        const Json value = member(column, row, table);
+        if (value.is_null()) return std::nullopt;
         if (text.size() > 1) text += ',';
-        text += comparable(*it).dump();
+        text += value.dump();
     }
     text += ']';
     return Json(std::move(text));
@@ -64,8 +91,9 @@ void StoredKeyColumns::bindValue(ServerStmt& stmt, int index, const Json& value)
     else stmt.bind(index, value.dump());
 }
 
-bool StoredKeyColumns::bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row) {
-    const auto value = keyValue(key, row);
+bool StoredKeyColumns::bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row,
+                               const std::string& table) {
+    const auto value = keyValue(key, row, table);
     if (value) bindValue(stmt, index, *value);
     return value.has_value();
 }
@@ -73,7 +101,7 @@ bool StoredKeyColumns::bindKey(ServerStmt& stmt, int index, const std::vector<st
 void StoredKeyColumns::bindKeys(ServerStmt& stmt, int first, const std::string& table, const Json& row) const {
     const auto& keys = layout_.uniqueKeys(table);
     for (int n = 0; n < count_; ++n) {
-        const bool bound = n < static_cast<int>(keys.size()) && bindKey(stmt, first + n, keys[n], row);
+        const bool bound = n < static_cast<int>(keys.size()) && bindKey(stmt, first + n, keys[n], row, table);
         if (!bound) stmt.bindNull(first + n);
     }
 }

@@ -27,12 +27,15 @@ public:
     // Binds `row`'s key values of `table` to `first`, `first` + 1, ... (count() values); a key
     // with an empty member is bound empty, which never equals another.
     void bindKeys(ServerStmt& stmt, int first, const std::string& table, const Json& row) const;
-    // One key's value as stored and compared; nothing when a member of it is empty.
-    static std::optional<Json> keyValue(const std::vector<std::string>& key, const Json& row);
+    // One key's value as stored and compared; nothing when a member of it is empty. The year of a
+    // row of `table` numbered afresh every financial year is the year holding its date.
+    static std::optional<Json> keyValue(const std::vector<std::string>& key, const Json& row,
+                                        const std::string& table = {});
     // Binds a value `keyValue` gave, as stored.
     static void bindValue(ServerStmt& stmt, int index, const Json& value);
     // Binds one key's value as stored; false (nothing bound) when a member of it is empty.
-    static bool bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row);
+    static bool bindKey(ServerStmt& stmt, int index, const std::vector<std::string>& key, const Json& row,
+                        const std::string& table = {});
 
     const ClientRowCheck& layout() const { return layout_; }
 

@@ -884,7 +884,7 @@ TEST_F(InvoiceEditorWidgetTest, TypingAnOrderNumberFillsTheInvoiceFromThatOrder)
     ASSERT_TRUE(waitForWorkers());
     QTest::mouseClick(editor->postButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<InvoiceScreen*>(window()->contentScreen()) != nullptr; }));
-    EXPECT_EQ(OrderRepo::getOrderByNumber("SO-7", c_.company.companyId)->status, "INVOICED");
+    EXPECT_EQ(OrderRepo::getOrderByNumber("SO-7", c_.company.companyId, Clock::now())->status, "INVOICED");
 }
 
 TEST_F(InvoiceEditorWidgetTest, PurchaseFromASupplierChecksNoStockAndAddsToIt) {

@@ -16,6 +16,95 @@
 namespace qv {
 namespace {
 
+// The challan and order tables as the program wrote them before their numbers were kept per
+// financial year: each number held once for all years.
+const char* const kChallanKeyedForAllYears = R"(CREATE TABLE challan (
+  doc_id TEXT PRIMARY KEY NOT NULL,
+  company_id TEXT NOT NULL,
+  supply_type TEXT NOT NULL, -- INWARD or OUTWARD
+  doc_number TEXT,
+  doc_date INTEGER NOT NULL,
+  party_name TEXT NOT NULL,
+  ship_party_address TEXT,
+  ship_party_pincode TEXT NOT NULL,
+  party_state TEXT NOT NULL,
+  place_of_supply TEXT NOT NULL,
+  party_gstin TEXT,
+  party_mobile TEXT,
+  purpose TEXT NOT NULL, -- JOB_WORK, TRANSFER, RETURN, APPROVAL
+  vehicle_no TEXT,
+  vehicle_type TEXT,
+  transporter_name TEXT,
+  transporter_id TEXT,
+  transport_mode INTEGER,
+  trans_doc_no TEXT,
+  trans_doc_date INTEGER,
+  distance_km INTEGER NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'OPEN', -- OPEN, RETURNED, CONVERTED, CANCELLED
+  subtotal_paise INTEGER NOT NULL,
+  discount_paise INTEGER,
+  cgst_paise INTEGER,
+  sgst_paise INTEGER,
+  igst_paise INTEGER,
+  cess_paise INTEGER,
+  taxable_amount_paise INTEGER,
+  payable_amount_paise INTEGER NOT NULL,
+  is_deleted INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  sync_version INTEGER NOT NULL DEFAULT 1,
+  device_id TEXT NOT NULL,
+  UNIQUE (company_id, doc_number),
+  FOREIGN KEY (company_id) REFERENCES company(company_id)
+))";
+const char* const kOrderKeyedForAllYears = R"(CREATE TABLE order_entry (
+  order_entry_id TEXT PRIMARY KEY NOT NULL,
+  company_id TEXT NOT NULL,
+  party_id TEXT,
+  party_name TEXT NOT NULL,
+  party_address TEXT,
+  party_gstin TEXT,
+  party_pincode TEXT NOT NULL,
+  party_state TEXT NOT NULL,
+  party_mobile TEXT NOT NULL,
+  ship_party_id TEXT,
+  ship_party_name TEXT NOT NULL,
+  ship_party_address TEXT,
+  ship_party_gstin TEXT,
+  ship_party_pincode TEXT NOT NULL,
+  ship_party_state TEXT NOT NULL,
+  ship_party_mobile TEXT NOT NULL,
+  order_num TEXT,
+  order_type TEXT CHECK (order_type IN ('SALE_ORDER', 'PURCHASE_ORDER')),
+  order_date INTEGER NOT NULL,
+  due_date INTEGER NOT NULL,
+  subtotal_paise INTEGER NOT NULL,
+  discount_paise INTEGER,
+  cgst_paise INTEGER,
+  sgst_paise INTEGER,
+  igst_paise INTEGER,
+  cess_paise INTEGER,
+  taxable_amount_paise INTEGER,
+  advance_paise INTEGER,
+  round_off_paise INTEGER,
+  grand_total_paise INTEGER NOT NULL,
+  payable_amount_paise INTEGER NOT NULL,
+  notes TEXT,
+  payment_mode TEXT,
+  status TEXT,
+  place_of_supply TEXT,
+  is_deleted INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  sync_version INTEGER NOT NULL DEFAULT 1,
+  device_id TEXT NOT NULL,
+  last_modified_by TEXT,
+  UNIQUE (company_id, order_type, order_num),
+  FOREIGN KEY (party_id) REFERENCES party(party_id),
+  FOREIGN KEY (ship_party_id) REFERENCES party(party_id),
+  FOREIGN KEY (company_id) REFERENCES company(company_id)
+))";
+
 class AppDatabaseTest : public ::testing::Test {
 protected:
     test::TestDatabase files;
@@ -84,6 +173,101 @@ TEST_F(AppDatabaseTest, LaterOpenFindsTheFileAndKeepsItsRows) {
     EXPECT_NE(logText().find("DB EXISTS: true"), std::string::npos);
     EXPECT_EQ(db.query("SELECT company_id FROM company").size(), 1u);
     EXPECT_EQ(&db, &AppDatabase::instance().database());
+}
+
+// A book kept before challans and orders were numbered within their year: every row comes through
+// the open, with the year holding its date, and the first challan and order of a new year take the
+// number that year starts at, while a number stays held once within a year.
+TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTakesANewYearsNumbers) {
+    constexpr std::int64_t kApril2025 = 1743445800000;  // 1 April 2025, 00:00 IST
+    constexpr std::int64_t kApril2026 = 1774981800000;
+    constexpr std::int64_t kApril2027 = 1806517800000;
+    constexpr std::int64_t kMay2019 = 1556994600000;  // in no year of the book
+    files.seedCompany("c1");
+    files.seedYear("fy25", "c1", kApril2025, kApril2026 - 1);
+    files.seedYear("fy26", "c1", kApril2026, kApril2027 - 1);
+    Database& before = files.db();
+    before.execute("DROP TABLE challan");
+    before.execute("DROP TABLE order_entry");
+    before.execute(kChallanKeyedForAllYears);
+    before.execute(kOrderKeyedForAllYears);
+
+    struct Row {
+        const char* id;
+        const char* number;
+        std::int64_t date;
+        const char* year;  // the year it is kept in after the open
+    };
+    const Row rows[] = {
+        {"r1", "0001", kApril2025 + 5, "fy25"},
+        {"r2", "0002", kApril2026 - 1, "fy25"},
+        {"r3", "0003", kApril2026, "fy26"},
+        {"r4", "0099", kMay2019, nullptr},
+    };
+    for (const Row& r : rows) {
+        const Json common = {{"company_id", "c1"}, {"created_at", 1}, {"updated_at", 2}, {"sync_version", 3},
+                             {"device_id", "old-machine"}, {"is_deleted", r.year == nullptr ? 1 : 0}};
+        Json challan = {{"doc_id", r.id}, {"supply_type", "OUTWARD"}, {"doc_number", std::string("DC/") + r.number},
+                        {"doc_date", r.date}, {"party_name", "Asha"}, {"ship_party_pincode", "110001"},
+                        {"party_state", "Delhi"}, {"place_of_supply", "07"}, {"purpose", "JOB_WORK"},
+                        {"subtotal_paise", 100}, {"payable_amount_paise", 100}};
+        challan.update(common);
+        before.insert("challan", challan);
+        Json order = {{"order_entry_id", r.id}, {"order_num", std::string("SO/") + r.number},
+                      {"order_type", "SALE_ORDER"}, {"order_date", r.date}, {"due_date", r.date},
+                      {"party_name", "Asha"}, {"party_pincode", "110001"}, {"party_state", "Delhi"},
+                      {"party_mobile", "98"}, {"ship_party_name", "Asha"}, {"ship_party_pincode", "110001"},
+                      {"ship_party_state", "Delhi"}, {"ship_party_mobile", "98"}, {"subtotal_paise", 100},
+                      {"grand_total_paise", 100}, {"payable_amount_paise", 100}, {"status", "DRAFT"}};
+        order.update(common);
+        before.insert("order_entry", order);
+    }
+    const auto stored = [](Database& db, const char* table, const char* id) {
+        return db.query(std::string("SELECT * FROM ") + table + " ORDER BY " + id);
+    };
+    const std::vector<Json> challansBefore = stored(before, "challan", "doc_id");
+    const std::vector<Json> ordersBefore = stored(before, "order_entry", "order_entry_id");
+    AppDatabase::instance().setPath(files.filePath());  // closes, as the old program's exit would
+
+    Database& db = files.db();
+    const std::vector<Json> challansAfter = stored(db, "challan", "doc_id");
+    const std::vector<Json> ordersAfter = stored(db, "order_entry", "order_entry_id");
+    ASSERT_EQ(challansAfter.size(), std::size(rows));
+    ASSERT_EQ(ordersAfter.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        const Json year = rows[i].year ? Json(rows[i].year) : Json(nullptr);
+        for (auto [after, was] : {std::pair{challansAfter[i], challansBefore[i]}, std::pair{ordersAfter[i], ordersBefore[i]}}) {
+            EXPECT_EQ(after["fy_id"], year);
+            after.erase("fy_id");
+            EXPECT_EQ(after, was);
+        }
+    }
+    // Copied into the new layout, not changed: nothing waits to be pushed.
+    EXPECT_EQ(db.queryOne("SELECT COUNT(*) AS n FROM sync_outbox WHERE table_name IN ('challan', 'order_entry')")
+                  ->at("n"),
+              0);
+
+    Json newYears = challansAfter[2];
+    newYears["doc_id"] = "r5";
+    newYears["doc_number"] = "DC/0001";
+    EXPECT_NO_THROW(db.insert("challan", newYears));
+    Json newOrder = ordersAfter[2];
+    newOrder["order_entry_id"] = "r5";
+    newOrder["order_num"] = "SO/0001";
+    EXPECT_NO_THROW(db.insert("order_entry", newOrder));
+    newYears["doc_id"] = "r6";
+    EXPECT_THROW(db.insert("challan", newYears), DbError);
+    newOrder["order_entry_id"] = "r6";
+    EXPECT_THROW(db.insert("order_entry", newOrder), DbError);
+
+    // Opened again, the book is left as it is: the tables are made again once.
+    AppDatabase::instance().setPath(files.filePath());
+    EXPECT_EQ(files.db().query("SELECT doc_id FROM challan").size(), 5u);
+    const std::string log = logText();
+    const std::string made = "Numbers of challan are now kept unique within each financial year";
+    ASSERT_NE(log.find(made), std::string::npos);
+    EXPECT_EQ(log.find(made), log.rfind(made));
 }
 
 TEST_F(AppDatabaseTest, OlderFilesAreUpgradedToVersionThree) {

@@ -53,6 +53,7 @@ protected:
         fields.docId = docId;
         fields.companyId = "c1";
         fields.supplyType = supplyType;
+        fields.fyId = "fy1";
         fields.docNumber = "DC/" + docId;
         fields.docDate = docDate;
         fields.partyName = "Party " + docId;
@@ -77,7 +78,8 @@ protected:
                     DocumentLines::deleteLineItems(txn, doc.docId, "DELIVERY_CHALLAN", doc.companyId);
                 }
                 DocumentLines::insertLineItems(txn, doc.docId, "DELIVERY_CHALLAN", lines);
-                StockPosting::updateStockTransaction(txn, lines, doc.supplyType, doc.companyId, doc.docNumber);
+                StockPosting::updateStockTransaction(txn, lines, doc.supplyType, doc.companyId, doc.docNumber,
+                                                     ChallanRepo::stockDate(txn, doc.fyId, doc.companyId));
             });
         });
     }
@@ -227,6 +229,71 @@ TEST_F(ChallanRepoTest, TakenBackChallansLeaveStockAndAverageAsIfNeverWritten) {
         EXPECT_EQ(stock(item), c.stockAfter);
         EXPECT_EQ(average(item), c.averageAfter);
         EXPECT_EQ(StockLedger::loadItemStocks("c1").at(item).toString(), c.stockAfter);
+    }
+}
+
+// Numbers restart every year: DC/n of last year and DC/n of this year move stock apart, and taking
+// one back, once or again, leaves the other's stock where it stands.
+TEST_F(ChallanRepoTest, ChallansOfOneNumberInTwoYearsTakeBackOnlyTheirOwnStock) {
+    constexpr std::int64_t kYearMs = 1'000'000'000;
+    files.seedYear("last", "c1", 2 * kYearMs, 3 * kYearMs - 1);
+    files.seedYear("this", "c1", 3 * kYearMs, 4 * kYearMs - 1);
+    clock.set(3 * kYearMs + 500);
+    struct Case {
+        const char* name;
+        bool lastYears;  // whether last year's challan is the one taken back, else this year's
+        int edits;       // saves with one piece before the delete
+    };
+    const Case cases[] = {
+        {"last year's deleted", true, 0},
+        {"this year's deleted", false, 0},
+        {"last year's edited twice, then deleted", true, 2},
+        {"this year's edited twice, then deleted", false, 2},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string item = "Y" + std::to_string(++index);
+        seedItem(item, 0);
+        purchase(item, "100", 50);
+        auto inYear = [&](const std::string& fy, std::int64_t date) {
+            Challan doc = challan(item + fy, date);
+            doc.fyId = fy;
+            doc.docNumber = "DC/" + item;
+            return doc;
+        };
+        const Challan last = inYear("last", 3 * kYearMs - 100);
+        const Challan current = inYear("this", 3 * kYearMs + 100);
+        save(last, {line(item, "10")});
+        save(current, {line(item, "4")});
+        EXPECT_EQ(stock(item), "86");
+
+        const Challan& target = c.lastYears ? last : current;
+        const Challan& other = c.lastYears ? current : last;
+        const std::string otherQty = c.lastYears ? "4" : "10";
+        const std::string otherLeft = c.lastYears ? "96" : "90";
+        for (int i = 0; i < c.edits; ++i) {
+            save(target, {line(item, "1")});
+            EXPECT_EQ(stock(item), c.lastYears ? "95" : "89");
+        }
+        EXPECT_EQ(ChallanRepo::deleteChallan(target.docId, "c1"), 1);
+        EXPECT_EQ(stock(item), otherLeft);
+        // Last year's reversals are dated on its last instant, within the year.
+        EXPECT_EQ(db().queryOne("SELECT COUNT(*) AS n FROM stock_transaction WHERE ref_no = ? AND doc_date >= ? "
+                                "AND doc_date < ?",
+                                {last.docNumber, 3 * kYearMs - 1'000, 3 * kYearMs})
+                      ->at("n"),
+                  c.lastYears ? 2 * c.edits + 2 : 1);
+
+        // The taken-back challan nets to nothing: saving the other again writes only its own
+        // reversal and line, and deleting it leaves just the purchase.
+        const std::size_t movements = movementCount();
+        save(other, {line(item, otherQty)});
+        EXPECT_EQ(movementCount(), movements + 2);
+        EXPECT_EQ(stock(item), otherLeft);
+        EXPECT_EQ(ChallanRepo::deleteChallan(other.docId, "c1"), 1);
+        EXPECT_EQ(stock(item), "100");
+        EXPECT_EQ(movementCount(), movements + 3);
     }
 }
 

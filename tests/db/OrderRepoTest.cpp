@@ -17,6 +17,7 @@ protected:
         fields.orderEntryId = id;
         fields.companyId = "c1";
         test::fillParties(fields, "Saved " + id);
+        fields.fyId = "fy1";
         fields.orderNum = "SO/" + id;
         fields.orderType = orderType;
         fields.orderDate = orderDate;
@@ -74,12 +75,37 @@ TEST_F(OrderRepoTest, NumberLookupIgnoresCaseAndDeletedOrdersKeepTheirNumber) {
     store(order("13", 100));
     OrderRepo::deleteOrder("13", "c1");
 
-    ASSERT_TRUE(OrderRepo::getOrderByNumber("so/12", "c1"));
-    EXPECT_EQ(OrderRepo::getOrderByNumber("so/12", "c1")->orderEntryId, "12");
-    EXPECT_FALSE(OrderRepo::getOrderByNumber("SO/13", "c1"));
-    EXPECT_FALSE(OrderRepo::getOrderByNumber("SO/12", "c2"));
-    EXPECT_TRUE(OrderRepo::checkOrderExists("SALE_ORDER", "SO/13", "c1"));
-    EXPECT_FALSE(OrderRepo::checkOrderExists("PURCHASE_ORDER", "SO/13", "c1"));
+    ASSERT_TRUE(OrderRepo::getOrderByNumber("so/12", "c1", 100));
+    EXPECT_EQ(OrderRepo::getOrderByNumber("so/12", "c1", 100)->orderEntryId, "12");
+    EXPECT_FALSE(OrderRepo::getOrderByNumber("SO/13", "c1", 100));
+    EXPECT_FALSE(OrderRepo::getOrderByNumber("SO/12", "c2", 100));
+    EXPECT_TRUE(OrderRepo::checkOrderExists("SALE_ORDER", "SO/13", "c1", "fy1"));
+    EXPECT_FALSE(OrderRepo::checkOrderExists("PURCHASE_ORDER", "SO/13", "c1", "fy1"));
+    // Numbers restart every year: last year's SO/13 leaves the number free in the next.
+    EXPECT_FALSE(OrderRepo::checkOrderExists("SALE_ORDER", "SO/13", "c1", "fy2"));
+}
+
+// Numbers restart every year: a document names the latest order of the number dated on or before
+// it, so an April invoice still takes up a March order.
+TEST_F(OrderRepoTest, NumberLookupFindsTheOrderOfTheDocumentsDate) {
+    Order last = order("last", 900'000'000);
+    Order current = order("this", 1'200'000'000);
+    current.fyId = "fy2";
+    last.orderNum = current.orderNum = "SO/0001";
+    store(last);
+    store(current);
+    struct Case {
+        std::int64_t documentDate;
+        const char* found;  // "" for none
+    };
+    for (const Case& c : std::vector<Case>{{899'999'999, ""},
+                                           {900'000'000, "last"},
+                                           {1'100'000'000, "last"},  // next year, before its own order
+                                           {1'200'000'000, "this"},
+                                           {1'900'000'000, "this"}}) {
+        const auto found = OrderRepo::getOrderByNumber("so/0001", "c1", c.documentDate);
+        EXPECT_EQ(found ? found->orderEntryId : "", c.found) << c.documentDate;
+    }
 }
 
 TEST_F(OrderRepoTest, AddMarksAndRefusesADuplicateNumber) {
@@ -105,7 +131,7 @@ TEST_F(OrderRepoTest, EditAppliesOnlyWhenTheStoredStatusMatches) {
         OrderRepo::updateOrder(txn, edited, "c1");
     });
 
-    Order stored = *OrderRepo::getOrderByNumber("SO/a", "c1");
+    Order stored = *OrderRepo::getOrderByNumber("SO/a", "c1", 500);
     EXPECT_FALSE(stored.notes);
     EXPECT_EQ(stored.shipPartyName, "Godown");
     EXPECT_EQ(stored.partyState, "Goa");

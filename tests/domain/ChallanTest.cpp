@@ -14,6 +14,7 @@ protected:
         Challan r;
         r.docId = "ch-1";
         r.companyId = "c-1";
+        r.fyId = "fy-2024";
         r.supplyType = "OUTWARD";
         r.docNumber = "DC/24/0011";
         r.docDate = 1'716'000'000'000;
@@ -56,7 +57,7 @@ TEST_F(ChallanTest, RoundTripsWithTimesAsHeldInColumnOrder) {
     const Json j = challan.toJson();
     EXPECT_EQ(test::keysOf(j),
               (std::vector<std::string>{
-                  "doc_id", "company_id", "supply_type", "doc_number", "doc_date", "party_name",
+                  "doc_id", "company_id", "fy_id", "supply_type", "doc_number", "doc_date", "party_name",
                   "ship_party_address", "ship_party_pincode", "party_state", "place_of_supply", "party_gstin",
                   "party_mobile", "purpose", "vehicle_no", "vehicle_type", "transporter_name", "transporter_id",
                   "transport_mode", "trans_doc_no", "trans_doc_date", "distance_km", "status", "subtotal_paise",

@@ -14,6 +14,7 @@ protected:
         Order r;
         r.orderEntryId = "ord-1";
         r.companyId = "c-1";
+        r.fyId = "fy-2024";
         test::fillParties(r);
         r.orderNum = "SO/24/0002";
         r.orderType = "SALE_ORDER";
@@ -46,7 +47,7 @@ protected:
 TEST_F(OrderTest, RoundTripsWithTimesAsHeldInColumnOrder) {
     const Order order = sample();
     const Json j = order.toJson();
-    std::vector<std::string> expected = {"order_entry_id", "company_id"};
+    std::vector<std::string> expected = {"order_entry_id", "company_id", "fy_id"};
     const auto& parties = test::partyKeysInColumnOrder();
     expected.insert(expected.end(), parties.begin(), parties.end());
     for (const char* k : {"order_num", "order_type", "order_date", "due_date", "subtotal_paise", "discount_paise",

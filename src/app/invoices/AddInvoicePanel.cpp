@@ -95,8 +95,8 @@ void AddInvoicePanel::lookUpOrder(const QString& text) {
     core().refNo = text.toStdString();
     if (text.isEmpty()) return;
     lookUpReference(
-        [text = text.toStdString(), company = company_, docType = state_.docType()] {
-            return InvoiceEditor::readOrder(text, company, docType);
+        [text = text.toStdString(), company = company_, docType = state_.docType(), date = core().docDate] {
+            return InvoiceEditor::readOrder(text, company, docType, date);
         },
         [this](const InvoiceEditor::OrderLookup& lookup) { state_.applyOrderLookup(lookup); }, kAddInvoiceScreenCaller);
 }

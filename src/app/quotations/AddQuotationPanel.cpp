@@ -84,7 +84,8 @@ void AddQuotationPanel::addItem() { enterItem({}, kAddQuotationScreenCaller); }
 void AddQuotationPanel::lookUpOrder(const QString& text) {
     core().refNo = text.toStdString();
     if (text.isEmpty()) return;
-    lookUpReference([text = text.toStdString(), company = company_] { return QuotationEditor::readOrder(text, company); },
+    lookUpReference([text = text.toStdString(), company = company_,
+                     date = core().docDate] { return QuotationEditor::readOrder(text, company, date); },
                     [this](const OrderReference::Lookup& lookup) { state_.applyOrderLookup(lookup); },
                     kAddQuotationScreenCaller);
 }

@@ -9,7 +9,9 @@
 #include "db/LikePattern.h"
 #include "db/stock/StockLedger.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace qv {
@@ -17,26 +19,62 @@ namespace qv {
 namespace {
 
 
+// The span [start, end] of the year `fyId`; none for a challan stored without a year, or one whose
+// year row is not here.
+std::optional<std::pair<std::int64_t, std::int64_t>> yearSpan(Txn& txn, const std::optional<std::string>& fyId,
+                                                               const std::string& companyId) {
+    if (!fyId || fyId->empty()) return std::nullopt;
+    auto row = txn.queryOne("SELECT start_date, end_date FROM financial_year WHERE fy_id = ? AND company_id = ?",
+                            {*fyId, companyId});
+    if (!row) return std::nullopt;
+    return std::make_pair(row->at("start_date").get<std::int64_t>(), row->at("end_date").get<std::int64_t>());
+}
+
+// What the stored challan wrote its movements under: its number (null when there is no such
+// challan) and the span of its year (none when it keeps no year).
+struct StoredMovements {
+    Json refNo;
+    std::optional<std::pair<std::int64_t, std::int64_t>> year;
+};
+
+StoredMovements storedMovements(Txn& txn, const std::string& docId, const std::string& companyId) {
+    auto row = txn.queryOne("SELECT doc_number, fy_id FROM challan WHERE doc_id = ? AND company_id = ?",
+                            {docId, companyId});
+    if (!row) return {Json(nullptr), std::nullopt};
+    std::optional<std::string> fyId;
+    if (row->at("fy_id").is_string()) fyId = row->at("fy_id").get<std::string>();
+    return {row->at("doc_number"), yearSpan(txn, fyId, companyId)};
+}
+
 // The movements a challan writes are tied to it only by its number and direction, and they may
-// never be changed or removed. To take a challan's effect on stock back, add for each item and
-// direction the exact opposite of what its movements still add up to; a second reversal then
-// finds a net of zero and writes nothing.
-void reverseStockMovements(Txn& txn, const std::string& companyId, const Json& refNo) {
-    if (refNo.is_null()) return;
+// never be changed or removed. Numbers restart every year, so a challan's movements are those under
+// its number dated within its year; a challan kept without a year owns every movement under its
+// number. To take a challan's effect on stock back, add for each item and direction the exact
+// opposite of what its movements still add up to, dated within the same year; a second reversal
+// then finds a net of zero and writes nothing.
+void reverseStockMovements(Txn& txn, const std::string& companyId, const StoredMovements& stored) {
+    if (stored.refNo.is_null()) return;
     struct Net {
         Decimal qty;
         std::int64_t amount = 0;
     };
+    std::string sql =
+        "SELECT item_id, doc_type, qty, unit_amount_paise FROM stock_transaction "
+        "WHERE company_id = ? AND ref_no = ? AND doc_type IN ('INWARD', 'OUTWARD')";
+    Json params = Json::array({companyId, stored.refNo});
+    if (stored.year) {
+        sql += " AND doc_date >= ? AND doc_date <= ?";
+        params.push_back(stored.year->first);
+        params.push_back(stored.year->second);
+    }
     std::map<std::pair<std::string, std::string>, Net> nets;
-    for (const Json& row : txn.query("SELECT item_id, doc_type, qty, unit_amount_paise FROM stock_transaction "
-                                     "WHERE company_id = ? AND ref_no = ? AND doc_type IN ('INWARD', 'OUTWARD') "
-                                     "ORDER BY rowid",
-                                     {companyId, refNo})) {
+    for (const Json& row : txn.query(sql + " ORDER BY rowid", params)) {
         Net& net = nets[{row.at("item_id").get<std::string>(), row.at("doc_type").get<std::string>()}];
         net.qty += Decimal::parseOrThrow(row.at("qty").get<std::string>());
         net.amount += row.at("unit_amount_paise").get<std::int64_t>();
     }
     const std::int64_t now = Clock::now();
+    const std::int64_t dated = stored.year ? std::clamp(now, stored.year->first, stored.year->second) : now;
     for (const auto& [key, net] : nets) {
         if (net.qty.isZero()) continue;
         StockLedger::Movement movement;
@@ -46,20 +84,20 @@ void reverseStockMovements(Txn& txn, const std::string& companyId, const Json& r
         movement.amountPaise = -net.amount;
         movement.unitRatePaise = Decimal::fromInt(net.amount).divide(net.qty, 0, RoundingMode::TowardZero).toInt64();
         movement.docType = key.second;
-        movement.refNo = refNo.get<std::string>();
-        movement.docDate = now;
+        movement.refNo = stored.refNo.get<std::string>();
+        movement.docDate = dated;
         movement.now = now;
         StockLedger::insertMovement(txn, movement);
     }
 }
 
-// The number under which the stored challan wrote its movements (null when there is none).
-Json storedNumber(Txn& txn, const std::string& docId, const std::string& companyId) {
-    auto row = txn.queryOne("SELECT doc_number FROM challan WHERE doc_id = ? AND company_id = ?", {docId, companyId});
-    return row ? row->at("doc_number") : Json(nullptr);
-}
-
 }  // namespace
+
+std::int64_t ChallanRepo::stockDate(Txn& txn, const std::optional<std::string>& fyId, const std::string& companyId) {
+    const std::int64_t now = Clock::now();
+    const auto year = yearSpan(txn, fyId, companyId);
+    return year ? std::clamp(now, year->first, year->second) : now;
+}
 
 std::vector<Challan> ChallanRepo::getAllByOffset(const std::string& companyId, std::int64_t page) {
     return DocumentTable::records<Challan>(AppDatabase::shared().query(
@@ -89,7 +127,7 @@ std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
 }
 
 std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId) {
-    reverseStockMovements(txn, companyId, storedNumber(txn, challan.docId, companyId));
+    reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId));
     Json values = challan.toJson();
     for (const char* kept : {"doc_id", "company_id", "created_at", "device_id", "sync_version"}) values.erase(kept);
     // This machine made the edit; the row must be pushed from here even when another created it.
@@ -102,7 +140,7 @@ std::int64_t ChallanRepo::deleteChallan(const std::string& docId, const std::str
     return DbWrite::run(companyId, [&] {
         return AppDatabase::shared().inTransaction([&](Txn& txn) -> std::int64_t {
             std::int64_t changed = DocumentTable::softDelete(txn, "challan", "doc_id", docId, companyId);
-            if (changed > 0) reverseStockMovements(txn, companyId, storedNumber(txn, docId, companyId));
+            if (changed > 0) reverseStockMovements(txn, companyId, storedMovements(txn, docId, companyId));
             return changed;
         });
     });

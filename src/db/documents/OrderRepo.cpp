@@ -29,18 +29,20 @@ std::vector<Order> OrderRepo::searchOrders(const std::string& text, const std::s
         {orderType, companyId, LikePattern::contains(text), LikePattern::contains(text), LikePattern::contains(text)}));
 }
 
-std::optional<Order> OrderRepo::getOrderByNumber(const std::string& orderNum, const std::string& companyId) {
+std::optional<Order> OrderRepo::getOrderByNumber(const std::string& orderNum, const std::string& companyId,
+                                                 std::int64_t documentDate) {
     return DocumentTable::record<Order>(AppDatabase::shared().queryOne(
-        "SELECT * FROM order_entry WHERE company_id = ? AND is_deleted = 0 AND LOWER(order_num) = LOWER(?) LIMIT 1",
-        {companyId, orderNum}));
+        "SELECT * FROM order_entry WHERE company_id = ? AND is_deleted = 0 AND LOWER(order_num) = LOWER(?) "
+        "AND order_date <= ? ORDER BY order_date DESC LIMIT 1",
+        {companyId, orderNum, documentDate}));
 }
 
 bool OrderRepo::checkOrderExists(const std::string& orderType, const std::string& orderNum,
-                                 const std::string& companyId) {
+                                 const std::string& companyId, const std::string& fyId) {
     return AppDatabase::shared()
         .queryOne("SELECT 1 AS found FROM order_entry WHERE order_num = ? AND order_type = ? AND company_id = ? "
-                  "LIMIT 1",
-                  {orderNum, orderType, companyId})
+                  "AND fy_id = ? LIMIT 1",
+                  {orderNum, orderType, companyId, fyId})
         .has_value();
 }
 
@@ -58,6 +60,8 @@ std::int64_t OrderRepo::updateOrder(Txn& txn, const Order& order, const std::str
         row, {"order_date", "due_date", "subtotal_paise", "discount_paise", "cgst_paise", "sgst_paise", "igst_paise",
               "cess_paise", "taxable_amount_paise", "advance_paise", "round_off_paise", "grand_total_paise",
               "payable_amount_paise", "notes", "payment_mode", "place_of_supply"}));
+    // A new date may lie in another year, which then holds the number.
+    if (order.fyId) values["fy_id"] = *order.fyId;
     values.update(DocumentTable::editStamp());
     return DocumentTable::setRaisingVersion(txn, "order_entry", values,
                                             "order_entry_id = ? AND company_id = ? AND status = ?",

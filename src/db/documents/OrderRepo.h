@@ -27,16 +27,21 @@ public:
                                            const std::optional<PageKey>& after);
     static std::vector<Order> searchOrders(const std::string& text, const std::string& orderType,
                                            const std::string& companyId);
-    // A live order whose number equals the given one, ignoring case.
-    static std::optional<Order> getOrderByNumber(const std::string& orderNum, const std::string& companyId);
-    // Whether an order of the type carries the number, deleted orders included.
+    // The live order whose number equals the given one, ignoring case, that a document dated
+    // `documentDate` names: numbers restart every year, so the latest of that number dated on or
+    // before the document (an April invoice may take up a March order).
+    static std::optional<Order> getOrderByNumber(const std::string& orderNum, const std::string& companyId,
+                                                 std::int64_t documentDate);
+    // Whether an order of the type carries the number in the year `fyId`, deleted orders included:
+    // numbers restart every year.
     static bool checkOrderExists(const std::string& orderType, const std::string& orderNum,
-                                 const std::string& companyId);
+                                 const std::string& companyId, const std::string& fyId);
 
     // Inserts the order and marks its company; returns the new row's number.
     static std::int64_t addOrder(Txn& txn, const Order& order);
-    // Rewrites the editable columns of the row whose stored status is the record's status; any
-    // other row stays as it is. Returns the rows changed (0 once the status moved on). The caller marks.
+    // Rewrites the editable columns (and the year, when the record carries one) of the row whose
+    // stored status is the record's status; any other row stays as it is. Returns the rows changed
+    // (0 once the status moved on). The caller marks.
     static std::int64_t updateOrder(Txn& txn, const Order& order, const std::string& companyId);
     // The live order's stored status ("" when the row holds none); none when there is no such order.
     static std::optional<std::string> statusOf(Txn& txn, const std::string& orderEntryId,

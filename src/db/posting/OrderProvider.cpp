@@ -60,7 +60,9 @@ void OrderProvider::reserveAdjustmentNumber(VoucherNumbers& numbers, std::int64_
                                             const std::string& invoiceType, const Invoice& invoice) {
     if (adjustedPaise(availableAdvancePaise, invoiceType, invoice) <= 0) return;
     PostingLegs::advanceAccount(numbers.companyId(), invoiceType == TT(TT::sale).code());
-    numbers.reserve(TT::advanceAdjusted, Clock::now());
+    // Numbered in the year the voucher is written in, the invoice's: a late invoice of last year
+    // takes last year's next number, never one of the year it is posted in.
+    numbers.reserve(TT::advanceAdjusted, invoice.docDate);
 }
 
 void OrderProvider::reserveReversalNumber(VoucherNumbers& numbers, const Order& order) {

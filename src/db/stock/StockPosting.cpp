@@ -46,7 +46,7 @@ Decimal baseQuantity(const LineItem& line, const Item& item) {
 
 std::int64_t StockPosting::updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines,
                                                   const std::string& docType, const std::string& companyId,
-                                                  const std::string& reference) {
+                                                  const std::string& reference, std::optional<std::int64_t> dated) {
     const auto kind = movementKindOf(docType);
     if (!kind) return 0;
     std::int64_t written = 0;
@@ -69,7 +69,7 @@ std::int64_t StockPosting::updateStockTransaction(Txn& txn, const std::vector<Li
                                               .amountPaise = amount,
                                               .docType = docType,
                                               .refNo = reference,
-                                              .docDate = now,
+                                              .docDate = dated.value_or(now),
                                               .now = now});
             written += amount;
         }

@@ -32,7 +32,8 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
                 ChallanRepo::insert(txn, record);
             }
             DocumentLines::insertLineItems(txn, record.docId, ChallanSaving::kDocType, draft.lines);
-            StockPosting::updateStockTransaction(txn, draft.lines, record.supplyType, companyId, record.docNumber);
+            StockPosting::updateStockTransaction(txn, draft.lines, record.supplyType, companyId, record.docNumber,
+                                                 ChallanRepo::stockDate(txn, record.fyId, companyId));
         });
     });
 }
@@ -51,7 +52,7 @@ SaveResult ChallanSaving::run(const ChallanDraft& draft) {
                 MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType);
             record.docNumber = *result.issuedNumber;
         }
-        ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
+        record.fyId = ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
         persistChallan(draft, record);
         result.outcome.success = "challan successfully saved";
         result.outcome.next = EditorOutcome::Next::BackToList;

@@ -11,12 +11,13 @@
 namespace qv {
 
 OrderReference::Lookup OrderReference::read(const std::string& text, const Company& company,
-                                            const std::string& partyType, const char* caller) {
+                                            const std::string& partyType, std::int64_t documentDate,
+                                            const char* caller) {
     Lookup lookup;
     lookup.text = std::string(TextUtil::trim(text));
     if (lookup.text.empty()) return lookup;
     try {
-        auto order = OrderRepo::getOrderByNumber(lookup.text, company.companyId);
+        auto order = OrderRepo::getOrderByNumber(lookup.text, company.companyId, documentDate);
         if (!order) return lookup;
         lookup.party = PartyRepo::getCustomerById(order->partyId.value_or(""), partyType, company.companyId);
         lookup.lines = DocumentLines::getLineItems(order->orderEntryId, order->orderType, company.companyId);

@@ -5,6 +5,7 @@
 #include "domain/Order.h"
 #include "domain/Party.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,11 @@ public:
         std::vector<LineItem> lines{};
     };
 
-    // On a worker: the company's order of that number with its party of `partyType` and its lines.
-    // A failed read is logged under `caller` as finding nothing.
+    // On a worker: the company's order of that number named by a document dated `documentDate`
+    // (see OrderRepo::getOrderByNumber) with its party of `partyType` and its lines. A failed read
+    // is logged under `caller` as finding nothing.
     static Lookup read(const std::string& text, const Company& company, const std::string& partyType,
-                       const char* caller);
+                       std::int64_t documentDate, const char* caller);
     // Only while the reference still holds the text looked up and an order was found: the order's
     // parties, its place of supply and tax side (an out-of-state order stays out of state) and its
     // lines retaxed for that side. True when the document took the order; a number that names no

@@ -96,9 +96,9 @@ EditorOutcome InvoiceEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
 }
 
 InvoiceEditor::OrderLookup InvoiceEditor::readOrder(const std::string& text, const Company& company,
-                                                    const std::string& docType) {
+                                                    const std::string& docType, std::int64_t docDate) {
     const std::string type = docType == TransactionType::purchase ? "Supplier" : "Customer";
-    return OrderReference::read(text, company, type, kInvoiceEditorCaller);
+    return OrderReference::read(text, company, type, docDate, kInvoiceEditorCaller);
 }
 
 void InvoiceEditor::applyOrderLookup(const OrderLookup& lookup) {

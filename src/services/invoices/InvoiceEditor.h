@@ -82,8 +82,9 @@ public:
     EditorOutcome addOrUpdateItem(const ConfirmQuestion& confirm);
 
     // ---- order reference
+    // The order an invoice dated `docDate` names by `text` (see OrderReference::read).
     static OrderLookup readOrder(const std::string& text, const Company& company,
-                                 const std::string& docType);
+                                 const std::string& docType, std::int64_t docDate);
     // Takes the order's parties, advance and lines, only while the reference still holds the
     // text looked up; a number that names no order leaves everything as it is.
     void applyOrderLookup(const OrderLookup& lookup);

@@ -77,10 +77,10 @@ void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const s
 
 InvoicePosting::OrderCheck InvoicePosting::validateOrder(const std::string& reference,
                                                          const std::string& companyId,
-                                                         const std::string& docType) {
+                                                         const std::string& docType, std::int64_t invoiceDate) {
     OrderCheck check;
     if (reference.empty()) return check;
-    auto order = OrderRepo::getOrderByNumber(reference, companyId);
+    auto order = OrderRepo::getOrderByNumber(reference, companyId, invoiceDate);
     if (!order) {
         check.error = "No order found for reference " + reference;
         return check;
@@ -111,7 +111,7 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
             return result;
         }
         const std::string reference(TextUtil::trim(record.referenceNo.value_or("")));
-        OrderCheck order = validateOrder(reference, draft.companyId, draft.docType);
+        OrderCheck order = validateOrder(reference, draft.companyId, draft.docType, record.docDate);
         if (!order.error.empty()) {
             result.outcome.error = order.error;
             return result;

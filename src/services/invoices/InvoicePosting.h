@@ -28,7 +28,7 @@ public:
         std::string error;
     };
     static OrderCheck validateOrder(const std::string& reference, const std::string& companyId,
-                                    const std::string& docType);
+                                    const std::string& docType, std::int64_t invoiceDate);
 };
 
 }  // namespace qv

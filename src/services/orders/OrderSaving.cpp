@@ -55,11 +55,13 @@ SaveResult OrderSaving::run(const OrderDraft& draft) {
     SaveResult result;
     try {
         Order record = draft.record;
-        const std::string fyId = ReportRepo::getOpenFinancialYear(record.companyId);
+        // The year holding the order's date keeps its number and its advance's voucher.
+        const std::string fyId = ReportRepo::validateOpenFinancialYear(record.companyId, record.orderDate);
+        record.fyId = fyId;
         VoucherNumbers numbers(record.companyId);
         if (!draft.stored) {
             if (!record.orderNum.empty() && OrderRepo::checkOrderExists(record.orderType, record.orderNum,
-                                                                        record.companyId)) {
+                                                                        record.companyId, fyId)) {
                 result.outcome.error = "Order #" + record.orderNum + " already exists";
                 return result;
             }

@@ -78,8 +78,9 @@ EditorOutcome QuotationEditor::addOrUpdateItem() {
     return ItemEntryFlow::run(core_, {}, {}, kQuotationEditorCaller);
 }
 
-OrderReference::Lookup QuotationEditor::readOrder(const std::string& text, const Company& company) {
-    OrderReference::Lookup lookup = OrderReference::read(text, company, "Customer", kQuotationEditorCaller);
+OrderReference::Lookup QuotationEditor::readOrder(const std::string& text, const Company& company,
+                                                  std::int64_t docDate) {
+    OrderReference::Lookup lookup = OrderReference::read(text, company, "Customer", docDate, kQuotationEditorCaller);
     if (lookup.order && !lookup.party) {
         AppLogger::i("Ref lookup failed: the order's party is no customer", kQuotationEditorCaller);
         return OrderReference::Lookup{lookup.text, std::nullopt, std::nullopt, {}};

@@ -11,6 +11,7 @@
 #include "services/documents/SaveResult.h"
 #include "services/quotations/QuotationDraft.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -65,7 +66,7 @@ public:
 
     // ---- the order a proforma refers to
     // Only an order whose party is a stored customer can be copied (never a purchase order).
-    static OrderReference::Lookup readOrder(const std::string& text, const Company& company);
+    static OrderReference::Lookup readOrder(const std::string& text, const Company& company, std::int64_t docDate);
     void applyOrderLookup(const OrderReference::Lookup& lookup) { OrderReference::apply(core_, lookup); }
 
     // ---- saving

@@ -448,10 +448,10 @@ TEST_F(InvoiceEditorTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
     ASSERT_TRUE(enter(typed, pens, "2").done);
     const auto entered = typed.core().lines;
     typed.core().refNo = "SO-40";
-    typed.applyOrderLookup(InvoiceEditor::readOrder("SO-40", company, "PURCHASE"));
+    typed.applyOrderLookup(InvoiceEditor::readOrder("SO-40", company, "PURCHASE", typed.core().docDate));
     EXPECT_EQ(typed.core().lines, entered);
     db().execute("UPDATE order_entry SET party_id = ?", Json::array({supplier.partyId}));
-    const auto found = InvoiceEditor::readOrder("SO-1", company, "PURCHASE");
+    const auto found = InvoiceEditor::readOrder("SO-1", company, "PURCHASE", typed.core().docDate);
     ASSERT_TRUE(found.order);
     typed.core().refNo = "SO-12";
     typed.applyOrderLookup(found);
@@ -481,7 +481,7 @@ TEST_F(InvoiceEditorTest, AnInvoiceFromAnOrderTakesTheOrdersPlaceOfSupply) {
     state.core().bindBillParty(customer);
     ASSERT_FALSE(state.core().isInterState());
     state.core().refNo = "SO-7";
-    state.applyOrderLookup(InvoiceEditor::readOrder("SO-7", company, "SALE"));
+    state.applyOrderLookup(InvoiceEditor::readOrder("SO-7", company, "SALE", state.core().docDate));
     EXPECT_TRUE(state.core().isInterState());
     EXPECT_EQ(state.core().placeOfSupply(), "24");
     ASSERT_EQ(state.core().lines.size(), 1u);

@@ -144,12 +144,12 @@ TEST_F(QuotationEditorTest, AProformaCopiesASaleOrderOnly) {
     enter(state, "1");
     for (const char* text : {"SO-", "PO-7"}) {
         state.core().refNo = text;
-        state.applyOrderLookup(QuotationEditor::readOrder(text, company));
+        state.applyOrderLookup(QuotationEditor::readOrder(text, company, state.core().docDate));
         EXPECT_EQ(state.core().parties().bill().name, "Asha Traders") << text;
         EXPECT_EQ(state.core().lines.size(), 1u) << text;
     }
     state.core().refNo = "so-7";
-    state.applyOrderLookup(QuotationEditor::readOrder("so-7", company));
+    state.applyOrderLookup(QuotationEditor::readOrder("so-7", company, state.core().docDate));
     EXPECT_EQ(state.core().parties().bill().name, "Surat Mills");
     EXPECT_EQ(state.core().placeOfSupply().value_or(""), "24");
     EXPECT_TRUE(state.core().isInterState());

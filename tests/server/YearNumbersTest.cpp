@@ -1,0 +1,293 @@
+#include "../services/SyncTestSupport.h"
+#include "base/Uuid.h"
+#include "db/DbError.h"
+#include "db/DbWrite.h"
+#include "db/ledger/AccountCacheService.h"
+#include "db/masters/PartyRepo.h"
+#include "db/numbering/MiscApi.h"
+#include "db/numbering/VoucherNumbers.h"
+#include "db/posting/OrderProvider.h"
+#include "db/reports/ReportRepo.h"
+#include "db/stock/StockBooking.h"
+#include "domain/Invoice.h"
+#include "domain/Item.h"
+#include "domain/Party.h"
+#include "server/ServerApp.h"
+#include "services/challans/ChallanSaving.h"
+#include "services/clients/HttpMiscApi.h"
+#include "services/clients/LoginApi.h"
+#include "services/clients/ServerEndpoint.h"
+#include "services/clients/SignupApi.h"
+#include "services/invoices/InvoicePosting.h"
+#include "services/orders/OrderSaving.h"
+#include "services/sync/SyncService.h"
+#include "support/RunningClock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace qv::test {
+namespace {
+
+constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+constexpr std::int64_t kApril2026 = 1774981800000;           // 1 April 2026, 00:00 IST
+constexpr std::int64_t kMarch10 = 1773081000000 + 11 * 3600000;  // 10 March 2026, 11:00 IST
+constexpr std::int64_t kMarch25 = 1774377000000;             // 25 March 2026
+constexpr std::int64_t kApril2 = kApril2026 + kDayMs;
+
+// One machine and the stand-in server across 1 April 2026: signed up on 10 March, when the company
+// keeps 2025-26 and, open ahead of it, 2026-27. Numbers come from the server, which starts each
+// year's numbers again at 1.
+class YearNumbersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock_.emplace(kMarch10);
+        serverPath_ = std::filesystem::path(::testing::TempDir()) / ("year-numbers-" + Uuid::randomV4() + ".db");
+        ServerAppOptions options;
+        options.store.dbPath = serverPath_.string();
+        options.store.testMode = true;
+        options.store.passwordIterations = 1000;
+        server_ = std::make_unique<ServerApp>(options);
+        ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(server_->start()));
+        MiscApi::install(&HttpMiscApi::instance());
+        machine_.use();
+        SignupApi::instance().signUpAccount("meera@example.com", "9100000021", "Owner Meera", kPassword);
+        const LoginResponse login = LoginApi::instance().loginOnline(machine_.deviceId(), kPassword, "meera@example.com");
+        companyId_ = login.companies.at(0)["company_id"];
+        StorageService::applyLogin(login, login.user["tenant_id"], companyId_);
+        AccountCacheService::instance().load(companyId_);
+        lastYear_ = ReportRepo::validateOpenFinancialYear(companyId_, kMarch10);
+        nextYear_ = ReportRepo::validateOpenFinancialYear(companyId_, kApril2);
+        customer_ = addCustomer();
+        item_ = addItem();
+    }
+    void TearDown() override {
+        SyncService::waitForBackgroundDownloads();
+        MiscApi::install(nullptr);
+        server_.reset();
+        for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem"}) {
+            std::filesystem::remove(serverPath_.string() + suffix);
+        }
+    }
+
+    void setClock(std::int64_t ms) {
+        clock_.reset();
+        clock_.emplace(ms);
+    }
+
+    Party addCustomer() {
+        Party fields;
+        fields.companyId = companyId_;
+        fields.partyName = "Harsh Stores";
+        fields.partyType = "Customer";
+        fields.mobile = "9811100000";
+        fields.billingState = fields.shippingState = "Delhi";
+        fields.billingPincode = fields.shippingPincode = std::string("110005");
+        return PartyRepo::insertCustomer(Party::create(fields), lastYear_, "");
+    }
+
+    Item addItem() {
+        Item fields;
+        fields.companyId = companyId_;
+        fields.itemName = "Pens";
+        fields.itemType = "Product";
+        fields.itemCode = "PEN";
+        fields.baseUnit = std::string("Piece");
+        fields.salePrice = 10000;
+        fields.purchasePrice = 6000;
+        fields.gstCategory = "GST_18";
+        fields.gstRate = 1800;
+        const Item item = Item::create(fields);
+        StockBooking::insertNewItem(item);
+        return item;
+    }
+
+    std::vector<LineItem> lines() const {
+        LineItem line;
+        line.companyId = companyId_;
+        line.itemId = item_.itemId;
+        line.itemName = item_.itemName;
+        line.itemCode = item_.itemCode;
+        line.quantity = Decimal::fromInt(1);
+        line.unit = "Piece";
+        line.unitPricePaise = line.subtotalPaise = line.taxableAmountPaise = line.lineTotalPaise = 10000;
+        line.discountType = "AMOUNT";
+        line.gstCategory = "NON_GST";
+        return {LineItem::create(line)};
+    }
+
+    Challan challanOn(std::int64_t date) const {
+        Challan fields;
+        fields.docId = Uuid::v4();
+        fields.companyId = companyId_;
+        fields.supplyType = "INWARD";
+        fields.docDate = date;
+        fields.partyName = customer_.partyName;
+        fields.partyMobile = customer_.mobile;
+        fields.partyState = "Delhi";
+        fields.shipPartyPincode = "110005";
+        fields.placeOfSupply = "07";
+        fields.purpose = "JOB_WORK";
+        fields.subtotalPaise = fields.taxableAmountPaise = 10000;
+        fields.payableAmountPaise = 10000;
+        fields.createdAt = fields.updatedAt = Clock::now();
+        fields.deviceId = machine_.deviceId();
+        return Challan::create(fields);
+    }
+
+    Order orderOn(std::int64_t date) const {
+        Order fields;
+        fields.orderEntryId = Uuid::v4();
+        fields.companyId = companyId_;
+        fields.partyId = customer_.partyId;
+        fields.partyName = fields.shipPartyName = customer_.partyName;
+        fields.partyMobile = fields.shipPartyMobile = customer_.mobile;
+        fields.partyState = fields.shipPartyState = "Delhi";
+        fields.partyPincode = fields.shipPartyPincode = "110005";
+        fields.orderType = "SALE_ORDER";
+        fields.orderDate = fields.dueDate = date;
+        fields.subtotalPaise = fields.taxableAmountPaise = 10000;
+        fields.grandTotalPaise = fields.payableAmountPaise = 10000;
+        fields.status = "DRAFT";
+        fields.createdAt = fields.updatedAt = Clock::now();
+        fields.deviceId = machine_.deviceId();
+        return Order::create(fields);
+    }
+
+    // The challan editor's save; the number the challan is stored under, or the failure.
+    std::string saveChallan(std::int64_t date) {
+        const SaveResult saved = ChallanSaving::run(ChallanDraft{challanOn(date), lines(), false, "DC"});
+        if (!saved.outcome.done) return saved.outcome.error;
+        return *saved.issuedNumber;
+    }
+
+    std::string saveOrder(std::int64_t date) {
+        const SaveResult saved =
+            OrderSaving::run(OrderDraft{orderOn(date), lines(), std::nullopt, "SO", *customer_.accountId});
+        if (!saved.outcome.done) return saved.outcome.error;
+        return *saved.issuedNumber;
+    }
+
+    std::int64_t count(const std::string& sql, const Json& params = Json::array()) {
+        return machine_.db().queryOne(sql, params)->begin()->get<std::int64_t>();
+    }
+
+    // Applies the party's advance to a sale invoice dated `invoiceDate`, as posting the invoice does.
+    void adjustAdvance(const std::string& invoiceNumber, std::int64_t invoiceDate, std::int64_t paise) {
+        Invoice invoice;
+        invoice.docDate = invoiceDate;
+        invoice.payableAmountPaise = paise;
+        const std::string fyId = ReportRepo::validateOpenFinancialYear(companyId_, invoiceDate);
+        VoucherNumbers numbers(companyId_);
+        OrderProvider::reserveAdjustmentNumber(numbers, paise, "SALE", invoice);
+        DbWrite::run(companyId_, [&] {
+            machine_.db().inTransaction([&](Txn& txn) {
+                OrderProvider().adjustAdvanceOnInvoice(paise, companyId_, invoiceNumber, "SALE", fyId, invoice,
+                                                       *customer_.accountId, numbers, txn);
+            });
+        });
+    }
+
+    static constexpr const char* kPassword = "secret12@";
+    SyncMachine machine_{"DEV-YEARS"};
+    std::string companyId_;
+    std::string lastYear_;
+    std::string nextYear_;
+    Party customer_;
+    Item item_;
+
+private:
+    std::optional<RunningClock> clock_;
+    std::filesystem::path serverPath_;
+    std::unique_ptr<ServerApp> server_;
+};
+
+// The first challan and order of a new year take the number the server starts the year at, and are
+// stored beside last year's of the same number; within one year a number is still held once, on
+// the machine and on the server, even by a row a machine stored before it kept a year on its rows.
+TEST_F(YearNumbersTest, ChallansAndOrdersTakeEachYearsNumbersAndAYearHoldsANumberOnce) {
+    struct Case {
+        const char* what;
+        bool challan;
+        std::int64_t date;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"a challan of March", true, kMarch10, "DC/0001"},
+        {"the first challan of April", true, kApril2, "DC/0001"},
+        {"the next challan of April", true, kApril2, "DC/0002"},
+        {"a late challan of March", true, kMarch25, "DC/0002"},
+        {"an order of March", false, kMarch10, "SO/0001"},
+        {"the first order of April", false, kApril2, "SO/0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.challan ? saveChallan(c.date) : saveOrder(c.date), c.number);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM challan WHERE doc_number = 'DC/0001' AND fy_id IN (?, ?)",
+                    Json::array({lastYear_, nextYear_})),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM order_entry WHERE order_num = 'SO/0001' AND fy_id IN (?, ?)",
+                    Json::array({lastYear_, nextYear_})),
+              2);
+    // An invoice names the latest order of the number on or before its date: a late March invoice
+    // last year's order, an April one this year's.
+    for (const auto& [invoiceDate, orderDate] : {std::pair{kMarch25, kMarch10}, std::pair{kApril2 + kDayMs, kApril2}}) {
+        const InvoicePosting::OrderCheck check = InvoicePosting::validateOrder("SO/0001", companyId_, "SALE", invoiceDate);
+        ASSERT_TRUE(check.order) << check.error;
+        EXPECT_EQ(check.order->orderDate, orderDate);
+    }
+
+    // A number taken in a year is refused to another document of that year.
+    Challan again = challanOn(kApril2);
+    again.fyId = nextYear_;
+    again.docNumber = "DC/0001";
+    EXPECT_THROW(machine_.db().insert("challan", again.toJson()), DbError);
+    Order orderAgain = orderOn(kMarch10);
+    orderAgain.fyId = lastYear_;
+    orderAgain.orderNum = "SO/0001";
+    EXPECT_THROW(machine_.db().insert("order_entry", orderAgain.toJson()), DbError);
+
+    // The server takes both years' documents of one number.
+    SyncService().sync(companyId_);
+    SyncService::waitForBackgroundDownloads();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+
+    // A row with no year on it, as a machine that kept none sends, is held to the year of its date:
+    // April's DC/0001 is taken on the server.
+    Challan unkept = challanOn(kApril2 + kDayMs);
+    unkept.docNumber = "DC/0001";
+    machine_.db().insert("challan", unkept.toJson());
+    SyncService().sync(companyId_);
+    SyncService::waitForBackgroundDownloads();
+    const auto refused = machine_.db().queryOne("SELECT row_id, reason FROM sync_outbox_refused");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->at("row_id"), unkept.docId);
+    EXPECT_NE(refused->at("reason").get<std::string>().find("doc number \"DC/0001\""), std::string::npos)
+        << refused->at("reason");
+}
+
+// An advance applied by a late invoice of last year is numbered in last year, the year its voucher
+// is written in, whatever day it is posted.
+TEST_F(YearNumbersTest, AnAdvanceAppliedByALateInvoiceTakesTheNumberOfTheInvoicesYear) {
+    adjustAdvance("INV/0001", kMarch10, 200000);
+    setClock(kApril2 + 5 * 3600000);
+    adjustAdvance("INV/0002", kMarch25, 100000);
+
+    const std::vector<Json> vouchers = machine_.db().query(
+        "SELECT voucher_no, fy_id, transaction_date, invoice_ref_no FROM transactions"
+        " WHERE company_id = ? AND transaction_type = 'ADVANCE_ADJUSTED' ORDER BY transaction_date",
+        Json::array({companyId_}));
+    ASSERT_EQ(vouchers.size(), 2u);
+    EXPECT_EQ(vouchers[0], (Json{{"voucher_no", "ADV-A/0001"}, {"fy_id", lastYear_}, {"transaction_date", kMarch10},
+                                 {"invoice_ref_no", "INV/0001"}}));
+    EXPECT_EQ(vouchers[1], (Json{{"voucher_no", "ADV-A/0002"}, {"fy_id", lastYear_}, {"transaction_date", kMarch25},
+                                 {"invoice_ref_no", "INV/0002"}}));
+}
+
+}  // namespace
+}  // namespace qv::test
