@@ -20,6 +20,12 @@ struct SummarySchema {
     static std::string afterTrigger(const std::string& name, const std::string& event, const std::string& body) {
         return "CREATE TRIGGER " + name + " AFTER " + event + " BEGIN " + body + " END";
     }
+
+    // The local day ("YYYY-MM-DD") of a date column in milliseconds, as the summaries key their
+    // days; an out-of-range date still gets a key rather than failing the write.
+    static std::string dayKeyOf(const std::string& dateColumn) {
+        return "IFNULL(date(" + dateColumn + " / 1000.0, 'unixepoch', 'localtime'), '')";
+    }
 };
 
 }  // namespace qv

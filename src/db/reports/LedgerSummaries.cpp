@@ -86,7 +86,7 @@ std::string voucherChange(const std::string& row, const std::string& sign) {
 std::string invoiceChange(const std::string& row, const std::string& sign) {
     return "INSERT INTO invoice_day_total (company_id, fy_id, doc_type, day, total_paise, invoices, first_date,"
            " last_date) SELECT " + row + ".company_id, " + row + ".fy_id, IFNULL(" + row + ".doc_type, ''), " +
-           LedgerSummaries::dayKeyOf(row + ".doc_date") + ", " + sign + " * " + row + ".payable_amount_paise, " +
+           SummarySchema::dayKeyOf(row + ".doc_date") + ", " + sign + " * " + row + ".payable_amount_paise, " +
            sign + ", " + row + ".doc_date, " + row + ".doc_date WHERE " + row + ".is_deleted = 0"
            " ON CONFLICT (company_id, fy_id, doc_type, day) DO UPDATE SET"
            " total_paise = total_paise + excluded.total_paise, invoices = invoices + excluded.invoices,"
@@ -137,7 +137,7 @@ void fill(Txn& txn) {
         " WHERE t.is_deleted = 0 AND l.is_deleted = 0 GROUP BY 1, 2, 3, 4");
     txn.execute(
         "INSERT INTO invoice_day_total (company_id, fy_id, doc_type, day, total_paise, invoices, first_date,"
-        " last_date) SELECT company_id, fy_id, IFNULL(doc_type, ''), " + LedgerSummaries::dayKeyOf("doc_date") +
+        " last_date) SELECT company_id, fy_id, IFNULL(doc_type, ''), " + SummarySchema::dayKeyOf("doc_date") +
         ", SUM(payable_amount_paise), COUNT(*), MIN(doc_date), MAX(doc_date) FROM invoice WHERE is_deleted = 0"
         " GROUP BY 1, 2, 3, 4");
     for (const SummarySchema& schema : dependents) {
@@ -208,11 +208,6 @@ void createAll(Txn& txn) {
 }
 
 }  // namespace
-
-std::string LedgerSummaries::dayKeyOf(const std::string& dateColumn) {
-    // Dates are milliseconds; an out-of-range date still gets a key rather than failing the write.
-    return "IFNULL(date(" + dateColumn + " / 1000.0, 'unixepoch', 'localtime'), '')";
-}
 
 void LedgerSummaries::install(Database& db) {
     // An INSERT OR REPLACE removes the old row first; only with this setting do the removal's

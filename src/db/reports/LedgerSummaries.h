@@ -25,9 +25,6 @@ public:
     // triggers, and fills the tables from the books when they are new or of an older layout.
     static void install(Database& db);
 
-    // The local day key of an invoice date column, as the triggers compute it.
-    static std::string dayKeyOf(const std::string& dateColumn);
-
     // Empties the summaries and fills them again from the full aggregates (what a new file gets).
     static void rebuild(Database& db);
 };

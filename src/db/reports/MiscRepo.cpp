@@ -4,7 +4,7 @@
 #include "base/LocalTime.h"
 #include "db/AppDatabase.h"
 #include "db/LikePattern.h"
-#include "db/reports/LedgerSummaries.h"
+#include "db/SummarySchema.h"
 #include "db/reports/ReportRepo.h"
 #include "domain/CheckedMoney.h"
 #include "db/years/YearsToDate.h"
@@ -122,7 +122,7 @@ void addInvoiceTotals(const std::string& docType, const std::string& companyId, 
         const std::vector<Json> invoices = db().query(
             "SELECT doc_date, SUM(payable_amount_paise) AS total FROM invoice"
             " WHERE company_id = ? AND fy_id = ? AND doc_type = ? AND is_deleted = 0 AND doc_date BETWEEN ? AND ?"
-            " AND " + LedgerSummaries::dayKeyOf("doc_date") + " = ? GROUP BY doc_date",
+            " AND " + SummarySchema::dayKeyOf("doc_date") + " = ? GROUP BY doc_date",
             {companyId, fyId, docType, std::max(first, window.start), std::min(last, window.end), day.at("day")});
         for (const Json& row : invoices) {
             std::int64_t& bucket = pick(buckets[finder.startOf(row.at("doc_date").get<std::int64_t>())]);

@@ -1,6 +1,6 @@
 #include "db/returns/LateCreditNotes.h"
 
-#include "db/reports/LedgerSummaries.h"
+#include "db/SummarySchema.h"
 #include "db/returns/TaxMonthTotals.h"
 #include "db/years/InvoiceReference.h"
 
@@ -33,7 +33,7 @@ std::string judge(const std::string& row, const std::string& from, const std::st
            TaxMonthTotals::monthKeySql(row + ".doc_date") + figures + " FROM " + from + "invoice r WHERE r.doc_id = " +
            InvoiceReference::idSql(row + ".company_id", row + ".fy_id", row + ".reference_no", "'SALE'") + " AND " +
            row + ".is_deleted = 0 AND " + row + ".status = 'POSTED' AND +" + row + ".base_doc_type = 'SALE' AND +" +
-           row + ".doc_type = 'CREDIT_NOTE' AND " + LedgerSummaries::dayKeyOf(row + ".doc_date") +
+           row + ".doc_type = 'CREDIT_NOTE' AND " + SummarySchema::dayKeyOf(row + ".doc_date") +
            " >= " + closingDay("r.doc_date") + among + ";";
 }
 
