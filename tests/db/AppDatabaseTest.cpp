@@ -4,6 +4,7 @@
 #include "db/AppSchema.h"
 #include "db/DbError.h"
 #include "db/WalCheckpointer.h"
+#include "OldBookTables.h"
 #include "TestDatabase.h"
 #include "support/LogStartsOver.h"
 
@@ -15,95 +16,6 @@
 
 namespace qv {
 namespace {
-
-// The challan and order tables as the program wrote them before their numbers were kept per
-// financial year: each number held once for all years.
-const char* const kChallanKeyedForAllYears = R"(CREATE TABLE challan (
-  doc_id TEXT PRIMARY KEY NOT NULL,
-  company_id TEXT NOT NULL,
-  supply_type TEXT NOT NULL, -- INWARD or OUTWARD
-  doc_number TEXT,
-  doc_date INTEGER NOT NULL,
-  party_name TEXT NOT NULL,
-  ship_party_address TEXT,
-  ship_party_pincode TEXT NOT NULL,
-  party_state TEXT NOT NULL,
-  place_of_supply TEXT NOT NULL,
-  party_gstin TEXT,
-  party_mobile TEXT,
-  purpose TEXT NOT NULL, -- JOB_WORK, TRANSFER, RETURN, APPROVAL
-  vehicle_no TEXT,
-  vehicle_type TEXT,
-  transporter_name TEXT,
-  transporter_id TEXT,
-  transport_mode INTEGER,
-  trans_doc_no TEXT,
-  trans_doc_date INTEGER,
-  distance_km INTEGER NOT NULL DEFAULT 0,
-  status TEXT NOT NULL DEFAULT 'OPEN', -- OPEN, RETURNED, CONVERTED, CANCELLED
-  subtotal_paise INTEGER NOT NULL,
-  discount_paise INTEGER,
-  cgst_paise INTEGER,
-  sgst_paise INTEGER,
-  igst_paise INTEGER,
-  cess_paise INTEGER,
-  taxable_amount_paise INTEGER,
-  payable_amount_paise INTEGER NOT NULL,
-  is_deleted INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL,
-  sync_version INTEGER NOT NULL DEFAULT 1,
-  device_id TEXT NOT NULL,
-  UNIQUE (company_id, doc_number),
-  FOREIGN KEY (company_id) REFERENCES company(company_id)
-))";
-const char* const kOrderKeyedForAllYears = R"(CREATE TABLE order_entry (
-  order_entry_id TEXT PRIMARY KEY NOT NULL,
-  company_id TEXT NOT NULL,
-  party_id TEXT,
-  party_name TEXT NOT NULL,
-  party_address TEXT,
-  party_gstin TEXT,
-  party_pincode TEXT NOT NULL,
-  party_state TEXT NOT NULL,
-  party_mobile TEXT NOT NULL,
-  ship_party_id TEXT,
-  ship_party_name TEXT NOT NULL,
-  ship_party_address TEXT,
-  ship_party_gstin TEXT,
-  ship_party_pincode TEXT NOT NULL,
-  ship_party_state TEXT NOT NULL,
-  ship_party_mobile TEXT NOT NULL,
-  order_num TEXT,
-  order_type TEXT CHECK (order_type IN ('SALE_ORDER', 'PURCHASE_ORDER')),
-  order_date INTEGER NOT NULL,
-  due_date INTEGER NOT NULL,
-  subtotal_paise INTEGER NOT NULL,
-  discount_paise INTEGER,
-  cgst_paise INTEGER,
-  sgst_paise INTEGER,
-  igst_paise INTEGER,
-  cess_paise INTEGER,
-  taxable_amount_paise INTEGER,
-  advance_paise INTEGER,
-  round_off_paise INTEGER,
-  grand_total_paise INTEGER NOT NULL,
-  payable_amount_paise INTEGER NOT NULL,
-  notes TEXT,
-  payment_mode TEXT,
-  status TEXT,
-  place_of_supply TEXT,
-  is_deleted INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL,
-  sync_version INTEGER NOT NULL DEFAULT 1,
-  device_id TEXT NOT NULL,
-  last_modified_by TEXT,
-  UNIQUE (company_id, order_type, order_num),
-  FOREIGN KEY (party_id) REFERENCES party(party_id),
-  FOREIGN KEY (ship_party_id) REFERENCES party(party_id),
-  FOREIGN KEY (company_id) REFERENCES company(company_id)
-))";
 
 class AppDatabaseTest : public ::testing::Test {
 protected:
@@ -189,8 +101,8 @@ TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTake
     Database& before = files.db();
     before.execute("DROP TABLE challan");
     before.execute("DROP TABLE order_entry");
-    before.execute(kChallanKeyedForAllYears);
-    before.execute(kOrderKeyedForAllYears);
+    before.execute(test::kChallanKeyedForAllYears);
+    before.execute(test::kOrderKeyedForAllYears);
 
     struct Row {
         const char* id;

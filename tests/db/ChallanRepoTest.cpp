@@ -1,7 +1,9 @@
 #include "db/documents/ChallanRepo.h"
 
 #include "DocRepoTestSupport.h"
+#include "OldBookTables.h"
 #include "base/AppError.h"
+#include "db/AppDatabase.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -294,6 +298,107 @@ TEST_F(ChallanRepoTest, ChallansOfOneNumberInTwoYearsTakeBackOnlyTheirOwnStock) 
         EXPECT_EQ(ChallanRepo::deleteChallan(other.docId, "c1"), 1);
         EXPECT_EQ(stock(item), "100");
         EXPECT_EQ(movementCount(), movements + 3);
+    }
+}
+
+// A book kept before numbers restarted every year dated a challan's movements when it was saved:
+// DC/n of 25 March, saved on 6 April, moved its stock on 6 April. Carried over, it keeps its own
+// stock apart from this year's DC/n, whether that one was saved here or pulled from another
+// machine, through edits and deletes of either.
+TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumberKeepTheirOwnStock) {
+    constexpr std::int64_t kDay = 86'400'000;
+    constexpr std::int64_t kApril2025 = 1743445800000;  // 1 April 2025, 00:00 IST
+    constexpr std::int64_t kApril2026 = 1774981800000;
+    constexpr std::int64_t kApril2027 = 1806517800000;
+    files.seedYear("fy25", "c1", kApril2025, kApril2026 - 1);
+    files.seedYear("fy26", "c1", kApril2026, kApril2027 - 1);
+    enum class Act { StoreThisYears, EditThisYears, DeleteThisYears, EditBackDated, DeleteBackDated };
+    struct Step {
+        Act act;
+        const char* qty;
+        const char* stock;  // of 100 bought, 2 sent out by the back-dated challan as carried over
+    };
+    struct Case {
+        const char* name;
+        const char* number;
+        bool pulled;  // this year's challan came from another machine, its movements ahead of it
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"this year's edited, then deleted", "0004", false,
+         {{Act::StoreThisYears, "1", "97"}, {Act::EditThisYears, "4", "94"}, {Act::DeleteThisYears, "", "98"}}},
+        {"this year's pulled, then deleted", "0005", true,
+         {{Act::StoreThisYears, "1", "97"}, {Act::DeleteThisYears, "", "98"}}},
+        {"the back-dated edited, then deleted", "0006", false,
+         {{Act::EditBackDated, "1", "99"}, {Act::DeleteBackDated, "", "100"}}},
+        {"each in turn, this year's pulled", "0007", true,
+         {{Act::EditBackDated, "1", "99"},
+          {Act::StoreThisYears, "1", "98"},
+          {Act::EditThisYears, "4", "95"},
+          {Act::EditBackDated, "5", "91"},
+          {Act::DeleteThisYears, "", "95"},
+          {Act::DeleteBackDated, "", "100"}}},
+    };
+    const auto numbered = [&](const Case& c, const std::string& fy, std::int64_t date) {
+        Challan doc = challan(std::string(c.number) + "-" + fy, date);
+        doc.fyId = fy;
+        doc.docNumber = std::string("DC/") + c.number;
+        doc.createdAt = doc.updatedAt = date;
+        return doc;
+    };
+    // Dated 25 March; stored, as the program before kept it, on 6 April.
+    const auto backDated = [&](const Case& c) {
+        Challan doc = numbered(c, "fy25", kApril2026 - 7 * kDay);
+        doc.createdAt = doc.updatedAt = kApril2026 + 5 * kDay;
+        return doc;
+    };
+    // Dated and stored on 1 May; the steps come a day apart after that.
+    const auto thisYears = [&](const Case& c) { return numbered(c, "fy26", kApril2026 + 30 * kDay); };
+    const auto item = [](const Case& c) { return std::string("K") + c.number; };
+
+    db().execute("DROP TABLE challan");
+    db().execute(test::kChallanKeyedForAllYears);
+    clock.set(kApril2026 + 5 * kDay);
+    for (const Case& c : cases) {
+        seedItem(item(c), 50);
+        purchase(item(c), "100", 50);
+        Json old = backDated(c).toJson();
+        old.erase("fy_id");
+        db().insert("challan", old);
+        db().inTransaction([&](Txn& txn) {
+            StockPosting::updateStockTransaction(txn, {line(item(c), "2")}, "OUTWARD", "c1", old["doc_number"]);
+        });
+    }
+    AppDatabase::instance().setPath(files.filePath());  // opened by this program
+    ASSERT_EQ(column("challan", "doc_id", "0004-fy25", "fy_id"), "fy25");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string k = item(c);
+        const auto store = [&](const std::string& qty) {
+            const Challan doc = thisYears(c);
+            if (!c.pulled) return save(doc, {line(k, qty)});
+            db().inTransaction([&](Txn& txn) {
+                StockPosting::updateStockTransaction(txn, {line(k, qty)}, "OUTWARD", "c1", doc.docNumber, doc.docDate);
+            });
+            Json row = doc.toJson();
+            row["device_id"] = "other";
+            db().insert("challan", row);
+        };
+        clock.set(kApril2026 + 30 * kDay);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            const Step& step = c.steps[i];
+            switch (step.act) {
+                case Act::StoreThisYears: store(step.qty); break;
+                case Act::EditThisYears: save(thisYears(c), {line(k, step.qty)}); break;
+                case Act::DeleteThisYears: ChallanRepo::deleteChallan(thisYears(c).docId, "c1"); break;
+                case Act::EditBackDated: save(backDated(c), {line(k, step.qty)}); break;
+                case Act::DeleteBackDated: ChallanRepo::deleteChallan(backDated(c).docId, "c1"); break;
+            }
+            EXPECT_EQ(stock(k), step.stock);
+            clock.set(clock.nowMs() + kDay);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "db/DbWrite.h"
 #include "db/documents/DocumentTable.h"
 #include "db/LikePattern.h"
+#include "db/stock/ChallanMovements.h"
 #include "db/stock/StockLedger.h"
 
 #include <algorithm>
@@ -30,9 +31,10 @@ std::optional<std::pair<std::int64_t, std::int64_t>> yearSpan(Txn& txn, const st
     return std::make_pair(row->at("start_date").get<std::int64_t>(), row->at("end_date").get<std::int64_t>());
 }
 
-// What the stored challan wrote its movements under: its number (null when there is no such
-// challan) and the span of its year (none when it keeps no year).
+// The stored challan whose movements are taken back: its id, its number (null when there is no
+// such challan) and the span of its year (none when it keeps no year).
 struct StoredMovements {
+    std::string docId;
     Json refNo;
     std::optional<std::pair<std::int64_t, std::int64_t>> year;
 };
@@ -40,35 +42,23 @@ struct StoredMovements {
 StoredMovements storedMovements(Txn& txn, const std::string& docId, const std::string& companyId) {
     auto row = txn.queryOne("SELECT doc_number, fy_id FROM challan WHERE doc_id = ? AND company_id = ?",
                             {docId, companyId});
-    if (!row) return {Json(nullptr), std::nullopt};
+    if (!row) return {docId, Json(nullptr), std::nullopt};
     std::optional<std::string> fyId;
     if (row->at("fy_id").is_string()) fyId = row->at("fy_id").get<std::string>();
-    return {row->at("doc_number"), yearSpan(txn, fyId, companyId)};
+    return {docId, row->at("doc_number"), yearSpan(txn, fyId, companyId)};
 }
 
-// The movements a challan writes are tied to it only by its number and direction, and they may
-// never be changed or removed. Numbers restart every year, so a challan's movements are those under
-// its number dated within its year; a challan kept without a year owns every movement under its
-// number. To take a challan's effect on stock back, add for each item and direction the exact
-// opposite of what its movements still add up to, dated within the same year; a second reversal
-// then finds a net of zero and writes nothing.
+// The movements a challan writes may never be changed or removed. To take a challan's effect on
+// stock back, add for each item and direction the exact opposite of what its own movements still
+// add up to, dated within its year; a second reversal then finds a net of zero and writes nothing.
 void reverseStockMovements(Txn& txn, const std::string& companyId, const StoredMovements& stored) {
-    if (stored.refNo.is_null()) return;
+    if (!stored.refNo.is_string()) return;
     struct Net {
         Decimal qty;
         std::int64_t amount = 0;
     };
-    std::string sql =
-        "SELECT item_id, doc_type, qty, unit_amount_paise FROM stock_transaction "
-        "WHERE company_id = ? AND ref_no = ? AND doc_type IN ('INWARD', 'OUTWARD')";
-    Json params = Json::array({companyId, stored.refNo});
-    if (stored.year) {
-        sql += " AND doc_date >= ? AND doc_date <= ?";
-        params.push_back(stored.year->first);
-        params.push_back(stored.year->second);
-    }
     std::map<std::pair<std::string, std::string>, Net> nets;
-    for (const Json& row : txn.query(sql + " ORDER BY rowid", params)) {
+    for (const Json& row : ChallanMovements::of(txn, companyId, stored.docId, stored.refNo.get<std::string>())) {
         Net& net = nets[{row.at("item_id").get<std::string>(), row.at("doc_type").get<std::string>()}];
         net.qty += Decimal::parseOrThrow(row.at("qty").get<std::string>());
         net.amount += row.at("unit_amount_paise").get<std::int64_t>();

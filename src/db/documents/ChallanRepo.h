@@ -35,8 +35,7 @@ public:
     // movements of the new lines. Returns the rows changed. The caller marks.
     static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId);
     // The date a challan of the year `fyId` gives its stock movements: now, held within that year,
-    // where the challan's number finds them again (numbers restart every year). Now when it has no
-    // year.
+    // the year its number belongs to (numbers restart every year). Now when it has no year.
     static std::int64_t stockDate(Txn& txn, const std::optional<std::string>& fyId, const std::string& companyId);
     // Soft delete together with the reversal of its stock movements; marks the company. Returns
     // the rows changed (0 or 1).
