@@ -31,13 +31,14 @@ bool keyedWithoutYear(DbSession& session, const DatedTable& table) {
     return !columns.empty() && !has(columns, "fy_id");
 }
 
-// The year whose span holds the row's date; a live year before a deleted one, and on the instant
-// one year ends and the next starts, the next.
+// The live year whose span holds the row's date, and on the instant one year ends and the next
+// starts, the next. A deleted year may still overlap the live ones; it never takes a row, so a
+// row that only such a year holds keeps an empty year.
 std::string yearOfRow(DbSession& session, const DatedTable& table) {
     if (session.columnsOf("financial_year").empty()) return "NULL";
     return std::string("(SELECT y.fy_id FROM financial_year y WHERE y.company_id = o.company_id") +
-           " AND y.start_date <= o." + table.dateColumn + " AND y.end_date >= o." + table.dateColumn +
-           " ORDER BY y.is_deleted, y.start_date DESC LIMIT 1)";
+           " AND y.is_deleted = 0 AND y.start_date <= o." + table.dateColumn + " AND y.end_date >= o." +
+           table.dateColumn + " ORDER BY y.start_date DESC LIMIT 1)";
 }
 
 void rebuild(Txn& txn, const DatedTable& table) {

@@ -88,16 +88,21 @@ TEST_F(AppDatabaseTest, LaterOpenFindsTheFileAndKeepsItsRows) {
 }
 
 // A book kept before challans and orders were numbered within their year: every row comes through
-// the open, with the year holding its date, and the first challan and order of a new year take the
-// number that year starts at, while a number stays held once within a year.
+// the open, with the live year holding its date (never a deleted year overlapping it), and the
+// first challan and order of a new year take the number that year starts at, while a number stays
+// held once within a year.
 TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTakesANewYearsNumbers) {
     constexpr std::int64_t kApril2025 = 1743445800000;  // 1 April 2025, 00:00 IST
     constexpr std::int64_t kApril2026 = 1774981800000;
     constexpr std::int64_t kApril2027 = 1806517800000;
     constexpr std::int64_t kMay2019 = 1556994600000;  // in no year of the book
+    constexpr std::int64_t kDay = 86'400'000;
+    constexpr std::int64_t kJanuary2027 = kApril2027 - 90 * kDay;
     files.seedCompany("c1");
     files.seedYear("fy25", "c1", kApril2025, kApril2026 - 1);
     files.seedYear("fy26", "c1", kApril2026, kApril2027 - 1);
+    // A calendar year begun by mistake and deleted, over the end of fy26 and past it.
+    files.seedYear("gone", "c1", kJanuary2027, kJanuary2027 + 365 * kDay - 1, "OPEN", 1);
     Database& before = files.db();
     before.execute("DROP TABLE challan");
     before.execute("DROP TABLE order_entry");
@@ -115,6 +120,8 @@ TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTake
         {"r2", "0002", kApril2026 - 1, "fy25"},
         {"r3", "0003", kApril2026, "fy26"},
         {"r4", "0099", kMay2019, nullptr},
+        {"r5", "0005", kJanuary2027 + 31 * kDay, "fy26"},
+        {"r6", "0006", kApril2027 + 61 * kDay, nullptr},  // held by the deleted year only
     };
     for (const Row& r : rows) {
         const Json common = {{"company_id", "c1"}, {"created_at", 1}, {"updated_at", 2}, {"sync_version", 3},
@@ -161,21 +168,21 @@ TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTake
               0);
 
     Json newYears = challansAfter[2];
-    newYears["doc_id"] = "r5";
+    newYears["doc_id"] = "r7";
     newYears["doc_number"] = "DC/0001";
     EXPECT_NO_THROW(db.insert("challan", newYears));
     Json newOrder = ordersAfter[2];
-    newOrder["order_entry_id"] = "r5";
+    newOrder["order_entry_id"] = "r7";
     newOrder["order_num"] = "SO/0001";
     EXPECT_NO_THROW(db.insert("order_entry", newOrder));
-    newYears["doc_id"] = "r6";
+    newYears["doc_id"] = "r8";
     EXPECT_THROW(db.insert("challan", newYears), DbError);
-    newOrder["order_entry_id"] = "r6";
+    newOrder["order_entry_id"] = "r8";
     EXPECT_THROW(db.insert("order_entry", newOrder), DbError);
 
     // Opened again, the book is left as it is: the tables are made again once.
     AppDatabase::instance().setPath(files.filePath());
-    EXPECT_EQ(files.db().query("SELECT doc_id FROM challan").size(), 5u);
+    EXPECT_EQ(files.db().query("SELECT doc_id FROM challan").size(), std::size(rows) + 1);
     const std::string log = logText();
     const std::string made = "Numbers of challan are now kept unique within each financial year";
     ASSERT_NE(log.find(made), std::string::npos);
