@@ -32,7 +32,8 @@ std::vector<Claimant> claimantsOf(DbSession& session, const std::string& company
              Json::array({companyId, refNo}))) {
         Claimant claimant{row.at("doc_id").get<std::string>(), integerOr(row, "created_at", 0), std::nullopt};
         if (row.at("start_date").is_number_integer() && row.at("end_date").is_number_integer()) {
-            claimant.year = std::make_pair(row.at("start_date").get<std::int64_t>(), row.at("end_date").get<std::int64_t>());
+            claimant.year =
+                std::make_pair(row.at("start_date").get<std::int64_t>(), row.at("end_date").get<std::int64_t>());
         }
         claimants.push_back(std::move(claimant));
     }
