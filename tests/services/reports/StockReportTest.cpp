@@ -49,7 +49,6 @@ protected:
 };
 
 TEST_F(StockReportTest, EditedAndDeletedChallansNetOutSoEveryRowAddsUpOnScreenAndInTheExport) {
-    setConfig("item_allow_negative_stock", "true");
     using History = std::function<void(const Item&)>;
     struct Case {
         const char* item;
