@@ -536,11 +536,15 @@ TEST_F(InvoiceEditorWidgetTest, PostingBooksTheVoucherStockAndOutstandingAndTheL
     EXPECT_EQ(StockLedger::getAvailableStock(pen_.itemId, c_.company.companyId), Decimal::parseOrThrow("88"));
     EXPECT_EQ(PartyRepo::getPartyBalance(surat_.partyId, c_.fyId, c_.company.companyId), 1832);
 
-    // The list finds it by its number and by the party's name.
+    // The list finds it by its number and by the party's name. Each search starts from the list
+    // shown without one, so the result waited for is that of the search typed: the list changes
+    // to a search result only when one has come back, and both searches find the same card.
     auto* list = qobject_cast<InvoiceScreen*>(window()->contentScreen());
     ASSERT_TRUE(waitUntil([list] { return !list->pane()->loading() && waitForWorkers(); }));
     const QString title = QStringLiteral("Surat Mills (%1)").arg(QString::fromStdString(number));
     for (const QString& search : {QString::fromStdString(number), QStringLiteral("surat m")}) {
+        typeInto(list->pane()->searchField(), QString());
+        ASSERT_TRUE(waitUntil([list] { return !list->pane()->searching(); }, 3000)) << search.toStdString();
         typeInto(list->pane()->searchField(), search);
         ASSERT_TRUE(waitUntil([&] {
             if (!list->pane()->searching() || !waitForWorkers()) return false;
@@ -551,7 +555,9 @@ TEST_F(InvoiceEditorWidgetTest, PostingBooksTheVoucherStockAndOutstandingAndTheL
     screenshot(window(), QStringLiteral("InvoiceEditor-posted-list"));
 
     // Opened from the list it can only be looked at: its number, preview and print, nothing to change.
-    for (QAction* action : static_cast<DocumentCard*>(list->pane()->cards().front())->menu()->actions())
+    const QList<QWidget*> found = list->pane()->cards();
+    ASSERT_EQ(found.size(), 1);
+    for (QAction* action : static_cast<DocumentCard*>(found.front())->menu()->actions())
         if (action->text() == QStringLiteral("View")) action->trigger();
     AddInvoicePanel* viewer = shownEditor();
     ASSERT_NE(viewer, nullptr);

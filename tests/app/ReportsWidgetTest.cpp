@@ -16,6 +16,7 @@
 #include "db/statements/DayBounds.h"
 #include "services/reports/ReportCatalog.h"
 #include "services/returns/PythonReader.h"
+#include "services/workbooks/XlsxReader.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -199,6 +200,16 @@ TEST_F(ReportsWidgetTest, TheSalesRegisterPagesFiltersAndExportsEveryRowOrTheFil
     const QStringList written = QDir(folder.path()).entryList(QDir::Files);
     ASSERT_EQ(written.size(), 2) << written.join(',').toStdString();
     EXPECT_TRUE(written[0].startsWith("Sales_Register_This_Financial_Year_"));
+    // The workbook holds the rows the filter shows, in their order, and no other.
+    const QStringList books = QDir(folder.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    ASSERT_EQ(books.size(), 1);
+    const WorkbookRows sheet = XlsxReader::readFirstSheetOfFile(folder.filePath(books[0]).toStdString());
+    ASSERT_EQ(sheet.size(), shown.size() + 1) << "a header and the filtered rows";
+    EXPECT_EQ(sheet[0][2], "Doc type");
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(sheet[i + 1][0], shown[i]["docNumber"]) << i;
+        EXPECT_EQ(sheet[i + 1][2], "CREDIT_NOTE") << i;
+    }
 
     // An export into a folder that does not exist says why and writes nothing.
     pane()->exportTo(false, folder.filePath("missing"));

@@ -33,7 +33,9 @@ std::string textOr(const Json& value, const std::string& fallback = {}) {
 }
 
 // Adds one group of equal movements (same item, kind and quantity text) to the item's totals.
-// Quantity texts that do not read count as 0.
+// Quantity texts that do not read count as 0. Inward and outward are net of the opposite movements
+// a challan saved again or deleted writes under the same kind: goods that went out and came back
+// by such a reversal moved nowhere, and closing stays opening + inward - outward + adjustment.
 void addGroup(const Json& group, ItemStock& stock) {
     const Decimal qty = Decimal::parse(textOr(group.at("qty"))).value_or(Decimal{}) *
                         Decimal::fromInt(group.at("movements").get<std::int64_t>());
@@ -41,7 +43,7 @@ void addGroup(const Json& group, ItemStock& stock) {
     if (kind == "STOCK") stock.opening += qty;
     if (kind == "STOCK_ADJ") stock.adjusted += qty;
     if (kInward.count(kind)) stock.inward += qty;
-    if (kOutward.count(kind)) stock.outward += qty.isNegative() ? -qty : qty;
+    if (kOutward.count(kind)) stock.outward -= qty;
     stock.closing += qty;
     stock.value = CheckedMoney::add(stock.value, CheckedMoney::paiseOf(group.at("amount")));
     const std::int64_t date = group.at("last_date").get<std::int64_t>();

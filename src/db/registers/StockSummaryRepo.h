@@ -16,10 +16,12 @@ class StockSummaryRepo {
 public:
     // One row per item, by item name as plain text then id: item_id, itemName, hsn, unit,
     // category, openingQty ("STOCK"), adjQty ("STOCK_ADJ", signed), purchasedQty ("PURCHASE",
-    // "CREDIT_NOTE", "INWARD"), soldQty (the size of "SALE", "DEBIT_NOTE", "OUTWARD"), closingQty
-    // (all movements), rate (the unit rate of the item's latest movement; 0 without one) and
-    // stockValue (the sum of the movements' values, paise). With a page size, at most that many
-    // items after `after` (from the first when absent); without one, every item.
+    // "CREDIT_NOTE", "INWARD"), soldQty ("SALE", "DEBIT_NOTE", "OUTWARD" as goods gone out, less
+    // what came back when a challan was saved again or deleted), closingQty (all movements), rate
+    // (the unit rate of the item's latest movement; 0 without one) and stockValue (the sum of the
+    // movements' values, paise). Closing is always opening + purchased - sold + adjusted. With a
+    // page size, at most that many items after `after` (from the first when absent); without one,
+    // every item.
     static std::vector<Json> getRows(const std::string& companyId, std::optional<int> pageSize = {},
                                      const std::optional<NamePageKey>& after = {});
 };

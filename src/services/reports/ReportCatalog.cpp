@@ -312,7 +312,8 @@ ReportDefinition balanceSheetSpec() {
         return figures;
     };
     spec.sheetName = "Balance Sheet";
-    spec.sheet.columns = {{"Section"}, {"Account"}, {"Balance"}};
+    // The sheet's lines are written by sheetLine, so its columns only give the titles.
+    spec.sheet.columns = {{"Section", ""}, {"Account", ""}, {"Balance", ""}};
     spec.sheetLine = [](const Json& row) {
         if (row.value("section", false)) return std::vector<std::string>{row.at("name").get<std::string>(), "", ""};
         return std::vector<std::string>{"", row.at("account").get<std::string>(),
