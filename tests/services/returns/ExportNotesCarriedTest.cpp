@@ -145,6 +145,23 @@ TEST(ExportNotesCarriedTest, LaterMonthsSplitAnEarlierMonthAsItsOwnReturnDid) {
           {2025, 1, 18'000, 0, 18'000, 0},
           {2025, 2, 9'000, 9'000, 0, 0}},
          36'000},
+        // The export and its note net to nothing in December: nothing to pay, nothing carried.
+        {"an export credited in full in its own month",
+         {sale(1, "96", 2024, 12, 10, "EXP/DEC"), creditNote(1, "96", "EXP/DEC", 2024, 12, 20, "CN/DEC"), january,
+          february},
+         none,
+         {{2025, 1, 18'000, 18'000, 0, 0}, {2025, 2, 9'000, 9'000, 0, 0}},
+         27'000},
+        {"a cancelled export",
+         {[] {
+              Book::Doc cancelled = sale(1, "96", 2024, 12, 10, "EXP/DEC");
+              cancelled.cancelled = 1;
+              return cancelled;
+          }(),
+          january, february},
+         none,
+         {{2025, 1, 18'000, 18'000, 0, 0}, {2025, 2, 9'000, 9'000, 0, 0}},
+         27'000},
         // Dated 30 November the note lowers November's 3.1(b) to -9,000, carried into December,
         // whose 9,000 it pays.
         {"the late note on an export dated back to 30 November",
