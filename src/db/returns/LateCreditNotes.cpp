@@ -28,9 +28,10 @@ std::string closingDay(const std::string& invoiceDate) {
 std::string judge(const std::string& row, const std::string& from, const std::string& among) {
     std::string figures;
     for (const char* head : kLateNoteHeads) figures += ", IFNULL(" + row + "." + head + "_paise, 0)";
-    return "INSERT INTO gst_late_credit_note (doc_id, company_id, fy_id, month, igst, cgst, sgst, cess) SELECT " +
-           row + ".doc_id, " + row + ".company_id, " + row + ".fy_id, " +
-           TaxMonthTotals::monthKeySql(row + ".doc_date") + figures + " FROM " + from + "invoice r WHERE r.doc_id = " +
+    return "INSERT INTO gst_late_credit_note (doc_id, company_id, fy_id, month, place_of_supply, igst, cgst, sgst,"
+           " cess) SELECT " + row + ".doc_id, " + row + ".company_id, " + row + ".fy_id, " +
+           TaxMonthTotals::monthKeySql(row + ".doc_date") + ", " + row + ".place_of_supply" + figures + " FROM " +
+           from + "invoice r WHERE r.doc_id = " +
            InvoiceReference::idSql(row + ".company_id", row + ".fy_id", row + ".reference_no", "'SALE'") + " AND " +
            row + ".is_deleted = 0 AND " + row + ".status = 'POSTED' AND +" + row + ".base_doc_type = 'SALE' AND +" +
            row + ".doc_type = 'CREDIT_NOTE' AND " + SummarySchema::dayKeyOf(row + ".doc_date") +
@@ -81,16 +82,16 @@ SummarySchema LateCreditNotes::schema() {
     SummarySchema schema;
     schema.tables = {
         "CREATE TABLE gst_late_credit_note (\n  doc_id TEXT PRIMARY KEY NOT NULL,\n  company_id TEXT NOT NULL,\n"
-        "  fy_id TEXT NOT NULL,\n  month TEXT NOT NULL,\n  igst INTEGER NOT NULL,\n  cgst INTEGER NOT NULL,\n"
-        "  sgst INTEGER NOT NULL,\n  cess INTEGER NOT NULL\n) WITHOUT ROWID"};
+        "  fy_id TEXT NOT NULL,\n  month TEXT NOT NULL,\n  place_of_supply TEXT,\n  igst INTEGER NOT NULL,\n"
+        "  cgst INTEGER NOT NULL,\n  sgst INTEGER NOT NULL,\n  cess INTEGER NOT NULL\n) WITHOUT ROWID"};
     const std::string forgetNote = "DELETE FROM gst_late_credit_note WHERE doc_id = OLD.doc_id;";
     schema.triggers = {
         SummarySchema::afterTrigger(kLateNoteTriggers[0], "INSERT ON credit_debit_note", judge("NEW", "", "")),
         SummarySchema::afterTrigger(kLateNoteTriggers[1], "DELETE ON credit_debit_note", forgetNote),
         SummarySchema::afterTrigger(kLateNoteTriggers[2],
                                     "UPDATE OF company_id, fy_id, doc_id, doc_type, base_doc_type, reference_no,"
-                                    " doc_date, status, is_deleted, igst_paise, cgst_paise, sgst_paise, cess_paise"
-                                    " ON credit_debit_note",
+                                    " doc_date, status, is_deleted, place_of_supply, igst_paise, cgst_paise, sgst_paise,"
+                                    " cess_paise ON credit_debit_note",
                                     forgetNote + judge("NEW", "", "")),
         SummarySchema::afterTrigger(kLateNoteTriggers[3], "INSERT ON invoice", judgeNotesNaming("NEW")),
         SummarySchema::afterTrigger(kLateNoteTriggers[4], "DELETE ON invoice", judgeNotesNaming("OLD")),

@@ -21,9 +21,11 @@ std::string exportSign(const std::string& table, const std::string& row) {
            ".doc_type WHEN 'CREDIT_NOTE' THEN -1 ELSE 1 END)";
 }
 
+std::string suppliedAbroad(const std::string& row) { return row + ".place_of_supply = '96'"; }
+
 // The exports a return reads.
 std::string countedExport(const std::string& table, const std::string& row) {
-    return row + ".is_deleted = 0 AND " + row + ".status = 'POSTED' AND " + row + ".place_of_supply = '96' AND " +
+    return row + ".is_deleted = 0 AND " + row + ".status = 'POSTED' AND " + suppliedAbroad(row) + " AND " +
            exportSign(table, row) + " <> 0";
 }
 
@@ -67,6 +69,16 @@ void exportTriggersOn(const std::string& table, const std::string& prefix, std::
         prefix + "_update", updated, exportChange(table, "OLD", "-1") + exportChange(table, "NEW", "1")));
 }
 
+// A credit note issued too late to lower tax (`row` is NEW or OLD of `gst_late_credit_note`) gives
+// its tax back to its month with `sign` when it is on an export, as it does to the month's whole
+// output tax: otherwise a later month would read the export's tax as lowered while the month's
+// tax is not, and the other supplies as raised by as much.
+std::string lateNoteGivenBack(const std::string& row, const std::string& sign) {
+    std::string figures = row + ".company_id, " + row + ".fy_id, " + row + ".month";
+    for (const char* head : kExportHeads) figures += ", " + sign + " * " + row + "." + head;
+    return insertExports() + figures + " WHERE " + suppliedAbroad(row) + addToExportTotals();
+}
+
 std::string fillExportsFrom(const std::string& table) {
     return insertExports() + exportFigures(table, "d", "1", true) + " FROM " + table + " d WHERE " + countedExport(table, "d") +
            " GROUP BY 1, 2, 3" + addToExportTotals();
@@ -82,6 +94,11 @@ SummarySchema ZeroRatedMonthTotals::schema() {
     schema.tables = {table + "  PRIMARY KEY (company_id, fy_id, month)\n) WITHOUT ROWID"};
     exportTriggersOn("invoice", "gst_zero_rated_invoice", schema.triggers);
     exportTriggersOn("credit_debit_note", "gst_zero_rated_note", schema.triggers);
+    // The late notes are judged, cleared and filled with the month totals, before these.
+    schema.triggers.push_back(SummarySchema::afterTrigger("gst_zero_rated_late_given_back",
+                                                          "INSERT ON gst_late_credit_note", lateNoteGivenBack("NEW", "1")));
+    schema.triggers.push_back(SummarySchema::afterTrigger("gst_zero_rated_late_taken_again",
+                                                          "DELETE ON gst_late_credit_note", lateNoteGivenBack("OLD", "-1")));
     schema.clear = {"DELETE FROM gst_month_zero_rated"};
     schema.fill = {fillExportsFrom("invoice"), fillExportsFrom("credit_debit_note")};
     for (const char* prefix : {"gst_zero_rated_invoice", "gst_zero_rated_note"}) {
@@ -89,6 +106,8 @@ SummarySchema ZeroRatedMonthTotals::schema() {
             schema.objects.push_back({"TRIGGER", std::string(prefix) + event});
         }
     }
+    schema.objects.push_back({"TRIGGER", "gst_zero_rated_late_given_back"});
+    schema.objects.push_back({"TRIGGER", "gst_zero_rated_late_taken_again"});
     schema.objects.push_back({"TABLE", "gst_month_zero_rated"});
     return schema;
 }

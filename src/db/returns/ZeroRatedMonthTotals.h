@@ -10,7 +10,8 @@
 namespace qv {
 
 // The output tax of one local month's exports (place of supply "96"): the posted export sales
-// (not cancelled) and the notes on them, each note with the sign its party's ledger gives it.
+// (not cancelled) and the notes on them, each note with the sign its party's ledger gives it; a
+// credit note issued after its invoice's time limit counts for nothing, as in `TaxMonthTotals`.
 // Order of the heads: IGST, CGST, SGST, cess.
 struct ZeroRatedMonthTotal {
     std::string month;  // "yyyy-MM"

@@ -182,16 +182,15 @@ struct FiledFigures {
     }
 };
 
-// The month asks the tax its table 3.1 shows. Cash is paid on a head only when no credit that
-// could pay it is left, and it is the least the law allows with the credit the month had (its
-// own and what earlier months left) and that tax less the negative liability earlier months
-// left; `tax` is the month's tax as its documents net (a head possibly below zero).
-void expectLawfulSetOff(const Gstr3BResult& summary, const TaxHeads& tax) {
+// The month asks `shown`, the tax its table 3.1 shows as the documents net it. Cash is paid on a
+// head only when no credit that could pay it is left, and it is the least the law allows with
+// the credit the month had (its own and what earlier months left) and that tax less the negative
+// liability earlier months left; `tax` is the month's tax as its documents net (a head possibly
+// below zero).
+void expectLawfulSetOff(const Gstr3BResult& summary, const TaxHeads& tax, const TaxHeads& shown) {
     const auto positive = [](std::int64_t value) { return std::max<std::int64_t>(value, 0); };
     TaxHeads credit = summary.creditBroughtForward;
     credit += summary.netItc;
-    TaxHeads shown = TaxHeads::of(summary.taxableOutward);
-    shown += TaxHeads::of(summary.zeroRatedOutward);
     EXPECT_EQ(summary.taxPayable, shown);
     EXPECT_EQ(summary.cashPayable.total(),
               test::LeastLawfulCash::of(shown - summary.negativeLiabilityBroughtForward, credit));
@@ -303,6 +302,34 @@ void returnMoreThanSold(Books& books, const ReturnPeriod& month) {
     }
 }
 
+// The negative liability statement kept from the documents, head by head: what a month's rows
+// of 3.1 net below zero is added, and the month's tax on the head (what its rows show, and what
+// returns beyond the head's credit make tax) takes from it first.
+class NegativeLiabilityStatement {
+public:
+    const TaxHeads& balance() const { return balance_; }
+
+    // Enters a month whose rows (a) and (b) net `taxable` and `zeroRated` with `credit` to pay
+    // them; returns what the month used.
+    TaxHeads enter(const TaxHeads& taxable, const TaxHeads& zeroRated, const TaxHeads& credit) {
+        return {enter(balance_.igst, taxable.igst, zeroRated.igst, credit.igst),
+                enter(balance_.cgst, taxable.cgst, zeroRated.cgst, credit.cgst),
+                enter(balance_.sgst, taxable.sgst, zeroRated.sgst, credit.sgst),
+                enter(balance_.cess, taxable.cess, zeroRated.cess, credit.cess)};
+    }
+
+private:
+    TaxHeads balance_;
+
+    static std::int64_t positive(std::int64_t value) { return std::max<std::int64_t>(value, 0); }
+    // One head: `owed` is its balance.
+    static std::int64_t enter(std::int64_t& owed, std::int64_t taxable, std::int64_t zeroRated, std::int64_t credit) {
+        const std::int64_t used = std::min(owed, positive(taxable) + positive(zeroRated) + positive(-credit));
+        owed += positive(-taxable) + positive(-zeroRated) - used;
+        return used;
+    }
+};
+
 class ReturnsTieOutTest : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
@@ -317,6 +344,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     // The credit and negative liability each month leaves are the next one's; the books begin
     // in April.
     CarriedForward carried;
+    NegativeLiabilityStatement owed;
     int monthsCarrying = 0, monthsOwingLess = 0;
     for (int index = 0; index < 12; ++index) {
         const ReturnPeriod month = books.month(index);
@@ -340,6 +368,19 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(hsn.igst, tables.igst);
         EXPECT_EQ(hsn.cess, tables.cess);
 
+        // Section 6 asks what 3.1 shows as the documents net it, less the negative liability the
+        // statement kept from them lets the month use.
+        const auto [taxableNet, zeroRatedNet] = outwardNetOf(outward);
+        TaxHeads shown = TaxHeads::of(filed(taxableNet));
+        shown += TaxHeads::of(filed(zeroRatedNet));
+        TaxHeads credit = carried.credit;
+        credit += summary.netItc;
+        EXPECT_EQ(summary.negativeLiabilityBroughtForward, owed.balance());
+        const TaxHeads liabilityUsed = owed.enter(TaxHeads::of(taxableNet), TaxHeads::of(zeroRatedNet), credit);
+        EXPECT_EQ(summary.negativeLiabilityUsed, liabilityUsed);
+        EXPECT_EQ(summary.negativeLiabilityCarriedForward, owed.balance());
+        askedOfMonths += shown - liabilityUsed;
+
         // GSTR-3B computed on its own is the one made from the full returns.
         const Gstr3BResult summed = Gstr3BComputation::compute(books.company, month);
         EXPECT_EQ(summed.taxableOutward, summary.taxableOutward);
@@ -361,10 +402,9 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(nilExemptNet + nonGstNet, nil + notesOutsideTax(outward));
         EXPECT_EQ(summary.nilExempt, std::max<std::int64_t>(nilExemptNet, 0));
         EXPECT_EQ(summary.nonGst, std::max<std::int64_t>(nonGstNet, 0));
-        expectLawfulSetOff(summary, TaxHeads::of(tables));
+        expectLawfulSetOff(summary, TaxHeads::of(tables), shown);
 
         // 3.1 files the documents' net, a figure below zero as 0; the net is the ledger's.
-        const auto [taxableNet, zeroRatedNet] = outwardNetOf(outward);
         EXPECT_EQ(summary.taxableOutward, filed(taxableNet));
         EXPECT_EQ(summary.zeroRatedOutward, filed(zeroRatedNet));
         EXPECT_EQ(taxableNet.tax() + zeroRatedNet.tax(), books.movement("GST_OUTPUT", month));
@@ -393,7 +433,6 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
         EXPECT_EQ(filed.exportInvoices, books.exportsIn(month, "invoice"));
         EXPECT_EQ(filed.exportNotes, books.exportsIn(month, "credit_debit_note"));
         creditOfMonths += summary.netItc;
-        askedOfMonths += summary.taxPayable - summary.negativeLiabilityUsed;
         for (const HsnEntry& entry : outward.hsn) hsnOfMonths.add(entry);
     }
     // The books held what the tie-out is about.
@@ -411,7 +450,7 @@ TEST_P(ReturnsTieOutTest, ReturnsEqualTheLedgersAndTheYearEqualsItsMonths) {
     EXPECT_EQ(annual.partIV, askedOfMonths);
     // Nothing is carried into April, so part IV is part II's tax and what March carries out.
     TaxHeads declaredAndCarried = TaxHeads::of(annual.partII);
-    declaredAndCarried += carried.negativeLiability;
+    declaredAndCarried += owed.balance();
     EXPECT_EQ(annual.partIV, declaredAndCarried);
     EXPECT_EQ(byCodeAndUnit(annual.partVI), byCodeAndUnit(hsnOfMonths.take()));
     EXPECT_EQ(annual.partII.tax(), books.movement("GST_OUTPUT", books.year()));
@@ -817,7 +856,7 @@ TEST(ReturnsTieOutRulesTest, EachRuleOnASmallBook) {
              return std::vector<std::pair<std::int64_t, std::int64_t>>{
                  {r.taxableOutward.igst, 0}, {r.zeroRatedOutward.igst, 900'000},
                  {naming(r.problems, "Table 3.1(a) IGST nets -9000.00, shown as 0"), 1},
-                 {r.taxPayable.igst, r.taxableOutward.igst + r.zeroRatedOutward.igst}, {r.taxPayable.igst, 900'000},
+                 {r.taxPayable.total(), 900'000}, {r.taxPayable.igst, 900'000},
                  {r.cashPayable.igst, 900'000}, {r.negativeLiabilityUsed.total(), 0},
                  {r.negativeLiabilityCarriedForward.igst, 900'000}};
          }},
