@@ -20,12 +20,14 @@
 #include "app/search/ItemSearchSheet.h"
 #include "app/search/PartySearchSheet.h"
 #include "app/share/WhatsAppLauncherButton.h"
+#include "base/LocalTime.h"
 #include "db/masters/CompanyRepo.h"
 #include "db/stock/StockLedger.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -257,6 +259,55 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
     clickSave(editor);
     ASSERT_NE(shownList<ChallanScreen>(), nullptr);
     EXPECT_EQ(onlyRow("challan").at("vehicle_no"), "MH12AB1234");
+}
+
+// A saved challan moved out of the year its number belongs to is refused under the date field,
+// which takes the focus; nothing is stored, and a date of its own year then saves.
+TEST_F(ChallanQuotationWidgetTest, AChallanRedatedOutOfItsNumbersYearIsRefusedUnderTheDate) {
+    auto* editor = newChallan();
+    ASSERT_NE(editor, nullptr);
+    pickParty(editor);
+    enterLine(editor, QStringLiteral("3"));
+    clickSave(editor);
+    auto* list = shownList<ChallanScreen>();
+    ASSERT_NE(list, nullptr);
+    const Json saved = onlyRow("challan");
+    const Json year = AppDatabase::shared()
+                          .queryOne("SELECT start_date, end_date FROM financial_year WHERE company_id = ? AND "
+                                    "start_date <= ?2 AND end_date >= ?2",
+                                    Json::array({c_.company.companyId, saved.at("doc_date")}))
+                          .value();
+    const std::int64_t yearEnd = year.at("end_date").get<std::int64_t>();
+    // The next year, open on this machine whatever day the test runs.
+    AppDatabase::shared().execute(
+        "INSERT INTO financial_year (fy_id, company_id, start_date, end_date, status, created_at, updated_at, device_id)"
+        " SELECT 'fy-next', ?1, ?2, ?3, 'OPEN', 0, 0, 'test' WHERE NOT EXISTS"
+        " (SELECT 1 FROM financial_year WHERE company_id = ?1 AND start_date = ?2)",
+        Json::array({c_.company.companyId, yearEnd + 1, yearEnd + 365LL * 24 * 3600 * 1000}));
+
+    runCardEntry(list, QStringLiteral("Edit"));
+    editor = shownEditor<AddChallanPanel>();
+    ASSERT_NE(editor, nullptr);
+    auto* date = editor->findChild<QDateEdit*>(QStringLiteral("docDate"));
+    auto* error = editor->findChild<QLabel*>(QStringLiteral("docDateError"));
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(error, nullptr);
+    date->setDate(QDateTime::fromMSecsSinceEpoch(yearEnd).date().addDays(6));
+    clickSave(editor);
+    ASSERT_EQ(qobject_cast<AddChallanPanel*>(window()->contentScreen()), editor) << "the editor stays";
+    EXPECT_EQ(error->text().toStdString(),
+              "A saved document keeps the financial year of its number: choose a date from " +
+                  LocalTime::isoDate(year.at("start_date").get<std::int64_t>()) + " to " + LocalTime::isoDate(yearEnd));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(editor->window()->focusWidget(), date) << "the field takes the focus";
+    EXPECT_EQ(onlyRow("challan"), saved);
+    screenshot(window(), QStringLiteral("AddChallanPanel-date-refused"));
+
+    date->setDate(QDateTime::fromMSecsSinceEpoch(yearEnd).date());
+    EXPECT_EQ(error->text(), QString()) << "the refusal goes once another date is picked";
+    clickSave(editor);
+    ASSERT_NE(shownList<ChallanScreen>(), nullptr);
+    EXPECT_EQ(onlyRow("challan").at("doc_number"), saved.at("doc_number"));
 }
 
 // A vehicle number typed under road is out of sight once rail, air or ship is chosen: the challan is

@@ -120,6 +120,31 @@ TEST_F(BooksAsEditorsWriteTest, EverySeriesIsDatedInTheOrderOfItsNumbers) {
     EXPECT_TRUE(early.empty()) << (early.empty() ? "" : early.front().dump());
 }
 
+// Numbers restart every year, so every numbered row the editors write keeps the year holding its
+// date: the per-year key then holds the books' numbers as it holds the program's.
+TEST_F(BooksAsEditorsWriteTest, EveryNumberedRowKeepsTheYearOfItsDate) {
+    struct Table {
+        const char* name;
+        const char* number;
+        const char* date;
+    };
+    for (const Table& table : {Table{"invoice", "doc_number", "doc_date"},
+                               Table{"credit_debit_note", "doc_number", "doc_date"},
+                               Table{"order_entry", "order_num", "order_date"},
+                               Table{"transactions", "voucher_no", "transaction_date"}}) {
+        SCOPED_TRACE(table.name);
+        const std::string date = std::string("d.") + table.date;
+        const Json counts = db().queryOne(
+            std::string("SELECT COUNT(*) AS rows, COALESCE(SUM(d.fy_id IS NOT (SELECT y.fy_id FROM financial_year y") +
+                " WHERE y.company_id = d.company_id AND y.start_date <= " + date + " AND y.end_date >= " + date +
+                " ORDER BY y.start_date DESC LIMIT 1)), 0) AS astray FROM " + table.name +
+                " d WHERE d.company_id = ?",
+            Json::array({summary.companyId})).value();
+        EXPECT_GT(counts.at("rows").get<std::int64_t>(), 10);
+        EXPECT_EQ(counts.at("astray").get<std::int64_t>(), 0);
+    }
+}
+
 // Each line as the editors' engine prices it, and each header the totals of its lines.
 TEST_F(BooksAsEditorsWriteTest, LinesAndTotalsAreTheEditorsOwn) {
     std::size_t lines = 0;

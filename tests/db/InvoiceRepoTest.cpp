@@ -6,6 +6,7 @@
 #include "db/AppDatabase.h"
 #include "db/DocumentSearchIndex.h"
 #include "db/documents/DocumentSearchQuery.h"
+#include "db/years/NumberYear.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,44 @@ TEST_F(InvoiceRepoTest, DraftSaveRewritesEditableColumnsOnly) {
     EXPECT_EQ(stored.deviceId, "here");
     EXPECT_EQ(column("invoice", "doc_id", "a", "updated_at"), 2'000'000);
     EXPECT_TRUE(marker.marked.empty());
+}
+
+// A draft numbered at its first save (a cash sale) keeps the year of its number: a date in another
+// year is refused, naming the year's days, and the draft stays as stored. A draft without a number
+// takes one of its own date's year when posted, so it may move.
+TEST_F(InvoiceRepoTest, ANumberedDraftKeepsTheYearOfItsNumber) {
+    struct Case {
+        const char* id;
+        std::optional<std::string> number;
+        std::int64_t date;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"to-next-year", "INV/1", 1'500'000'000, true},
+        {"within-its-year", "INV/2", 900'000'000, false},
+        {"unnumbered", std::nullopt, 1'500'000'000, false},
+        {"blank-number", "", 1'500'000'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Invoice draft = invoice(c.id, 500'000'000);
+        draft.docNumber = c.number;
+        store(draft);
+        Invoice moved = draft;
+        moved.docDate = c.date;
+        moved.notes = "moved";
+        std::string refusal;
+        try {
+            db().inTransaction([&](Txn& txn) { InvoiceRepo::updateInvoice(txn, moved, "c1"); });
+        } catch (const NumberYear::Refusal& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, c.refused ? "A saved document keeps the financial year of its number: choose a date "
+                                       "from 1970-01-01 to 1970-01-12"
+                                     : "");
+        EXPECT_EQ(column("invoice", "doc_id", c.id, "doc_date"), c.refused ? 500'000'000 : c.date);
+        EXPECT_EQ(column("invoice", "doc_id", c.id, "notes"), c.refused ? Json(nullptr) : Json("moved"));
+    }
 }
 
 TEST_F(InvoiceRepoTest, PostedInvoiceIsNeitherEditedNorPostedAgain) {

@@ -1,6 +1,7 @@
 #include "db/documents/QuoProformaRepo.h"
 
 #include "DocRepoTestSupport.h"
+#include "db/years/NumberYear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,19 @@ TEST_F(QuoProformaRepoTest, ListAndSearchShowLiveDocumentsOfTheType) {
     EXPECT_TRUE(QuoProformaRepo::searchQuoProforma("QT_", "QUOTATION", "c1").empty());
     // Only the deletes mark: inserts and edits are marked by the editor's own action.
     EXPECT_EQ(marker.marked, (std::vector<std::string>{"c1", "c1"}));
+}
+
+// A quotation is numbered at its first save, so its date stays within that number's year.
+TEST_F(QuoProformaRepoTest, AnEditKeepsTheYearOfTheNumber) {
+    store(quotation("a", 500'000'000));
+    const auto saveOn = [&](std::int64_t date) {
+        const QuoProforma moved = quotation("a", date);
+        db().inTransaction([&](Txn& txn) { QuoProformaRepo::updateQuoProforma(txn, moved, "c1"); });
+    };
+    EXPECT_THROW(saveOn(1'500'000'000), NumberYear::Refusal);
+    EXPECT_EQ(column("quo_proforma", "quo_proforma_id", "a", "doc_date"), 500'000'000);
+    EXPECT_NO_THROW(saveOn(900'000'000));
+    EXPECT_EQ(column("quo_proforma", "quo_proforma_id", "a", "doc_date"), 900'000'000);
 }
 
 TEST_F(QuoProformaRepoTest, EditStoresShipToAndBillingStateAndKeepsTheNumber) {

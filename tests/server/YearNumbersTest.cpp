@@ -171,6 +171,33 @@ protected:
         return *saved.issuedNumber;
     }
 
+    // A challan and an order saved by their editors on `date`, as the editor holds them afterwards.
+    Challan savedChallan(std::int64_t date) {
+        Challan challan = challanOn(date);
+        const SaveResult saved = ChallanSaving::run(ChallanDraft{challan, lines(), false, "DC"});
+        EXPECT_TRUE(saved.outcome.done) << saved.outcome.error;
+        challan.docNumber = saved.issuedNumber.value_or("");
+        return challan;
+    }
+    Order savedOrder(std::int64_t date) {
+        Order order = orderOn(date);
+        const SaveResult saved =
+            OrderSaving::run(OrderDraft{order, lines(), std::nullopt, "SO", *customer_.accountId});
+        EXPECT_TRUE(saved.outcome.done) << saved.outcome.error;
+        order.orderNum = saved.issuedNumber.value_or("");
+        return order;
+    }
+
+    // Every row a document's save may write: headers, lines, stock, vouchers and the sync queue.
+    Json books() {
+        Json all = Json::object();
+        for (const char* table : {"challan", "order_entry", "line_item", "stock_transaction", "transactions",
+                                  "transaction_line", "sync_outbox"}) {
+            all[table] = machine_.db().query(std::string("SELECT * FROM ") + table);
+        }
+        return all;
+    }
+
     std::int64_t count(const std::string& sql, const Json& params = Json::array()) {
         return machine_.db().queryOne(sql, params)->begin()->get<std::int64_t>();
     }
@@ -269,6 +296,69 @@ TEST_F(YearNumbersTest, ChallansAndOrdersTakeEachYearsNumbersAndAYearHoldsANumbe
     EXPECT_EQ(refused->at("row_id"), unkept.docId);
     EXPECT_NE(refused->at("reason").get<std::string>().find("doc number \"DC/0001\""), std::string::npos)
         << refused->at("reason");
+}
+
+// A saved challan or order keeps the year its number was issued in: its number is counted by that
+// year alone, so a date in another year is refused, naming the year's first and last days, before
+// anything is written; a date within the year is saved. Each year's next number then still stores.
+TEST_F(YearNumbersTest, ASavedChallanOrOrderKeepsTheYearOfItsNumber) {
+    Challan marchChallan = savedChallan(kMarch10);
+    Challan aprilChallan = savedChallan(kApril2);
+    Order marchOrder = savedOrder(kMarch10);
+    Order aprilOrder = savedOrder(kApril2);
+    const char* const lastYear = "choose a date from 2025-04-01 to 2026-03-31";
+    const char* const nextYear = "choose a date from 2026-04-01 to 2027-03-31";
+    struct Case {
+        const char* what;
+        Challan* challan;
+        Order* order;
+        std::int64_t date;
+        const char* refusal;  // none: saved
+    };
+    const Case cases[] = {
+        {"March challan to 6 April", &marchChallan, nullptr, kApril2026 + 5 * kDayMs, lastYear},
+        {"March challan to the first instant of April", &marchChallan, nullptr, kApril2026, lastYear},
+        {"April challan to 25 March", &aprilChallan, nullptr, kMarch25, nextYear},
+        {"April challan to the last instant of March", &aprilChallan, nullptr, kApril2026 - 1, nextYear},
+        {"March order to 6 April", nullptr, &marchOrder, kApril2026 + 5 * kDayMs, lastYear},
+        {"April order to 25 March", nullptr, &aprilOrder, kMarch25, nextYear},
+        {"March challan to the last instant of March", &marchChallan, nullptr, kApril2026 - 1, nullptr},
+        {"April challan later in April", &aprilChallan, nullptr, kApril2 + kDayMs, nullptr},
+        {"March order to 25 March", nullptr, &marchOrder, kMarch25, nullptr},
+        {"April order to the first instant of April", nullptr, &aprilOrder, kApril2026, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json before = books();
+        SaveResult saved;
+        if (c.challan) {
+            Challan record = *c.challan;
+            record.docDate = c.date;
+            saved = ChallanSaving::run(ChallanDraft{record, lines(), true, "DC"});
+        } else {
+            Order record = *c.order;
+            record.orderDate = c.date;
+            saved = OrderSaving::run(OrderDraft{record, lines(), *c.order, "SO", *customer_.accountId});
+        }
+        if (!c.refusal) {
+            EXPECT_TRUE(saved.outcome.done) << saved.outcome.error;
+            EXPECT_EQ(saved.dateError, "");
+            continue;
+        }
+        EXPECT_FALSE(saved.outcome.done);
+        EXPECT_NE(saved.dateError.find(c.refusal), std::string::npos) << saved.dateError;
+        EXPECT_NE(saved.outcome.error.find(saved.dateError), std::string::npos) << saved.outcome.error;
+        EXPECT_EQ(books(), before);
+    }
+
+    for (std::int64_t date : {kMarch25, kApril2}) {
+        EXPECT_EQ(saveChallan(date), "DC/0002");
+        EXPECT_EQ(saveOrder(date), "SO/0002");
+    }
+    SyncService().sync(companyId_);
+    SyncService::waitForBackgroundDownloads();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
 }
 
 // An advance applied by a late invoice of last year is numbered in last year, the year its voucher

@@ -712,6 +712,7 @@ private:
         Order fields;
         fields.orderEntryId = Uuid::v4();
         fields.companyId = companyId_;
+        fields.fyId = fyId_;
         billTo(fields, party);
         fields.orderNum = orderNum;
         fields.orderType = orderType;

@@ -174,6 +174,7 @@ protected:
                 const EditorOutcome outcome = state_.finish(result);
                 if (outcome.done) markSaved();
                 refresh();
+                showDateError(core().dateError);
                 showOutcome(outcome);
             },
             [this](const QString& error) {
@@ -291,8 +292,12 @@ private:
     // A section the document does not show (a challan has no billing party, notes or payment) is
     // absent and left unconnected.
     void connectCore() {
-        if (docDate_) connect(docDate_, &QDateEdit::dateChanged, this,
-                [this] { core().docDate = EditorCells::dateOf(docDate_, core().docDate); });
+        if (docDate_) connect(docDate_, &QDateEdit::dateChanged, this, [this] {
+            core().docDate = EditorCells::dateOf(docDate_, core().docDate);
+            // A refused date is told until another is picked.
+            core().dateError.clear();
+            showDateError("");
+        });
         if (dueDate_) connect(dueDate_, &QDateEdit::dateChanged, this,
                 [this] { core().dueDate = EditorCells::dateOf(dueDate_, core().dueDate); });
         if (billing_) connect(billing_, &PartyBlock::fieldEdited, this, [this](PartyBinding::Field field, const QString& text) {

@@ -185,7 +185,11 @@ QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabe
     layout->addWidget(numberLabel_, 1);
     docDate_ = EditorCells::dateBox(row);
     docDate_->setObjectName(QStringLiteral("docDate"));
-    layout->addWidget(EditorSections::labelled(dateLabel, docDate_, row));
+    QWidget* dated = EditorSections::labelled(dateLabel, docDate_, row);
+    dateError_ = EditorCells::errorText(dated);
+    dateError_->setObjectName(QStringLiteral("docDateError"));
+    dated->layout()->addWidget(dateError_);
+    layout->addWidget(dated);
     if (secondDateLabel.isEmpty()) return row;
     dueDate_ = EditorCells::dateBox(row);
     dueDate_->setObjectName(QStringLiteral("dueDate"));
@@ -275,6 +279,12 @@ void DocumentEditorFrame::showDates(std::int64_t docDate, std::int64_t dueDate, 
     if (dueDate_ == nullptr) return;
     EditorCells::setDate(dueDate_, dueDate);
     dueDate_->setEnabled(enabled);
+}
+
+void DocumentEditorFrame::showDateError(const std::string& message) {
+    if (dateError_ == nullptr) return;
+    dateError_->setText(QString::fromStdString(message));
+    if (!message.empty()) focusWithMessage(docDate_, dateError_);
 }
 
 void DocumentEditorFrame::showNotes(const std::string& notes, bool enabled) {

@@ -107,6 +107,8 @@ protected:
     // "<LABEL> NO: #<number>" once the document has a number, else nothing.
     void showNumber(const std::string& label, const std::string& number, bool numbered);
     void showDates(std::int64_t docDate, std::int64_t dueDate, bool enabled);
+    // A refusal of the document's date under its field, which then takes the focus; empty clears it.
+    void showDateError(const std::string& message);
     void showNotes(const std::string& notes, bool enabled);
     void showPaymentMode(const std::string& mode, bool enabled);
     void showActions(bool documentShown, bool saving);
@@ -130,6 +132,7 @@ protected:
     QStackedWidget* pages_ = nullptr;
     QLabel* numberLabel_ = nullptr;
     QDateEdit* docDate_ = nullptr;
+    QLabel* dateError_ = nullptr;
     QDateEdit* dueDate_ = nullptr;
     QLineEdit* reference_ = nullptr;
     PartyBlock* billing_ = nullptr;

@@ -9,6 +9,7 @@
 #include "db/LikePattern.h"
 #include "db/stock/ChallanMovements.h"
 #include "db/stock/StockLedger.h"
+#include "db/years/NumberYear.h"
 
 #include <algorithm>
 #include <map>
@@ -117,6 +118,7 @@ std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
 }
 
 std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId) {
+    NumberYear::requireWithin(txn, NumberYear::kChallan, challan.docId, companyId, challan.docDate);
     reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId));
     Json values = challan.toJson();
     for (const char* kept : {"doc_id", "company_id", "created_at", "device_id", "sync_version"}) values.erase(kept);

@@ -32,7 +32,8 @@ public:
     static std::int64_t insert(Txn& txn, const Challan& challan);
     // Rewrites the stored challan from the record (its id, company, creation time and version
     // aside) after reversing the stock movements it wrote before, so the caller can write the
-    // movements of the new lines. Returns the rows changed. The caller marks.
+    // movements of the new lines. Returns the rows changed. The caller marks. A date outside the
+    // year of the challan's number is refused first (NumberYear::Refusal).
     static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId);
     // The date a challan of the year `fyId` gives its stock movements: now, held within that year,
     // the year its number belongs to (numbers restart every year). Now when it has no year.

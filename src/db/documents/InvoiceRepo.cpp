@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "db/AppDatabase.h"
 #include "db/documents/DocumentTable.h"
+#include "db/years/NumberYear.h"
 
 namespace qv {
 
@@ -85,6 +86,7 @@ void InvoiceRepo::addInvoice(Txn& txn, const Invoice& invoice) {
 }
 
 void InvoiceRepo::updateInvoice(Txn& txn, const Invoice& invoice, const std::string& companyId) {
+    NumberYear::requireWithin(txn, NumberYear::kInvoice, invoice.docId, companyId, invoice.docDate);
     Json values = DocumentTable::draftValues(invoice.toJson());
     values.update(DocumentTable::editStamp());
     DocumentTable::setRaisingVersion(txn, "invoice", values, "doc_id = ? AND company_id = ? AND status = 'DRAFT'",

@@ -4,6 +4,7 @@
 #include "db/DbWrite.h"
 #include "db/documents/DocumentTable.h"
 #include "db/LikePattern.h"
+#include "db/years/NumberYear.h"
 
 namespace qv {
 
@@ -54,13 +55,14 @@ std::int64_t OrderRepo::addOrder(Txn& txn, const Order& order) {
 }
 
 std::int64_t OrderRepo::updateOrder(Txn& txn, const Order& order, const std::string& companyId) {
+    NumberYear::requireWithin(txn, NumberYear::kOrder, order.orderEntryId, companyId, order.orderDate);
     Json row = order.toJson();
     Json values = DocumentTable::partyValues(row);
     values.update(DocumentTable::pick(
         row, {"order_date", "due_date", "subtotal_paise", "discount_paise", "cgst_paise", "sgst_paise", "igst_paise",
               "cess_paise", "taxable_amount_paise", "advance_paise", "round_off_paise", "grand_total_paise",
               "payable_amount_paise", "notes", "payment_mode", "place_of_supply"}));
-    // A new date may lie in another year, which then holds the number.
+    // A row stored before orders kept a year takes the one its date lies in.
     if (order.fyId) values["fy_id"] = *order.fyId;
     values.update(DocumentTable::editStamp());
     return DocumentTable::setRaisingVersion(txn, "order_entry", values,

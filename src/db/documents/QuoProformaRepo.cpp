@@ -4,6 +4,7 @@
 #include "db/AppDatabase.h"
 #include "db/documents/DocumentTable.h"
 #include "db/LikePattern.h"
+#include "db/years/NumberYear.h"
 
 namespace qv {
 
@@ -31,6 +32,7 @@ void QuoProformaRepo::addQuoProforma(Txn& txn, const QuoProforma& doc) {
 }
 
 void QuoProformaRepo::updateQuoProforma(Txn& txn, const QuoProforma& doc, const std::string& companyId) {
+    NumberYear::requireWithin(txn, NumberYear::kQuoProforma, doc.quoProformaId, companyId, doc.docDate);
     Json row = doc.toJson();
     Json values = DocumentTable::partyValues(row);
     values.update(DocumentTable::pick(

@@ -136,8 +136,7 @@ std::variant<EditorOutcome, ChallanDraft> ChallanEditor::beginSave() {
 
 EditorOutcome ChallanEditor::finish(const SaveResult& result) {
     if (result.issuedNumber) docNumber = *result.issuedNumber;
-    core_.saving = false;
-    return result.outcome;
+    return core_.saveEnded(result);
 }
 
 EditorOutcome ChallanEditor::saveChallan() {

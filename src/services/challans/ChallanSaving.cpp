@@ -60,6 +60,7 @@ SaveResult ChallanSaving::run(const ChallanDraft& draft) {
     } catch (const std::exception& e) {
         AppLogger::e("Save challan failed: ", kChallanSavingCaller, e);
         result.outcome.error = "challan save failed: " + FailureText::of(e);
+        result.dateError = FailureText::dateRefusal(e);
     }
     return result;
 }

@@ -61,6 +61,12 @@ bool DocumentEditorCore::hasUnsavedInput() const { return !loading && !readOnly_
 
 void DocumentEditorCore::markSaved() { savedInput_ = input(); }
 
+EditorOutcome DocumentEditorCore::saveEnded(const SaveResult& result) {
+    saving = false;
+    dateError = result.dateError;
+    return dateError.empty() ? result.outcome : EditorOutcome::silent();
+}
+
 DocumentEditorCore::Input DocumentEditorCore::input() const {
     return {refNo,           notes,
             received,        paymentMode,

@@ -16,6 +16,7 @@
 #include "services/documents/EditorOutcome.h"
 #include "services/documents/ItemRow.h"
 #include "services/documents/PartyBinding.h"
+#include "services/documents/SaveResult.h"
 
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,9 @@ public:
     std::optional<BankAccount> primaryBank{};
     bool loading = true;
     bool saving = false;
+    // The refusal of the document's date by its last save or post, shown under the date field;
+    // empty when none.
+    std::string dateError{};
 
     // ---- opening a stored document
     // A stored document's header as the editor shows it, whatever its columns are called.
@@ -120,6 +124,9 @@ public:
     bool hasUnsavedInput() const;
     // A save or post went through: what the editor holds is stored.
     void markSaved();
+    // A save or post came back: saving is over and a refused date goes to `dateError`. Returns what
+    // is left to show: nothing beside a refused date, whose field tells it.
+    EditorOutcome saveEnded(const SaveResult& result);
 
     // ---- totals, worked out from the lines at every read
     DocumentTotals totals() const;

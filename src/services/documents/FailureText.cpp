@@ -1,6 +1,7 @@
 #include "services/documents/FailureText.h"
 
 #include "db/DbError.h"
+#include "db/years/NumberYear.h"
 #include "services/clients/NetworkError.h"
 
 namespace qv {
@@ -10,6 +11,10 @@ std::string FailureText::of(const std::exception& error) {
     const auto* database = dynamic_cast<const DbError*>(&error);
     if (!database) return error.what();
     return database->isCheckRefusal() ? kRefusedAmount : kNotStored;
+}
+
+std::string FailureText::dateRefusal(const std::exception& error) {
+    return dynamic_cast<const NumberYear::Refusal*>(&error) ? error.what() : std::string();
 }
 
 }  // namespace qv

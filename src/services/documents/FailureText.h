@@ -16,6 +16,9 @@ public:
     static constexpr const char* kNotStored = "The document could not be stored. Please try again";
 
     static std::string of(const std::exception& error);
+    // The refusal meant for the document's date field (a date outside the year of a saved
+    // document's number); empty for any other failure.
+    static std::string dateRefusal(const std::exception& error);
 };
 
 }  // namespace qv

@@ -12,6 +12,8 @@ namespace qv {
 struct SaveResult {
     EditorOutcome outcome{};
     std::optional<std::string> issuedNumber{};
+    // The refusal of the document's date, for its date field; empty when none.
+    std::string dateError{};
 };
 
 }  // namespace qv

@@ -167,8 +167,7 @@ std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginPost(const std::st
 
 EditorOutcome InvoiceEditor::finish(const InvoiceActionResult& result) {
     if (result.issuedNumber) docNumber = *result.issuedNumber;
-    core_.saving = false;
-    return result.outcome;
+    return core_.saveEnded(result);
 }
 
 EditorOutcome InvoiceEditor::saveInvoice(const ConfirmQuestion& confirm) {

@@ -141,6 +141,7 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
     } catch (const std::exception& e) {
         AppLogger::e("Posting failed:", kInvoicePostingCaller, e);
         result.outcome.error = std::string(kFailed) + ": " + FailureText::of(e);
+        result.dateError = FailureText::dateRefusal(e);
     }
     return result;
 }

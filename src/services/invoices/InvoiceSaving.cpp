@@ -73,6 +73,7 @@ InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQ
     } catch (const std::exception& e) {
         AppLogger::e("Save Invoice failed: ", kInvoiceSavingCaller, e);
         result.outcome.error = "Failed: " + FailureText::of(e);
+        result.dateError = FailureText::dateRefusal(e);
     }
     return result;
 }

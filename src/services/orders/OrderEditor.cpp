@@ -127,8 +127,7 @@ std::variant<EditorOutcome, OrderDraft> OrderEditor::beginSave() {
 
 EditorOutcome OrderEditor::finish(const SaveResult& result) {
     if (result.issuedNumber) orderNumber = *result.issuedNumber;
-    core_.saving = false;
-    return result.outcome;
+    return core_.saveEnded(result);
 }
 
 EditorOutcome OrderEditor::saveOrder() {

@@ -79,6 +79,7 @@ SaveResult OrderSaving::run(const OrderDraft& draft) {
     } catch (const std::exception& e) {
         AppLogger::e("Save order failed: ", kOrderSavingCaller, e);
         result.outcome.error = std::string(kFailed) + ": " + FailureText::of(e);
+        result.dateError = FailureText::dateRefusal(e);
     }
     return result;
 }

@@ -130,8 +130,7 @@ std::variant<EditorOutcome, QuotationDraft> QuotationEditor::beginSave() {
 
 EditorOutcome QuotationEditor::finish(const SaveResult& result) {
     if (result.issuedNumber) docNumber = *result.issuedNumber;
-    core_.saving = false;
-    return result.outcome;
+    return core_.saveEnded(result);
 }
 
 EditorOutcome QuotationEditor::saveDocument() {

@@ -59,6 +59,7 @@ SaveResult QuotationSaving::run(const QuotationDraft& draft) {
     } catch (const std::exception& e) {
         AppLogger::e("Save " + draft.docLabel + " failed: ", kQuotationSavingCaller, e);
         result.outcome.error = draft.docLabel + " save failed: " + FailureText::of(e);
+        result.dateError = FailureText::dateRefusal(e);
     }
     return result;
 }

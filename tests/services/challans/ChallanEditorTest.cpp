@@ -197,6 +197,31 @@ TEST_F(ChallanEditorTest, VehicleNumberIsCheckedAtSavingUnderItsField) {
     }
 }
 
+// A saved challan keeps the year of its number: re-dated into the next year it is refused under
+// the date field alone, writing nothing, and the message goes once a date of its year is saved.
+TEST_F(ChallanEditorTest, ADateOutsideTheYearOfTheNumberIsRefusedUnderTheDateField) {
+    files.seedYear("fy2", "c1", kFy1End + 1, kFy1End + 365LL * 24 * 3600 * 1000);
+    auto fresh = newChallan("OUTWARD");
+    ASSERT_TRUE(test::ChallanSteps::enter(fresh, pens, "5").done);
+    const std::string docId = test::ChallanSteps::save(fresh);
+    const std::int64_t movements = count("stock_transaction");
+
+    auto state = reopen(docId);
+    state.core().docDate = kFy1End + 6 * 24 * 3600 * 1000LL;
+    const EditorOutcome outcome = state.saveChallan();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(outcome.error.empty()) << "told under the field, not in a snack bar: " << outcome.error;
+    EXPECT_EQ(state.core().dateError,
+              "A saved document keeps the financial year of its number: choose a date from 2024-04-01 to 2025-03-31");
+    EXPECT_FALSE(state.core().saving);
+    EXPECT_EQ(db().queryOne("SELECT doc_date FROM challan")->at("doc_date"), kDocDate);
+    EXPECT_EQ(count("stock_transaction"), movements);
+
+    state.core().docDate = kFy1End;
+    EXPECT_TRUE(state.saveChallan().done);
+    EXPECT_EQ(state.core().dateError, "");
+}
+
 // Challans saved, saved again and deleted at random among purchases at changing prices. After
 // every step each item's stock on hand and moving-average cost must be what a replay of the
 // movements still in effect gives: a challan saved again or deleted leaves no trace of its

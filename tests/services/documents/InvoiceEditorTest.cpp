@@ -462,6 +462,45 @@ TEST_F(InvoiceEditorTest, AnOrderReferenceMustNameAnOrderThatMayBeInvoiced) {
     EXPECT_EQ(typed.core().parties().billPartyAccountId(), supplier.accountId);
 }
 
+// Numbers restart every year, so SO/0001 is both a March order and an April one. The editor fills
+// an invoice from the order that posting then takes up: the latest of that number dated on or
+// before the invoice, so a late March invoice gets March's order, not the newer April one.
+TEST_F(InvoiceEditorTest, AnOrderReferenceFillsFromTheOrderOfTheInvoicesYear) {
+    constexpr std::int64_t kDay = 24LL * 3600 * 1000;
+    files.seedYear("fy2", "c1", kFy1End + 1, kFy1End + 365 * kDay);
+    storeOrder("march", "SO/0001", "SALE_ORDER",
+               {{"order_date", kFy1End - 10 * kDay}, {"fy_id", "fy1"}, {"party_id", customer.partyId},
+                {"place_of_supply", "27"}});
+    storeOrder("april", "SO/0001", "SALE_ORDER",
+               {{"order_date", kFy1End + 5 * kDay}, {"fy_id", "fy2"}, {"party_id", gujaratCustomer.partyId},
+                {"place_of_supply", "24"}, {"igst_paise", 100}});
+    struct Case {
+        const char* what;
+        std::int64_t invoiceDate;
+        const char* order;
+        bool interState;
+    };
+    const Case cases[] = {
+        {"a late March invoice", kFy1End - 2 * kDay, "march", false},
+        {"an April invoice before April's order", kFy1End + 2 * kDay, "march", false},
+        {"an April invoice after April's order", kFy1End + 6 * kDay, "april", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto state = newInvoice();
+        state.core().docDate = c.invoiceDate;
+        state.core().refNo = "SO/0001";
+        const auto lookup = InvoiceEditor::readOrder("SO/0001", company, "SALE", state.core().docDate);
+        ASSERT_TRUE(lookup.order);
+        EXPECT_EQ(lookup.order->orderEntryId, c.order);
+        state.applyOrderLookup(lookup);
+        EXPECT_EQ(state.core().isInterState(), c.interState);
+        const auto posting = InvoicePosting::validateOrder("SO/0001", "c1", "SALE", state.core().docDate);
+        ASSERT_TRUE(posting.order) << posting.error;
+        EXPECT_EQ(posting.order->orderEntryId, c.order);
+    }
+}
+
 // An invoice filled from an out-of-state order is taxed as that order was, as IGST, whatever side
 // the editor stood on before.
 TEST_F(InvoiceEditorTest, AnInvoiceFromAnOrderTakesTheOrdersPlaceOfSupply) {
