@@ -21,7 +21,7 @@ namespace {
 using Book = test::ReturnBook;
 
 // Each sheet's rows as openpyxl reads them.
-const char* const kSheets = R"(
+const char* const kHsnSheets = R"(
 import json, sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 print(json.dumps([[list(r) for r in s.iter_rows(values_only=True)] for s in book.worksheets]))
@@ -75,7 +75,7 @@ protected:
     }
     Gstr9Result year() const { return Gstr9Computation::compute(book.company, 2024, Book::kYear); }
     static Json sheetsOf(const std::filesystem::path& path) {
-        return test::PythonReader::run(kSheets, {QString::fromStdString(path.string())});
+        return test::PythonReader::run(kHsnSheets, {QString::fromStdString(path.string())});
     }
     static void expectRows(const std::vector<HsnEntry>& entries) {
         ASSERT_GE(entries.size(), kRows.size());

@@ -22,7 +22,7 @@ using test::ReturnBook;
 using Book = test::ReturnBook;
 
 // Each sheet's title and rows as openpyxl reads them.
-const char* const kSheets = R"(
+const char* const kWorkbookSheets = R"(
 import json, sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 print(json.dumps([{"title": s.title, "rows": [list(r) for r in s.iter_rows(values_only=True)]} for s in book.worksheets]))
@@ -39,7 +39,7 @@ protected:
     }
     ReturnPeriod may() const { return ReturnPeriods::month(ReturnBook::kCompany, ReturnBook::kYear, 2024, 5); }
     static Json read(const std::filesystem::path& path) {
-        return test::PythonReader::run(kSheets, {QString::fromStdString(path.string())});
+        return test::PythonReader::run(kWorkbookSheets, {QString::fromStdString(path.string())});
     }
     static std::vector<std::string> titles(const Json& sheets) {
         std::vector<std::string> out;
