@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "GzipBomb.h"
 #include "SyncTestHelpers.h"
 
 #include "support/HeapInUse.h"
@@ -77,21 +78,6 @@ private:
     int fd_;
     bool connected_ = false;
 };
-
-// `bytes` of `fill`, gzip-compressed: a small body that inflates to a large one.
-std::string gzipBomb(std::size_t bytes, char fill = ' ') {
-    httplib::detail::gzip_compressor compressor;
-    std::string out;
-    const std::string chunk(1 << 20, fill);
-    for (std::size_t done = 0; done < bytes; done += chunk.size()) {
-        const bool last = done + chunk.size() >= bytes;
-        compressor.compress(chunk.data(), chunk.size(), last, [&out](const char* data, std::size_t length) {
-            out.append(data, length);
-            return true;
-        });
-    }
-    return out;
-}
 
 std::string statusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
