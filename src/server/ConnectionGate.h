@@ -124,6 +124,10 @@ private:
     void awaitHeldBody(Waiting& waiting) const;
     bool arrived(const Waiting& waiting) const;
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
+    // Closes a connection the stop finds: a request it cuts short is told to try again (a caller
+    // told nothing takes the closed connection for a failure, where the server, or its next run,
+    // takes the request shortly), an idle or answered connection is closed without a word.
+    static void closeOnStop(const Waiting& waiting);
     // Takes the connection out of the waiting room.
     Waiting release(std::list<Waiting>::iterator it);
     void dispatch(Waiting waiting);

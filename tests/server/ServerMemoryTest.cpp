@@ -54,8 +54,8 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
         ServerProcess server(db);
         const int port = server.port();
         ASSERT_GT(port, 0);
-        const std::string token = signedUpToken(port, "memory@example.com", "9000000092");
-        ASSERT_FALSE(token.empty());
+        const SignedUp owner = signUp(port, "memory@example.com", "9000000092");
+        ASSERT_FALSE(owner.token.empty());
         // Not blanks, which the JSON reader would keep a copy of as it skipped them.
         const std::string bomb = gzipBomb(60u << 20, 'x');
         const std::size_t start = server.residentBytes();
@@ -67,7 +67,7 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
                 std::this_thread::sleep_for(2ms);
             }
         });
-        for (const int status : floodWithGzipPushes(port, token, bomb)) {
+        for (const int status : floodWithGzipPushes(port, owner.token, bomb)) {
             // One read whole is no push: it is no JSON.
             EXPECT_TRUE(status == 503 || status == 400) << status;
         }

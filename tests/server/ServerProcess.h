@@ -94,8 +94,14 @@ private:
     bool exited_ = false;
 };
 
-// Signs a new account up on the server at `port` and in; its token, empty when either failed.
-inline std::string signedUpToken(int port, const std::string& email, const std::string& mobile) {
+// An account signed up on a server and signed in.
+struct SignedUp {
+    std::string token;  // empty when the sign-up or the sign-in failed
+    std::string companyId;
+};
+
+// Signs a new account up on the server at `port`, and in.
+inline SignedUp signUp(int port, const std::string& email, const std::string& mobile) {
     httplib::Client client("127.0.0.1", port);
     const Json signup{{"name", "Owner"}, {"mobile", mobile}, {"email", email}, {"password", "secret12@"},
                       {"deviceId", "DESKTOP-1"}};
@@ -105,7 +111,9 @@ inline std::string signedUpToken(int port, const std::string& email, const std::
     const auto in = client.Post("/quorvane/auth/login", login.dump(), "application/json");
     if (!in || in->status != 200) return {};
     const Json reply = Json::parse(in->body, nullptr, false);
-    return reply.is_object() && reply.contains("accessToken") ? reply["accessToken"].get<std::string>() : std::string();
+    if (!reply.is_object() || !reply.contains("accessToken")) return {};
+    return {reply["accessToken"].get<std::string>(),
+            Json::parse(made->body, nullptr, false)["companies"][0]["company_id"].get<std::string>()};
 }
 
 }  // namespace qv::test
