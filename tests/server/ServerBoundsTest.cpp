@@ -707,6 +707,46 @@ TEST_F(LateBodyTest, ABodyThatStartsLateIsReadAndOneThatNeverStartsIsAnswered) {
     }
 }
 
+// One answer of a kept-alive connection, read no further than its declared length.
+std::string oneAnswer(RawConnection& connection) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const std::size_t end = text.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const std::size_t at = text.find("Content-Length: ");
+            if (at != std::string::npos && at < end && text.size() >= end + 4 + std::stoul(text.substr(at + 16))) break;
+        }
+        const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+        if (got <= 0) break;
+        text.append(buffer, std::size_t(got));
+    }
+    return text;
+}
+
+// A kept-alive connection whose next request came with the one before it, its small body late: the
+// body was once timed as the headers' trickle and the connection dropped a second later, where on
+// a connection of its own the same body was waited for.
+TEST_F(LateBodyTest, ALateBodyOfARequestThatCameWithTheOneBeforeIsRead) {
+    const Account a = account("kavi", "9000000094");
+    const std::string pushed = largePush(a.companyId, "k", 2);
+    ASSERT_LT(pushed.size(), ConnectionLimits{}.maxHeldBody);
+    const std::string pull = pullBody(a.companyId, 0, nullptr).dump();
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.connected());
+    ASSERT_TRUE(connection.send("POST /quorvane/sync/pull HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "Authorization: Bearer " + a.token + "\r\nContent-Length: " + std::to_string(pull.size()) +
+                                "\r\n\r\n" + pull + pushHead(a.token, pushed.size(), "Connection: close\r\n")));
+    const std::string first = oneAnswer(connection);
+    EXPECT_EQ(statusLine(first), "HTTP/1.1 200 OK") << first.substr(0, 400);
+    // Past the idle time and the rate's first second, within the time a body has to start.
+    std::this_thread::sleep_for(2s);
+    connection.send(pushed);
+    const std::string answer = connection.answer();
+    EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
+    EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
+}
+
 // A sign-in sent whole from `source`, with `Connection: close`; the answer as it came, waiting at
 // most `waitSeconds` for it.
 std::string signInFrom(int port, const std::string& source, const std::string& username, const std::string& password,
