@@ -1,6 +1,7 @@
 #include "server/ConnectionGate.h"
 
 #include "server/DeadlineStream.h"
+#include "server/ServerHeap.h"
 #include "server/ServerError.h"
 
 #include <poll.h>
@@ -187,9 +188,20 @@ void ConnectionGate::watch() {
         } catch (const std::bad_alloc&) {
             // A turn that found no memory ends there; the watching goes on with the next.
         }
+        giveBackWhenIdle();
     }
     for (const Waiting& left : waiting_) closeOnStop(left);
     waiting_.clear();
+}
+
+void ConnectionGate::giveBackWhenIdle() {
+    if (!dispatchedSinceGiveBack_) return;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!whole_.empty() || static_cast<int>(idle_.size()) < limits_.maxConnections) return;
+    }
+    dispatchedSinceGiveBack_ = false;
+    ServerHeap::giveBack();
 }
 
 void ConnectionGate::closeOnStop(const Waiting& waiting) {
@@ -389,6 +401,7 @@ ConnectionGate::Waiting ConnectionGate::release(std::list<Waiting>::iterator it)
 }
 
 void ConnectionGate::dispatch(Waiting waiting) {
+    dispatchedSinceGiveBack_ = true;
     {
         std::lock_guard lock(queueMutex_);
         // Whole requests wait for a worker in a queue as long as the waiting room; beyond it the

@@ -112,6 +112,8 @@ private:
     // One wait for whatever comes, and what follows from it.
     void watchOnce(std::vector<pollfd>& fds, std::vector<std::list<Waiting>::iterator>& order);
     void takeIncoming();
+    // Once every worker waits again after serving, the heap hands back what the requests freed.
+    void giveBackWhenIdle();
     void hold(Waiting waiting);
     // Closes the waiting connection that has waited longest among those `among` accepts: one
     // already answered or idle and kept alive before any other.
@@ -157,6 +159,7 @@ private:
     std::list<Waiting> waiting_;
     std::map<std::string, int> perAddress_;
     std::vector<char> chunk_;
+    bool dispatchedSinceGiveBack_ = false;
 
     std::mutex queueMutex_;
     std::deque<Waiting> whole_;

@@ -1,5 +1,6 @@
 #include "server/ServerHeap.h"
 
+#include <atomic>
 // Names the C library (__GLIBC__) before it is asked which one this is.
 #include <cstdlib>
 
@@ -18,6 +19,9 @@ constexpr int kMappedFromBytes = 256 * 1024;
 // The workers mostly wait on the database and the network; a few arenas serve them without
 // each holding freed memory of its own.
 constexpr int kArenas = 4;
+// A server run inside another program (a test, a benchmark beside the desktop's code) leaves that
+// program's heap as the program keeps it: only the server's own program gives memory back.
+std::atomic<bool> applied{false};
 
 }  // namespace
 
@@ -25,6 +29,13 @@ void ServerHeap::apply() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
     mallopt(M_ARENA_MAX, kArenas);
+#endif
+    applied = true;
+}
+
+void ServerHeap::giveBack() {
+#if defined(__GLIBC__)
+    if (applied) malloc_trim(0);
 #endif
 }
 

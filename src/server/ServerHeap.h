@@ -14,6 +14,10 @@ public:
     // Call once at start, before any thread is made. Does nothing where the C library offers no
     // such settings.
     static void apply();
+    // Hands back to the system what the heap holds free, in every arena: the trees of a large
+    // push's rows are small blocks, kept in the arenas once freed however the heap is set. Does
+    // nothing unless apply() was called.
+    static void giveBack();
 };
 
 }  // namespace qv
