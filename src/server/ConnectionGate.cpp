@@ -205,8 +205,11 @@ void ConnectionGate::giveBackWhenIdle() {
 }
 
 void ConnectionGate::closeOnStop(const Waiting& waiting) {
-    const bool cutShort =
-        waiting.phase == Phase::Body || (waiting.phase == Phase::Request && !waiting.received.empty());
+    // A request may have arrived that the gate has not read yet.
+    char next = 0;
+    const bool cutShort = waiting.phase == Phase::Body ||
+                          (waiting.phase == Phase::Request &&
+                           (!waiting.received.empty() || ::recv(waiting.sock, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0));
     if (cutShort) {
         sendAndClose(waiting.sock, kTryAgainReply);
     } else {

@@ -103,11 +103,14 @@ TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAga
         ASSERT_TRUE(cut.send("POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                              "Authorization: Bearer " + owner.token + "\r\nContent-Length: 1048576\r\n"
                              "Expect: 100-continue\r\n\r\n"));
+        timeval wait{10, 0};
+        ::setsockopt(cut.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         char told[64];
         const ssize_t got = ::recv(cut.fd(), told, sizeof(told), 0);
         ASSERT_EQ(std::string(told, got > 0 ? std::size_t(got) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
         ASSERT_TRUE(cut.send(std::string(4096, ' ')));
 
+        std::atomic<int> sent{0};
         std::atomic<int> answered{0};
         std::vector<std::thread> senders;
         for (int i = 0; i < kBodies; ++i) {
@@ -119,13 +122,14 @@ TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAga
                 caller.send("POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                             "Authorization: Bearer " + owner.token + "\r\nContent-Encoding: gzip\r\nConnection: close\r\n"
                             "Content-Length: " + std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
+                ++sent;
                 answers[i] = caller.answer();
                 ++answered;
             });
         }
         // The first answers come once the bodies inflating fill the room; the rest are in flight.
         for (const auto until = std::chrono::steady_clock::now() + 30s;
-             answered == 0 && std::chrono::steady_clock::now() < until;) {
+             (sent < kBodies || answered == 0) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(5ms);
         }
         const auto stopped = std::chrono::steady_clock::now();
