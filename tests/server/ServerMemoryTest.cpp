@@ -28,6 +28,14 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
+// The sanitizer's allocator keeps freed blocks in quarantine and maps memory its own way: the
+// executable's resident memory is then the sanitizer's, not the server's.
+#ifdef QV_ADDRESS_SANITIZER
+constexpr bool kResidentMemoryIsTheServers = false;
+#else
+constexpr bool kResidentMemoryIsTheServers = true;
+#endif
+
 // `bodies` pushes sent at once, each the body `bodyOf(i)` gives; their statuses.
 std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const httplib::Headers& more,
                             const std::function<std::string(int)>& bodyOf) {
@@ -116,26 +124,24 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
             std::size_t after = server.residentBytes();
             const auto until = std::chrono::steady_clock::now() + 10s;
             const std::size_t nearStart = start + flood.kept + 32 * kMiB;
-            while (after > nearStart && std::chrono::steady_clock::now() < until) {
+            while (kResidentMemoryIsTheServers && after > nearStart && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(100ms);
                 after = server.residentBytes();
             }
             std::cout << flood.name << ": resident " << start / kMiB << " MB at start, at most " << peak / kMiB
                       << " MB in the flood, " << after / kMiB << " MB after" << std::endl;
-#ifndef QV_ADDRESS_SANITIZER
-            // The program's own, besides: its code, libraries and thread stacks.
-            constexpr std::size_t kProgram = 50 * kMiB;
-            EXPECT_LT(peak.load(), ConnectionLimits{}.maxAwaitedBodyBytes + 64 * kMiB + kProgram);
-            EXPECT_LT(after, nearStart);
-#endif
+            if (kResidentMemoryIsTheServers) {
+                // The program's own, besides: its code, libraries and thread stacks.
+                constexpr std::size_t kProgram = 50 * kMiB;
+                EXPECT_LT(peak.load(), ConnectionLimits{}.maxAwaitedBodyBytes + 64 * kMiB + kProgram);
+                EXPECT_LT(after, nearStart);
+            }
         }
         for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
     }
-#ifdef QV_ADDRESS_SANITIZER
-    // The sanitizer's allocator keeps freed blocks in quarantine and maps memory its own way: the
-    // executable's resident memory is then the sanitizer's, not the server's.
-    GTEST_SKIP() << "resident memory bounds are checked without the address sanitizer only";
-#endif
+    if (!kResidentMemoryIsTheServers) {
+        GTEST_SKIP() << "the floods ran; resident memory bounds are checked without the address sanitizer only";
+    }
 }
 
 }  // namespace
