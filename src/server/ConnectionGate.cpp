@@ -1,6 +1,7 @@
 #include "server/ConnectionGate.h"
 
 #include "server/DeadlineStream.h"
+#include "server/ServerHeap.h"
 #include "server/ServerError.h"
 
 #include <poll.h>
@@ -39,8 +40,8 @@ std::string replyText(const std::string& status, const std::string& headers, con
 }
 
 // For a request there was no memory for, written before any is short: building it then could fail
-// as well.
-const std::string kNoMemoryReply = replyText("503 Service Unavailable", "Retry-After: 5\r\n", kBusyBody);
+// as well; and for a request a stop cuts short.
+const std::string kTryAgainReply = replyText("503 Service Unavailable", "Retry-After: 5\r\n", kBusyBody);
 
 // Sends and closes without waiting: the reply goes if the socket takes it at once.
 void sendAndClose(socket_t sock, const std::string& reply) {
@@ -147,7 +148,7 @@ void ConnectionGate::handBack(Waiting waiting) {
     {
         std::lock_guard lock(incomingMutex_);
         if (stopping_) {
-            ::close(waiting.sock);
+            closeOnStop(waiting);
             return;
         }
         incoming_.push_back(std::move(waiting));
@@ -168,8 +169,8 @@ void ConnectionGate::stop() {
     for (const auto& worker : workers_) worker->wake.notify_one();
     watcher_.join();
     for (const auto& worker : workers_) worker->thread.join();
-    for (const Waiting& left : incoming_) ::close(left.sock);
-    for (const Waiting& left : whole_) ::close(left.sock);
+    for (const Waiting& left : incoming_) closeOnStop(left);
+    for (const Waiting& left : whole_) closeOnStop(left);
     incoming_.clear();
     whole_.clear();
 }
@@ -187,9 +188,33 @@ void ConnectionGate::watch() {
         } catch (const std::bad_alloc&) {
             // A turn that found no memory ends there; the watching goes on with the next.
         }
+        giveBackWhenIdle();
     }
-    for (const Waiting& left : waiting_) ::close(left.sock);
+    for (const Waiting& left : waiting_) closeOnStop(left);
     waiting_.clear();
+}
+
+void ConnectionGate::giveBackWhenIdle() {
+    if (!dispatchedSinceGiveBack_) return;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!whole_.empty() || static_cast<int>(idle_.size()) < limits_.maxConnections) return;
+    }
+    dispatchedSinceGiveBack_ = false;
+    ServerHeap::giveBack();
+}
+
+void ConnectionGate::closeOnStop(const Waiting& waiting) {
+    // A request may have arrived that the gate has not read yet.
+    char next = 0;
+    const bool cutShort = waiting.phase == Phase::Body ||
+                          (waiting.phase == Phase::Request &&
+                           (!waiting.received.empty() || ::recv(waiting.sock, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0));
+    if (cutShort) {
+        sendAndClose(waiting.sock, kTryAgainReply);
+    } else {
+        ::close(waiting.sock);
+    }
 }
 
 void ConnectionGate::watchOnce(std::vector<pollfd>& fds,
@@ -295,7 +320,7 @@ bool ConnectionGate::readFrom(Waiting& waiting) {
         }
         if (!waiting.firstByte) waiting.firstByte = Clock::now();
         if (!append(waiting, chunk_.data(), static_cast<std::size_t>(got))) {
-            sendAndClose(waiting.sock, kNoMemoryReply);
+            sendAndClose(waiting.sock, kTryAgainReply);
             return false;
         }
         if (waiting.phase == Phase::Request && arrival(waiting.received, limits_) == Arrival::TooLarge) {
@@ -379,6 +404,7 @@ ConnectionGate::Waiting ConnectionGate::release(std::list<Waiting>::iterator it)
 }
 
 void ConnectionGate::dispatch(Waiting waiting) {
+    dispatchedSinceGiveBack_ = true;
     {
         std::lock_guard lock(queueMutex_);
         // Whole requests wait for a worker in a queue as long as the waiting room; beyond it the
@@ -419,7 +445,7 @@ void ConnectionGate::work(Worker& self) {
         } catch (const std::bad_alloc&) {
             // There was no memory for this request: its caller is told to try again, and the
             // worker serves on.
-            sendAndClose(sock, kNoMemoryReply);
+            sendAndClose(sock, kTryAgainReply);
         }
     }
 }

@@ -112,6 +112,8 @@ private:
     // One wait for whatever comes, and what follows from it.
     void watchOnce(std::vector<pollfd>& fds, std::vector<std::list<Waiting>::iterator>& order);
     void takeIncoming();
+    // Once every worker waits again after serving, the heap hands back what the requests freed.
+    void giveBackWhenIdle();
     void hold(Waiting waiting);
     // Closes the waiting connection that has waited longest among those `among` accepts: one
     // already answered or idle and kept alive before any other.
@@ -124,6 +126,10 @@ private:
     void awaitHeldBody(Waiting& waiting) const;
     bool arrived(const Waiting& waiting) const;
     bool outOfTime(const Waiting& waiting, Clock::time_point now) const;
+    // Closes a connection the stop finds: a request it cuts short is told to try again (a caller
+    // told nothing takes the closed connection for a failure, where the server, or its next run,
+    // takes the request shortly), an idle or answered connection is closed without a word.
+    static void closeOnStop(const Waiting& waiting);
     // Takes the connection out of the waiting room.
     Waiting release(std::list<Waiting>::iterator it);
     void dispatch(Waiting waiting);
@@ -153,6 +159,7 @@ private:
     std::list<Waiting> waiting_;
     std::map<std::string, int> perAddress_;
     std::vector<char> chunk_;
+    bool dispatchedSinceGiveBack_ = false;
 
     std::mutex queueMutex_;
     std::deque<Waiting> whole_;

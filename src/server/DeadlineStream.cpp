@@ -39,13 +39,15 @@ DeadlineStream::DeadlineStream(socket_t sock, std::chrono::milliseconds ioTimeou
 bool DeadlineStream::wait(short events, std::chrono::milliseconds timeout) const {
     const Clock::time_point end = std::min(Clock::now() + timeout, deadline_);
     for (;;) {
-        if (stopping_()) return false;
+        // A stopping server waits for nothing, but what the socket takes at once still goes: a
+        // request the stop cuts short is told so.
+        const bool stopping = stopping_();
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
         if (left.count() <= 0) return false;
         pollfd fd{sock_, events, 0};
-        const int ready = ::poll(&fd, 1, static_cast<int>(std::min(left, kSlice).count()));
+        const int ready = ::poll(&fd, 1, stopping ? 0 : static_cast<int>(std::min(left, kSlice).count()));
         if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
+        if (stopping || (ready < 0 && errno != EINTR)) return false;
     }
 }
 

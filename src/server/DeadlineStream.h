@@ -18,7 +18,8 @@ class DeadlineStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `stopping` says when the server is shutting down; every wait ends then.
+    // `stopping` says when the server is shutting down; every wait ends then, and only what the
+    // socket takes at once is written.
     DeadlineStream(socket_t sock, std::chrono::milliseconds ioTimeout, std::function<bool()> stopping);
 
     void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }

@@ -84,7 +84,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
 
 ConnectionGate::Served GuardedHttpServer::serve(socket_t sock, std::string received) {
     using Next = ConnectionGate::Served::Next;
-    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    const auto stopping = [this] { return this->stopping(); };
     const bool whole = ConnectionGate::wholeRequest(received);
     DeadlineStream stream(sock, limits_.ioTimeout, stopping);
     stream.prefill(std::move(received));

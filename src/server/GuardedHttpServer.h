@@ -32,6 +32,8 @@ public:
     // arrived whole, and the connection goes back to the gate to wait for it; the request is then
     // served afresh and whatever the handler answers now is dropped.
     bool awaitBody(std::size_t declaredLength);
+    // Whether the server is stopping: a body still being read is then given up.
+    bool stopping() const { return svr_sock_ == INVALID_SOCKET; }
     // After binding: lets the system queue as many connections as the limits say.
     void widenBacklog();
 

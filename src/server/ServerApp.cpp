@@ -133,14 +133,17 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
         std::string text;
         bool tooLarge = false;
         bool noRoom = false;
+        // A stop gives up a body still being read, inflating it included, rather than wait for it.
+        bool stopped = false;
         const bool read = content([&](const char* data, std::size_t length) {
-            tooLarge = text.size() + length > limit;
-            noRoom = !tooLarge && !roomToGrow(text, held, length, options_.limits.maxHeldBody);
-            if (tooLarge || noRoom) return false;
+            stopped = http_->stopping();
+            tooLarge = !stopped && text.size() + length > limit;
+            noRoom = !stopped && !tooLarge && !roomToGrow(text, held, length, options_.limits.maxHeldBody);
+            if (stopped || tooLarge || noRoom) return false;
             text.append(data, length);
             return true;
         });
-        if (noRoom) {
+        if (noRoom || stopped) {
             replyError(response, ServerError::busy(kBodyRetrySeconds));
             response.set_header("Connection", "close");
             return;

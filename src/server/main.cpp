@@ -1,5 +1,6 @@
 // The stand-in for the maker's REST server, for local use and tests.
 #include "server/ServerApp.h"
+#include "server/ServerHeap.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -43,6 +44,7 @@ void writeOtpMail(const std::string& outbox, const std::string& email, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+    qv::ServerHeap::apply();
     qv::ServerAppOptions options;
     options.port = 8080;
     options.store.dbPath = "quorvane-server.db";

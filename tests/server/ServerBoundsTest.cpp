@@ -1,4 +1,6 @@
 #include "ServerFixture.h"
+#include "GzipBomb.h"
+#include "RawConnection.h"
 #include "SyncTestHelpers.h"
 
 #include "support/HeapInUse.h"
@@ -23,75 +25,6 @@ namespace qv::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A plain TCP connection to the server, for requests no HTTP client would send. Reads wait at
-// most two seconds.
-class RawConnection {
-public:
-    // `source`: the loopback address to call from, so that callers can stand apart.
-    explicit RawConnection(int port, const char* source = "127.0.0.1") : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source, &from.sin_addr);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval wait{2, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool connected() const { return connected_; }
-    int fd() const { return fd_; }
-    bool send(const std::string& text) { return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size()); }
-    // What the server answered until it closed or went quiet for two seconds.
-    std::string answer() {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t got; (got = ::recv(fd_, buffer, sizeof(buffer), 0)) > 0;) text.append(buffer, std::size_t(got));
-        return text;
-    }
-    // Whether the server has closed the connection (within two seconds).
-    bool closedByServer() { return closedByServerWithin(1); }
-    // Whether the server closes the connection within `waits` reads of two seconds each: for a
-    // caller the server drops by a bound that counts from when it took the request in, which a
-    // loaded machine may reach a few seconds late.
-    // An answer that comes late (a body given up is answered 408) is read past.
-    bool closedByServerWithin(int waits) {
-        char buffer[4096];
-        for (int wait = 0; wait < waits;) {
-            const ssize_t got = ::recv(fd_, buffer, sizeof(buffer), 0);
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
-            if (got < 0) ++wait;
-        }
-        return false;
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
-
-// `bytes` of `fill`, gzip-compressed: a small body that inflates to a large one.
-std::string gzipBomb(std::size_t bytes, char fill = ' ') {
-    httplib::detail::gzip_compressor compressor;
-    std::string out;
-    const std::string chunk(1 << 20, fill);
-    for (std::size_t done = 0; done < bytes; done += chunk.size()) {
-        const bool last = done + chunk.size() >= bytes;
-        compressor.compress(chunk.data(), chunk.size(), last, [&out](const char* data, std::size_t length) {
-            out.append(data, length);
-            return true;
-        });
-    }
-    return out;
-}
 
 std::string statusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
@@ -772,6 +705,46 @@ TEST_F(LateBodyTest, ABodyThatStartsLateIsReadAndOneThatNeverStartsIsAnswered) {
         EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
         EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
     }
+}
+
+// One answer of a kept-alive connection, read no further than its declared length.
+std::string oneAnswer(RawConnection& connection) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const std::size_t end = text.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const std::size_t at = text.find("Content-Length: ");
+            if (at != std::string::npos && at < end && text.size() >= end + 4 + std::stoul(text.substr(at + 16))) break;
+        }
+        const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+        if (got <= 0) break;
+        text.append(buffer, std::size_t(got));
+    }
+    return text;
+}
+
+// A kept-alive connection whose next request came with the one before it, its small body late: the
+// body was once timed as the headers' trickle and the connection dropped a second later, where on
+// a connection of its own the same body was waited for.
+TEST_F(LateBodyTest, ALateBodyOfARequestThatCameWithTheOneBeforeIsRead) {
+    const Account a = account("kavi", "9000000094");
+    const std::string pushed = largePush(a.companyId, "k", 2);
+    ASSERT_LT(pushed.size(), ConnectionLimits{}.maxHeldBody);
+    const std::string pull = pullBody(a.companyId, 0, nullptr).dump();
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.connected());
+    ASSERT_TRUE(connection.send("POST /quorvane/sync/pull HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "Authorization: Bearer " + a.token + "\r\nContent-Length: " + std::to_string(pull.size()) +
+                                "\r\n\r\n" + pull + pushHead(a.token, pushed.size(), "Connection: close\r\n")));
+    const std::string first = oneAnswer(connection);
+    EXPECT_EQ(statusLine(first), "HTTP/1.1 200 OK") << first.substr(0, 400);
+    // Past the idle time and the rate's first second, within the time a body has to start.
+    std::this_thread::sleep_for(2s);
+    connection.send(pushed);
+    const std::string answer = connection.answer();
+    EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
+    EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
 }
 
 // A sign-in sent whole from `source`, with `Connection: close`; the answer as it came, waiting at

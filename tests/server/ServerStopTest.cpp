@@ -1,3 +1,8 @@
+#include "GzipBomb.h"
+#include "RawConnection.h"
+#include "ServerProcess.h"
+#include "SyncTestHelpers.h"
+
 #include "base/Json.h"
 #include "base/Uuid.h"
 
@@ -5,88 +10,40 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
-
-extern char** environ;
+#include <vector>
 
 namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
-// The server's executable on a free port, its standard output read through a pipe.
-class ServerProcess {
-public:
-    explicit ServerProcess(const fs::path& db) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string dbText = db.string();
-        const char* argv[] = {QV_SERVER_EXECUTABLE, "--port", "0", "--db", dbText.c_str(), "--test-mode", nullptr};
-        if (posix_spawn(&pid_, QV_SERVER_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+// The one number `sql` counts in the database file `db`, read after the server has ended; -1 when
+// it cannot be read.
+int countIn(const fs::path& db, const char* sql) {
+    sqlite3* handle = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            count = sqlite3_column_int(stmt, 0);
         }
-        if (out_ >= 0) ::close(out_);
+        sqlite3_finalize(stmt);
     }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
+    sqlite3_close(handle);
+    return count;
+}
 
-    // The port from the line the server prints once it listens; 0 when none came within a minute.
-    int port() {
-        std::string text;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-            pollfd ready{out_, POLLIN, 0};
-            if (::poll(&ready, 1, 1000) <= 0) continue;
-            char buffer[256];
-            const ssize_t got = ::read(out_, buffer, sizeof(buffer));
-            if (got <= 0) break;
-            text.append(buffer, std::size_t(got));
-        }
-        const auto colon = text.rfind(':', text.find('\n'));
-        return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
-    }
-    // Sends `signal` and returns the exit status once it ends; -1 when it does not end within a
-    // minute or ends by a signal.
-    int stop(int signal) {
-        ::kill(pid_, signal);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool exited_ = false;
-};
+void removeServerFiles(const fs::path& db) {
+    for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
+}
 
 // What an operator's stop leaves: the database file alone holds every row, so a copy of that
 // file is a whole backup. Ended by the signal itself, the server once left everything it had
@@ -108,16 +65,95 @@ TEST(ServerStopTest, AStopBySignalClosesTheDatabaseWithEveryRowInTheFile) {
             EXPECT_EQ(server.stop(signal), 0);
         }
         EXPECT_FALSE(fs::exists(db.string() + "-wal")) << "the log is left beside the file";
-        sqlite3* handle = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(handle, "SELECT count(*) FROM users WHERE email = 'stop@example.com'", -1, &stmt, nullptr);
-        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
-        sqlite3_finalize(stmt);
-        sqlite3_close(handle);
-        for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
+        EXPECT_EQ(countIn(db, "SELECT count(*) FROM users WHERE email = 'stop@example.com'"), 1);
+        removeServerFiles(db);
     }
+}
+
+// A stop under a flood of gzip pushes, each inflating to 60 MB, beside a large push whose body is
+// on its way. The stop once waited for every body in flight to be read (4.6 to 19.6 s), and the
+// requests it cut short were closed without a word or answered 400, which the desktop reports as a
+// failed sync. It ends within two seconds; a request it cuts short is told to try again, which the
+// desktop takes for a busy server; and a page acknowledged before it is whole in the file, with no
+// log beside it.
+TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAgain) {
+    constexpr int kBodies = 64;
+    const fs::path db = fs::path(::testing::TempDir()) / ("server-stop-flood-" + Uuid::randomV4() + ".db");
+    const std::string bomb = gzipBomb(60u << 20, 'x');
+    std::vector<std::string> answers(kBodies);
+    std::string cutAnswer;
+    int exitStatus = -2;
+    std::chrono::steady_clock::duration took{};
+    {
+        ServerProcess server(db);
+        const int port = server.port();
+        ASSERT_GT(port, 0);
+        const SignedUp owner = signUp(port, "flood@example.com", "9000000093");
+        ASSERT_FALSE(owner.token.empty());
+        Json changes = Json::array();
+        for (const char* id : {"p1", "p2", "p3"}) changes.push_back(partyChange(owner.companyId, id, 1, 10, id));
+        httplib::Client client("127.0.0.1", port);
+        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + owner.token}},
+                                        pushBody(owner.companyId, changes).dump(), "application/json");
+        ASSERT_TRUE(pushed);
+        ASSERT_EQ(pushed->status, 200) << pushed->body;
+
+        // Admitted, and a first part of its body read.
+        RawConnection cut(port, "127.0.6.1");
+        ASSERT_TRUE(cut.send("POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                             "Authorization: Bearer " + owner.token + "\r\nContent-Length: 1048576\r\n"
+                             "Expect: 100-continue\r\n\r\n"));
+        timeval wait{10, 0};
+        ::setsockopt(cut.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        char told[64];
+        const ssize_t got = ::recv(cut.fd(), told, sizeof(told), 0);
+        ASSERT_EQ(std::string(told, got > 0 ? std::size_t(got) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
+        ASSERT_TRUE(cut.send(std::string(4096, ' ')));
+
+        std::atomic<int> sent{0};
+        std::atomic<int> answered{0};
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kBodies; ++i) {
+            senders.emplace_back([&, i] {
+                // Over four addresses, each within its share of connections waiting.
+                RawConnection caller(port, ("127.0.7." + std::to_string(1 + i % 4)).c_str());
+                timeval wait{30, 0};
+                ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+                caller.send("POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                            "Authorization: Bearer " + owner.token + "\r\nContent-Encoding: gzip\r\nConnection: close\r\n"
+                            "Content-Length: " + std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
+                ++sent;
+                answers[i] = caller.answer();
+                ++answered;
+            });
+        }
+        // The first answers come once the bodies inflating fill the room; the rest are in flight.
+        for (const auto until = std::chrono::steady_clock::now() + 30s;
+             (sent < kBodies || answered == 0) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(5ms);
+        }
+        const auto stopped = std::chrono::steady_clock::now();
+        exitStatus = server.stop(SIGTERM);
+        took = std::chrono::steady_clock::now() - stopped;
+        cutAnswer = cut.answer();
+        for (std::thread& sender : senders) sender.join();
+    }
+    std::cout << "stopped in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms under the flood" << std::endl;
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_LT(took, 2s);
+    EXPECT_EQ(cutAnswer.substr(0, cutAnswer.find("\r\n")), "HTTP/1.1 503 Service Unavailable") << cutAnswer;
+    EXPECT_NE(cutAnswer.find("Retry-After: "), std::string::npos) << cutAnswer;
+    for (const std::string& answer : answers) {
+        // One read whole is no push: it is no JSON. Every other is told to try again.
+        const std::string status = answer.substr(0, answer.find("\r\n"));
+        if (status == "HTTP/1.1 400 Bad Request") continue;
+        EXPECT_EQ(status, "HTTP/1.1 503 Service Unavailable") << answer.substr(0, 400);
+        EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
+    }
+    EXPECT_FALSE(fs::exists(db.string() + "-wal")) << "the log is left beside the file";
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM sync_rows WHERE row_id IN ('p1', 'p2', 'p3')"), 3);
+    removeServerFiles(db);
 }
 
 }  // namespace

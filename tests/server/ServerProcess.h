@@ -1,0 +1,119 @@
+#pragma once
+
+#include "base/Json.h"
+
+#include <httplib.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace qv::test {
+
+// The server's executable on a free port, its standard output read through a pipe.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::filesystem::path& db) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string dbText = db.string();
+        const char* argv[] = {QV_SERVER_EXECUTABLE, "--port", "0", "--db", dbText.c_str(), "--test-mode", nullptr};
+        if (posix_spawn(&pid_, QV_SERVER_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~ServerProcess() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // The port from the line the server prints once it listens; 0 when none came within a minute.
+    int port() {
+        std::string text;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+            pollfd ready{out_, POLLIN, 0};
+            if (::poll(&ready, 1, 1000) <= 0) continue;
+            char buffer[256];
+            const ssize_t got = ::read(out_, buffer, sizeof(buffer));
+            if (got <= 0) break;
+            text.append(buffer, std::size_t(got));
+        }
+        const auto colon = text.rfind(':', text.find('\n'));
+        return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
+    }
+    // Sends `signal` and returns the exit status once it ends; -1 when it does not end within a
+    // minute or ends by a signal.
+    int stop(int signal) {
+        ::kill(pid_, signal);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    // The process's resident memory (VmRSS) in bytes; 0 once it cannot be read.
+    std::size_t residentBytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+        }
+        return 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+};
+
+// An account signed up on a server and signed in.
+struct SignedUp {
+    std::string token;  // empty when the sign-up or the sign-in failed
+    std::string companyId;
+};
+
+// Signs a new account up on the server at `port`, and in.
+inline SignedUp signUp(int port, const std::string& email, const std::string& mobile) {
+    httplib::Client client("127.0.0.1", port);
+    const Json signup{{"name", "Owner"}, {"mobile", mobile}, {"email", email}, {"password", "secret12@"},
+                      {"deviceId", "DESKTOP-1"}};
+    const auto made = client.Post("/quorvane/user/signup", signup.dump(), "application/json");
+    if (!made || made->status != 201) return {};
+    const Json login{{"username", email}, {"password", "secret12@"}, {"device_id", "DESKTOP-1"}};
+    const auto in = client.Post("/quorvane/auth/login", login.dump(), "application/json");
+    if (!in || in->status != 200) return {};
+    const Json reply = Json::parse(in->body, nullptr, false);
+    if (!reply.is_object() || !reply.contains("accessToken")) return {};
+    return {reply["accessToken"].get<std::string>(),
+            Json::parse(made->body, nullptr, false)["companies"][0]["company_id"].get<std::string>()};
+}
+
+}  // namespace qv::test
