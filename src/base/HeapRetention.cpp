@@ -1,5 +1,9 @@
 #include "base/HeapRetention.h"
 
+// Names the C library (__GLIBC__) before it is asked which one this is, whatever a unity batch
+// happens to include before this file.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
