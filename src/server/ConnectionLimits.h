@@ -39,6 +39,12 @@ struct ConnectionLimits {
     // caller who declares much and sends little cannot make the server set aside more than this.
     // A request past it is answered 503 with a time to try again.
     std::size_t maxAwaitedBodyBytes = std::size_t{256} << 20;
+    // Of that room, what only a caller holding nothing may draw on with the body it is admitted
+    // with (a growing body never takes it): room for the largest push page the machines send of
+    // ordinary rows (500 changes, well under a megabyte), read and parsed, however many callers
+    // hold large bodies. Four accounts holding one large body each once filled the room, and every
+    // other push was refused until they ended.
+    std::size_t reservedForOrdinaryBodies = std::size_t{32} << 20;
     // What the bodies waited for of one caller (an account, or an address without a session) may
     // hold of that: one largest push with its headers, a quarter of the room. Four bodies of one
     // account that sent nothing once held all of it, and every other push waited for was refused.

@@ -719,6 +719,66 @@ TEST_F(ServerBoundsTest, OneAccountsLargeBodiesLeaveTheRoomToOthers) {
     EXPECT_TRUE(again) << "the account's share stayed held once its bodies ended";
 }
 
+// What the server first says to a caller who asked to be told to go on: "100 Continue" or its refusal.
+std::string firstWords(RawConnection& connection) {
+    char buffer[1024];
+    const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+    return std::string(buffer, got > 0 ? std::size_t(got) : 0);
+}
+
+bool toldToGoOn(const std::string& told) { return told == "HTTP/1.1 100 Continue\r\n\r\n"; }
+
+// A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it.
+std::string pushPage(const std::string& companyId, int rows, std::size_t notes = 0) {
+    Json changes = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        Json change = partyChange(companyId, "r" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+        if (notes > 0) change["payload"]["notes"] = std::string(notes, 'x');
+        changes.push_back(change);
+    }
+    return pushBody(companyId, changes).dump();
+}
+
+// Accounts each holding a large push they have not sent once filled the room: another account's
+// push page of 500 ordinary changes, as large as the machines send, was refused every time until
+// they ended. However many accounts hold large bodies, of the largest size a push may have or of
+// a size that fills the room more closely, the page is stored.
+TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
+    const Account pusher = account("sita", "9000000090");
+    const std::string page = pushPage(pusher.companyId, 500);
+    ASSERT_GT(page.size(), 64u * 1024);
+    struct Holding {
+        int accounts;
+        std::size_t declared;
+    };
+    const Holding holdings[] = {{4, (std::size_t{64} << 20) - 400}, {8, std::size_t{11} << 20}};
+    int holders = 0;
+    int admitted = 0;
+    for (const Holding& holding : holdings) {
+        SCOPED_TRACE(std::to_string(holding.accounts) + " accounts holding " + std::to_string(holding.declared));
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < holding.accounts; ++i, ++holders) {
+            const Account hog = account("hog" + std::to_string(holders), "91000000" + std::to_string(10 + holders));
+            held.push_back(std::make_unique<RawConnection>(port()));
+            ASSERT_TRUE(held.back()->send(pushHead(hog.token, holding.declared, "Expect: 100-continue\r\n")));
+            const std::string told = firstWords(*held.back());
+            if (toldToGoOn(told)) {
+                ++admitted;
+                continue;
+            }
+            EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+        }
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(30, 0);
+        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
+                                        "application/json");
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
+        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+    }
+    EXPECT_GT(admitted, 0) << "no large body was admitted: the room was never held";
+}
+
 // The idle time of a kept-alive connection and the time a body has to start told apart.
 class LateBodyTest : public ServerBoundsTest {
 protected:
