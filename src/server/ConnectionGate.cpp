@@ -425,9 +425,8 @@ void ConnectionGate::work(Worker& self) {
 }
 
 void ConnectionGate::serveAndHandBack(Waiting next) {
-    Served served = serve_(next.sock, std::move(next.received));
-    // What its body held is free again once the request has been served.
-    next.body = {};
+    // What its body holds is free again once the request has been served.
+    Served served = serve_(next.sock, std::move(next.received), std::move(next.body));
     const Clock::time_point now = Clock::now();
     Waiting again;
     again.sock = next.sock;

@@ -728,6 +728,15 @@ std::string firstWords(RawConnection& connection) {
 
 bool toldToGoOn(const std::string& told) { return told == "HTTP/1.1 100 Continue\r\n\r\n"; }
 
+// A connection for a large body: sends and answers may each take a minute on a loaded machine.
+std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
+    auto connection = std::make_unique<RawConnection>(port, source.c_str());
+    timeval wait{60, 0};
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    return connection;
+}
+
 // A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it.
 std::string pushPage(const std::string& companyId, int rows, std::size_t notes = 0) {
     Json changes = Json::array();
@@ -737,6 +746,26 @@ std::string pushPage(const std::string& companyId, int rows, std::size_t notes =
         changes.push_back(change);
     }
     return pushBody(companyId, changes).dump();
+}
+
+// The most the heap grows by while `run` runs, sampled every 2 ms from a thread of its own. What
+// the server holds waiting for the database (a parsed page behind another) is held for the time
+// a page takes to store, which the samples see.
+template <typename Run>
+std::int64_t heapPeakWhile(Run run) {
+    const std::size_t before = heapInUse();
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{before};
+    std::thread watcher([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    run();
+    done = true;
+    watcher.join();
+    return static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
 }
 
 // Accounts each holding a large push they have not sent once filled the room: another account's
@@ -777,6 +806,95 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
         EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
     }
     EXPECT_GT(admitted, 0) << "no large body was admitted: the room was never held";
+}
+
+// A plain body drew on the room as it was admitted and again for its copy as it was read: four
+// pushes near the limit from four accounts were all admitted, all sent, and all refused after.
+// A body is drawn for as it is admitted with what reading and parsing it will hold: each of
+// them is refused before it is sent, or stored, and the heap stays within the room meanwhile.
+TEST_F(ServerBoundsTest, NearLimitPushesAreRefusedBeforeTheyAreSentOrStored) {
+    constexpr int kPushes = 4;
+    std::vector<Account> accounts;
+    std::vector<std::string> pages;
+    for (int i = 0; i < kPushes; ++i) {
+        accounts.push_back(account("near" + std::to_string(i), "92000000" + std::to_string(10 + i)));
+        pages.push_back(pushPage(accounts.back().companyId, 500, 125000));
+        ASSERT_GT(pages.back().size(), 60u * 1000 * 1000);
+        ASSERT_LT(pages.back().size(), std::size_t{64} << 20);
+    }
+    std::vector<std::string> told(kPushes);
+    std::vector<std::string> answers(kPushes);
+    const std::int64_t grown = heapPeakWhile([&] {
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kPushes; ++i) {
+            senders.emplace_back([&, i] {
+                const auto caller = patientConnection(port());
+                const std::string& page = pages[i];
+                caller->send(pushHead(accounts[i].token, page.size(), "Expect: 100-continue\r\nConnection: close\r\n"));
+                told[i] = firstWords(*caller);
+                if (toldToGoOn(told[i]) && caller->send(page)) answers[i] = caller->answer();
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+    });
+    int stored = 0;
+    for (int i = 0; i < kPushes; ++i) {
+        SCOPED_TRACE(i);
+        if (!toldToGoOn(told[i])) {
+            EXPECT_EQ(statusLine(told[i]), "HTTP/1.1 503 Service Unavailable") << told[i].substr(0, 200);
+            EXPECT_NE(told[i].find("Retry-After: "), std::string::npos) << told[i].substr(0, 400);
+            continue;
+        }
+        EXPECT_EQ(statusLine(answers[i]), "HTTP/1.1 200 OK") << "sent, then " << answers[i].substr(0, 400);
+        stored += answers[i].find("\"refused\":[]") != std::string::npos;
+    }
+    std::cout << stored << " of " << kPushes << " near-limit pushes stored, the rest refused before they were sent; "
+              << "heap grown by at most " << megabytes(grown) << " MB" << std::endl;
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
+}
+
+// Gzip pages near the limit, valid, sent at once: their parsed forms were not counted, and three
+// held 640 MB beside a room of 256 MiB. Each is stored or told to try again, and the heap stays
+// within the room meanwhile.
+TEST_F(ServerBoundsTest, NearLimitGzipPagesInFlightHoldNoMoreThanTheRoom) {
+    constexpr int kPages = 3;
+    std::vector<Account> accounts;
+    std::vector<std::string> pages;
+    for (int i = 0; i < kPages; ++i) {
+        accounts.push_back(account("zip" + std::to_string(i), "93000000" + std::to_string(10 + i)));
+        std::string gzipped;
+        httplib::detail::gzip_compressor compressor;
+        const std::string page = pushPage(accounts.back().companyId, 500, 125000);
+        ASSERT_GT(page.size(), 60u * 1000 * 1000);
+        compressor.compress(page.data(), page.size(), true, [&gzipped](const char* data, std::size_t length) {
+            gzipped.append(data, length);
+            return true;
+        });
+        pages.push_back(std::move(gzipped));
+    }
+    std::vector<std::string> answers(kPages);
+    const std::int64_t grown = heapPeakWhile([&] {
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kPages; ++i) {
+            senders.emplace_back([&, i] {
+                const auto caller = patientConnection(port());
+                const std::string more = "Content-Encoding: gzip\r\nConnection: close\r\n";
+                if (caller->send(pushHead(accounts[i].token, pages[i].size(), more) + pages[i])) answers[i] = caller->answer();
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+    });
+    int stored = 0;
+    for (const std::string& answer : answers) {
+        const std::string status = statusLine(answer);
+        EXPECT_TRUE(status == "HTTP/1.1 200 OK" || status == "HTTP/1.1 503 Service Unavailable") << answer.substr(0, 400);
+        stored += answer.find("\"refused\":[]") != std::string::npos;
+    }
+    std::cout << stored << " of " << kPages << " near-limit gzip pages stored; heap grown by at most "
+              << megabytes(grown) << " MB" << std::endl;
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
 }
 
 // The idle time of a kept-alive connection and the time a body has to start told apart.
