@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -144,6 +145,55 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+// What the server first says to a caller who asked to be told to go on: "100 Continue" or its refusal.
+std::string firstWords(RawConnection& connection) {
+    char buffer[1024];
+    const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+    return std::string(buffer, got > 0 ? std::size_t(got) : 0);
+}
+
+bool toldToGoOn(const std::string& told) { return told == "HTTP/1.1 100 Continue\r\n\r\n"; }
+
+// A connection for a large body: sends and answers may each take a minute on a loaded machine.
+std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
+    auto connection = std::make_unique<RawConnection>(port, source.c_str());
+    timeval wait{60, 0};
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    return connection;
+}
+
+// A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it.
+std::string pushPage(const std::string& companyId, int rows, std::size_t notes = 0) {
+    Json changes = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        Json change = partyChange(companyId, "r" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+        if (notes > 0) change["payload"]["notes"] = std::string(notes, 'x');
+        changes.push_back(change);
+    }
+    return pushBody(companyId, changes).dump();
+}
+
+// The most the heap grows by while `run` runs, sampled every 2 ms from a thread of its own. What
+// the server holds waiting for the database (a parsed page behind another) is held for the time
+// a page takes to store, which the samples see.
+template <typename Run>
+std::int64_t heapPeakWhile(Run run) {
+    const std::size_t before = heapInUse();
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{before};
+    std::thread watcher([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    run();
+    done = true;
+    watcher.join();
+    return static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
 }
 
 // The body caps count the bytes the server actually reads and what they inflate to, with and
@@ -610,37 +660,25 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
     // beside the room; a body refused at its first byte shows what reading it holds.
     const std::string bomb = gzipBomb(60u << 20, 'x');
     ASSERT_LT(bomb.size(), 64u * 1024);
-    const std::size_t before = heapInUse();
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> peak{before};
-    std::thread watcher([&] {
-        while (!done) {
-            peak = std::max(peak.load(), heapInUse());
-            std::this_thread::sleep_for(2ms);
-        }
-    });
     std::vector<std::string> answers(kBodies);
-    std::vector<std::thread> senders;
-    for (int i = 0; i < kBodies; ++i) {
-        senders.emplace_back([&, i] {
-            // Over four addresses, each within its share of connections waiting.
-            const std::string source = "127.0.7." + std::to_string(1 + i % 4);
-            RawConnection caller(port(), source.c_str());
-            timeval wait{60, 0};
-            ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-            caller.send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
-            answers[i] = caller.answer();
-        });
-    }
-    std::this_thread::sleep_for(100ms);
-    httplib::Client client("127.0.0.1", port());
-    client.set_read_timeout(20, 0);
-    const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + a.token}},
-                                    pullBody(a.companyId, 0, nullptr).dump(), "application/json");
-    for (std::thread& sender : senders) sender.join();
-    done = true;
-    watcher.join();
-    const auto grown = static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
+    std::optional<httplib::Result> pulled;
+    const std::int64_t grown = heapPeakWhile([&] {
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kBodies; ++i) {
+            senders.emplace_back([&, i] {
+                // Over four addresses, each within its share of connections waiting.
+                const auto caller = patientConnection(port(), "127.0.7." + std::to_string(1 + i % 4));
+                caller->send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
+                answers[i] = caller->answer();
+            });
+        }
+        std::this_thread::sleep_for(100ms);
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(20, 0);
+        pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + a.token}},
+                             pullBody(a.companyId, 0, nullptr).dump(), "application/json");
+        for (std::thread& sender : senders) sender.join();
+    });
     const auto answeredWith = [&](const char* status) {
         return std::count_if(answers.begin(), answers.end(), [&](const std::string& answer) {
             return statusLine(answer).find(status) != std::string::npos;
@@ -660,8 +698,10 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
         EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
     }
     EXPECT_GT(busy, 0);
-    ASSERT_TRUE(pulled) << "no answer to a signed-in call while gzip bodies inflate";
-    EXPECT_EQ(pulled->status, 200);
+    // Refusing every body would keep within the room as well: what the room holds is read.
+    EXPECT_GT(answeredWith(" 400 "), 0) << "no body was read whole";
+    ASSERT_TRUE(pulled && *pulled) << "no answer to a signed-in call while gzip bodies inflate";
+    EXPECT_EQ((*pulled)->status, 200);
 }
 
 // One account's four connections each declare a push of a quarter of the room and send nothing:
@@ -717,55 +757,6 @@ TEST_F(ServerBoundsTest, OneAccountsLargeBodiesLeaveTheRoomToOthers) {
         again = firstWords(asking) == "HTTP/1.1 100 Continue\r\n\r\n";
     }
     EXPECT_TRUE(again) << "the account's share stayed held once its bodies ended";
-}
-
-// What the server first says to a caller who asked to be told to go on: "100 Continue" or its refusal.
-std::string firstWords(RawConnection& connection) {
-    char buffer[1024];
-    const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
-    return std::string(buffer, got > 0 ? std::size_t(got) : 0);
-}
-
-bool toldToGoOn(const std::string& told) { return told == "HTTP/1.1 100 Continue\r\n\r\n"; }
-
-// A connection for a large body: sends and answers may each take a minute on a loaded machine.
-std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
-    auto connection = std::make_unique<RawConnection>(port, source.c_str());
-    timeval wait{60, 0};
-    ::setsockopt(connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-    ::setsockopt(connection->fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
-    return connection;
-}
-
-// A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it.
-std::string pushPage(const std::string& companyId, int rows, std::size_t notes = 0) {
-    Json changes = Json::array();
-    for (int i = 0; i < rows; ++i) {
-        Json change = partyChange(companyId, "r" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
-        if (notes > 0) change["payload"]["notes"] = std::string(notes, 'x');
-        changes.push_back(change);
-    }
-    return pushBody(companyId, changes).dump();
-}
-
-// The most the heap grows by while `run` runs, sampled every 2 ms from a thread of its own. What
-// the server holds waiting for the database (a parsed page behind another) is held for the time
-// a page takes to store, which the samples see.
-template <typename Run>
-std::int64_t heapPeakWhile(Run run) {
-    const std::size_t before = heapInUse();
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> peak{before};
-    std::thread watcher([&] {
-        while (!done) {
-            peak = std::max(peak.load(), heapInUse());
-            std::this_thread::sleep_for(2ms);
-        }
-    });
-    run();
-    done = true;
-    watcher.join();
-    return static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
 }
 
 // Accounts each holding a large push they have not sent once filled the room: another account's
@@ -947,6 +938,27 @@ TEST_F(LateBodyTest, ABodyThatStartsLateIsReadAndOneThatNeverStartsIsAnswered) {
             EXPECT_EQ(statusLine(answer), "HTTP/1.1 408 Request Timeout") << answer.substr(0, 400);
             continue;
         }
+        EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
+        EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
+    }
+}
+
+// On the limits the server runs with, a line slow enough that a body starts six seconds after its
+// headers is still served: every other test sets its own times, and the time to start once fell
+// from ten seconds to five unnoticed.
+TEST_F(ServerBoundsTest, OnTheServersOwnLimitsABodyStartingSixSecondsLateIsStored) {
+    const Account a = account("tanu", "9000000091");
+    const std::string pushes[] = {largePush(a.companyId, "l"), largePush(a.companyId, "s", 2)};
+    std::vector<std::unique_ptr<RawConnection>> callers;
+    for (const std::string& pushed : pushes) {
+        callers.push_back(patientConnection(port()));
+        ASSERT_TRUE(callers.back()->send(pushHead(a.token, pushed.size(), "Connection: close\r\n")));
+    }
+    std::this_thread::sleep_for(6s);
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        SCOPED_TRACE(pushes[i].size());
+        callers[i]->send(pushes[i]);
+        const std::string answer = callers[i]->answer();
         EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
         EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
     }
