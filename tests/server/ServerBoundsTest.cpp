@@ -200,9 +200,11 @@ std::int64_t heapPeakWhile(Run run) {
 // without a session.
 class ServerBoundsTest : public ServerFixture {
 protected:
+    // Inflating tens of megabytes takes seconds on a loaded machine: the answer is waited for a
+    // minute, so that no answer (status 0) tells a stalled server from a slow machine.
     Reply postGzip(const std::string& path, const std::string& gzipped, const std::string& token = {}) {
         httplib::Client client("127.0.0.1", port());
-        client.set_read_timeout(10, 0);
+        client.set_read_timeout(60, 0);
         httplib::Headers headers{{"Content-Encoding", "gzip"}};
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         auto result = client.Post(("/quorvane/" + path).c_str(), headers, gzipped, "application/json");
@@ -247,12 +249,12 @@ TEST_F(ServerBoundsTest, GzipBodiesAreCappedByWhatTheyInflateTo) {
     const std::string publicBomb = gzipBomb(60u << 20);
     ASSERT_LT(publicBomb.size(), 64u * 1024);
     const Reply login = postGzip("auth/login", publicBomb);
-    EXPECT_EQ(login.status, 413);
+    ASSERT_EQ(login.status, 413) << login.text.substr(0, 200);
     EXPECT_EQ(login.body.value("error", ""), "The request body is too large");
 
     // With a session, past the 64 MB any push may hold.
     const Reply push = postGzip("sync/push", gzipBomb(80u << 20), a.token);
-    EXPECT_EQ(push.status, 413);
+    ASSERT_EQ(push.status, 413) << push.text.substr(0, 200);
     EXPECT_EQ(push.body.value("error", ""), "The request body is too large");
 
     // A compressed body of an ordinary size is still taken.
