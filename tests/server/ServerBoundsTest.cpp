@@ -165,15 +165,27 @@ std::unique_ptr<RawConnection> patientConnection(int port, const std::string& so
     return connection;
 }
 
-// A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it.
+// A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it. The notes
+// are put into the text after it is written: written within the page, tens of megabytes of them
+// were copied over and over.
 std::string pushPage(const std::string& companyId, int rows, std::size_t notes = 0) {
+    const std::string mark = "(notes)";
     Json changes = Json::array();
     for (int i = 0; i < rows; ++i) {
         Json change = partyChange(companyId, "r" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
-        if (notes > 0) change["payload"]["notes"] = std::string(notes, 'x');
-        changes.push_back(change);
+        if (notes > 0) change["payload"]["notes"] = mark;
+        changes.push_back(std::move(change));
     }
-    return pushBody(companyId, changes).dump();
+    const std::string text = pushBody(companyId, changes).dump();
+    const std::string filler(notes, 'x');
+    std::string page;
+    page.reserve(text.size() + static_cast<std::size_t>(rows) * notes);
+    std::size_t from = 0;
+    for (std::size_t at = text.find(mark); notes > 0 && at != std::string::npos; at = text.find(mark, from)) {
+        page.append(text, from, at - from).append(filler);
+        from = at + mark.size();
+    }
+    return page.append(text, from);
 }
 
 // The most the heap grows by while `run` runs, sampled every 2 ms from a thread of its own. What
