@@ -21,7 +21,7 @@ BodyRoom::Hold& BodyRoom::Hold::operator=(Hold&& other) noexcept {
 }
 
 bool BodyRoom::Hold::widen(std::size_t amount) {
-    if (!room_ || !room_->take(caller_, amount)) return false;
+    if (!room_ || !room_->take(caller_, amount, false)) return false;
     amount_ += amount;
     return true;
 }
@@ -39,7 +39,7 @@ void BodyRoom::Hold::giveBack() {
 }
 
 BodyRoom::Hold BodyRoom::draw(std::string caller, std::size_t amount) {
-    if (!take(caller, amount)) return {};
+    if (!take(caller, amount, true)) return {};
     return Hold(*this, std::move(caller), amount);
 }
 
@@ -48,16 +48,21 @@ std::size_t BodyRoom::held() const {
     return held_;
 }
 
-bool BodyRoom::take(const std::string& caller, std::size_t amount) {
+bool BodyRoom::take(const std::string& caller, std::size_t amount, bool fromReserve) {
     std::lock_guard lock(mutex_);
     if (amount > bound_ - held_) return false;
+    if (amount == 0) return true;
+    std::size_t callerHeld = 0;
     if (!caller.empty()) {
         const auto it = byCaller_.find(caller);
-        const std::size_t callerHeld = it == byCaller_.end() ? 0 : it->second;
+        callerHeld = it == byCaller_.end() ? 0 : it->second;
         if (amount > callerShare_ || callerHeld > callerShare_ - amount) return false;
-        if (amount == 0) return true;
-        byCaller_[caller] = callerHeld + amount;
     }
+    // A body that grows as it is read, or a caller's second, is no ordinary one: only the first
+    // body of a caller holding nothing, no larger than the reserve, may take it.
+    const bool ordinary = fromReserve && !caller.empty() && callerHeld == 0 && amount <= reserve_;
+    if (!ordinary && reserve_ > bound_ - held_ - amount) return false;
+    if (!caller.empty()) byCaller_[caller] = callerHeld + amount;
     held_ += amount;
     return true;
 }

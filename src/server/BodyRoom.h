@@ -11,7 +11,9 @@ namespace qv {
 // body grows to as it is read (inflated or not). Each holder draws before it holds and gives back
 // when its request ends. A caller (an account, or an address without a session) may hold no more
 // than its own share of the room, so that one who declares large bodies and sends nothing leaves
-// the rest of the room to others. Thread-safe; it must outlive every hold drawn on it.
+// the rest of the room to others; and part of the room is kept for callers holding nothing, so
+// that an ordinary body is taken however many callers hold large ones. Thread-safe; it must
+// outlive every hold drawn on it.
 class BodyRoom {
 public:
     // What one holder drew, given back when it ends; empty when nothing could be drawn.
@@ -25,8 +27,8 @@ public:
         ~Hold() { giveBack(); }
 
         explicit operator bool() const { return room_ != nullptr; }
-        // Draws `amount` more for the same caller; false, and nothing more drawn, past the room or
-        // the caller's share.
+        // Draws `amount` more for the same caller; false, and nothing more drawn, past the room
+        // left beside the reserve or past the caller's share.
         bool widen(std::size_t amount);
         // Gives back `amount` of what it holds (at most all of it).
         void narrow(std::size_t amount);
@@ -43,24 +45,28 @@ public:
         std::size_t amount_ = 0;
     };
 
-    // `bound`: what all holders hold together; `callerShare`: what one caller may hold of it.
-    BodyRoom(std::size_t bound, std::size_t callerShare) : bound_(bound), callerShare_(callerShare) {}
+    // `bound`: what all holders hold together; `callerShare`: what one caller may hold of it;
+    // `reserve`: what of it only a draw of no more than that, by a caller holding nothing, may take.
+    BodyRoom(std::size_t bound, std::size_t callerShare, std::size_t reserve = 0)
+        : bound_(bound), callerShare_(callerShare), reserve_(reserve) {}
     BodyRoom(const BodyRoom&) = delete;
     BodyRoom& operator=(const BodyRoom&) = delete;
 
-    // A hold of `amount` for `caller`, empty past the room or the caller's share. A hold for no
-    // caller ("") counts against the room alone: bytes of a request already being served, which
-    // end with it.
+    // A hold of `amount` for `caller`, empty past the room or the caller's share. A caller holding
+    // nothing may draw as much as the reserve from it; any other draw leaves the reserve free. A
+    // hold for no caller ("") counts against the room alone: bytes of a request already being
+    // served, which end with it.
     Hold draw(std::string caller, std::size_t amount);
     // What the holds hold together.
     std::size_t held() const;
 
 private:
-    bool take(const std::string& caller, std::size_t amount);
+    bool take(const std::string& caller, std::size_t amount, bool fromReserve);
     void put(const std::string& caller, std::size_t amount);
 
     const std::size_t bound_;
     const std::size_t callerShare_;
+    const std::size_t reserve_;
     mutable std::mutex mutex_;
     std::size_t held_ = 0;
     // Only callers holding something: one whose holds have all ended is forgotten.

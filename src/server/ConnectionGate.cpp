@@ -121,7 +121,7 @@ ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, con
 ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
     : limits_(limits),
       serve_(std::move(serve)),
-      bodyRoom_(limits_.maxAwaitedBodyBytes, limits_.maxAwaitedBodyBytesPerCaller),
+      bodyRoom_(limits_.maxAwaitedBodyBytes, limits_.maxAwaitedBodyBytesPerCaller, limits_.reservedForOrdinaryBodies),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });
@@ -451,9 +451,8 @@ void ConnectionGate::work(Worker& self) {
 }
 
 void ConnectionGate::serveAndHandBack(Waiting next) {
-    Served served = serve_(next.sock, std::move(next.received));
-    // What its body held is free again once the request has been served.
-    next.body = {};
+    // What its body holds is free again once the request has been served.
+    Served served = serve_(next.sock, std::move(next.received), std::move(next.body));
     const Clock::time_point now = Clock::now();
     Waiting again;
     again.sock = next.sock;

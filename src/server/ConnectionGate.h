@@ -50,8 +50,9 @@ public:
         BodyRoom::Hold body;
     };
     // Serves the request whose bytes so far are `received`: the whole request, or its headers
-    // alone when they are to be admitted first (`wholeRequest` says which).
-    using Serve = std::function<Served(socket_t sock, std::string received)>;
+    // alone when they are to be admitted first (`wholeRequest` says which). `body`: the room its
+    // body was admitted with, held while it is served; empty for a request not yet admitted.
+    using Serve = std::function<Served(socket_t sock, std::string received, BodyRoom::Hold body)>;
 
     // What the bytes received so far make of a request the gate waits for unasked.
     enum class Arrival { Partial, Whole, HeadersFirst, TooLarge };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/PushLimits.h"
+#include "server/BodyCost.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,15 +35,23 @@ struct ConnectionLimits {
     // its path and session.
     std::size_t maxHeldBody = 64 * 1024;
     // What request bodies may hold together: each body waited for once admitted, counted at its
-    // declared size until its request has been served, and each body as it is read past what the
-    // gate holds unasked, counted as it grows (a gzip body grows far past its declared size). A
-    // caller who declares much and sends little cannot make the server set aside more than this.
-    // A request past it is answered 503 with a time to try again.
+    // declared size with what reading and parsing it will hold (BodyCost) until its request has
+    // been served, so that a body once admitted is never refused after its upload; and what a body
+    // grows to as it is read past that (a gzip body grows far past its declared size). A caller
+    // who declares much and sends little cannot make the server set aside more than this. A
+    // request past it is answered 503 with a time to try again.
     std::size_t maxAwaitedBodyBytes = std::size_t{256} << 20;
+    // Of that room, what only a caller holding nothing may draw on with the body it is admitted
+    // with (a growing body never takes it): room for the largest push page the machines send of
+    // ordinary rows (500 changes, well under a megabyte), read and parsed, however many callers
+    // hold large bodies. Four accounts holding one large body each once filled the room, and every
+    // other push was refused until they ended.
+    std::size_t reservedForOrdinaryBodies = std::size_t{32} << 20;
     // What the bodies waited for of one caller (an account, or an address without a session) may
-    // hold of that: one largest push with its headers, a quarter of the room. Four bodies of one
-    // account that sent nothing once held all of it, and every other push waited for was refused.
-    std::size_t maxAwaitedBodyBytesPerCaller = PushLimits::kMaxBodyBytes + 32 * 1024;
+    // hold: one largest push with its headers, read and parsed. Four bodies of one account that
+    // sent nothing once held all of the room, and every other push waited for was refused.
+    std::size_t maxAwaitedBodyBytesPerCaller = BodyCost::ofAwaited(PushLimits::kMaxBodyBytes + 32 * 1024,
+                                                                   PushLimits::kMaxBodyBytes);
     // For a body once it has started, and for the reply once a worker serves the request.
     std::chrono::milliseconds requestTimeout{120000};
     // How long a kept-alive connection may wait for its next request.

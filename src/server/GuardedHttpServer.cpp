@@ -1,5 +1,6 @@
 #include "server/GuardedHttpServer.h"
 
+#include "server/BodyCost.h"
 #include "server/DeadlineStream.h"
 
 #include <sys/socket.h>
@@ -47,8 +48,8 @@ private:
 }  // namespace
 
 GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
-    : limits_(limits), gate_(limits, [this](socket_t sock, std::string received) {
-          return serve(sock, std::move(received));
+    : limits_(limits), gate_(limits, [this](socket_t sock, std::string received, BodyRoom::Hold body) {
+          return serve(sock, std::move(received), std::move(body));
       }) {
     new_task_queue = [this] { return new HandOn(gate_); };
 }
@@ -58,10 +59,17 @@ GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
 bool GuardedHttpServer::roomForBody(std::size_t declaredLength, std::string caller) {
     if (!current || current->body) return true;
     const BodyNeed need = bodyNeed(current->stream->received(), declaredLength);
-    if (need.here) return true;
-    current->body = gate_.roomForBody(need.wholeSize, std::move(caller));
+    // A body waited for is drawn for whole, with what reading and parsing it holds, before the
+    // caller sends it, so that nothing is left to draw once it has come. One that came with its
+    // headers is held already; one past what the gate holds unasked is read and parsed still.
+    // A hold of nothing still names the caller, whose share a body counts against as it grows.
+    std::size_t amount = BodyCost::ofAwaited(need.wholeSize, declaredLength);
+    if (need.here) amount = declaredLength > limits_.maxHeldBody ? BodyCost::ofText(declaredLength) : 0;
+    current->body = gate_.roomForBody(amount, std::move(caller));
     return static_cast<bool>(current->body);
 }
+
+BodyRoom::Hold* GuardedHttpServer::requestRoom() { return current ? &current->body : nullptr; }
 
 bool GuardedHttpServer::awaitBody(std::size_t declaredLength) {
     if (!current) return false;
@@ -82,14 +90,14 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-ConnectionGate::Served GuardedHttpServer::serve(socket_t sock, std::string received) {
+ConnectionGate::Served GuardedHttpServer::serve(socket_t sock, std::string received, BodyRoom::Hold body) {
     using Next = ConnectionGate::Served::Next;
     const auto stopping = [this] { return this->stopping(); };
     const bool whole = ConnectionGate::wholeRequest(received);
     DeadlineStream stream(sock, limits_.ioTimeout, stopping);
     stream.prefill(std::move(received));
     stream.setDeadline(DeadlineStream::Clock::now() + limits_.requestTimeout);
-    Serving serving{&stream, 0, {}};
+    Serving serving{&stream, 0, std::move(body)};
     current = &serving;
     bool closed = false;
     const bool served = process_request(stream, stopping(), closed, nullptr);

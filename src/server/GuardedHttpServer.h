@@ -22,10 +22,14 @@ public:
 
     // Called once a request's headers are admitted (on the worker's thread, before the caller is
     // told to go on) with the body length they declare and who calls: draws room in the gate for
-    // a body that has not arrived whole, held until the request has been served; false when the
-    // bodies already hold too much, or the caller too much of its share. Drawn once per request.
+    // the body and for reading and parsing what it declares (BodyCost), held until the request
+    // has been served; false when the bodies already hold too much, or the caller too much of its
+    // share. Drawn once per request.
     bool roomForBody(std::size_t declaredLength, std::string caller);
-    // The room request bodies draw on, for what a body grows to as it is read.
+    // The room drawn for the request this thread serves (roomForBody), which a body that grows
+    // past what it declared widens as it is read; none outside serving.
+    BodyRoom::Hold* requestRoom();
+    // The room request bodies draw on.
     BodyRoom& bodyRoom() { return gate_.bodyRoom(); }
     // Called once a request's headers are admitted (from the pre-routing handler, on the worker's
     // thread) with the body length they declare, after roomForBody: true when the body has not
@@ -39,7 +43,7 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
-    ConnectionGate::Served serve(socket_t sock, std::string received);
+    ConnectionGate::Served serve(socket_t sock, std::string received, BodyRoom::Hold body);
 
     ConnectionLimits limits_;
     ConnectionGate gate_;

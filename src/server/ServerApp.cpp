@@ -1,5 +1,6 @@
 #include "server/ServerApp.h"
 
+#include "server/BodyCost.h"
 #include "server/BodyRoom.h"
 #include "server/GuardedHttpServer.h"
 #include "server/IfscDirectory.h"
@@ -47,20 +48,32 @@ Json parseBody(const std::string& text) {
     return body;
 }
 
-// Makes room in `text` for `more` bytes, drawing on `held` for what it holds past the first
-// `unasked` bytes (as much as the gate holds of a body without drawing room); false when the room
-// has no more. The text doubles as it grows, as a string grows by itself, so that what it holds
-// is known before it is taken; while it moves to a larger buffer, the room holds both.
-bool roomToGrow(std::string& text, BodyRoom::Hold& held, std::size_t more, std::size_t unasked) {
+// What reading a body has drawn on the room: the text whose reading and parsing was drawn for
+// when the request was admitted (or is held unasked), what was drawn then, and the most the text
+// may grow to.
+struct Reading {
+    std::size_t covered;
+    std::size_t admitted;
+    std::size_t limit;
+};
+
+// Makes room in `text` for `more` bytes. Past what `reading` covers, `held` widens by what the
+// larger text adds read and parsed (BodyCost), the old buffer included while the text moves;
+// false when the room has no more. The text doubles as it grows, as a string grows by itself, so
+// that what it holds is known before it is taken.
+bool roomToGrow(std::string& text, BodyRoom::Hold& held, std::size_t more, const Reading& reading) {
     const std::size_t needed = text.size() + more;
     if (needed <= text.capacity()) return true;
-    std::size_t grown = std::max(needed, 2 * text.capacity());
-    if (needed <= unasked) grown = std::min(grown, unasked);
-    const auto past = [unasked](std::size_t bytes) { return bytes > unasked ? bytes - unasked : 0; };
-    const std::size_t moving = past(grown + text.capacity());
+    std::size_t grown = std::min(std::max(needed, 2 * text.capacity()), std::max(needed, reading.limit));
+    if (needed <= reading.covered) grown = std::min(grown, reading.covered);
+    const auto past = [&reading](std::size_t bytes) {
+        return bytes > reading.covered ? BodyCost::ofText(bytes) - BodyCost::ofText(reading.covered) : 0;
+    };
+    const std::size_t moving = reading.admitted + past(grown) + (grown > reading.covered ? text.capacity() : 0);
     if (moving > held.amount() && !held.widen(moving - held.amount())) return false;
     text.reserve(grown);
-    if (held.amount() > past(text.capacity())) held.narrow(held.amount() - past(text.capacity()));
+    const std::size_t after = reading.admitted + past(text.capacity());
+    if (held.amount() > after) held.narrow(held.amount() - after);
     return true;
 }
 
@@ -129,8 +142,15 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
     http_->Post(path, [this, path, successStatus, handler, limit](const httplib::Request& request,
                                                                   httplib::Response& response,
                                                                   const httplib::ContentReader& content) {
-        BodyRoom::Hold held = http_->bodyRoom().draw({}, 0);
+        // What the body declared was drawn for as it was admitted; what it grows to past that
+        // (inflated) widens the same hold, within its caller's share.
+        BodyRoom::Hold own;
+        BodyRoom::Hold* const admittedRoom = http_->requestRoom();
+        BodyRoom::Hold& held = admittedRoom && *admittedRoom ? *admittedRoom : (own = http_->bodyRoom().draw({}, 0));
+        const std::size_t declared = std::min(declaredLength(request).value_or(0), limit);
+        const Reading reading{std::max(declared, options_.limits.maxHeldBody), held.amount(), limit};
         std::string text;
+        text.reserve(declared);
         bool tooLarge = false;
         bool noRoom = false;
         // A stop gives up a body still being read, inflating it included, rather than wait for it.
@@ -138,7 +158,7 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
         const bool read = content([&](const char* data, std::size_t length) {
             stopped = http_->stopping();
             tooLarge = !stopped && text.size() + length > limit;
-            noRoom = !stopped && !tooLarge && !roomToGrow(text, held, length, options_.limits.maxHeldBody);
+            noRoom = !stopped && !tooLarge && !roomToGrow(text, held, length, reading);
             if (stopped || tooLarge || noRoom) return false;
             text.append(data, length);
             return true;
@@ -157,6 +177,9 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
         if (takeInjectedFailure(path, response)) return;
         try {
             Json body = parseBody(text);
+            // The text is done with once parsed: what it held goes to storing what it says (a
+            // push's rows are checked in a copy of their own) rather than beside it.
+            std::string().swap(text);
             replyText(response, successStatus, handler(body, request));
         } catch (const ServerError& error) {
             replyError(response, error);

@@ -35,5 +35,25 @@ TEST(BodyRoomTest, DrawsUpToTheRoomAndEachCallersShare) {
     EXPECT_EQ(room.held(), 0u);
 }
 
+// Large bodies leave the reserve free, however many callers hold them; a caller holding nothing
+// draws on it for one body no larger than it, and what that body grows to as it is read does not.
+TEST(BodyRoomTest, TheReserveIsLeftToCallersHoldingNothing) {
+    BodyRoom room(100, 60, 20);
+    BodyRoom::Hold large = room.draw("account a", 60);
+    ASSERT_TRUE(large);
+    EXPECT_FALSE(room.draw("account b", 21)) << "past the room left beside the reserve";
+    BodyRoom::Hold second = room.draw("account b", 20);
+    ASSERT_TRUE(second) << "within the room left beside the reserve";
+    EXPECT_FALSE(room.draw("account a", 1)) << "a caller holding something";
+    EXPECT_FALSE(room.draw({}, 1)) << "a body growing as it is read";
+    EXPECT_FALSE(room.draw("account c", 21)) << "larger than the reserve";
+
+    BodyRoom::Hold ordinary = room.draw("account c", 15);
+    ASSERT_TRUE(ordinary);
+    EXPECT_FALSE(ordinary.widen(1)) << "what it grows to as it is read";
+    EXPECT_TRUE(room.draw("account d", 5)) << "the rest of the reserve, to another caller holding nothing";
+    EXPECT_EQ(room.held(), 95u);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -50,7 +50,7 @@ private:
 // worker's thread. Its caller is now told to try again, and the gate serves on.
 TEST(ConnectionGateTest, ARequestWithoutMemoryIsAnsweredBusyAndTheGateServesOn) {
     std::atomic<int> served{0};
-    ConnectionGate gate(ConnectionLimits{}, [&](socket_t sock, std::string) -> ConnectionGate::Served {
+    ConnectionGate gate(ConnectionLimits{}, [&](socket_t sock, std::string, BodyRoom::Hold) -> ConnectionGate::Served {
         if (served++ == 0) throw std::bad_alloc();
         const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
         ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -71,7 +71,7 @@ TEST(ConnectionGateTest, ARequestWithoutMemoryIsAnsweredBusyAndTheGateServesOn) 
 TEST(ConnectionGateTest, AnAwaitedBodyHoldsWhatHasArrived) {
     const std::size_t declared = std::size_t{64} << 20;
     ConnectionGate* self = nullptr;
-    ConnectionGate gate(ConnectionLimits{}, [&](socket_t, std::string received) {
+    ConnectionGate gate(ConnectionLimits{}, [&](socket_t, std::string received, BodyRoom::Hold) {
         ConnectionGate::Served served;
         served.next = ConnectionGate::Served::Next::AwaitBody;
         served.wholeSize = received.size() + declared;

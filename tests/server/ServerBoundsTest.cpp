@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -79,13 +80,76 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// What the server first says to a caller who asked to be told to go on: "100 Continue" or its refusal.
+std::string firstWords(RawConnection& connection) {
+    char buffer[1024];
+    const ssize_t got = ::recv(connection.fd(), buffer, sizeof(buffer), 0);
+    return std::string(buffer, got > 0 ? std::size_t(got) : 0);
+}
+
+bool toldToGoOn(const std::string& told) { return told == "HTTP/1.1 100 Continue\r\n\r\n"; }
+
+// A connection for a large body: sends and answers may each take a minute on a loaded machine.
+std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
+    auto connection = std::make_unique<RawConnection>(port, source.c_str());
+    timeval wait{60, 0};
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    return connection;
+}
+
+// A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it. The notes
+// are put into the text after it is written: written within the page, tens of megabytes of them
+// were copied over and over.
+std::string pushPage(const std::string& companyId, int rows, std::size_t notes = 0) {
+    const std::string mark = "(notes)";
+    Json changes = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        Json change = partyChange(companyId, "r" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+        if (notes > 0) change["payload"]["notes"] = mark;
+        changes.push_back(std::move(change));
+    }
+    const std::string text = pushBody(companyId, changes).dump();
+    const std::string filler(notes, 'x');
+    std::string page;
+    page.reserve(text.size() + static_cast<std::size_t>(rows) * notes);
+    std::size_t from = 0;
+    for (std::size_t at = text.find(mark); notes > 0 && at != std::string::npos; at = text.find(mark, from)) {
+        page.append(text, from, at - from).append(filler);
+        from = at + mark.size();
+    }
+    return page.append(text, from);
+}
+
+// The most the heap grows by while `run` runs, sampled every 2 ms from a thread of its own. What
+// the server holds waiting for the database (a parsed page behind another) is held for the time
+// a page takes to store, which the samples see.
+template <typename Run>
+std::int64_t heapPeakWhile(Run run) {
+    const std::size_t before = heapInUse();
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{before};
+    std::thread watcher([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    run();
+    done = true;
+    watcher.join();
+    return static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
+}
+
 // The body caps count the bytes the server actually reads and what they inflate to, with and
 // without a session.
 class ServerBoundsTest : public ServerFixture {
 protected:
+    // Inflating tens of megabytes takes seconds on a loaded machine: the answer is waited for a
+    // minute, so that no answer (status 0) tells a stalled server from a slow machine.
     Reply postGzip(const std::string& path, const std::string& gzipped, const std::string& token = {}) {
         httplib::Client client("127.0.0.1", port());
-        client.set_read_timeout(10, 0);
+        client.set_read_timeout(60, 0);
         httplib::Headers headers{{"Content-Encoding", "gzip"}};
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         auto result = client.Post(("/quorvane/" + path).c_str(), headers, gzipped, "application/json");
@@ -130,12 +194,12 @@ TEST_F(ServerBoundsTest, GzipBodiesAreCappedByWhatTheyInflateTo) {
     const std::string publicBomb = gzipBomb(60u << 20);
     ASSERT_LT(publicBomb.size(), 64u * 1024);
     const Reply login = postGzip("auth/login", publicBomb);
-    EXPECT_EQ(login.status, 413);
+    ASSERT_EQ(login.status, 413) << login.text.substr(0, 200);
     EXPECT_EQ(login.body.value("error", ""), "The request body is too large");
 
     // With a session, past the 64 MB any push may hold.
     const Reply push = postGzip("sync/push", gzipBomb(80u << 20), a.token);
-    EXPECT_EQ(push.status, 413);
+    ASSERT_EQ(push.status, 413) << push.text.substr(0, 200);
     EXPECT_EQ(push.body.value("error", ""), "The request body is too large");
 
     // A compressed body of an ordinary size is still taken.
@@ -543,37 +607,25 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
     // beside the room; a body refused at its first byte shows what reading it holds.
     const std::string bomb = gzipBomb(60u << 20, 'x');
     ASSERT_LT(bomb.size(), 64u * 1024);
-    const std::size_t before = heapInUse();
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> peak{before};
-    std::thread watcher([&] {
-        while (!done) {
-            peak = std::max(peak.load(), heapInUse());
-            std::this_thread::sleep_for(2ms);
-        }
-    });
     std::vector<std::string> answers(kBodies);
-    std::vector<std::thread> senders;
-    for (int i = 0; i < kBodies; ++i) {
-        senders.emplace_back([&, i] {
-            // Over four addresses, each within its share of connections waiting.
-            const std::string source = "127.0.7." + std::to_string(1 + i % 4);
-            RawConnection caller(port(), source.c_str());
-            timeval wait{60, 0};
-            ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-            caller.send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
-            answers[i] = caller.answer();
-        });
-    }
-    std::this_thread::sleep_for(100ms);
-    httplib::Client client("127.0.0.1", port());
-    client.set_read_timeout(20, 0);
-    const auto pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + a.token}},
-                                    pullBody(a.companyId, 0, nullptr).dump(), "application/json");
-    for (std::thread& sender : senders) sender.join();
-    done = true;
-    watcher.join();
-    const auto grown = static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
+    std::optional<httplib::Result> pulled;
+    const std::int64_t grown = heapPeakWhile([&] {
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kBodies; ++i) {
+            senders.emplace_back([&, i] {
+                // Over four addresses, each within its share of connections waiting.
+                const auto caller = patientConnection(port(), "127.0.7." + std::to_string(1 + i % 4));
+                caller->send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
+                answers[i] = caller->answer();
+            });
+        }
+        std::this_thread::sleep_for(100ms);
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(20, 0);
+        pulled = client.Post("/quorvane/sync/pull", {{"Authorization", "Bearer " + a.token}},
+                             pullBody(a.companyId, 0, nullptr).dump(), "application/json");
+        for (std::thread& sender : senders) sender.join();
+    });
     const auto answeredWith = [&](const char* status) {
         return std::count_if(answers.begin(), answers.end(), [&](const std::string& answer) {
             return statusLine(answer).find(status) != std::string::npos;
@@ -593,8 +645,10 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
         EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
     }
     EXPECT_GT(busy, 0);
-    ASSERT_TRUE(pulled) << "no answer to a signed-in call while gzip bodies inflate";
-    EXPECT_EQ(pulled->status, 200);
+    // Refusing every body would keep within the room as well: what the room holds is read.
+    EXPECT_GT(answeredWith(" 400 "), 0) << "no body was read whole";
+    ASSERT_TRUE(pulled && *pulled) << "no answer to a signed-in call while gzip bodies inflate";
+    EXPECT_EQ((*pulled)->status, 200);
 }
 
 // One account's four connections each declare a push of a quarter of the room and send nothing:
@@ -650,6 +704,135 @@ TEST_F(ServerBoundsTest, OneAccountsLargeBodiesLeaveTheRoomToOthers) {
         again = firstWords(asking) == "HTTP/1.1 100 Continue\r\n\r\n";
     }
     EXPECT_TRUE(again) << "the account's share stayed held once its bodies ended";
+}
+
+// Accounts each holding a large push they have not sent once filled the room: another account's
+// push page of 500 ordinary changes, as large as the machines send, was refused every time until
+// they ended. However many accounts hold large bodies, of the largest size a push may have or of
+// a size that fills the room more closely, the page is stored.
+TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
+    const Account pusher = account("sita", "9000000090");
+    const std::string page = pushPage(pusher.companyId, 500);
+    ASSERT_GT(page.size(), 64u * 1024);
+    struct Holding {
+        int accounts;
+        std::size_t declared;
+    };
+    const Holding holdings[] = {{4, (std::size_t{64} << 20) - 400}, {8, std::size_t{11} << 20}};
+    int holders = 0;
+    int admitted = 0;
+    for (const Holding& holding : holdings) {
+        SCOPED_TRACE(std::to_string(holding.accounts) + " accounts holding " + std::to_string(holding.declared));
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < holding.accounts; ++i, ++holders) {
+            const Account hog = account("hog" + std::to_string(holders), "91000000" + std::to_string(10 + holders));
+            held.push_back(std::make_unique<RawConnection>(port()));
+            ASSERT_TRUE(held.back()->send(pushHead(hog.token, holding.declared, "Expect: 100-continue\r\n")));
+            const std::string told = firstWords(*held.back());
+            if (toldToGoOn(told)) {
+                ++admitted;
+                continue;
+            }
+            EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+        }
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(30, 0);
+        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
+                                        "application/json");
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
+        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+    }
+    EXPECT_GT(admitted, 0) << "no large body was admitted: the room was never held";
+}
+
+// A plain body drew on the room as it was admitted and again for its copy as it was read: four
+// pushes near the limit from four accounts were all admitted, all sent, and all refused after.
+// A body is drawn for as it is admitted with what reading and parsing it will hold: each of
+// them is refused before it is sent, or stored, and the heap stays within the room meanwhile.
+TEST_F(ServerBoundsTest, NearLimitPushesAreRefusedBeforeTheyAreSentOrStored) {
+    constexpr int kPushes = 4;
+    std::vector<Account> accounts;
+    std::vector<std::string> pages;
+    for (int i = 0; i < kPushes; ++i) {
+        accounts.push_back(account("near" + std::to_string(i), "92000000" + std::to_string(10 + i)));
+        pages.push_back(pushPage(accounts.back().companyId, 500, 125000));
+        ASSERT_GT(pages.back().size(), 60u * 1000 * 1000);
+        ASSERT_LT(pages.back().size(), std::size_t{64} << 20);
+    }
+    std::vector<std::string> told(kPushes);
+    std::vector<std::string> answers(kPushes);
+    const std::int64_t grown = heapPeakWhile([&] {
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kPushes; ++i) {
+            senders.emplace_back([&, i] {
+                const auto caller = patientConnection(port());
+                const std::string& page = pages[i];
+                caller->send(pushHead(accounts[i].token, page.size(), "Expect: 100-continue\r\nConnection: close\r\n"));
+                told[i] = firstWords(*caller);
+                if (toldToGoOn(told[i]) && caller->send(page)) answers[i] = caller->answer();
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+    });
+    int stored = 0;
+    for (int i = 0; i < kPushes; ++i) {
+        SCOPED_TRACE(i);
+        if (!toldToGoOn(told[i])) {
+            EXPECT_EQ(statusLine(told[i]), "HTTP/1.1 503 Service Unavailable") << told[i].substr(0, 200);
+            EXPECT_NE(told[i].find("Retry-After: "), std::string::npos) << told[i].substr(0, 400);
+            continue;
+        }
+        EXPECT_EQ(statusLine(answers[i]), "HTTP/1.1 200 OK") << "sent, then " << answers[i].substr(0, 400);
+        stored += answers[i].find("\"refused\":[]") != std::string::npos;
+    }
+    std::cout << stored << " of " << kPushes << " near-limit pushes stored, the rest refused before they were sent; "
+              << "heap grown by at most " << megabytes(grown) << " MB" << std::endl;
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
+}
+
+// Gzip pages near the limit, valid, sent at once: their parsed forms were not counted, and three
+// held 640 MB beside a room of 256 MiB. Each is stored or told to try again, and the heap stays
+// within the room meanwhile.
+TEST_F(ServerBoundsTest, NearLimitGzipPagesInFlightHoldNoMoreThanTheRoom) {
+    constexpr int kPages = 3;
+    std::vector<Account> accounts;
+    std::vector<std::string> pages;
+    for (int i = 0; i < kPages; ++i) {
+        accounts.push_back(account("zip" + std::to_string(i), "93000000" + std::to_string(10 + i)));
+        std::string gzipped;
+        httplib::detail::gzip_compressor compressor;
+        const std::string page = pushPage(accounts.back().companyId, 500, 125000);
+        ASSERT_GT(page.size(), 60u * 1000 * 1000);
+        compressor.compress(page.data(), page.size(), true, [&gzipped](const char* data, std::size_t length) {
+            gzipped.append(data, length);
+            return true;
+        });
+        pages.push_back(std::move(gzipped));
+    }
+    std::vector<std::string> answers(kPages);
+    const std::int64_t grown = heapPeakWhile([&] {
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kPages; ++i) {
+            senders.emplace_back([&, i] {
+                const auto caller = patientConnection(port());
+                const std::string more = "Content-Encoding: gzip\r\nConnection: close\r\n";
+                if (caller->send(pushHead(accounts[i].token, pages[i].size(), more) + pages[i])) answers[i] = caller->answer();
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+    });
+    int stored = 0;
+    for (const std::string& answer : answers) {
+        const std::string status = statusLine(answer);
+        EXPECT_TRUE(status == "HTTP/1.1 200 OK" || status == "HTTP/1.1 503 Service Unavailable") << answer.substr(0, 400);
+        stored += answer.find("\"refused\":[]") != std::string::npos;
+    }
+    std::cout << stored << " of " << kPages << " near-limit gzip pages stored; heap grown by at most "
+              << megabytes(grown) << " MB" << std::endl;
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
 }
 
 // The idle time of a kept-alive connection and the time a body has to start told apart.
@@ -745,6 +928,27 @@ TEST_F(LateBodyTest, ALateBodyOfARequestThatCameWithTheOneBeforeIsRead) {
     const std::string answer = connection.answer();
     EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
     EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
+}
+
+// On the limits the server runs with, a line slow enough that a body starts six seconds after its
+// headers is still served: every other test sets its own times, and the time to start once fell
+// from ten seconds to five unnoticed.
+TEST_F(ServerBoundsTest, OnTheServersOwnLimitsABodyStartingSixSecondsLateIsStored) {
+    const Account a = account("tanu", "9000000091");
+    const std::string pushes[] = {largePush(a.companyId, "l"), largePush(a.companyId, "s", 2)};
+    std::vector<std::unique_ptr<RawConnection>> callers;
+    for (const std::string& pushed : pushes) {
+        callers.push_back(patientConnection(port()));
+        ASSERT_TRUE(callers.back()->send(pushHead(a.token, pushed.size(), "Connection: close\r\n")));
+    }
+    std::this_thread::sleep_for(6s);
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        SCOPED_TRACE(pushes[i].size());
+        callers[i]->send(pushes[i]);
+        const std::string answer = callers[i]->answer();
+        EXPECT_EQ(statusLine(answer), "HTTP/1.1 200 OK") << answer.substr(0, 400);
+        EXPECT_NE(answer.find("\"refused\":[]"), std::string::npos) << answer.substr(0, 400);
+    }
 }
 
 // A sign-in sent whole from `source`, with `Connection: close`; the answer as it came, waiting at
