@@ -886,6 +886,49 @@ TEST_F(HashFloodTest, ACallerWhoWaitsAsToldSignsInThroughCallersWhoRetryAtOnce) 
     EXPECT_EQ(statuses.back(), "HTTP/1.1 200 OK") << "after " << statuses.size() << " attempts";
 }
 
+// A caller back as told waits a moment for the next hash freed, and callers new since then do not
+// take it first, however many and from however many addresses: each flooder here signs in from a
+// new address every time. Newcomers come far oftener than a waiting caller looks for a hash freed:
+// without the hash kept for it, they would take nearly every one.
+class NewcomerFloodTest : public ServerBoundsTest {
+protected:
+    void adjust(ServerAppOptions& options) override {
+        options.store.maxHashesAtOnce = 1;
+        options.store.whileHashing = [] { std::this_thread::sleep_for(300ms); };
+    }
+};
+
+TEST_F(NewcomerFloodTest, NewcomersDoNotTakeTheHashOfACallerBackAsTold) {
+    account("yash", "9000000088");
+    constexpr int kFlooders = 16;
+    std::atomic<bool> flooding{true};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> flooders;
+    for (int i = 0; i < kFlooders; ++i) {
+        flooders.emplace_back([&, i] {
+            for (int n = 0; flooding; ++n) {
+                const int address = (i * 4000 + n) % 60000;
+                const std::string source = "127.8." + std::to_string(address / 250) + "." + std::to_string(1 + address % 250);
+                const std::string answer = signInFrom(port(), source, "guess" + std::to_string(n) + "@example.com", "guess12@");
+                refused += answer.find(" 503 ") != std::string::npos;
+            }
+        });
+    }
+    for (int look = 0; look < 200 && refused < kFlooders; ++look) std::this_thread::sleep_for(50ms);
+    // Each round from an address of its own: told to wait while the flood holds the hash, then
+    // back after the second it was told.
+    for (int round = 0; round < 2; ++round) {
+        const std::string source = "127.0.9." + std::to_string(round + 1);
+        const std::string told = signInFrom(port(), source, "yash@example.com", kPassword);
+        if (told.find(" 503 ") == std::string::npos) continue;  // the hash happened to be free
+        std::this_thread::sleep_for(1s);
+        const std::string back = signInFrom(port(), source, "yash@example.com", kPassword, 10);
+        EXPECT_EQ(statusLine(back), "HTTP/1.1 200 OK") << "round " << round;
+    }
+    flooding = false;
+    for (std::thread& flooder : flooders) flooder.join();
+}
+
 // A person told the server is busy clicks again when they like, often after the second they were
 // told. A caller back more than three seconds late was once new again, and behind every caller
 // still told to wait: beside 300 addresses signing in at once, it was refused every time. Callers
