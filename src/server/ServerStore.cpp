@@ -11,6 +11,7 @@
 #include "server/SyncTableList.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <cctype>
 #include <regex>
@@ -38,9 +39,14 @@ constexpr std::size_t kMaxEmailLength = 254;
 constexpr std::size_t kMaxUsernameCharacters = 255;
 // A hash takes a fraction of a second, so one is free again almost at once.
 constexpr int kHashRetrySeconds = 1;
-// How long after its time a caller told to come back for a hash is still waited for: a slow
-// network or a busy machine may bring it back a little late.
-constexpr std::int64_t kHashTurnGraceMs = 2000;
+// How long after its time a caller told to come back for a hash keeps its place in line: a person
+// clicking again, or a slow network, may bring it back some seconds late.
+constexpr std::int64_t kHashTurnKeepMs = 60000;
+// How long a caller back as told waits for a hash to be freed before it is told to come back
+// again; hashes end in a fraction of a second, so the room is usually found well within it.
+constexpr std::chrono::milliseconds kHashWait{1000};
+// How often one waiting looks again for a hash freed.
+constexpr std::chrono::milliseconds kHashLook{5};
 
 bool matches(const std::string& text, const char* pattern) {
     return std::regex_match(text, std::regex(pattern));
@@ -112,7 +118,8 @@ ServerStore::ServerStore(ServerStoreOptions options)
       resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys,
                   options_.maxAttemptBytes),
       hashes_(static_cast<std::size_t>(std::max(1, options_.maxHashesAtOnce))),
-      hashTurns_(kHashRetrySeconds * std::int64_t{1000}, kHashTurnGraceMs, options_.maxAttemptKeys),
+      hashTurns_(kHashRetrySeconds * std::int64_t{1000}, kHashTurnKeepMs, options_.maxAttemptKeys,
+                 static_cast<std::size_t>(std::max(1, options_.maxHashesAtOnce))),
       qrKey_(qrKeyPath(options_.dbPath)),
       einvoices_(rows_, qrKey_),
       ewaybills_(rows_) {}
@@ -272,14 +279,31 @@ Allowance::Share ServerStore::hashRoom(const std::string& caller) {
     using Standing = RetryTurns::Standing;
     const Standing standing = caller.empty() ? Standing::Fresh : hashTurns_.arrive(caller);
     if (standing == Standing::Early) throw ServerError::busy(kHashRetrySeconds);
-    const std::size_t keptFree = standing == Standing::Due ? 0 : hashTurns_.waiting();
-    Allowance::Share room = hashes_.draw(1, keptFree);
+    Allowance::Share room =
+        standing == Standing::Due ? hashRoomInLine(caller) : hashes_.draw(1, hashTurns_.present());
     if (!room) {
         if (!caller.empty()) hashTurns_.toldToWait(caller);
         throw ServerError::busy(kHashRetrySeconds);
     }
     if (standing == Standing::Due) hashTurns_.served(caller);
     if (options_.whileHashing) options_.whileHashing();
+    return room;
+}
+
+Allowance::Share ServerStore::hashRoomInLine(const std::string& caller) {
+    // The caller waits a moment for the next hash freed, those ahead of it in line first: one back
+    // as told would otherwise find every hash taken again by callers that came in between.
+    Allowance::Share room;
+    if (!hashTurns_.enter(caller)) return room;
+    const auto until = std::chrono::steady_clock::now() + kHashWait;
+    for (;;) {
+        const std::optional<std::size_t> ahead = hashTurns_.presentAhead(caller);
+        if (!ahead) break;
+        room = hashes_.draw(1, *ahead);
+        if (room || std::chrono::steady_clock::now() >= until) break;
+        hashTurns_.pause(kHashLook);
+    }
+    hashTurns_.leave(caller);
     return room;
 }
 

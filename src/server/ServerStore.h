@@ -116,9 +116,12 @@ private:
     bool isTenantCompany(const std::string& tenantId, const std::string& companyId);
     Numbering numberingRequest(const Session& session, const Json& body);
     // Room for one password hash of `caller`; fails with 503 when as many hashes as may run at
-    // once are running, or when the room left is kept for callers told to come back. An empty
+    // once are running, or when the room left is kept for callers of the line waiting for it. An empty
     // caller is never told by name.
     Allowance::Share hashRoom(const std::string& caller);
+    // Room for one password hash of `caller`, back as told, as its place in line gives it; empty
+    // when none was freed for it in a moment.
+    Allowance::Share hashRoomInLine(const std::string& caller);
     // The stored form of `password`, hashed in room of its own.
     std::string hashed(const std::string& password, const std::string& caller);
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);

@@ -73,6 +73,7 @@ protected:
         ServerAppOptions options;
         options.store.dbPath = (dataDir_ / "server.db").string();
         options.store.testMode = true;
+        adjust(options);
         server_ = std::make_unique<ServerApp>(options);
         port_ = server_->start();
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(port_));
@@ -82,6 +83,9 @@ protected:
         // internet; it has no manifest, so the check fails without a word.
         StorageService::addKey(UpdateSettings::kManifestUrlKey, ServerEndpoint::url("updates/version.json"));
     }
+
+    // For fixtures whose server needs other bounds than its own.
+    virtual void adjust(ServerAppOptions&) {}
 
     void TearDown() override {
         // Workers still running would touch the database and server being removed.

@@ -38,6 +38,10 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -126,6 +130,89 @@ protected:
         window.start();
     }
 };
+
+// The server has room for one password hash, which a sign-in held in its hash takes: past it, a
+// sign-in is told 503 with a time to come back.
+class BusySignInTest : public ShellFlowTest {
+protected:
+    void adjust(qv::ServerAppOptions& options) override {
+        options.store.maxHashesAtOnce = 1;
+        options.store.whileHashing = [this] {
+            std::unique_lock lock(mutex_);
+            ++hashing_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !holding_; });
+            --hashing_;
+        };
+    }
+    void TearDown() override {
+        release();
+        if (holder_.joinable()) holder_.join();
+        ShellFlowTest::TearDown();
+    }
+
+    void holdTheHash() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = true;
+        }
+        holder_ = std::thread([port = server().port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.Post("/quorvane/auth/login", R"({"username":"other@example.com","password":"guess12@"})", "application/json");
+        });
+        std::unique_lock lock(mutex_);
+        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [this] { return hashing_ == 1; }));
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+
+    // Fills the login page of `window` and presses LOGIN while the hash is held; the note the
+    // page shows once the server has said it is busy.
+    QLabel* signInWhileBusy(MainWindow& window, const QString& username) {
+        auto* login = waitForPage<qv::LoginScreen>(window);
+        if (login == nullptr) return nullptr;
+        holdTheHash();
+        fill(login, QStringLiteral("Username"), username);
+        fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+        EXPECT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+        auto* note = login->findChild<QLabel*>(QStringLiteral("busyNote"));
+        if (note == nullptr || !waitUntil([note] { return note->isVisible(); }, 10000)) return nullptr;
+        return note;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int hashing_ = 0;
+    bool holding_ = false;
+    std::thread holder_;
+};
+
+TEST_F(BusySignInTest, TheLoginSaysTheServerIsBusyWaitsAsToldAndGetsIn) {
+    signUpDirectly("esha@example.com", "9876500011", "Esha");
+    MainWindow window;
+    openWindow(window);
+    QLabel* note = signInWhileBusy(window, QStringLiteral("esha@example.com"));
+    ASSERT_NE(note, nullptr) << "the login never said the server was busy";
+    EXPECT_EQ(note->text(), QStringLiteral("The server is busy; trying again in 1 s"));
+    screenshot(window.currentPage(), QStringLiteral("LoginScreen-busy"));
+    release();
+    ASSERT_NE(waitForMain(window), nullptr) << "no second try after the wait";
+}
+
+// Still told to wait, the login tries again for some twenty seconds; once its window is gone it
+// tries no more.
+TEST_F(BusySignInTest, ALoginWaitingForTheServerEndsWithItsWindow) {
+    signUpDirectly("farah@example.com", "9876500012", "Farah");
+    {
+        MainWindow window;
+        openWindow(window);
+        ASSERT_NE(signInWhileBusy(window, QStringLiteral("farah@example.com")), nullptr);
+    }
+    EXPECT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 0; }, 8000)) << "the login went on waiting";
+}
 
 TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {
     MainWindow window;

@@ -1063,5 +1063,131 @@ TEST_F(HashFloodTest, ACallerWhoWaitsAsToldSignsInThroughCallersWhoRetryAtOnce) 
     EXPECT_EQ(statuses.back(), "HTTP/1.1 200 OK") << "after " << statuses.size() << " attempts";
 }
 
+// A caller back as told waits a moment for the next hash freed, and callers new since then do not
+// take it first, however many and from however many addresses: each flooder here signs in from a
+// new address every time. Newcomers come far oftener than a waiting caller looks for a hash freed:
+// without the hash kept for it, they would take nearly every one.
+class NewcomerFloodTest : public ServerBoundsTest {
+protected:
+    void adjust(ServerAppOptions& options) override {
+        options.store.maxHashesAtOnce = 1;
+        options.store.whileHashing = [] { std::this_thread::sleep_for(300ms); };
+    }
+};
+
+TEST_F(NewcomerFloodTest, NewcomersDoNotTakeTheHashOfACallerBackAsTold) {
+    account("yash", "9000000088");
+    constexpr int kFlooders = 16;
+    std::atomic<bool> flooding{true};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> flooders;
+    for (int i = 0; i < kFlooders; ++i) {
+        flooders.emplace_back([&, i] {
+            for (int n = 0; flooding; ++n) {
+                const int address = (i * 4000 + n) % 60000;
+                const std::string source = "127.8." + std::to_string(address / 250) + "." + std::to_string(1 + address % 250);
+                const std::string answer = signInFrom(port(), source, "guess" + std::to_string(n) + "@example.com", "guess12@");
+                refused += answer.find(" 503 ") != std::string::npos;
+            }
+        });
+    }
+    for (int look = 0; look < 200 && refused < kFlooders; ++look) std::this_thread::sleep_for(50ms);
+    // Each round from an address of its own: told to wait while the flood holds the hash, then
+    // back after the second it was told.
+    for (int round = 0; round < 2; ++round) {
+        const std::string source = "127.0.9." + std::to_string(round + 1);
+        const std::string told = signInFrom(port(), source, "yash@example.com", kPassword);
+        if (told.find(" 503 ") == std::string::npos) continue;  // the hash happened to be free
+        std::this_thread::sleep_for(1s);
+        const std::string back = signInFrom(port(), source, "yash@example.com", kPassword, 10);
+        EXPECT_EQ(statusLine(back), "HTTP/1.1 200 OK") << "round " << round;
+    }
+    flooding = false;
+    for (std::thread& flooder : flooders) flooder.join();
+}
+
+// A person told the server is busy clicks again when they like, often after the second they were
+// told. A caller back more than three seconds late was once new again, and behind every caller
+// still told to wait: beside 300 addresses signing in at once, it was refused every time. Callers
+// keep their place in line for far longer; those back as told wait a moment for the next hash
+// freed, ahead of callers that came in since. Half the flood waits as told, half retries at once.
+class HashLineTest : public ServerBoundsTest {
+protected:
+    static constexpr int kHashesAtOnce = 8;
+    static constexpr int kFloodAddresses = 300;
+    void adjust(ServerAppOptions& options) override {
+        options.store.maxHashesAtOnce = kHashesAtOnce;
+        // Slow enough that the flood, all at once, is refused.
+        options.store.whileHashing = [] { std::this_thread::sleep_for(20ms); };
+    }
+
+    // Signs in from `source` again and again, after the wait it is told when `polite`, at once
+    // otherwise, until the flood ends.
+    void flood(const std::string& source, bool polite) {
+        for (int n = 0; flooding_; ++n) {
+            const std::string answer = signInFrom(port(), source, "flood" + std::to_string(n) + "@example.com", "guess12@", 10);
+            if (answer.find(" 503 ") == std::string::npos) continue;
+            ++refused_;
+            if (!polite) continue;
+            std::unique_lock lock(mutex_);
+            ended_.wait_for(lock, 1s, [this] { return !flooding_; });
+        }
+    }
+    void endFlood() {
+        std::lock_guard lock(mutex_);
+        flooding_ = false;
+        ended_.notify_all();
+    }
+
+    std::atomic<bool> flooding_{true};
+    std::atomic<int> refused_{0};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+};
+
+TEST_F(HashLineTest, ACallerComingBackLateKeepsItsPlaceThroughAFlood) {
+    struct Caller {
+        int gapSeconds;
+        std::string tag;
+        std::vector<std::string> statuses{};
+        std::string answers{};
+    };
+    std::vector<Caller> callers{{1, "gap1"}, {4, "gap4"}, {8, "gap8"}};
+    for (std::size_t i = 0; i < callers.size(); ++i) account(callers[i].tag, "900000009" + std::to_string(i));
+    std::vector<std::thread> flooders;
+    for (int i = 0; i < kFloodAddresses; ++i) {
+        const std::string source = "127.6." + std::to_string(i / 200) + "." + std::to_string(1 + i % 200);
+        flooders.emplace_back([this, source, i] { flood(source, i % 2 == 0); });
+    }
+    // Until the flood is refused as much as it is large: the callers below come into a line.
+    for (int look = 0; look < 200 && refused_ < kFloodAddresses; ++look) std::this_thread::sleep_for(50ms);
+    EXPECT_GE(refused_, kFloodAddresses) << "the flood never filled the hashes";
+    std::vector<std::thread> signingIn;
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        signingIn.emplace_back([&, i] {
+            Caller& caller = callers[i];
+            const std::string source = "127.7.0." + std::to_string(i + 1);
+            // Every attempt a person makes within ten seconds, clicking again after the same gap.
+            const int attempts = 1 + 9 / caller.gapSeconds;
+            for (int attempt = 0; attempt < attempts; ++attempt) {
+                if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(caller.gapSeconds));
+                const std::string answer = signInFrom(port(), source, caller.tag + "@example.com", kPassword, 10);
+                caller.statuses.push_back(statusLine(answer));
+                caller.answers += answer + "\n";
+                if (answer.find(" 503 ") == std::string::npos) break;
+            }
+        });
+    }
+    for (std::thread& thread : signingIn) thread.join();
+    endFlood();
+    for (std::thread& flooder : flooders) flooder.join();
+    for (const Caller& caller : callers) {
+        ASSERT_FALSE(caller.statuses.empty());
+        EXPECT_EQ(caller.statuses.back(), "HTTP/1.1 200 OK")
+            << "clicking again after " << caller.gapSeconds << " s, " << caller.statuses.size() << " attempts, "
+            << caller.answers;
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -13,6 +13,7 @@
 #include "app/common/SnackBar.h"
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
+#include "services/clients/BusyRetry.h"
 #include "services/clients/LoginApi.h"
 #include "services/clients/NetworkError.h"
 #include "services/clients/NetworkUtil.h"
@@ -21,9 +22,11 @@
 #include "services/settings/SyncState.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,6 +72,13 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     loginButton_ = new BusyButton(QStringLiteral("LOGIN"), QColor(0x00, 0x89, 0x7b));
     connect(loginButton_, &QPushButton::clicked, this, &LoginScreen::submit);
     card()->addWidget(loginButton_);
+    busyNote_ = new QLabel;
+    busyNote_->setObjectName(QStringLiteral("busyNote"));
+    busyNote_->setAlignment(Qt::AlignCenter);
+    busyNote_->setWordWrap(true);
+    busyNote_->setStyleSheet(QStringLiteral("color: #757575;"));
+    busyNote_->hide();
+    card()->addWidget(busyNote_);
     auto* signupRow = new QHBoxLayout;
     signupRow->addStretch();
     signupRow->addWidget(new QLabel(QStringLiteral("Not registered?")));
@@ -91,7 +101,20 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     username_->setFocus();
 }
 
-void LoginScreen::setBusy(bool busy) { loginButton_->setBusy(busy); }
+LoginScreen::~LoginScreen() {
+    if (busyRetry_) busyRetry_->stop();
+}
+
+void LoginScreen::setBusy(bool busy) {
+    loginButton_->setBusy(busy);
+    if (!busy) busyNote_->hide();
+}
+
+void LoginScreen::showBusyNote(const std::string& words) {
+    if (!loginButton_->isBusy()) return;
+    busyNote_->setText(QString::fromStdString(words));
+    busyNote_->show();
+}
 
 void LoginScreen::submit() {
     if (loginButton_->isBusy()) return;
@@ -101,13 +124,21 @@ void LoginScreen::submit() {
     const std::string username = username_->text().trimmed().toStdString();
     const std::string password = password_->text().toStdString();  // sent exactly as typed
     setBusy(true);
+    if (busyRetry_) busyRetry_->stop();
+    busyRetry_ = std::make_shared<BusyRetry>();
+    // Told on the worker; shown on the UI thread while this page is still there.
+    const BusyRetry::Waiting waiting = [page = QPointer<LoginScreen>(this)](const std::string& words) {
+        QMetaObject::invokeMethod(qApp, [page, words] { if (page) page->showBusyNote(words); }, Qt::QueuedConnection);
+    };
     AsyncTask::run(
         this,
-        [username, password]() -> std::optional<LoginResponse> {
+        [username, password, retry = busyRetry_, waiting]() -> std::optional<LoginResponse> {
             if (!NetworkUtil::hasInternet()) return std::nullopt;
-            return LoginApi::instance().loginOnline(DeviceContext::deviceId(), password, username);
+            return retry->run([&] { return LoginApi::instance().loginOnline(DeviceContext::deviceId(), password, username); },
+                              waiting);
         },
         [this](std::optional<LoginResponse> reply) {
+            busyNote_->hide();
             if (!reply) {
                 SnackBar::show(this, QStringLiteral("Please Connect to Internet for First Login or if Login Expired"),
                                SnackBar::failure());

@@ -2,11 +2,16 @@
 
 #include "app/accounts/AccountPage.h"
 
+#include <memory>
+#include <string>
+
 class QCheckBox;
+class QLabel;
 
 namespace qv {
 
 class BusyButton;
+class BusyRetry;
 class LabeledTextField;
 struct LoginResponse;
 struct TaskError;
@@ -18,12 +23,17 @@ class LoginScreen : public AccountPage {
     Q_OBJECT
 public:
     explicit LoginScreen(QWidget* parent = nullptr);
+    // A sign-in waiting for a busy server stops waiting: nobody is left to sign in.
+    ~LoginScreen() override;
 
 private:
     LabeledTextField* username_ = nullptr;
     LabeledTextField* password_ = nullptr;
     QCheckBox* rememberMe_ = nullptr;
     BusyButton* loginButton_ = nullptr;
+    // What the sign-in says while it waits for a busy server; hidden otherwise.
+    QLabel* busyNote_ = nullptr;
+    std::shared_ptr<BusyRetry> busyRetry_;
     bool checkingSignup_ = false;
 
     void submit();
@@ -31,6 +41,7 @@ private:
     void openCompany(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId);
     void failAfterSession(const TaskError& error);
     void setBusy(bool busy);
+    void showBusyNote(const std::string& words);
     void openSignup();
     void openReset();
 };

@@ -6,9 +6,33 @@
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/ServerStatusError.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace qv {
+
+namespace {
+
+// The reply's Retry-After in seconds; a date, or anything but digits, is read as not said.
+std::optional<std::chrono::seconds> retryAfterOf(const HttpResponse& reply) {
+    const auto sameName = [](const std::string& name) {
+        constexpr std::string_view kName = "retry-after";
+        return std::equal(name.begin(), name.end(), kName.begin(), kName.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    };
+    const auto header = std::find_if(reply.headers.begin(), reply.headers.end(),
+                                     [&](const auto& line) { return sameName(line.first); });
+    if (header == reply.headers.end()) return std::nullopt;
+    const std::string& value = header->second;
+    if (value.empty() || value.size() > 9 ||
+        !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(std::stol(value));
+}
+
+}  // namespace
 
 HttpResponse ServerCall::post(const Endpoint& endpoint, const Json& body, const FailureText& failure) {
     return postText(endpoint, body.dump(), failure);
@@ -19,7 +43,9 @@ HttpResponse ServerCall::postText(const Endpoint& endpoint, std::string body, co
     headers.insert(headers.end(), endpoint.extraHeaders.begin(), endpoint.extraHeaders.end());
     HttpResponse reply =
         HttpClient::instance().post(ServerEndpoint::url(endpoint.path), headers, std::move(body), endpoint.timeout);
-    if (reply.status != endpoint.expectedStatus) throw ServerStatusError(reply.status, failure(reply));
+    if (reply.status != endpoint.expectedStatus) {
+        throw ServerStatusError(reply.status, failure(reply), retryAfterOf(reply));
+    }
     return reply;
 }
 

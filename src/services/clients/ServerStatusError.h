@@ -2,6 +2,8 @@
 
 #include "base/AppError.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -11,12 +13,18 @@ namespace qv {
 // without showing the server's own words.
 class ServerStatusError : public AppError {
 public:
-    ServerStatusError(int status, const std::string& message) : AppError(message), status_(status) {}
+    ServerStatusError(int status, const std::string& message,
+                      std::optional<std::chrono::seconds> retryAfter = std::nullopt)
+        : AppError(message), status_(status), retryAfter_(retryAfter) {}
 
     int status() const { return status_; }
+    // When the server asked to be called again (the reply's Retry-After in seconds); none when it
+    // did not say.
+    std::optional<std::chrono::seconds> retryAfter() const { return retryAfter_; }
 
 private:
     int status_;
+    std::optional<std::chrono::seconds> retryAfter_;
 };
 
 }  // namespace qv
