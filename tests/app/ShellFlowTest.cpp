@@ -19,6 +19,7 @@
 #include "db/AppDatabase.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/settings/SyncState.h"
+#include "support/HeldHashes.h"
 
 #include "../services/SyncTestSupport.h"
 #include "AppTestBase.h"
@@ -137,13 +138,7 @@ class BusySignInTest : public ShellFlowTest {
 protected:
     void adjust(qv::ServerAppOptions& options) override {
         options.store.maxHashesAtOnce = 1;
-        options.store.whileHashing = [this] {
-            std::unique_lock lock(mutex_);
-            ++hashing_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return !holding_; });
-            --hashing_;
-        };
+        options.store.whileHashing = hashes_.hook();
     }
     void TearDown() override {
         release();
@@ -152,22 +147,14 @@ protected:
     }
 
     void holdTheHash() {
-        {
-            std::lock_guard lock(mutex_);
-            holding_ = true;
-        }
+        hashes_.hold(true);
         holder_ = std::thread([port = server().port()] {
             httplib::Client client("127.0.0.1", port);
             client.Post("/quorvane/auth/login", R"({"username":"other@example.com","password":"guess12@"})", "application/json");
         });
-        std::unique_lock lock(mutex_);
-        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [this] { return hashing_ == 1; }));
+        ASSERT_TRUE(hashes_.reach(1)) << "the hash was never taken";
     }
-    void release() {
-        std::lock_guard lock(mutex_);
-        holding_ = false;
-        changed_.notify_all();
-    }
+    void release() { hashes_.hold(false); }
 
     // Fills the login page of `window` and presses LOGIN while the hash is held; the note the
     // page shows once the server has said it is busy.
@@ -183,10 +170,7 @@ protected:
         return note;
     }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int hashing_ = 0;
-    bool holding_ = false;
+    HeldHashes hashes_;
     std::thread holder_;
 };
 

@@ -4,6 +4,7 @@
 #include "SyncTestHelpers.h"
 
 #include "support/HeapInUse.h"
+#include "support/HeldHashes.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -973,29 +974,12 @@ protected:
     static constexpr int kHashesAtOnce = 8;
     void adjust(ServerAppOptions& options) override {
         options.store.maxHashesAtOnce = kHashesAtOnce;
-        options.store.whileHashing = [this] {
-            std::unique_lock lock(mutex_);
-            ++hashing_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return !holding_; });
-            --hashing_;
-        };
+        options.store.whileHashing = hashes_.hook();
     }
-    void hold(bool holding) {
-        std::lock_guard lock(mutex_);
-        holding_ = holding;
-        changed_.notify_all();
-    }
-    // Whether `count` hashes are held within ten seconds.
-    bool hashingReaches(int count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return hashing_ == count; });
-    }
+    void hold(bool holding) { hashes_.hold(holding); }
+    bool hashingReaches(int count) { return hashes_.reach(count); }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int hashing_ = 0;
-    bool holding_ = false;
+    HeldHashes hashes_;
 };
 
 TEST_F(HashBoundTest, SignInsPastTheHashesAtOnceAreToldToTryAgain) {

@@ -6,6 +6,7 @@
 #include "services/clients/LoginApi.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/ServerStatusError.h"
+#include "support/HeldHashes.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -37,13 +38,7 @@ protected:
         options.store.dbPath = (dir_ / "server.db").string();
         options.store.testMode = true;
         options.store.maxHashesAtOnce = 1;
-        options.store.whileHashing = [this] {
-            std::unique_lock lock(mutex_);
-            ++hashing_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return !holding_; });
-            --hashing_;
-        };
+        options.store.whileHashing = hashes_.hook();
         server_ = std::make_unique<ServerApp>(options);
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(server_->start()));
         DeviceContext::setDeviceId("DESKTOP-RETRY");
@@ -63,10 +58,7 @@ protected:
 
     // Another sign-in takes the only hash and holds it until `release`.
     void holdTheHash() {
-        {
-            std::lock_guard lock(mutex_);
-            holding_ = true;
-        }
+        hashes_.hold(true);
         holder_ = std::thread([] {
             try {
                 LoginApi::instance().loginOnline("DESKTOP-OTHER", "guess12@", "other@example.com");
@@ -74,14 +66,9 @@ protected:
                 // Refused as a wrong password once released.
             }
         });
-        std::unique_lock lock(mutex_);
-        ASSERT_TRUE(changed_.wait_for(lock, 10s, [this] { return hashing_ == 1; })) << "the hash was never taken";
+        ASSERT_TRUE(hashes_.reach(1)) << "the hash was never taken";
     }
-    void release() {
-        std::lock_guard lock(mutex_);
-        holding_ = false;
-        changed_.notify_all();
-    }
+    void release() { hashes_.hold(false); }
 
     LoginResponse signIn(BusyRetry& retry, const BusyRetry::Waiting& waiting) {
         return retry.run([] { return LoginApi::instance().loginOnline("DESKTOP-RETRY", kPassword, "isha@example.com"); },
@@ -90,11 +77,8 @@ protected:
 
     fs::path dir_;
     std::unique_ptr<ServerApp> server_;
+    HeldHashes hashes_;
     std::thread holder_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int hashing_ = 0;
-    bool holding_ = false;
 };
 
 TEST_F(SignInRetryTest, ABusyServerIsWaitedForAsToldAndTheSignInGetsIn) {
