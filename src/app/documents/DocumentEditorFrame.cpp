@@ -188,6 +188,8 @@ QWidget* DocumentEditorFrame::headerRow(QWidget* parent, const QString& dateLabe
     QWidget* dated = EditorSections::labelled(dateLabel, docDate_, row);
     dateError_ = EditorCells::errorText(dated);
     dateError_->setObjectName(QStringLiteral("docDateError"));
+    // The date column is narrow: a long refusal wraps under it rather than widen the whole form.
+    dateError_->setWordWrap(true);
     dated->layout()->addWidget(dateError_);
     layout->addWidget(dated);
     if (secondDateLabel.isEmpty()) return row;
