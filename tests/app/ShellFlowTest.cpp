@@ -170,7 +170,7 @@ protected:
         return note;
     }
 
-    HeldHashes hashes_;
+    qv::HeldHashes hashes_;
     std::thread holder_;
 };
 
