@@ -96,7 +96,9 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
          [](int port, const SignedUp& owner) {
              return pushAtOnce(port, owner, 32, {}, [&](int i) { return pageOfParties(owner.companyId, i); });
          },
-         {200, 503},
+         // A page the server has no room for is refused before its upload and its connection
+         // closed, which a client sending without asking first may see only as the cut (0).
+         {0, 200, 503},
          64 * kMiB},
     };
     for (const Flood& flood : floods) {

@@ -6,7 +6,7 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,14 +27,21 @@ public:
     explicit ServerProcess(const std::filesystem::path& db) {
         int out[2];
         if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string dbText = db.string();
         const char* argv[] = {QV_SERVER_EXECUTABLE, "--port", "0", "--db", dbText.c_str(), "--test-mode", nullptr};
-        if (posix_spawn(&pid_, QV_SERVER_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server ends with the test, even one that crashes: left running, it would hold the
+            // test runner's output open and the run would wait on it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execve(QV_SERVER_EXECUTABLE, const_cast<char**>(argv), environ);
+            ::_exit(127);
+        }
         ::close(out[1]);
         out_ = out[0];
     }
