@@ -145,9 +145,11 @@ TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAga
     EXPECT_EQ(cutAnswer.substr(0, cutAnswer.find("\r\n")), "HTTP/1.1 503 Service Unavailable") << cutAnswer;
     EXPECT_NE(cutAnswer.find("Retry-After: "), std::string::npos) << cutAnswer;
     for (const std::string& answer : answers) {
-        // One read whole is no push: it is no JSON. Every other is told to try again.
+        // One read whole is no push: it is no JSON. Every other is told to try again, but for a
+        // connection still in the system's queue of those not yet taken when the stop closes the
+        // listening socket: that one is reset, and its caller reads nothing.
         const std::string status = answer.substr(0, answer.find("\r\n"));
-        if (status == "HTTP/1.1 400 Bad Request") continue;
+        if (status == "HTTP/1.1 400 Bad Request" || answer.empty()) continue;
         EXPECT_EQ(status, "HTTP/1.1 503 Service Unavailable") << answer.substr(0, 400);
         EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
     }
