@@ -646,10 +646,14 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
         EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
     }
     EXPECT_GT(busy, 0);
-    // Refusing every body would keep within the room as well: what the room holds is read.
-    EXPECT_GT(answeredWith(" 400 "), 0) << "no body was read whole";
     ASSERT_TRUE(pulled && *pulled) << "no answer to a signed-in call while gzip bodies inflate";
     EXPECT_EQ((*pulled)->status, 200);
+    // Refusing every body would keep within the room as well. How many of the flood are read
+    // whole depends on how their inflating interleaves, so one sent alone once it is over shows
+    // that what the room holds is read.
+    const auto alone = patientConnection(port(), "127.0.7.9");
+    alone->send(pushHead(a.token, bomb.size(), "Content-Encoding: gzip\r\nConnection: close\r\n") + bomb);
+    EXPECT_EQ(statusLine(alone->answer()), "HTTP/1.1 400 Bad Request") << "a body alone was not read whole";
 }
 
 // One account's four connections each declare a push of a quarter of the room and send nothing:
