@@ -264,7 +264,7 @@ TEST_F(ChallanEditorTest, AStoredChallanCountsItsOwnGoodsWhenEdited) {
     const char* shortage = ItemEntryFlow::kInsufficientStock;
     const std::vector<Case> cases = {
         {"raised beyond its own goods", "A", "", 0, &cement, "11", shortage, "", "2", "8"},
-        {"raised within its own goods", "A", "", 0, &cement, "10", "", "", "0", "8"},
+        {"raised to the shelf and its own goods", "A", "", 0, &cement, "10", "", "", "0", "8"},
         {"another challan saved again unchanged", "B", "", 0, &cement, "10", "", "", "0", "8"},
         {"lowered with nothing on the shelf", "B", "", 0, &cement, "4", "", "", "6", "8"},
         {"two lines of the item, raised within", "D", "", 1, &cement, "9", "", "", "0", "8"},
