@@ -1,5 +1,6 @@
 #include "db/stock/ChallanMovements.h"
 
+#include "db/AppDatabase.h"
 #include "db/DbSession.h"
 
 #include <cstdint>
@@ -76,6 +77,23 @@ std::vector<Json> ChallanMovements::of(DbSession& session, const std::string& co
         owned.push_back(std::move(row));
     }
     return owned;
+}
+
+Decimal ChallanMovements::alreadyMoved(DbSession& session, const std::string& companyId, const std::string& docId,
+                                       const std::string& itemId) {
+    const auto challan = session.queryOne("SELECT doc_number FROM challan WHERE doc_id = ? AND company_id = ?",
+                                          Json::array({docId, companyId}));
+    Decimal moved;
+    if (!challan || !challan->at("doc_number").is_string()) return moved;
+    for (const Json& row : of(session, companyId, docId, challan->at("doc_number").get<std::string>())) {
+        if (row.at("item_id") == itemId) moved += Decimal::parseOrThrow(row.at("qty").get<std::string>());
+    }
+    return moved;
+}
+
+Decimal ChallanMovements::getAlreadyMoved(const std::string& companyId, const std::string& docId,
+                                          const std::string& itemId) {
+    return alreadyMoved(AppDatabase::shared(), companyId, docId, itemId);
 }
 
 }  // namespace qv

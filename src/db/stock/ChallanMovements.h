@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Decimal.h"
 #include "base/Json.h"
 
 #include <string>
@@ -27,6 +28,16 @@ public:
     // written: item_id, doc_type, qty and unit_amount_paise of each.
     static std::vector<Json> of(DbSession& session, const std::string& companyId, const std::string& docId,
                                 const std::string& refNo);
+
+    // What the stored challan `docId` has already moved of the item and not taken back: the signed
+    // sum of its own movements of it in the item's base unit, below 0 for goods it took out and
+    // above 0 for goods it brought in; 0 for a challan that is not stored. Saving the challan again
+    // takes exactly this back, so an edit of it may use it as stock.
+    static Decimal alreadyMoved(DbSession& session, const std::string& companyId, const std::string& docId,
+                                const std::string& itemId);
+    // The same on the shared connection, for the editors' line entry.
+    static Decimal getAlreadyMoved(const std::string& companyId, const std::string& docId,
+                                   const std::string& itemId);
 };
 
 }  // namespace qv

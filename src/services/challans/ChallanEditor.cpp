@@ -85,7 +85,7 @@ void ChallanEditor::transportEdited() {
 }
 
 ItemEntryFlow::StockRules ChallanEditor::stockRules() const {
-    return {isOutward(), isOutward(), "after movement"};
+    return {isOutward(), isOutward(), "after movement", challan_ ? challan_->docId : std::string()};
 }
 
 EditorOutcome ChallanEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {

@@ -67,7 +67,8 @@ public:
     bool hasUnsavedInput() const;
     void markSaved();
 
-    // ---- line entry (see ItemEntryFlow): only goods going out are held to the stock on hand
+    // ---- line entry (see ItemEntryFlow): only goods going out are held to the stock on hand, and
+    // a stored challan's own goods count back into it
     ItemEntryFlow::StockRules stockRules() const;
     EditorOutcome addOrUpdateItem(const ConfirmQuestion& confirm);
 

@@ -2,6 +2,7 @@
 
 #include "base/AppLogger.h"
 #include "db/masters/ItemRepo.h"
+#include "db/stock/ChallanMovements.h"
 #include "db/stock/StockLedger.h"
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
@@ -35,7 +36,11 @@ std::variant<EditorOutcome, ItemEntryFlow::Request> ItemEntryFlow::begin(Documen
     if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
     const std::string unit(TextUtil::trim(row.unit));
     if (unit.empty()) return EditorOutcome::refused(kSelectUnit);
-    Request request{*row.selectedItemId, companyId, {}, rules.readsStock()};
+    Request request;
+    request.itemId = *row.selectedItemId;
+    request.companyId = companyId;
+    request.readsStock = rules.readsStock();
+    request.storedChallanId = rules.storedChallanId;
     request.entry.quantity = *quantity;
     request.entry.unit = unit;
     request.entry.editingLineId = row.editingLineId;
@@ -51,8 +56,12 @@ std::variant<EditorOutcome, ItemEntryFlow::Request> ItemEntryFlow::begin(Documen
 ItemEntryFlow::Facts ItemEntryFlow::read(const Request& request) {
     Facts facts;
     facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
-    if (facts.item && request.readsStock)
-        facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
+    if (!facts.item || !request.readsStock) return facts;
+    facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
+    if (!request.storedChallanId.empty()) {
+        facts.ownTakenOut =
+            -ChallanMovements::getAlreadyMoved(request.companyId, request.storedChallanId, request.itemId);
+    }
     return facts;
 }
 
@@ -66,12 +75,12 @@ EditorOutcome ItemEntryFlow::finish(DocumentEditorCore& core, const Request& req
         if (!core.row.checkLineWithin(gross)) return EditorOutcome::silent();
         if (!core.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
         const Decimal onDocument = LineEntry::quantityAfterEntry(core.lines, item, request.entry);
-        if (rules.refuseShortage && !core.config().getBool("item_allow_negative_stock") &&
-            onDocument > facts.availableStock) {
+        const Decimal usable = facts.usableStock();
+        if (rules.refuseShortage && !core.config().getBool("item_allow_negative_stock") && onDocument > usable) {
             return EditorOutcome::refused(kInsufficientStock);
         }
-        if (rules.askBelowMinimum && item.minStock > facts.availableStock - onDocument) {
-            const std::string message = "Only " + facts.availableStock.toString() +
+        if (rules.askBelowMinimum && item.minStock > usable - onDocument) {
+            const std::string message = "Only " + usable.toString() +
                                         " available; this will reduce below min threshold of " +
                                         item.minStock.toString() + " " + rules.afterWhat;
             if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();

@@ -33,10 +33,15 @@ public:
         std::string companyId{};
         LineEntry::Entry entry{};
         bool readsStock = false;
+        std::string storedChallanId{};  // as in StockRules
     };
     struct Facts {
         std::optional<Item> item{};
         Decimal availableStock{};  // base units
+        // What the stored document being edited already took out of the item, less what it
+        // brought in (base units). Saving it again gives that back first, so its lines may use it.
+        Decimal ownTakenOut{};
+        Decimal usableStock() const { return availableStock + ownTakenOut; }
     };
     // How the document treats stock at entry.
     struct StockRules {
@@ -46,6 +51,11 @@ public:
         bool askBelowMinimum = false;
         // How the question ends: "after sale", "after movement".
         std::string afterWhat{};
+        // The stored challan being edited: the goods it already moved count back into the stock
+        // its lines are held to. Empty for a new document and for every other kind: orders and
+        // quotations move no stock, and an invoice moves it only once posted, when it can no
+        // longer be edited.
+        std::string storedChallanId{};
         bool readsStock() const { return refuseShortage || askBelowMinimum; }
     };
 

@@ -222,6 +222,83 @@ TEST_F(ChallanEditorTest, ADateOutsideTheYearOfTheNumberIsRefusedUnderTheDateFie
     EXPECT_EQ(state.core().dateError, "");
 }
 
+// Stored challans edited once little stock is left: what a challan already took out counts back
+// into the stock its lines are held to (less what it brought in), item by item, so only a real
+// shortage is refused. The challans are dated in March and edited in April, after the year turned.
+// Before: Cement 35 - A 8 - B 10 - D 15 (a box and 3 pieces) = 2; Sand 2 + C 6 inward = 8, its
+// minimum 1.
+TEST_F(ChallanEditorTest, AStoredChallanCountsItsOwnGoodsWhenEdited) {
+    const std::int64_t day = 24 * 3600 * 1000LL;
+    const std::int64_t march20 = kFy1End + 1 - 12 * day;
+    files.seedYear("fy2", "c1", kFy1End + 1, kFy1End + 365 * day);
+    const Item cement = storeItem("Cement", 30000, "35");
+    const Item sand = storeItem("Sand", 5000, "2");
+    db().execute("UPDATE item SET min_stock = '1' WHERE item_id = ?", Json::array({sand.itemId}));
+    clock.set(march20);
+    std::map<std::string, std::string> ids;
+    const auto store = [&](const char* key, const char* supply, const Item& item, const char* qty, const char* unit) {
+        auto state = test::ChallanSteps::newChallan(company, customer, march20, supply);
+        ASSERT_TRUE(test::ChallanSteps::enter(state, item, qty, unit).done) << key;
+        ids[key] = test::ChallanSteps::save(state);
+    };
+    store("A", "OUTWARD", cement, "8", "");
+    store("B", "OUTWARD", cement, "10", "");
+    store("C", "INWARD", sand, "6", "");
+    store("D", "OUTWARD", cement, "1.25", "Box");
+    ASSERT_EQ(stock(cement), "2");
+    ASSERT_EQ(stock(sand), "8");
+    clock.set(kFy1End + 5 * day);
+
+    struct Case {
+        const char* name;
+        const char* challan;
+        const char* supply;  // empty: kept
+        std::size_t line;
+        const Item* item;
+        const char* qty;
+        const char* refusal;  // empty: entered and saved
+        const char* asked;    // the minimum-stock question, empty when none
+        const char* cementAfter;
+        const char* sandAfter;
+    };
+    const char* shortage = ItemEntryFlow::kInsufficientStock;
+    const std::vector<Case> cases = {
+        {"raised beyond its own goods", "A", "", 0, &cement, "11", shortage, "", "2", "8"},
+        {"raised to the shelf and its own goods", "A", "", 0, &cement, "10", "", "", "0", "8"},
+        {"another challan saved again unchanged", "B", "", 0, &cement, "10", "", "", "0", "8"},
+        {"lowered with nothing on the shelf", "B", "", 0, &cement, "4", "", "", "6", "8"},
+        {"two lines of the item, raised within", "D", "", 1, &cement, "9", "", "", "0", "8"},
+        {"two lines of the item, raised beyond", "D", "", 1, &cement, "10", shortage, "", "0", "8"},
+        {"inward turned outward, beyond what else is there", "C", "OUTWARD", 0, &sand, "3", shortage, "", "0", "8"},
+        {"inward turned outward, within", "C", "OUTWARD", 0, &sand, "2", "",
+         "Only 2 available; this will reduce below min threshold of 1 after movement", "0", "0"},
+        {"its goods of another item do not count", "A", "", 0, &sand, "1", shortage, "", "0", "0"},
+        {"inward is not held to stock", "C", "INWARD", 0, &sand, "6", "", "", "0", "8"},
+        {"its line changed to another item", "A", "", 0, &sand, "8", "",
+         "Only 8 available; this will reduce below min threshold of 1 after movement", "10", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = reopen(ids.at(c.challan));
+        if (*c.supply) state.supplyType = c.supply;
+        state.core().editItem(c.line);
+        if (c.item->itemId != state.core().row.selectedItemId) state.core().pickItem(*c.item);
+        state.core().row.qty = c.qty;
+        std::string asked;
+        const EditorOutcome entered = state.addOrUpdateItem([&](const std::string&, const std::string& message) {
+            asked = message;
+            return true;
+        });
+        EXPECT_EQ(entered.error, c.refusal);
+        EXPECT_EQ(asked, c.asked);
+        if (entered.done) {
+            EXPECT_TRUE(state.saveChallan().done);
+        }
+        EXPECT_EQ(stock(cement), c.cementAfter);
+        EXPECT_EQ(stock(sand), c.sandAfter);
+    }
+}
+
 // Challans saved, saved again and deleted at random among purchases at changing prices. After
 // every step each item's stock on hand and moving-average cost must be what a replay of the
 // movements still in effect gives: a challan saved again or deleted leaves no trace of its
