@@ -317,7 +317,14 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
     constexpr std::int64_t kApril2027 = 1806517800000;
     files.seedYear("fy25", "c1", kApril2025, kApril2026 - 1);
     files.seedYear("fy26", "c1", kApril2026, kApril2027 - 1);
-    enum class Act { StoreThisYears, EditThisYears, DeleteThisYears, EditBackDated, DeleteBackDated };
+    enum class Act {
+        StoreThisYears,
+        EditThisYears,
+        DeleteThisYears,
+        EditBackDated,
+        DeleteBackDated,
+        PullBackDatedWithoutYear,  // a newer version of it, as a machine still on the old program sends it
+    };
     enum class Arrival { SavedHere, Pulled, PulledWithoutYear };  // how this year's challan is stored
     struct Step {
         Act act;
@@ -350,8 +357,9 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
           {Act::DeleteBackDated, "", "99"},
           {Act::EditThisYears, "4", "96"},
           {Act::DeleteThisYears, "", "100"}}},
-        {"this year's pulled without a year", "0009", Arrival::PulledWithoutYear,
+        {"both pulled without a year", "0009", Arrival::PulledWithoutYear,
          {{Act::StoreThisYears, "3", "95"},
+          {Act::PullBackDatedWithoutYear, "", "95"},
           {Act::EditBackDated, "1", "96"},
           {Act::EditThisYears, "6", "93"},
           {Act::DeleteBackDated, "", "94"},
@@ -424,7 +432,7 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
     for (const auto& [machine, path] : machines) {
         SCOPED_TRACE(machine);
         AppDatabase::instance().setPath(path);
-        ASSERT_EQ(column("challan", "doc_id", "0004-fy25", "fy_id"), "fy25");
+        EXPECT_EQ(column("challan", "doc_id", "0004-fy25", "fy_id"), "fy25");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string k = item(c);
@@ -450,6 +458,10 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
                     case Act::DeleteThisYears: ChallanRepo::deleteChallan(thisYears(c).docId, "c1"); break;
                     case Act::EditBackDated: save(backDated(c), {line(k, step.qty)}); break;
                     case Act::DeleteBackDated: ChallanRepo::deleteChallan(backDated(c).docId, "c1"); break;
+                    case Act::PullBackDatedWithoutYear:
+                        db().execute("UPDATE challan SET fy_id = NULL, sync_version = sync_version + 1 WHERE doc_id = ?",
+                                     {backDated(c).docId});
+                        break;
                 }
                 EXPECT_EQ(stock(k), step.stock);
                 clock.set(clock.nowMs() + kDay);
