@@ -127,10 +127,13 @@ void YearNumberKeys::install(Database& db) {
     };
     if (std::none_of(std::begin(kTables), std::end(kTables), missing)) return;
     Txn txn(db, Txn::Mode::Exclusive);
-    // The years are this machine's reading of the rows, as the upgrade's are: nothing to send.
-    SyncOutbox::Paused paused(txn);
-    for (const DatedTable& table : kTables) {
-        if (takesYears(txn, table) && !hasYearTriggers(txn, table)) installYearTriggers(txn, table);
+    {
+        // The years are this machine's reading of the rows, as the upgrade's are: nothing to send.
+        // Resumed before the commit, which would otherwise keep the queue paused for good.
+        SyncOutbox::Paused paused(txn);
+        for (const DatedTable& table : kTables) {
+            if (takesYears(txn, table) && !hasYearTriggers(txn, table)) installYearTriggers(txn, table);
+        }
     }
     txn.commit();
 }
