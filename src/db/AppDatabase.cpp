@@ -90,6 +90,7 @@ std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     YearNumberKeys::upgrade(*db);
     StockTotals::install(*db);
     SyncOutbox::install(*db);
+    YearNumberKeys::install(*db);
     return db;
 }
 

@@ -4,6 +4,7 @@
 #include "OldBookTables.h"
 #include "base/AppError.h"
 #include "db/AppDatabase.h"
+#include "db/AppSchema.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -304,7 +306,10 @@ TEST_F(ChallanRepoTest, ChallansOfOneNumberInTwoYearsTakeBackOnlyTheirOwnStock) 
 // A book kept before numbers restarted every year dated a challan's movements when it was saved:
 // DC/n of 25 March, saved on 6 April, moved its stock on 6 April. Carried over, it keeps its own
 // stock apart from this year's DC/n, whether that one was saved here or pulled from another
-// machine, through edits and deletes of either.
+// machine (one still on the old program sends it without a year), through edits and deletes of
+// either; so does a machine that downloads the carried-over book, whose old challans come as the
+// server keeps them, without the year the upgrade gave them on the first, whether this program
+// stored the download or the build before it did.
 TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumberKeepTheirOwnStock) {
     constexpr std::int64_t kDay = 86'400'000;
     constexpr std::int64_t kApril2025 = 1743445800000;  // 1 April 2025, 00:00 IST
@@ -312,7 +317,15 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
     constexpr std::int64_t kApril2027 = 1806517800000;
     files.seedYear("fy25", "c1", kApril2025, kApril2026 - 1);
     files.seedYear("fy26", "c1", kApril2026, kApril2027 - 1);
-    enum class Act { StoreThisYears, EditThisYears, DeleteThisYears, EditBackDated, DeleteBackDated };
+    enum class Act {
+        StoreThisYears,
+        EditThisYears,
+        DeleteThisYears,
+        EditBackDated,
+        DeleteBackDated,
+        PullBackDatedWithoutYear,  // a newer version of it, as a machine still on the old program sends it
+    };
+    enum class Arrival { SavedHere, Pulled, PulledWithoutYear };  // how this year's challan is stored
     struct Step {
         Act act;
         const char* qty;
@@ -321,23 +334,41 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
     struct Case {
         const char* name;
         const char* number;
-        bool pulled;  // this year's challan came from another machine, its movements ahead of it
+        Arrival arrival;  // a pulled challan's movements come ahead of it
         std::vector<Step> steps;
+        bool backDatedInAHeldYear = true;  // else dated a year before, which the book holds not
     };
     const Case cases[] = {
-        {"this year's edited, then deleted", "0004", false,
+        {"this year's edited, then deleted", "0004", Arrival::SavedHere,
          {{Act::StoreThisYears, "1", "97"}, {Act::EditThisYears, "4", "94"}, {Act::DeleteThisYears, "", "98"}}},
-        {"this year's pulled, then deleted", "0005", true,
+        {"this year's pulled, then deleted", "0005", Arrival::Pulled,
          {{Act::StoreThisYears, "1", "97"}, {Act::DeleteThisYears, "", "98"}}},
-        {"the back-dated edited, then deleted", "0006", false,
+        {"the back-dated edited, then deleted", "0006", Arrival::SavedHere,
          {{Act::EditBackDated, "1", "99"}, {Act::DeleteBackDated, "", "100"}}},
-        {"each in turn, this year's pulled", "0007", true,
+        {"each in turn, this year's pulled", "0007", Arrival::Pulled,
          {{Act::EditBackDated, "1", "99"},
           {Act::StoreThisYears, "1", "98"},
           {Act::EditThisYears, "4", "95"},
           {Act::EditBackDated, "5", "91"},
           {Act::DeleteThisYears, "", "95"},
           {Act::DeleteBackDated, "", "100"}}},
+        {"the back-dated deleted while this year's stands", "0008", Arrival::SavedHere,
+         {{Act::StoreThisYears, "1", "97"},
+          {Act::DeleteBackDated, "", "99"},
+          {Act::EditThisYears, "4", "96"},
+          {Act::DeleteThisYears, "", "100"}}},
+        {"both pulled without a year", "0009", Arrival::PulledWithoutYear,
+         {{Act::StoreThisYears, "3", "95"},
+          {Act::PullBackDatedWithoutYear, "", "95"},
+          {Act::EditBackDated, "1", "96"},
+          {Act::EditThisYears, "6", "93"},
+          {Act::DeleteBackDated, "", "94"},
+          {Act::DeleteThisYears, "", "100"}}},
+        // Without a year the back-dated challan holds every date: this year's, stored after it,
+        // owns what it writes.
+        {"the back-dated one of a year the book holds not", "0010", Arrival::SavedHere,
+         {{Act::StoreThisYears, "1", "97"}, {Act::EditThisYears, "4", "94"}, {Act::DeleteThisYears, "", "98"}},
+         false},
     };
     const auto numbered = [&](const Case& c, const std::string& fy, std::int64_t date) {
         Challan doc = challan(std::string(c.number) + "-" + fy, date);
@@ -348,7 +379,7 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
     };
     // Dated 25 March; stored, as the program before kept it, on 6 April.
     const auto backDated = [&](const Case& c) {
-        Challan doc = numbered(c, "fy25", kApril2026 - 7 * kDay);
+        Challan doc = numbered(c, "fy25", (c.backDatedInAHeldYear ? kApril2026 : kApril2025) - 7 * kDay);
         doc.createdAt = doc.updatedAt = kApril2026 + 5 * kDay;
         return doc;
     };
@@ -370,34 +401,71 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
         });
     }
     AppDatabase::instance().setPath(files.filePath());  // opened by this program
-    ASSERT_EQ(column("challan", "doc_id", "0004-fy25", "fy_id"), "fy25");
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string k = item(c);
-        const auto store = [&](const std::string& qty) {
-            const Challan doc = thisYears(c);
-            if (!c.pulled) return save(doc, {line(k, qty)});
-            db().inTransaction([&](Txn& txn) {
-                StockPosting::updateStockTransaction(txn, {line(k, qty)}, "OUTWARD", "c1", doc.docNumber, doc.docDate);
-            });
-            Json row = doc.toJson();
-            row["device_id"] = "other";
-            db().insert("challan", row);
-        };
-        clock.set(kApril2026 + 30 * kDay);
-        for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            SCOPED_TRACE("step " + std::to_string(i + 1));
-            const Step& step = c.steps[i];
-            switch (step.act) {
-                case Act::StoreThisYears: store(step.qty); break;
-                case Act::EditThisYears: save(thisYears(c), {line(k, step.qty)}); break;
-                case Act::DeleteThisYears: ChallanRepo::deleteChallan(thisYears(c).docId, "c1"); break;
-                case Act::EditBackDated: save(backDated(c), {line(k, step.qty)}); break;
-                case Act::DeleteBackDated: ChallanRepo::deleteChallan(backDated(c).docId, "c1"); break;
+    // Other machines download the book in the order the server sends its tables.
+    std::vector<std::pair<std::string, std::vector<Json>>> book;
+    for (const char* table : {"tenant", "company", "financial_year", "item", "challan", "stock_transaction"}) {
+        book.emplace_back(table, db().query(std::string("SELECT * FROM ") + table));
+    }
+    const auto download = [&book](DbSession& into) {
+        for (const auto& [table, rows] : book) {
+            for (Json row : rows) {
+                if (table == "challan") row.erase("fy_id");
+                into.insert(table, row);
             }
-            EXPECT_EQ(stock(k), step.stock);
-            clock.set(clock.nowMs() + kDay);
+        }
+    };
+    test::TestDatabase second;
+    download(second.db());
+    // One took it with the build before, which stored the rows as they came; this program opens it.
+    test::TestDatabase third;
+    {
+        Database before(third.filePath());
+        for (const std::string& sql : AppSchema::createTableStatements()) before.execute(sql);
+        before.execute("PRAGMA user_version = " + std::to_string(AppSchema::kVersion));
+        download(before);
+    }
+
+    const std::pair<const char*, std::string> machines[] = {{"upgraded here", files.filePath()},
+                                                            {"downloaded", second.filePath()},
+                                                            {"downloaded by the build before", third.filePath()}};
+    for (const auto& [machine, path] : machines) {
+        SCOPED_TRACE(machine);
+        AppDatabase::instance().setPath(path);
+        EXPECT_EQ(column("challan", "doc_id", "0004-fy25", "fy_id"), "fy25");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string k = item(c);
+            const auto store = [&](const std::string& qty) {
+                const Challan doc = thisYears(c);
+                if (c.arrival == Arrival::SavedHere) return save(doc, {line(k, qty)});
+                db().inTransaction([&](Txn& txn) {
+                    StockPosting::updateStockTransaction(txn, {line(k, qty)}, "OUTWARD", "c1", doc.docNumber,
+                                                         doc.docDate);
+                });
+                Json row = doc.toJson();
+                row["device_id"] = "other";
+                if (c.arrival == Arrival::PulledWithoutYear) row.erase("fy_id");
+                db().insert("challan", row);
+            };
+            clock.set(kApril2026 + 30 * kDay);
+            for (std::size_t i = 0; i < c.steps.size(); ++i) {
+                SCOPED_TRACE("step " + std::to_string(i + 1));
+                const Step& step = c.steps[i];
+                switch (step.act) {
+                    case Act::StoreThisYears: store(step.qty); break;
+                    case Act::EditThisYears: save(thisYears(c), {line(k, step.qty)}); break;
+                    case Act::DeleteThisYears: ChallanRepo::deleteChallan(thisYears(c).docId, "c1"); break;
+                    case Act::EditBackDated: save(backDated(c), {line(k, step.qty)}); break;
+                    case Act::DeleteBackDated: ChallanRepo::deleteChallan(backDated(c).docId, "c1"); break;
+                    case Act::PullBackDatedWithoutYear:
+                        db().execute("UPDATE challan SET fy_id = NULL, sync_version = sync_version + 1 WHERE doc_id = ?",
+                                     {backDated(c).docId});
+                        break;
+                }
+                EXPECT_EQ(stock(k), step.stock);
+                clock.set(clock.nowMs() + kDay);
+            }
         }
     }
 }

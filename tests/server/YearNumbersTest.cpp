@@ -20,8 +20,11 @@
 #include "services/clients/SignupApi.h"
 #include "services/invoices/InvoicePosting.h"
 #include "services/orders/OrderSaving.h"
+#include "services/sync/SyncApi.h"
 #include "services/sync/SyncService.h"
+#include "services/sync/TableMeta.h"
 #include "support/RunningClock.h"
+#include "support/SyncChangeRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -285,17 +288,17 @@ TEST_F(YearNumbersTest, ChallansAndOrdersTakeEachYearsNumbersAndAYearHoldsANumbe
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
 
     // A row with no year on it, as a machine that kept none sends, is held to the year of its date:
-    // April's DC/0001 is taken on the server.
+    // April's DC/0001 is taken on the server. (This machine would store such a row with its year.)
     Challan unkept = challanOn(kApril2 + kDayMs);
     unkept.docNumber = "DC/0001";
-    machine_.db().insert("challan", unkept.toJson());
-    SyncService().sync(companyId_);
-    SyncService::waitForBackgroundDownloads();
-    const auto refused = machine_.db().queryOne("SELECT row_id, reason FROM sync_outbox_refused");
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->at("row_id"), unkept.docId);
-    EXPECT_NE(refused->at("reason").get<std::string>().find("doc number \"DC/0001\""), std::string::npos)
-        << refused->at("reason");
+    Json row = unkept.toJson();
+    row.erase("fy_id");
+    const PushResponse reply = SyncApi::instance().pushChanges(
+        Json::array({syncChangeRecord(TableMeta::require("challan"), row, machine_.deviceId())}), companyId_,
+        machine_.deviceId());
+    ASSERT_EQ(reply.refused.size(), 1u);
+    EXPECT_EQ(reply.refused[0].rowId, unkept.docId);
+    EXPECT_NE(reply.refused[0].reason.find("doc number \"DC/0001\""), std::string::npos) << reply.refused[0].reason;
 }
 
 // A saved challan or order keeps the year its number was issued in: its number is counted by that

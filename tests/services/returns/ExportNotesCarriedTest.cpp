@@ -175,6 +175,18 @@ TEST(ExportNotesCarriedTest, LaterMonthsSplitAnEarlierMonthAsItsOwnReturnDid) {
           {2025, 1, 18'000, 18'000, 0, 0},
           {2025, 2, 9'000, 9'000, 0, 0}},
          27'000},
+        // As the second case, the late note now on a sale at home: December's 3.1(a) still nets
+        // -18,000 and (b) 9,000, as the note gives its tax back to the supplies at home only.
+        {"a late note on a sale at home beside an export and a note on another sale at home",
+         {sale(1, "29", 2024, 1, 15, "INV/JAN24"), sale(2, "29", 2024, 11, 10, "INV/NOV"),
+          sale(1, "96", 2024, 12, 10, "EXP/DEC"), creditNote(2, "29", "INV/NOV", 2024, 12, 12, "CN/NOV"),
+          creditNote(1, "29", "INV/JAN24", 2024, 12, 4, "CN/LATE"), january, february},
+         none,
+         {{2024, 11, 18'000, 18'000, 0, 0},
+          {2024, 12, 9'000, 9'000, 0, 18'000},
+          {2025, 1, 18'000, 0, 18'000, 0},
+          {2025, 2, 9'000, 9'000, 0, 0}},
+         36'000},
         {"the late note's place of supply made Karnataka",
          {oldExport, sale(1, "29", 2024, 12, 10, "INV/DEC"), lateNote, january, february},
          [](Database& db) { db.execute("UPDATE credit_debit_note SET place_of_supply = '29' WHERE doc_id = 'CN/LATE'"); },
