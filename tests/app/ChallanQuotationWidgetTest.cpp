@@ -23,6 +23,7 @@
 #include "base/LocalTime.h"
 #include "db/masters/CompanyRepo.h"
 #include "db/stock/StockLedger.h"
+#include "support/RunningClock.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -261,53 +262,68 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
     EXPECT_EQ(onlyRow("challan").at("vehicle_no"), "MH12AB1234");
 }
 
-// A saved challan moved out of the year its number belongs to is refused under the date field,
-// which takes the focus; nothing is stored, and a date of its own year then saves.
-TEST_F(ChallanQuotationWidgetTest, AChallanRedatedOutOfItsNumbersYearIsRefusedUnderTheDate) {
-    auto* editor = newChallan();
-    ASSERT_NE(editor, nullptr);
-    pickParty(editor);
-    enterLine(editor, QStringLiteral("3"));
-    clickSave(editor);
-    auto* list = shownList<ChallanScreen>();
-    ASSERT_NE(list, nullptr);
-    const Json saved = onlyRow("challan");
-    const Json year = AppDatabase::shared()
-                          .queryOne("SELECT start_date, end_date FROM financial_year WHERE company_id = ? AND "
-                                    "start_date <= ?2 AND end_date >= ?2",
-                                    Json::array({c_.company.companyId, saved.at("doc_date")}))
-                          .value();
-    const std::int64_t yearEnd = year.at("end_date").get<std::int64_t>();
-    // The next year, open on this machine whatever day the test runs.
-    AppDatabase::shared().execute(
-        "INSERT INTO financial_year (fy_id, company_id, start_date, end_date, status, created_at, updated_at, device_id)"
-        " SELECT 'fy-next', ?1, ?2, ?3, 'OPEN', 0, 0, 'test' WHERE NOT EXISTS"
-        " (SELECT 1 FROM financial_year WHERE company_id = ?1 AND start_date = ?2)",
-        Json::array({c_.company.companyId, yearEnd + 1, yearEnd + 365LL * 24 * 3600 * 1000}));
+// The same screens on 20 March 2026, when 2025-26 and, open ahead of it, 2026-27 are both open.
+class DocumentYearWidgetTest : public ChallanQuotationWidgetTest {
+protected:
+    // A document of 20 March is saved from a new editor opened by `add`, which `Screen` lists in
+    // the table `table`; opened again to edit, it is moved to 6 April and saved. The refusal stands
+    // under the date field, which takes the focus, and nothing is stored; 31 March then saves under
+    // the same number.
+    template <typename Screen, typename Editor>
+    void expectMovedOutOfItsYearRefused(const std::function<void()>& add, const std::string& table) {
+        add();
+        auto* editor = shownEditor<Editor>();
+        ASSERT_NE(editor, nullptr);
+        pickParty(editor);
+        enterLine(editor, QStringLiteral("3"));
+        clickSave(editor);
+        auto* list = shownList<Screen>();
+        ASSERT_NE(list, nullptr);
+        const Json saved = onlyRow(table);
 
-    runCardEntry(list, QStringLiteral("Edit"));
-    editor = shownEditor<AddChallanPanel>();
-    ASSERT_NE(editor, nullptr);
-    auto* date = editor->findChild<QDateEdit*>(QStringLiteral("docDate"));
-    auto* error = editor->findChild<QLabel*>(QStringLiteral("docDateError"));
-    ASSERT_NE(date, nullptr);
-    ASSERT_NE(error, nullptr);
-    date->setDate(QDateTime::fromMSecsSinceEpoch(yearEnd).date().addDays(6));
-    clickSave(editor);
-    ASSERT_EQ(qobject_cast<AddChallanPanel*>(window()->contentScreen()), editor) << "the editor stays";
-    EXPECT_EQ(error->text().toStdString(),
-              "A saved document keeps the financial year of its number: choose a date from " +
-                  LocalTime::isoDate(year.at("start_date").get<std::int64_t>()) + " to " + LocalTime::isoDate(yearEnd));
-    EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(editor->window()->focusWidget(), date) << "the field takes the focus";
-    EXPECT_EQ(onlyRow("challan"), saved);
-    screenshot(window(), QStringLiteral("AddChallanPanel-date-refused"));
+        runCardEntry(list, QStringLiteral("Edit"));
+        editor = shownEditor<Editor>();
+        ASSERT_NE(editor, nullptr);
+        auto* date = editor->template findChild<QDateEdit*>(QStringLiteral("docDate"));
+        auto* error = editor->template findChild<QLabel*>(QStringLiteral("docDateError"));
+        ASSERT_NE(date, nullptr);
+        ASSERT_NE(error, nullptr);
+        date->setDate(QDate(2026, 4, 6));
+        clickSave(editor);
+        ASSERT_EQ(qobject_cast<Editor*>(window()->contentScreen()), editor) << "the editor stays";
+        EXPECT_EQ(error->text().toStdString(),
+                  "A saved document keeps the financial year of its number: choose a date from 2025-04-01 to 2026-03-31");
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(editor->window()->focusWidget(), date) << "the field takes the focus";
+        EXPECT_EQ(onlyRow(table), saved);
+        screenshot(window(), QString::fromStdString(table) + QStringLiteral("-date-refused"));
 
-    date->setDate(QDateTime::fromMSecsSinceEpoch(yearEnd).date());
-    EXPECT_EQ(error->text(), QString()) << "the refusal goes once another date is picked";
-    clickSave(editor);
-    ASSERT_NE(shownList<ChallanScreen>(), nullptr);
-    EXPECT_EQ(onlyRow("challan").at("doc_number"), saved.at("doc_number"));
+        date->setDate(QDate(2026, 3, 31));
+        EXPECT_EQ(error->text(), QString()) << "the refusal goes once another date is picked";
+        clickSave(editor);
+        ASSERT_NE(shownList<Screen>(), nullptr);
+        EXPECT_EQ(onlyRow(table).at("doc_number"), saved.at("doc_number"));
+    }
+
+    RunningClock clock_{LocalTime::at(2026, 3, 20, 11, 0)};
+};
+
+// A saved challan, quotation or proforma moved out of the year its number belongs to is refused
+// under the date field.
+TEST_F(DocumentYearWidgetTest, ASavedDocumentRedatedOutOfItsNumbersYearIsRefusedUnderTheDate) {
+    {
+        SCOPED_TRACE("challan");
+        expectMovedOutOfItsYearRefused<ChallanScreen, AddChallanPanel>([this] { newChallan(); }, "challan");
+    }
+    {
+        SCOPED_TRACE("quotation");
+        expectMovedOutOfItsYearRefused<QuotationScreen, AddQuotationPanel>(
+            [this] {
+                open(new QuotationScreen(c_.company, QStringLiteral("QUOTATION")));
+                QTest::mouseClick(shownList<QuotationScreen>()->pane()->addButton(), Qt::LeftButton);
+            },
+            "quo_proforma");
+    }
 }
 
 // A vehicle number typed under road is out of sight once rail, air or ship is chosen: the challan is

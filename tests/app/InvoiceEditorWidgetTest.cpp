@@ -18,16 +18,19 @@
 #include "app/search/PartySearchSheet.h"
 #include "app/search/SearchSheet.h"
 #include "app/shell/MenuBarLayout.h"
+#include "base/LocalTime.h"
 #include "db/documents/DocumentLines.h"
 #include "db/documents/OrderRepo.h"
 #include "db/masters/CompanyRepo.h"
 #include "db/stock/StockLedger.h"
 #include "domain/documents/LineEntry.h"
 #include "services/invoices/InvoiceEditor.h"
+#include "support/RunningClock.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -785,6 +788,46 @@ TEST_F(InvoiceEditorWidgetTest, CashSaleIsNumberedWhenSavedAndPostedUnderThatNum
                     Json::array({number, c_.company.companyId})),
               2)
         << "the sale and the cash received";
+}
+
+// The editor on 20 March 2026, when 2025-26 and, open ahead of it, 2026-27 are both open.
+class InvoiceYearWidgetTest : public InvoiceEditorWidgetTest {
+protected:
+    RunningClock clock_{LocalTime::at(2026, 3, 20, 11, 0)};
+};
+
+// A cash sale numbered at its save and then moved out of the year of its number is refused, by a
+// save as by a posting, under the date field, which takes the focus; nothing is stored.
+TEST_F(InvoiceYearWidgetTest, ASavedCashSaleRedatedOutOfItsNumbersYearIsRefusedUnderTheDate) {
+    AddInvoicePanel* editor = openNewInvoice();
+    ASSERT_NE(editor, nullptr);
+    pickFromSheet<PartySearchSheet>(QStringLiteral("cash cust"), [] { pressHere(Qt::Key_Space); });
+    enterItem(editor, QStringLiteral("pen"), QStringLiteral("5"), QString(), QString());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != editor && shownEditor() != nullptr; }));
+    editor = shownEditor();
+    const std::string docId = editor->state().invoice()->docId;
+    const Json saved = storedInvoice(docId);
+    ASSERT_FALSE(saved.value("doc_number", "").empty());
+    auto* date = editor->findChild<QDateEdit*>(QStringLiteral("docDate"));
+    auto* error = editor->findChild<QLabel*>(QStringLiteral("docDateError"));
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(error, nullptr);
+
+    for (const auto& [action, button] : {std::pair{"save", editor->saveButton()}, std::pair{"post", editor->postButton()}}) {
+        SCOPED_TRACE(action);
+        date->setDate(QDate(2026, 4, 6));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !editor->isBusy() && waitForWorkers(); }));
+        ASSERT_EQ(shownEditor(), editor) << "the editor stays";
+        EXPECT_EQ(error->text().toStdString(),
+                  "A saved document keeps the financial year of its number: choose a date from 2025-04-01 to 2026-03-31");
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(editor->window()->focusWidget(), date) << "the field takes the focus";
+        EXPECT_EQ(storedInvoice(docId), saved);
+        date->setDate(QDate(2026, 3, 28));
+        EXPECT_EQ(error->text(), QString()) << "the refusal goes once another date is picked";
+    }
 }
 
 TEST_F(InvoiceEditorWidgetTest, ShippingToAnotherStateTaxesAsIgstUntilTheBoxIsCleared) {

@@ -276,8 +276,10 @@ TEST_F(InvoiceRepoTest, DraftSaveRewritesEditableColumnsOnly) {
 
 // A draft numbered at its first save (a cash sale) keeps the year of its number: a date in another
 // year is refused, naming the year's days, and the draft stays as stored. A draft without a number
-// takes one of its own date's year when posted, so it may move.
+// takes one of its own date's year when posted, so it may move. A deleted year overlapping the live
+// ones is never the number's year.
 TEST_F(InvoiceRepoTest, ANumberedDraftKeepsTheYearOfItsNumber) {
+    files.seedYear("deleted", "c1", 400'000'000, 1'600'000'000, "OPEN", 1);
     struct Case {
         const char* id;
         std::optional<std::string> number;
@@ -287,6 +289,7 @@ TEST_F(InvoiceRepoTest, ANumberedDraftKeepsTheYearOfItsNumber) {
     const Case cases[] = {
         {"to-next-year", "INV/1", 1'500'000'000, true},
         {"within-its-year", "INV/2", 900'000'000, false},
+        {"back-within-its-year", "INV/5", 100'000'000, false},
         {"unnumbered", std::nullopt, 1'500'000'000, false},
         {"blank-number", "", 1'500'000'000, false},
     };

@@ -18,7 +18,9 @@
 #include "services/clients/LoginApi.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
+#include "services/invoices/InvoiceEditor.h"
 #include "services/invoices/InvoicePosting.h"
+#include "services/orders/OrderEditor.h"
 #include "services/orders/OrderSaving.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/SyncService.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +65,7 @@ protected:
         companyId_ = login.companies.at(0)["company_id"];
         StorageService::applyLogin(login, login.user["tenant_id"], companyId_);
         AccountCacheService::instance().load(companyId_);
+        company_ = Company::fromJson(login.companies.at(0));
         lastYear_ = ReportRepo::validateOpenFinancialYear(companyId_, kMarch10);
         nextYear_ = ReportRepo::validateOpenFinancialYear(companyId_, kApril2);
         customer_ = addCustomer();
@@ -221,8 +225,52 @@ protected:
         });
     }
 
+    // A sale of one line dated `date`, saved and then posted by the invoice editor, for cash or on
+    // credit to the customer. When `movedTo` is given, the action that numbers it (a cash sale's
+    // first save, a credit sale's posting) fails once after the server numbered it, and the sale
+    // is moved to that date before it goes on. The number it is posted under, or the failure.
+    std::string sell(bool cash, std::int64_t date, std::optional<std::int64_t> movedTo = std::nullopt) {
+        const auto onceFailing = [&](const char* table, const std::function<EditorOutcome()>& action) {
+            machine_.db().executeScript(std::string("CREATE TRIGGER numbered_fails BEFORE INSERT ON ") + table +
+                                        " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+            const EditorOutcome failed = action();
+            machine_.db().executeScript("DROP TRIGGER numbered_fails");
+            return !failed.done;
+        };
+        const auto yes = [](const std::string&, const std::string&) { return true; };
+        const auto party = machine_.db().queryOne("SELECT * FROM party WHERE party_mobile = ?",
+                                                  Json::array({cash ? std::string("9999999999") : customer_.mobile}));
+        InvoiceEditor editor(company_, std::nullopt, "SALE", false, ScreenMode::create);
+        editor.core().docDate = editor.core().dueDate = date;
+        editor.load();
+        editor.core().bindBillParty(Party::fromJson(*party));
+        editor.core().lines = lines();
+        if (cash && movedTo) {
+            if (!onceFailing("invoice", [&] { return editor.saveInvoice(yes); }) || editor.docNumber.empty())
+                return "the save did not fail after numbering";
+            editor.core().docDate = editor.core().dueDate = *movedTo;
+        }
+        const EditorOutcome saved = editor.saveInvoice(yes);
+        if (!saved.done) return saved.error;
+        InvoiceEditor reopened(company_, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+        reopened.load();
+        if (!cash && movedTo) {
+            if (!onceFailing("transactions", [&] { return reopened.markAsPosted("DRAFT", yes); }) ||
+                reopened.docNumber.empty())
+                return "the posting did not fail after numbering";
+            reopened.core().docDate = reopened.core().dueDate = *movedTo;
+        }
+        const EditorOutcome posted = reopened.markAsPosted("DRAFT", yes);
+        if (!posted.done) return posted.error;
+        const auto row = machine_.db().queryOne("SELECT doc_number, fy_id FROM invoice WHERE doc_id = ? AND status = 'POSTED'",
+                                                Json::array({saved.savedInvoice->docId}));
+        if (!row) return "not posted";
+        return row->at("doc_number").get<std::string>() + (row->at("fy_id") == lastYear_ ? " of 2025-26" : " of 2026-27");
+    }
+
     static constexpr const char* kPassword = "secret12@";
     SyncMachine machine_{"DEV-YEARS"};
+    Company company_;
     std::string companyId_;
     std::string lastYear_;
     std::string nextYear_;
@@ -362,6 +410,65 @@ TEST_F(YearNumbersTest, ASavedChallanOrOrderKeepsTheYearOfItsNumber) {
     SyncService::waitForBackgroundDownloads();
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+}
+
+// A sale whose numbering save or posting failed after the server numbered it keeps that number for
+// its next attempt only while its date stays in the number's year. Moved across 1 April either way, it is
+// numbered by its new date, so each year's own next sales are still stored and posted, and no year
+// holds a number twice, on this machine or on the server.
+TEST_F(YearNumbersTest, ASaleMovedToAnotherYearAfterAFailedSaveTakesThatYearsNumber) {
+    const std::int64_t march28 = kApril2026 - 4 * kDayMs + 11 * 3600000;
+    const std::int64_t april6 = kApril2026 + 5 * kDayMs + 11 * 3600000;
+    struct Step {
+        const char* what;
+        bool cash;
+        std::int64_t date;
+        std::optional<std::int64_t> movedTo;
+        const char* posted;
+    };
+    const Step steps[] = {
+        {"a March cash sale moved to April", true, march28, april6, "INV/0001 of 2026-27"},
+        {"the next April sale", true, april6, std::nullopt, "INV/0002 of 2026-27"},
+        {"the next March sale", true, kMarch25, std::nullopt, "INV/0002 of 2025-26"},
+        {"an April cash sale moved to March", true, april6, march28, "INV/0003 of 2025-26"},
+        {"a March credit sale moved to April", false, march28, april6, "INV/0004 of 2026-27"},
+        {"an April credit sale moved to March", false, april6, march28, "INV/0005 of 2025-26"},
+        {"the next March sale again", true, kMarch25, std::nullopt, "INV/0006 of 2025-26"},
+        {"the next April sale again", false, april6, std::nullopt, "INV/0006 of 2026-27"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(sell(step.cash, step.date, step.movedTo), step.posted);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT 1 FROM invoice GROUP BY fy_id, doc_number HAVING COUNT(*) > 1)"), 0);
+    SyncService().sync(companyId_);
+    SyncService::waitForBackgroundDownloads();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+}
+
+// An order whose first save failed after the server numbered it, moved to a year where another
+// order already holds that number, is numbered by its new date instead of being refused as a copy.
+TEST_F(YearNumbersTest, AnOrderMovedToAnotherYearAfterAFailedSaveTakesThatYearsNumber) {
+    EXPECT_EQ(saveOrder(kApril2), "SO/0001");
+    OrderEditor editor(company_, std::nullopt, "SALE_ORDER", false, ScreenMode::create);
+    editor.core().docDate = editor.core().dueDate = kMarch25;
+    editor.load();
+    editor.core().bindBillParty(customer_);
+    editor.core().lines = lines();
+    machine_.db().executeScript(
+        "CREATE TRIGGER numbered_fails BEFORE INSERT ON order_entry BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_FALSE(editor.saveOrder().done);
+    machine_.db().executeScript("DROP TRIGGER numbered_fails");
+    EXPECT_EQ(editor.orderNumber, "SO/0001");
+
+    editor.core().docDate = editor.core().dueDate = kApril2 + kDayMs;
+    const EditorOutcome saved = editor.saveOrder();
+    EXPECT_TRUE(saved.done) << saved.error;
+    EXPECT_EQ(editor.orderNumber, "SO/0002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM order_entry WHERE order_num = 'SO/0002' AND fy_id = ?", Json::array({nextYear_})),
+              1);
+    EXPECT_EQ(saveOrder(kMarch25), "SO/0002");
 }
 
 // An advance applied by a late invoice of last year is numbered in last year, the year its voucher

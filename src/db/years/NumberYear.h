@@ -4,6 +4,7 @@
 #include "db/Txn.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -37,6 +38,22 @@ public:
     // not on this machine passes.
     static void requireWithin(Txn& txn, const Table& table, const std::string& id, const std::string& companyId,
                               std::int64_t newDate);
+
+    // Whether a number the server issued for a document dated `issuedFor` may still number it at
+    // `date`: the company's financial year holding `issuedFor` holds `date` too. A number kept from
+    // a save that failed after it was issued is given up otherwise. A date no year on this machine
+    // holds passes (saving refuses a date outside the open years on its own).
+    static bool sameYear(const std::string& companyId, std::int64_t issuedFor, std::int64_t date);
+
+private:
+    // First and last instants of one financial year.
+    struct Span {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        bool holds(std::int64_t date) const { return date >= start && date <= end; }
+    };
+    // The company's year that holds `date`, if any.
+    static std::optional<Span> holding(DbSession& db, const std::string& companyId, std::int64_t date);
 };
 
 }  // namespace qv

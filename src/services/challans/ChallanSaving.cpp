@@ -48,8 +48,8 @@ SaveResult ChallanSaving::run(const ChallanDraft& draft) {
             if (ChallanRepo::checkChallanExists(record.docId, record.companyId))
                 throw AppError("Challan #" + record.docNumber + " already exists");
             if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet for process  DC");
-            result.issuedNumber =
-                MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType);
+            result.issued(MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType),
+                          record.docDate);
             record.docNumber = *result.issuedNumber;
         }
         record.fyId = ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);

@@ -1,6 +1,7 @@
 #include "services/documents/DocumentEditorCore.h"
 
 #include "base/Uuid.h"
+#include "db/years/NumberYear.h"
 #include "domain/CommonUtil.h"
 #include "domain/Validation.h"
 #include "domain/documents/DocumentTax.h"
@@ -64,7 +65,16 @@ void DocumentEditorCore::markSaved() { savedInput_ = input(); }
 EditorOutcome DocumentEditorCore::saveEnded(const SaveResult& result) {
     saving = false;
     dateError = result.dateError;
+    if (result.outcome.done) {
+        keptNumberFor_.reset();
+    } else if (result.issuedNumber) {
+        keptNumberFor_ = result.issuedFor;
+    }
     return dateError.empty() ? result.outcome : EditorOutcome::silent();
+}
+
+bool DocumentEditorCore::keptNumberLeftItsYear() const {
+    return keptNumberFor_ && !NumberYear::sameYear(company_.companyId, *keptNumberFor_, docDate);
 }
 
 DocumentEditorCore::Input DocumentEditorCore::input() const {

@@ -127,6 +127,13 @@ public:
     // A save or post came back: saving is over and a refused date goes to `dateError`. Returns what
     // is left to show: nothing beside a refused date, whose field tells it.
     EditorOutcome saveEnded(const SaveResult& result);
+    // A save or post that failed after the server issued a number leaves the number with the
+    // editor, to be stored at the next attempt rather than another spent. It belongs to the
+    // financial year of the date it was issued for: true once the document's date has left that
+    // year, when the document gives the number up and is numbered by its new date (that year's
+    // counter never gave it, and would give it again to a document of its own). A number stored
+    // with the document is its row's, which keeps its year.
+    bool keptNumberLeftItsYear() const;
 
     // ---- totals, worked out from the lines at every read
     DocumentTotals totals() const;
@@ -231,6 +238,7 @@ private:
     bool roundOffEnabled_ = false;
     bool fullyPaid_ = false;
     std::string newDocId_;  // the id a new document is stored under, the same at every save
+    std::optional<std::int64_t> keptNumberFor_;  // the date a number kept from a failed save was issued for
     Input savedInput_;
 
     Input input() const;

@@ -139,6 +139,7 @@ std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::snapshot(const char* fa
     draft.companyId = core_.company().companyId;
     draft.docType = docType_;
     draft.record = buildInvoice(draft.receivedPaise, "", draft.companyId);
+    if (core_.keptNumberLeftItsYear()) draft.record.docNumber.reset();
     draft.lines = core_.lines;
     draft.stored = invoice_;
     draft.prefix = DocumentPrefix::of(docType_, core_.config());

@@ -121,7 +121,7 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
         if (number.empty()) {
             number = MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix,
                                                           draft.docType);
-            result.issuedNumber = number;
+            result.issued(number, record.docDate);
         }
         if (TextUtil::isBlank(number)) {
             AppLogger::e("Posting failed: Document number not Generated", kInvoicePostingCaller);

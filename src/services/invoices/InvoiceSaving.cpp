@@ -61,8 +61,9 @@ InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQ
         // A cash sale is numbered when it is first saved; later saves keep that number.
         if (draft.isCashBillParty && !record.docNumber) {
             if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to process invoice");
-            result.issuedNumber =
-                MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
+            result.issued(
+                MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType),
+                record.docDate);
             record.docNumber = result.issuedNumber;
         }
         persistInvoiceDraft(draft, record);

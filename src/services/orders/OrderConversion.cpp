@@ -120,7 +120,7 @@ SaveResult OrderConversion::run(const Company& company, const Order& order) {
         std::vector<LineItem> lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, companyId);
         if (lines.empty()) throw ConversionRefused("Order has no items");
         const std::string number = MiscApi::instance().generateDocument(companyId, now, prefix, docType);
-        result.issuedNumber = number;
+        result.issued(number, now);
         const Invoice invoice = conversionInvoiceOf(company, order, docType, fyId, number, now, lines);
         const std::int64_t advance = sale ? TransactionRepo::getCustomerAdvanceBalance(companyId, fyId, accountId)
                                           : TransactionRepo::getSupplierAdvanceBalance(companyId, fyId, accountId);

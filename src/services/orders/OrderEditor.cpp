@@ -114,6 +114,7 @@ std::variant<EditorOutcome, OrderDraft> OrderEditor::beginSave() {
     OrderDraft draft;
     try {
         draft.record = buildOrder(advancePaise());
+        if (core_.keptNumberLeftItsYear()) draft.record.orderNum.clear();
     } catch (const std::exception& e) {
         return EditorOutcome::refused(std::string("Order save failed: ") + e.what());
     }

@@ -66,8 +66,9 @@ SaveResult OrderSaving::run(const OrderDraft& draft) {
                 return result;
             }
             if (!NetworkUtil::hasInternet()) throw AppError("please connect to the internet for process order");
-            result.issuedNumber = MiscApi::instance().generateDocument(record.companyId, record.orderDate,
-                                                                       draft.prefix, record.orderType);
+            result.issued(MiscApi::instance().generateDocument(record.companyId, record.orderDate, draft.prefix,
+                                                               record.orderType),
+                          record.orderDate);
             record.orderNum = *result.issuedNumber;
             AppLogger::i("Order Number for " + record.companyId + " " + record.orderNum, kOrderSavingCaller);
             OrderProvider::reserveAdvanceNumber(numbers, record);

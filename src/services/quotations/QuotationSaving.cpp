@@ -49,7 +49,7 @@ SaveResult QuotationSaving::run(const QuotationDraft& draft) {
         // A stored document keeps the number it was first stored under; the list, its PDF and
         // the other machines know it by that one.
         if (!draft.stored) {
-            result.issuedNumber = number;
+            result.issued(number, record.docDate);
             record.docNumber = number;
         }
         persistQuotation(draft, record);
