@@ -773,6 +773,7 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSign
         const std::string head = slowBodyStart(SlowBody{"sign-in form", false, true, round.formBytes, 0}, {});
         std::vector<std::unique_ptr<RawConnection>> held;
         int toldToGoOnCount = 0;
+        int tooLargeCount = 0;
         for (int address = 0; address < 45; ++address) {
             const std::string source =
                 "127.0." + std::to_string(round.tooLarge ? 20 : 21) + "." + std::to_string(address + 1);
@@ -780,18 +781,19 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSign
                 held.push_back(patientConnection(port(), source));
                 ASSERT_TRUE(held.back()->send(head));
                 const std::string told = firstWords(*held.back());
-                if (round.tooLarge) {
-                    ASSERT_NE(statusLine(told).find(" 413 "), std::string::npos) << told.substr(0, 200);
-                    continue;
-                }
                 if (toldToGoOn(told)) {
                     ++toldToGoOnCount;
+                    continue;
+                }
+                if (statusLine(told).find(" 413 ") != std::string::npos) {
+                    ++tooLargeCount;
                     continue;
                 }
                 ASSERT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
                 EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
             }
         }
+        EXPECT_EQ(tooLargeCount, round.tooLarge ? static_cast<int>(held.size()) : 0);
         if (!round.tooLarge) EXPECT_GT(toldToGoOnCount, 0) << "no form was waited for: the flood held nothing";
         httplib::Client client("127.0.0.1", port());
         client.set_read_timeout(30, 0);
