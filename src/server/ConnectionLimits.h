@@ -37,7 +37,7 @@ struct ConnectionLimits {
     std::size_t maxHeldBody = 64 * 1024;
     // The desktop's largest push page of ordinary rows: 500 changes, the most a page holds, of its
     // widest rows (a note or an invoice of some 45 columns, about 2 KB with its change record)
-    // come to about a megabyte. Only rows with long notes make larger pages.
+    // come to about a megabyte. Only rows with long texts make larger pages.
     static constexpr std::size_t kOrdinaryPageBytes = std::size_t{1} << 20;
     // What a page waited for holds with its headers, read and parsed (BodyCost): an ordinary one,
     // and the largest a push may be.
