@@ -38,7 +38,7 @@ void BodyRoom::Hold::giveBack() {
     amount_ = 0;
 }
 
-BodyRoom::Hold BodyRoom::draw(std::string caller, std::size_t amount) {
+BodyRoom::Hold BodyRoom::draw(Caller caller, std::size_t amount) {
     if (!take(caller, amount, true)) return {};
     return Hold(*this, std::move(caller), amount);
 }
@@ -48,30 +48,36 @@ std::size_t BodyRoom::held() const {
     return held_;
 }
 
-bool BodyRoom::take(const std::string& caller, std::size_t amount, bool fromReserve) {
+bool BodyRoom::take(const Caller& caller, std::size_t amount, bool fromReserve) {
     std::lock_guard lock(mutex_);
-    if (amount > bound_ - held_) return false;
+    if (amount > bounds_.room - held_) return false;
     if (amount == 0) return true;
     std::size_t callerHeld = 0;
-    if (!caller.empty()) {
-        const auto it = byCaller_.find(caller);
+    if (!caller.name.empty()) {
+        const auto it = byCaller_.find(caller.name);
         callerHeld = it == byCaller_.end() ? 0 : it->second;
-        if (amount > callerShare_ || callerHeld > callerShare_ - amount) return false;
+        if (amount > bounds_.callerShare || callerHeld > bounds_.callerShare - amount) return false;
     }
-    // A body that grows as it is read, or a caller's second, is no ordinary one: only the first
-    // body of a caller holding nothing, no larger than the reserve, may take it.
-    const bool ordinary = fromReserve && !caller.empty() && callerHeld == 0 && amount <= reserve_;
-    if (!ordinary && reserve_ > bound_ - held_ - amount) return false;
-    if (!caller.empty()) byCaller_[caller] = callerHeld + amount;
+    const bool withoutSession = !caller.name.empty() && !caller.signedIn;
+    if (withoutSession && amount > bounds_.withoutSession - heldWithoutSession_) return false;
+    // A body that grows as it is read, a caller's second, a caller's without a session, or one
+    // costlier than an ordinary page is no ordinary one: it leaves the reserve free, so that
+    // however many callers hold such bodies, or ordinary pages, the reserve takes several more.
+    const bool ordinary = fromReserve && caller.signedIn && !caller.name.empty() && callerHeld == 0 &&
+                          amount <= bounds_.reservePerCaller;
+    if (!ordinary && bounds_.reserve > bounds_.room - held_ - amount) return false;
+    if (!caller.name.empty()) byCaller_[caller.name] = callerHeld + amount;
+    if (withoutSession) heldWithoutSession_ += amount;
     held_ += amount;
     return true;
 }
 
-void BodyRoom::put(const std::string& caller, std::size_t amount) {
+void BodyRoom::put(const Caller& caller, std::size_t amount) {
     std::lock_guard lock(mutex_);
     held_ -= amount;
-    if (caller.empty()) return;
-    const auto it = byCaller_.find(caller);
+    if (caller.name.empty()) return;
+    if (!caller.signedIn) heldWithoutSession_ -= amount;
+    const auto it = byCaller_.find(caller.name);
     if (it == byCaller_.end()) return;
     it->second -= amount;
     if (it->second == 0) byCaller_.erase(it);

@@ -11,11 +11,33 @@ namespace qv {
 // body grows to as it is read (inflated or not). Each holder draws before it holds and gives back
 // when its request ends. A caller (an account, or an address without a session) may hold no more
 // than its own share of the room, so that one who declares large bodies and sends nothing leaves
-// the rest of the room to others; and part of the room is kept for callers holding nothing, so
-// that an ordinary body is taken however many callers hold large ones. Thread-safe; it must
+// the rest of the room to others. Part of the room is kept for ordinary bodies of signed-in
+// callers, each taking no more of it than one ordinary page, so that several such pages are taken
+// at once however many callers hold large ones. Callers without a session send small forms: they
+// hold no more than a small part of the room together and never the reserve. Thread-safe; it must
 // outlive every hold drawn on it.
 class BodyRoom {
 public:
+    // Who draws: an account, or an address without a session; no one ("") for bytes of a request
+    // already being served, which count against the room alone and end with it.
+    struct Caller {
+        std::string name;
+        bool signedIn = false;
+    };
+
+    struct Bounds {
+        // What all holders hold together.
+        std::size_t room = 0;
+        // What one caller may hold of it.
+        std::size_t callerShare = 0;
+        // What of it only the first body of a signed-in caller holding nothing may take, and how
+        // much of it such a body may cost.
+        std::size_t reserve = 0;
+        std::size_t reservePerCaller = 0;
+        // What callers without a session may hold of it together, outside the reserve.
+        std::size_t withoutSession = 0;
+    };
+
     // What one holder drew, given back when it ends; empty when nothing could be drawn.
     class Hold {
     public:
@@ -36,39 +58,35 @@ public:
 
     private:
         friend class BodyRoom;
-        Hold(BodyRoom& room, std::string caller, std::size_t amount)
+        Hold(BodyRoom& room, Caller caller, std::size_t amount)
             : room_(&room), caller_(std::move(caller)), amount_(amount) {}
         void giveBack();
 
         BodyRoom* room_ = nullptr;
-        std::string caller_;
+        Caller caller_;
         std::size_t amount_ = 0;
     };
 
-    // `bound`: what all holders hold together; `callerShare`: what one caller may hold of it;
-    // `reserve`: what of it only a draw of no more than that, by a caller holding nothing, may take.
-    BodyRoom(std::size_t bound, std::size_t callerShare, std::size_t reserve = 0)
-        : bound_(bound), callerShare_(callerShare), reserve_(reserve) {}
+    explicit BodyRoom(const Bounds& bounds) : bounds_(bounds) {}
     BodyRoom(const BodyRoom&) = delete;
     BodyRoom& operator=(const BodyRoom&) = delete;
 
-    // A hold of `amount` for `caller`, empty past the room or the caller's share. A caller holding
-    // nothing may draw as much as the reserve from it; any other draw leaves the reserve free. A
-    // hold for no caller ("") counts against the room alone: bytes of a request already being
-    // served, which end with it.
-    Hold draw(std::string caller, std::size_t amount);
+    // A hold of `amount` for `caller`, empty past the room, the caller's share, or for a caller
+    // without a session past what such callers may hold. The first body of a signed-in caller
+    // holding nothing may take from the reserve if it costs no more than one ordinary page; any
+    // other draw leaves the reserve free.
+    Hold draw(Caller caller, std::size_t amount);
     // What the holds hold together.
     std::size_t held() const;
 
 private:
-    bool take(const std::string& caller, std::size_t amount, bool fromReserve);
-    void put(const std::string& caller, std::size_t amount);
+    bool take(const Caller& caller, std::size_t amount, bool fromReserve);
+    void put(const Caller& caller, std::size_t amount);
 
-    const std::size_t bound_;
-    const std::size_t callerShare_;
-    const std::size_t reserve_;
+    const Bounds bounds_;
     mutable std::mutex mutex_;
     std::size_t held_ = 0;
+    std::size_t heldWithoutSession_ = 0;
     // Only callers holding something: one whose holds have all ended is forgotten.
     std::map<std::string, std::size_t> byCaller_;
 };

@@ -121,7 +121,7 @@ ConnectionGate::Arrival ConnectionGate::arrival(const std::string& received, con
 ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
     : limits_(limits),
       serve_(std::move(serve)),
-      bodyRoom_(limits_.maxAwaitedBodyBytes, limits_.maxAwaitedBodyBytesPerCaller, limits_.reservedForOrdinaryBodies),
+      bodyRoom_(limits_.bodyRoomBounds()),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       chunk_(kChunkBytes) {
     watcher_ = std::thread([this] { watch(); });

@@ -73,7 +73,7 @@ public:
     // Room for a request of `wholeSize` bytes from `caller` whose body is to be waited for: empty
     // when the bodies already hold too much of what they may hold together, or the caller too much
     // of its share.
-    BodyRoom::Hold roomForBody(std::size_t wholeSize, std::string caller) {
+    BodyRoom::Hold roomForBody(std::size_t wholeSize, BodyRoom::Caller caller) {
         return bodyRoom_.draw(std::move(caller), wholeSize);
     }
     // The room the bodies draw on, for what a body grows to as it is read.

@@ -2,6 +2,7 @@
 
 #include "base/PushLimits.h"
 #include "server/BodyCost.h"
+#include "server/BodyRoom.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,24 +35,47 @@ struct ConnectionLimits {
     // the caller sends once told to go on, is waited for once a worker has admitted the request by
     // its path and session.
     std::size_t maxHeldBody = 64 * 1024;
+    // The desktop's largest push page of ordinary rows: 500 changes, the most a page holds, of its
+    // widest rows (a note or an invoice of some 45 columns, about 2 KB with its change record)
+    // come to about a megabyte. Only rows with long texts make larger pages.
+    static constexpr std::size_t kOrdinaryPageBytes = std::size_t{1} << 20;
+    // What a page waited for holds with its headers, read and parsed (BodyCost): an ordinary one,
+    // and the largest a push may be.
+    static constexpr std::size_t kOrdinaryPageCost = BodyCost::ofAwaited(kOrdinaryPageBytes + 32 * 1024,
+                                                                         kOrdinaryPageBytes);
+    static constexpr std::size_t kLargestPushCost = BodyCost::ofAwaited(PushLimits::kMaxBodyBytes + 32 * 1024,
+                                                                        PushLimits::kMaxBodyBytes);
+    // Of the room below, what only the first body of a signed-in caller holding nothing may draw
+    // on, one costing no more than an ordinary page (a growing body never takes it): room for
+    // ordinary pages of several accounts at once, however many callers hold large bodies. Four
+    // accounts holding one large body each once filled the room, and every other push was refused
+    // until they ended; then one large body and one of 1.29 MB, beside it, took all that was kept.
+    static constexpr int kOrdinaryPagesKept = 3;
+    std::size_t reservedForOrdinaryBodies = kOrdinaryPagesKept * kOrdinaryPageCost;
+    std::size_t reservedPerCaller = kOrdinaryPageCost;
+    // What the bodies waited for of one caller (an account, or an address without a session) may
+    // hold: one largest push with its headers, read and parsed. Four bodies of one account that
+    // sent nothing once held all of the room, and every other push waited for was refused.
+    std::size_t maxAwaitedBodyBytesPerCaller = kLargestPushCost;
+    // What the bodies waited for of callers without a session (sign-in, sign-up, reset forms,
+    // whose callers asked to be told to go on) may hold together, outside the reserve: 157 such
+    // bodies from 45 addresses once held all of the room, and every larger push was refused.
+    static constexpr std::size_t kBodiesWithoutSession = std::size_t{8} << 20;
+    std::size_t maxAwaitedBodyBytesWithoutSession = kBodiesWithoutSession;
     // What request bodies may hold together: each body waited for once admitted, counted at its
     // declared size with what reading and parsing it will hold (BodyCost) until its request has
     // been served, so that a body once admitted is never refused after its upload; and what a body
     // grows to as it is read past that (a gzip body grows far past its declared size). A caller
     // who declares much and sends little cannot make the server set aside more than this. A
-    // request past it is answered 503 with a time to try again.
-    std::size_t maxAwaitedBodyBytes = std::size_t{256} << 20;
-    // Of that room, what only a caller holding nothing may draw on with the body it is admitted
-    // with (a growing body never takes it): room for the largest push page the machines send of
-    // ordinary rows (500 changes, well under a megabyte), read and parsed, however many callers
-    // hold large bodies. Four accounts holding one large body each once filled the room, and every
-    // other push was refused until they ended.
-    std::size_t reservedForOrdinaryBodies = std::size_t{32} << 20;
-    // What the bodies waited for of one caller (an account, or an address without a session) may
-    // hold: one largest push with its headers, read and parsed. Four bodies of one account that
-    // sent nothing once held all of the room, and every other push waited for was refused.
-    std::size_t maxAwaitedBodyBytesPerCaller = BodyCost::ofAwaited(PushLimits::kMaxBodyBytes + 32 * 1024,
-                                                                   PushLimits::kMaxBodyBytes);
+    // request past it is answered 503 with a time to try again. Room for one largest push beside
+    // the reserve and what callers without a session hold.
+    std::size_t maxAwaitedBodyBytes =
+        kLargestPushCost + kOrdinaryPagesKept * kOrdinaryPageCost + kBodiesWithoutSession;
+
+    BodyRoom::Bounds bodyRoomBounds() const {
+        return {maxAwaitedBodyBytes, maxAwaitedBodyBytesPerCaller, reservedForOrdinaryBodies, reservedPerCaller,
+                maxAwaitedBodyBytesWithoutSession};
+    }
     // For a body once it has started, and for the reply once a worker serves the request.
     std::chrono::milliseconds requestTimeout{120000};
     // How long a kept-alive connection may wait for its next request.

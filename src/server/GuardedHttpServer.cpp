@@ -56,7 +56,7 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
 
 GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
 
-bool GuardedHttpServer::roomForBody(std::size_t declaredLength, std::string caller) {
+bool GuardedHttpServer::roomForBody(std::size_t declaredLength, BodyRoom::Caller caller) {
     if (!current || current->body) return true;
     const BodyNeed need = bodyNeed(current->stream->received(), declaredLength);
     // A body waited for is drawn for whole, with what reading and parsing it holds, before the

@@ -25,7 +25,7 @@ public:
     // the body and for reading and parsing what it declares (BodyCost), held until the request
     // has been served; false when the bodies already hold too much, or the caller too much of its
     // share. Drawn once per request.
-    bool roomForBody(std::size_t declaredLength, std::string caller);
+    bool roomForBody(std::size_t declaredLength, BodyRoom::Caller caller);
     // The room drawn for the request this thread serves (roomForBody), which a body that grows
     // past what it declared widens as it is read; none outside serving.
     BodyRoom::Hold* requestRoom();

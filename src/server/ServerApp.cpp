@@ -18,8 +18,11 @@ namespace qv {
 namespace {
 
 const char* const kJson = "application/json; charset=utf-8";
-// Whoever has no session can send no more than a sign-in or sign-up form needs.
-constexpr std::size_t kMaxPublicBodyBytes = 64 * 1024;
+// Whoever has no session can send no more than a sign-in, sign-up or reset form needs: a name
+// of 255 characters, an address, a mobile number, a password and a device id, each written out
+// in escapes at worst, come to a few kilobytes. Each such body the server waits for is drawn for
+// with its copy and parsed form, and 157 of them at 64 KB once held all of the room.
+constexpr std::size_t kMaxPublicBodyBytes = 16 * 1024;
 // An e-document request is one document: the registries take no more, and its answer is stored
 // as a row every machine of the company pulls.
 constexpr std::size_t kMaxEDocumentBodyBytes = 512 * 1024;
@@ -194,8 +197,9 @@ std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request)
     const bool authed = authedPaths_.count(request.path) > 0;
     // Whose share of the room a body waited for draws on: the account's when signed in, however
     // many connections or addresses it uses, the address's otherwise.
-    const std::string caller = authed ? "account " + store_.authenticate(request.get_header_value("Authorization")).userId
-                                      : "address " + request.remote_addr;
+    const BodyRoom::Caller caller =
+        authed ? BodyRoom::Caller{"account " + store_.authenticate(request.get_header_value("Authorization")).userId, true}
+               : BodyRoom::Caller{"address " + request.remote_addr, false};
     // A chunked body is read whatever length it declares, and a body of no declared length is read
     // until the caller closes: only a declared length can be checked before reading.
     if (request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");

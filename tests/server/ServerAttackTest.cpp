@@ -45,7 +45,7 @@ TEST_F(ServerAttackTest, DeeplyNestedBodiesAreRefusedAndTheServerKeepsAnswering)
     // 120 KB of brackets once took the server down before any password was checked.
     const Reply deep = postText("auth/login", "{\"username\":" + nested(60000) + ",\"password\":\"x\"}");
     EXPECT_EQ(deep.status, 413);  // larger than any form without a session may be
-    const Reply deepLogin = postText("auth/login", "{\"username\":" + nested(30000) + ",\"password\":\"x\"}");
+    const Reply deepLogin = postText("auth/login", "{\"username\":" + nested(7000) + ",\"password\":\"x\"}");
     EXPECT_EQ(deepLogin.status, 400);
     EXPECT_EQ(deepLogin.body.value("error", ""), "The request body is nested too deeply");
     // Brackets inside text are only text.
@@ -322,14 +322,14 @@ TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
     for (int i = 0; i < 43; ++i) accented += "\xC3\xA9";
     const Case cases[] = {
         {"an address no mailbox has", "auth/forgot-password",
-         Json{{"email", std::string(60 * 1024 - 100, 'a') + "@example.com"}}.dump(), 400,
+         Json{{"email", std::string(15 * 1024, 'a') + "@example.com"}}.dump(), 400,
          "Enter a valid email address"},
         {"a longest valid address", "auth/forgot-password",
          Json{{"email", std::string(242, 'a') + "@example.com"}}.dump(), 200, ""},
         {"a body of a quarter million values", "sync/push", manyValues, 400, "The request body holds too many values"},
         // The sign-in form takes 255 characters; a longer name would only grow the counts.
         {"a name no account may have", "auth/login",
-         Json{{"username", std::string(60 * 1024, 'n')}, {"password", "guess12@"}}.dump(), 400,
+         Json{{"username", std::string(15 * 1024, 'n')}, {"password", "guess12@"}}.dump(), 400,
          "Username must be at most 255 characters"},
         {"a name just too long", "auth/login",
          Json{{"username", std::string(244, 'n') + "@example.com"}, {"password", "guess12@"}}.dump(), 400,

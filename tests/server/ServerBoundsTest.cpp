@@ -575,14 +575,15 @@ TEST_F(ServerBoundsTest, LargeDeclaredBodiesHoldNoMoreThanTheServerSetsAsideForB
     EXPECT_EQ(pulled->status, 200);
 }
 
-// Sign-ins from one address, each with a new 60 KB name no account has. Each name once took a
-// place among the (caller, name) counts before the caller's own limit was looked at: 12,000 took
-// the server from 13 MB to 1.4 GB, and the counts' bound allowed some 10 GB. A name no account can
-// have is refused before it is counted, and a caller past its limit adds no count. Held here to
-// the same share of 100 MB per 12,000 sign-ins over fewer of them (the old way: 37 MB for 300).
+// Sign-ins from one address, each with a new name no account has, as long as a form may hold.
+// Each name once took a place among the (caller, name) counts before the caller's own limit was
+// looked at: 12,000 of 60 KB took the server from 13 MB to 1.4 GB, and the counts' bound allowed
+// some 10 GB. A name no account can have is refused before it is counted, and a caller past its
+// limit adds no count. Held here to the same share of 100 MB per 12,000 sign-ins over fewer of
+// them (the old way: 37 MB for 300 of 60 KB).
 TEST_F(ServerBoundsTest, SignInsWithLongNewNamesHoldNoMemory) {
     constexpr int kSignIns = 300;
-    const std::string filler(60 * 1024, 'n');
+    const std::string filler(15 * 1024, 'n');
     int answered = 0;
     const std::size_t before = heapInUse();
     for (int i = 0; i < kSignIns; ++i) {
@@ -749,6 +750,111 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
         EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
     }
     EXPECT_GT(admitted, 0) << "no large body was admitted: the room was never held";
+}
+
+// Sign-in forms whose callers asked to be told to go on were each drawn for with their copy and
+// parsed form, and the first of each address could take the room kept for ordinary pages: 45
+// addresses without an account (5 sending 32 forms, 40 one) held 157 of them and all of the room,
+// and every signed-in push past what the gate holds unasked was told to try again. A form past what
+// signing in needs is refused at once; those within it hold no more than a small part of the room
+// together. A signed-in account's page of 500 changes is stored, and a sign-in passes, meanwhile.
+TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSignInForms) {
+    struct Round {
+        std::size_t formBytes;
+        bool tooLarge;
+    };
+    // A form of 64 KB, once taken; and one of 16 KB, the largest taken now.
+    const Round rounds[] = {{64 * 1024, true}, {16 * 1024, false}};
+    const Account pusher = account("tara", "9400000010");
+    const std::string page = pushPage(pusher.companyId, 500);
+    ASSERT_GT(page.size(), 64u * 1024);
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.formBytes);
+        const std::string head = slowBodyStart(SlowBody{"sign-in form", false, true, round.formBytes, 0}, {});
+        std::vector<std::unique_ptr<RawConnection>> held;
+        int toldToGoOnCount = 0;
+        int tooLargeCount = 0;
+        for (int address = 0; address < 45; ++address) {
+            const std::string source =
+                "127.0." + std::to_string(round.tooLarge ? 20 : 21) + "." + std::to_string(address + 1);
+            for (int form = 0; form < (address < 5 ? 32 : 1); ++form) {
+                held.push_back(patientConnection(port(), source));
+                ASSERT_TRUE(held.back()->send(head));
+                const std::string told = firstWords(*held.back());
+                if (toldToGoOn(told)) {
+                    ++toldToGoOnCount;
+                    continue;
+                }
+                if (statusLine(told).find(" 413 ") != std::string::npos) {
+                    ++tooLargeCount;
+                    continue;
+                }
+                ASSERT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+                EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
+            }
+        }
+        EXPECT_EQ(tooLargeCount, round.tooLarge ? static_cast<int>(held.size()) : 0);
+        if (!round.tooLarge) EXPECT_GT(toldToGoOnCount, 0) << "no form was waited for: the flood held nothing";
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(30, 0);
+        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
+                                        "application/json");
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
+        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+        EXPECT_FALSE(login("tara@example.com").empty());
+    }
+}
+
+// One account holding a largest body left the room kept for ordinary pages to the first caller
+// holding nothing, whatever that cost: a second account's single body of 1.29 MB then took all of
+// it; so did eight accounts with such bodies, or three with slow pages of 300 KB beside a largest
+// body. No caller takes more of it than an ordinary page, so it takes several at once: another
+// account's page of 500 changes, as large as the desktop makes one of ordinary rows, is stored
+// beside them. Each holding meets a server just started, so that none holds what another left.
+TEST_F(ServerBoundsTest, NoCallerTakesMoreOfTheReserveThanOneOrdinaryPage) {
+    const std::size_t largest = (std::size_t{64} << 20) - 400;
+    const std::size_t nearReserve = 1'290'000;
+    const std::size_t slowPage = 300'000;
+    struct Holding {
+        const char* name;
+        std::vector<std::size_t> declared;
+    };
+    const Holding holdings[] = {
+        {"a largest body and one of 1.29 MB", {largest, nearReserve}},
+        {"eight bodies of 1.29 MB", std::vector<std::size_t>(8, nearReserve)},
+        {"a largest body and three slow pages of 300 KB", {largest, slowPage, slowPage, slowPage}},
+    };
+    std::vector<Account> hogs;
+    for (int i = 0; i < 8; ++i) hogs.push_back(account("holder" + std::to_string(i), "95000000" + std::to_string(10 + i)));
+    const Account pusher = account("uma", "9600000010");
+    const std::string page = pushPage(pusher.companyId, 500, 1500);
+    ASSERT_GT(page.size(), 900'000u);
+    ASSERT_LT(page.size(), 1'000'000u);
+    for (const Holding& holding : holdings) {
+        SCOPED_TRACE(holding.name);
+        restart([] {});
+        std::vector<std::unique_ptr<RawConnection>> held;
+        int admitted = 0;
+        for (std::size_t i = 0; i < holding.declared.size(); ++i) {
+            held.push_back(patientConnection(port()));
+            ASSERT_TRUE(held.back()->send(pushHead(hogs[i].token, holding.declared[i], "Expect: 100-continue\r\n")));
+            const std::string told = firstWords(*held.back());
+            if (toldToGoOn(told)) {
+                ++admitted;
+                continue;
+            }
+            EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+        }
+        EXPECT_GT(admitted, 0) << "no body was admitted: the room was never held";
+        httplib::Client client("127.0.0.1", port());
+        client.set_read_timeout(30, 0);
+        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
+                                        "application/json");
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
+        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+    }
 }
 
 // A plain body drew on the room as it was admitted and again for its copy as it was read: four
@@ -1082,16 +1188,25 @@ TEST_F(NewcomerFloodTest, NewcomersDoNotTakeTheHashOfACallerBackAsTold) {
     for (int look = 0; look < 200 && refused < kFlooders; ++look) std::this_thread::sleep_for(50ms);
     // Each round from an address of its own: told to wait while the flood holds the hash, then
     // back after the second it was told.
-    for (int round = 0; round < 2; ++round) {
+    // A caller that finds the hash free is in at once, and tells nothing: rounds are tried until
+    // two have been told to wait, within a bound a flood that never holds the hash cannot meet.
+    constexpr int kRounds = 2;
+    int played = 0;
+    for (int round = 0; round < 10 && played < kRounds; ++round) {
         const std::string source = "127.0.9." + std::to_string(round + 1);
         const std::string told = signInFrom(port(), source, "yash@example.com", kPassword);
-        if (told.find(" 503 ") == std::string::npos) continue;  // the hash happened to be free
+        if (told.find(" 503 ") == std::string::npos) {
+            EXPECT_EQ(statusLine(told), "HTTP/1.1 200 OK") << "round " << round;
+            continue;
+        }
+        ++played;
         std::this_thread::sleep_for(1s);
         const std::string back = signInFrom(port(), source, "yash@example.com", kPassword, 10);
         EXPECT_EQ(statusLine(back), "HTTP/1.1 200 OK") << "round " << round;
     }
     flooding = false;
     for (std::thread& flooder : flooders) flooder.join();
+    EXPECT_EQ(played, kRounds) << "the flood never held the hash: no caller was told to wait";
 }
 
 // A person told the server is busy clicks again when they like, often after the second they were
