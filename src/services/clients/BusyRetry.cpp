@@ -39,9 +39,8 @@ std::optional<std::chrono::seconds> BusyRetry::waitBefore(const ServerStatusErro
     return wait;
 }
 
-bool BusyRetry::pause(std::chrono::seconds wait) {
+bool BusyRetry::pauseUntil(std::int64_t untilMs) {
     const std::int64_t startMs = Clock::now();
-    const std::int64_t untilMs = startMs + std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return false;

@@ -39,11 +39,12 @@ public:
             try {
                 return call();
             } catch (const ServerStatusError& refusal) {
-                const std::chrono::milliseconds waited{Clock::now() - startedMs};
+                const std::int64_t refusedMs = Clock::now();
+                const std::chrono::milliseconds waited{refusedMs - startedMs};
                 const std::optional<std::chrono::seconds> wait = waitBefore(refusal, waited);
                 if (!wait) throw;
                 if (waiting) waiting(busyWords(*wait, waited));
-                if (!pause(*wait)) throw;
+                if (!pauseUntil(refusedMs + std::chrono::milliseconds(*wait).count())) throw;
             }
         }
     }
@@ -58,8 +59,8 @@ private:
     // How long to wait before calling again after `refusal`, `waited` after the first call began;
     // none to give up.
     std::optional<std::chrono::seconds> waitBefore(const ServerStatusError& refusal, std::chrono::milliseconds waited) const;
-    // Waits `wait` by the process clock; false when stopped.
-    bool pause(std::chrono::seconds wait);
+    // Waits until `untilMs` by the process clock; false when stopped.
+    bool pauseUntil(std::int64_t untilMs);
 
     const std::chrono::seconds maxWaiting_;
     std::mutex mutex_;
