@@ -295,12 +295,15 @@ Allowance::Share ServerStore::hashRoomInLine(const std::string& caller) {
     // as told would otherwise find every hash taken again by callers that came in between.
     Allowance::Share room;
     if (!hashTurns_.enter(caller)) return room;
-    const auto until = std::chrono::steady_clock::now() + kHashWait;
+    // Timed by the clock the line keeps its times by, so the two never disagree; a clock set back
+    // ends the wait rather than lengthening it.
+    const std::int64_t since = Clock::now();
     for (;;) {
         const std::optional<std::size_t> ahead = hashTurns_.presentAhead(caller);
         if (!ahead) break;
         room = hashes_.draw(1, *ahead);
-        if (room || std::chrono::steady_clock::now() >= until) break;
+        const std::int64_t now = Clock::now();
+        if (room || now >= since + kHashWait.count() || now < since) break;
         hashTurns_.pause(kHashLook);
     }
     hashTurns_.leave(caller);

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QThread>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -180,7 +181,7 @@ TEST_F(BusySignInTest, TheLoginSaysTheServerIsBusyWaitsAsToldAndGetsIn) {
     openWindow(window);
     QLabel* note = signInWhileBusy(window, QStringLiteral("esha@example.com"));
     ASSERT_NE(note, nullptr) << "the login never said the server was busy";
-    EXPECT_EQ(note->text(), QStringLiteral("The server is busy; trying again in 1 s"));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The server is busy; trying again in 1 s (waiting 0:"))) << note->text().toStdString();
     screenshot(window.currentPage(), QStringLiteral("LoginScreen-busy"));
     release();
     ASSERT_NE(waitForMain(window), nullptr) << "no second try after the wait";
@@ -196,6 +197,37 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerEndsWithItsWindow) {
         ASSERT_NE(signInWhileBusy(window, QStringLiteral("farah@example.com")), nullptr);
     }
     EXPECT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 0; }, 8000)) << "the login went on waiting";
+}
+
+// A person who no longer wants to wait stops from the keyboard: the login ends its wait at once,
+// stays on its page without signing in, and signs in on the next press once the server has room.
+TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
+    signUpDirectly("gita@example.com", "9876500013", "Gita");
+    MainWindow window;
+    window.resize(1366, 768);
+    window.show();
+    window.start();
+    QLabel* note = signInWhileBusy(window, QStringLiteral("gita@example.com"));
+    ASSERT_NE(note, nullptr) << "the login never said the server was busy";
+    auto* login = qobject_cast<qv::LoginScreen*>(window.currentPage());
+    ASSERT_NE(login, nullptr);
+    auto* stop = login->findChild<QPushButton*>(QStringLiteral("stopWaiting"));
+    ASSERT_NE(stop, nullptr) << "nothing to stop the wait with";
+    ASSERT_TRUE(waitUntil([stop] { return stop->isVisible(); }, 5000));
+    screenshot(&window, QStringLiteral("LoginScreen-waiting"));
+    field(login, QStringLiteral("Password"))->editor()->setFocus();
+    for (int tab = 0; tab < 10 && QApplication::focusWidget() != stop && QApplication::focusWidget() != nullptr; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), stop) << "Stop is not reached with Tab";
+    QTest::keyClick(stop, Qt::Key_Space);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 0; }, 8000)) << "the login went on waiting";
+    release();
+    EXPECT_EQ(window.currentPage(), login) << "signed in after the person stopped";
+    ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN"))) << "LOGIN stayed disabled";
+    ASSERT_NE(waitForMain(window), nullptr);
 }
 
 TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {

@@ -3,6 +3,7 @@
 #include "RawConnection.h"
 #include "SyncTestHelpers.h"
 
+#include "support/FixedClock.h"
 #include "support/HeapInUse.h"
 #include "support/HeldHashes.h"
 
@@ -1290,6 +1291,80 @@ TEST_F(HashLineTest, ACallerComingBackLateKeepsItsPlaceThroughAFlood) {
             << "clicking again after " << caller.gapSeconds << " s, " << caller.statuses.size() << " attempts, "
             << caller.answers;
     }
+}
+
+// A person may come back long after the second they were told: on the server's own line they keep
+// their place for a minute, ahead of callers told after them. Here the line's clock is the test's,
+// so half a minute passes at once, and a caller waiting in the server for a hash waits until the
+// hash is let go.
+class LateReturnTest : public ServerBoundsTest {
+protected:
+    void adjust(ServerAppOptions& options) override {
+        options.store.maxHashesAtOnce = 1;
+        options.store.whileHashing = hashes_.hook();
+    }
+    void TearDown() override {
+        joinCallers();
+        ServerBoundsTest::TearDown();
+    }
+
+    // Signs in from `source` on a thread of its own; its answer is kept in the order answers came.
+    void signInAside(const std::string& source, const std::string& username, const std::string& password) {
+        callers_.emplace_back([this, source, username, password] {
+            const std::string answer = signInFrom(port(), source, username, password, 60);
+            std::lock_guard lock(mutex_);
+            answers_.emplace_back(source, answer);
+            answered_.notify_all();
+        });
+    }
+    // Whether `count` answers came within a generous time.
+    bool answered(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return answered_.wait_for(lock, 30s, [&] { return answers_.size() >= count; });
+    }
+    void joinCallers() {
+        hashes_.hold(false);
+        for (std::thread& caller : callers_) caller.join();
+        callers_.clear();
+    }
+
+    HeldHashes hashes_;
+    std::vector<std::thread> callers_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::vector<std::pair<std::string, std::string>> answers_;
+};
+
+TEST_F(LateReturnTest, ACallerBackHalfAMinuteLateIsServedAheadOfOneToldAfterIt) {
+    account("kiran", "9000000093");
+    account("lata", "9000000094");
+    FixedClock clock(SystemClock().nowMs());
+    struct Installed {
+        explicit Installed(const Clock* clock) { Clock::install(clock); }
+        ~Installed() { Clock::install(nullptr); }
+    } installed(&clock);
+    const std::string early = "127.0.11.1";
+    const std::string late = "127.0.11.2";
+    hashes_.hold(true);
+    signInAside("127.0.11.9", "nobody@example.com", "guess12@");
+    ASSERT_TRUE(hashes_.reach(1)) << "the hash was never taken";
+    EXPECT_EQ(statusLine(signInFrom(port(), early, "kiran@example.com", kPassword)), "HTTP/1.1 503 Service Unavailable");
+    clock.advance(30000);
+    EXPECT_EQ(statusLine(signInFrom(port(), late, "lata@example.com", kPassword)), "HTTP/1.1 503 Service Unavailable");
+    clock.advance(1000);
+    // Both back now, while the hash is still held: there is room for one of them to wait for it.
+    signInAside(late, "lata@example.com", kPassword);
+    signInAside(early, "kiran@example.com", kPassword);
+    ASSERT_TRUE(answered(1)) << "no caller was sent away";
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_EQ(answers_[0].first, late) << "the caller half a minute late lost its place";
+        EXPECT_EQ(statusLine(answers_[0].second), "HTTP/1.1 503 Service Unavailable");
+    }
+    joinCallers();
+    const auto earlyAnswer = std::find_if(answers_.begin(), answers_.end(), [&](const auto& a) { return a.first == early; });
+    ASSERT_NE(earlyAnswer, answers_.end());
+    EXPECT_EQ(statusLine(earlyAnswer->second), "HTTP/1.1 200 OK") << "the caller first in line did not get the hash";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/ServerStatusError.h"
 #include "support/HeldHashes.h"
+#include "support/RunningClock.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -70,6 +72,14 @@ protected:
     }
     void release() { hashes_.hold(false); }
 
+    // How long a busy note says the sign-in has waited, in seconds.
+    static int waitedSeconds(const std::string& note) {
+        const std::size_t at = note.find("(waiting ");
+        if (at == std::string::npos) return -1;
+        const std::size_t colon = note.find(':', at);
+        return std::stoi(note.substr(at + 9, colon - at - 9)) * 60 + std::stoi(note.substr(colon + 1, 2));
+    }
+
     LoginResponse signIn(BusyRetry& retry, const BusyRetry::Waiting& waiting) {
         return retry.run([] { return LoginApi::instance().loginOnline("DESKTOP-RETRY", kPassword, "isha@example.com"); },
                          waiting);
@@ -90,22 +100,23 @@ TEST_F(SignInRetryTest, ABusyServerIsWaitedForAsToldAndTheSignInGetsIn) {
         release();  // the hash is free by the time the sign-in comes back
     });
     EXPECT_FALSE(reply.accessToken.empty());
-    EXPECT_EQ(shown, std::vector<std::string>{"The server is busy; trying again in 1 s"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The server is busy; trying again in 1 s (waiting 0:", 0), 0u) << shown[0];
 }
 
-// However long the server stays busy, the sign-in ends: after its last try, or at once when
-// stopped while it waits (the window closed), with the server's refusal.
-TEST_F(SignInRetryTest, ASignInStillRefusedEndsAfterItsTriesOrWhenStopped) {
+// However long the server stays busy, the sign-in ends: once it has waited as long as it may, or
+// at once when stopped while it waits (the window closed), with the server's refusal.
+TEST_F(SignInRetryTest, ASignInStillRefusedEndsAfterItsTimeOrWhenStopped) {
     holdTheHash();
     struct Case {
         const char* name;
-        int maxAttempts;
+        std::chrono::seconds maxWaiting;
         bool stopWhileWaiting;
         int calls;
         int waits;
     };
-    for (const Case& c : {Case{"out of tries", 2, false, 2, 1}, Case{"stopped", 5, true, 1, 1}}) {
-        BusyRetry retry(c.maxAttempts);
+    for (const Case& c : {Case{"out of time", 2s, false, 2, 1}, Case{"stopped", 60s, true, 1, 1}}) {
+        BusyRetry retry(c.maxWaiting);
         int calls = 0;
         int waits = 0;
         try {
@@ -126,6 +137,55 @@ TEST_F(SignInRetryTest, ASignInStillRefusedEndsAfterItsTriesOrWhenStopped) {
         }
         EXPECT_EQ(calls, c.calls) << c.name;
         EXPECT_EQ(waits, c.waits) << c.name;
+    }
+}
+
+// A server busy for half a minute, as a long line of callers keeps it, telling the sign-in each
+// time to come back in a second: the sign-in keeps coming back by itself until it gets in, or
+// until the person stops it. The process runs twenty times faster than the machine's clock.
+TEST_F(SignInRetryTest, ASignInWaitsOutAServerBusyForHalfAMinuteUnlessStopped) {
+    RunningClock clock(SystemClock().nowMs(), 20);
+    struct Case {
+        const char* name;
+        // The note at which the person presses stop; 0 for never.
+        std::size_t stopAtNote;
+    };
+    for (const Case& c : {Case{"left to wait", 0}, Case{"stopped when asked", 3}}) {
+        SCOPED_TRACE(c.name);
+        holdTheHash();
+        const std::int64_t busyUntil = Clock::now() + 25000;
+        BusyRetry retry;
+        int calls = 0;
+        std::vector<std::string> notes;
+        std::optional<LoginResponse> reply;
+        try {
+            reply = retry.run(
+                [&] {
+                    ++calls;
+                    return LoginApi::instance().loginOnline("DESKTOP-RETRY", kPassword, "isha@example.com");
+                },
+                [&](const std::string& words) {
+                    notes.push_back(words);
+                    if (notes.size() == c.stopAtNote) std::thread([&retry] { retry.stop(); }).join();
+                    if (c.stopAtNote == 0 && Clock::now() >= busyUntil) release();
+                });
+        } catch (const ServerStatusError& refusal) {
+            EXPECT_EQ(refusal.status(), 503);
+        }
+        ASSERT_FALSE(notes.empty());
+        for (const std::string& note : notes) {
+            EXPECT_EQ(note.rfind("The server is busy; trying again in 1 s (waiting ", 0), 0u) << note;
+        }
+        if (c.stopAtNote == 0) {
+            ASSERT_TRUE(reply.has_value()) << "gave up after " << calls << " calls: " << notes.back();
+            EXPECT_FALSE(reply->accessToken.empty());
+            EXPECT_GE(waitedSeconds(notes.back()), 25) << notes.back();
+        } else {
+            EXPECT_FALSE(reply.has_value());
+            EXPECT_EQ(calls, 3) << "called again after the stop";
+        }
+        release();
+        holder_.join();
     }
 }
 

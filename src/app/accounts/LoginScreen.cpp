@@ -21,6 +21,7 @@
 #include "services/sync/SyncService.h"
 #include "services/settings/SyncState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -79,6 +80,11 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     busyNote_->setStyleSheet(QStringLiteral("color: #757575;"));
     busyNote_->hide();
     card()->addWidget(busyNote_);
+    stopWaiting_ = new QPushButton(QStringLiteral("Stop"));
+    stopWaiting_->setObjectName(QStringLiteral("stopWaiting"));
+    stopWaiting_->hide();
+    connect(stopWaiting_, &QPushButton::clicked, this, &LoginScreen::stopWaiting);
+    card()->addWidget(stopWaiting_, 0, Qt::AlignHCenter);
     auto* signupRow = new QHBoxLayout;
     signupRow->addStretch();
     signupRow->addWidget(new QLabel(QStringLiteral("Not registered?")));
@@ -98,6 +104,7 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     setTabOrder(username_->editor(), password_->editor());
     setTabOrder(password_->editor(), rememberMe_);
     setTabOrder(rememberMe_, loginButton_);
+    setTabOrder(loginButton_, stopWaiting_);
     username_->setFocus();
 }
 
@@ -107,13 +114,26 @@ LoginScreen::~LoginScreen() {
 
 void LoginScreen::setBusy(bool busy) {
     loginButton_->setBusy(busy);
-    if (!busy) busyNote_->hide();
+    if (busy) return;
+    busyNote_->hide();
+    stopWaiting_->hide();
 }
 
 void LoginScreen::showBusyNote(const std::string& words) {
-    if (!loginButton_->isBusy()) return;
+    if (!loginButton_->isBusy() || !busyRetry_ || busyRetry_->stopped()) return;
     busyNote_->setText(QString::fromStdString(words));
     busyNote_->show();
+    if (!stopWaiting_->isHidden()) return;
+    stopWaiting_->show();
+    // LOGIN is disabled meanwhile: unless the person is typing, the keys go to what can be done.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr) stopWaiting_->setFocus();
+}
+
+void LoginScreen::stopWaiting() {
+    if (!busyRetry_ || busyNote_->isHidden()) return;
+    busyRetry_->stop();
+    setBusy(false);
+    loginButton_->setFocus();
 }
 
 void LoginScreen::submit() {
@@ -137,8 +157,10 @@ void LoginScreen::submit() {
             return retry->run([&] { return LoginApi::instance().loginOnline(DeviceContext::deviceId(), password, username); },
                               waiting);
         },
-        [this](std::optional<LoginResponse> reply) {
+        [this, retry = busyRetry_](std::optional<LoginResponse> reply) {
+            if (retry->stopped()) return;  // the person stopped waiting; the answer came too late
             busyNote_->hide();
+            stopWaiting_->hide();
             if (!reply) {
                 SnackBar::show(this, QStringLiteral("Please Connect to Internet for First Login or if Login Expired"),
                                SnackBar::failure());
@@ -147,7 +169,8 @@ void LoginScreen::submit() {
             }
             loggedIn(*reply);
         },
-        [this](const QString& error) {
+        [this, retry = busyRetry_](const QString& error) {
+            if (retry->stopped()) return;
             AppLogger::e("Login failed: ", kLoginCaller, error.toStdString());
             setBusy(false);
             AppDialog::showMessage(this, error, QStringLiteral("Login Failed"));
@@ -215,6 +238,7 @@ void LoginScreen::failAfterSession(const TaskError& error) {
 }
 
 void LoginScreen::openSignup() {
+    stopWaiting();
     if (checkingSignup_) return;
     checkingSignup_ = true;
     // The reachability check may wait for the server's time limit: the window stays live meanwhile.
@@ -235,6 +259,7 @@ void LoginScreen::openSignup() {
 }
 
 void LoginScreen::openReset() {
+    stopWaiting();
     if (MainWindow* window = MainWindow::of(this)) window->pushPage(new ResetPasswordScreen);
 }
 

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace qv {
 
@@ -31,8 +32,10 @@ private:
     LabeledTextField* password_ = nullptr;
     QCheckBox* rememberMe_ = nullptr;
     BusyButton* loginButton_ = nullptr;
-    // What the sign-in says while it waits for a busy server; hidden otherwise.
+    // What the sign-in says while it waits for a busy server, and the way to stop waiting; hidden
+    // otherwise.
     QLabel* busyNote_ = nullptr;
+    QPushButton* stopWaiting_ = nullptr;
     std::shared_ptr<BusyRetry> busyRetry_;
     bool checkingSignup_ = false;
 
@@ -42,6 +45,8 @@ private:
     void failAfterSession(const TaskError& error);
     void setBusy(bool busy);
     void showBusyNote(const std::string& words);
+    // Ends a sign-in waiting for a busy server; the page is ready for another.
+    void stopWaiting();
     void openSignup();
     void openReset();
 };

@@ -1,6 +1,13 @@
 #include "services/clients/BusyRetry.h"
 
+#include <algorithm>
+
 namespace qv {
+
+namespace {
+// How often a wait looks at the clock: the process clock may be a test's, which no timer follows.
+constexpr std::chrono::milliseconds kBusyRetryLook{50};
+}  // namespace
 
 void BusyRetry::stop() {
     std::lock_guard lock(mutex_);
@@ -8,20 +15,40 @@ void BusyRetry::stop() {
     stopped_.notify_all();
 }
 
-std::string BusyRetry::busyWords(std::chrono::seconds wait) {
-    return "The server is busy; trying again in " + std::to_string(wait.count()) + " s";
+bool BusyRetry::stopped() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
-std::optional<std::chrono::seconds> BusyRetry::waitBefore(const ServerStatusError& refusal, int attempt) const {
-    if (refusal.status() != 503 || attempt >= maxAttempts_) return std::nullopt;
-    const std::optional<std::chrono::seconds> wait = refusal.retryAfter();
-    if (!wait || *wait > maxWait_) return std::nullopt;
+std::string BusyRetry::busyWords(std::chrono::seconds wait, std::chrono::milliseconds waited) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+    const std::string ss = std::to_string(seconds % 60);
+    return "The server is busy; trying again in " + std::to_string(wait.count()) + " s (waiting " +
+           std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss + ")";
+}
+
+std::optional<std::chrono::seconds> BusyRetry::waitBefore(const ServerStatusError& refusal,
+                                                          std::chrono::milliseconds waited) const {
+    if (refusal.status() != 503) return std::nullopt;
+    const std::optional<std::chrono::seconds> told = refusal.retryAfter();
+    if (!told || *told > kMaxWait) return std::nullopt;
+    // A server asking to be called again at once is still given a second: calls in a tight loop
+    // would only add to what keeps it busy.
+    const std::chrono::seconds wait = std::max(*told, std::chrono::seconds{1});
+    if (waited + wait > maxWaiting_) return std::nullopt;
     return wait;
 }
 
-bool BusyRetry::pause(std::chrono::seconds wait) {
+bool BusyRetry::pauseUntil(std::int64_t untilMs) {
+    const std::int64_t startMs = Clock::now();
     std::unique_lock lock(mutex_);
-    return !stopped_.wait_for(lock, wait, [this] { return stopping_; });
+    for (;;) {
+        if (stopping_) return false;
+        const std::int64_t now = Clock::now();
+        // A clock set back is not waited out again.
+        if (now >= untilMs || now < startMs) return true;
+        stopped_.wait_for(lock, std::min(kBusyRetryLook, std::chrono::milliseconds(untilMs - now)));
+    }
 }
 
 }  // namespace qv
