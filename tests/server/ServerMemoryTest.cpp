@@ -102,13 +102,16 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
          {400, 503},
          0},
         // A page the server has no room for is refused before its upload (and its connection
-        // closed, which a client sending without asking first may see only as the cut): sent
-        // again, every page is stored in the end.
+        // closed, which a client sending without asking first may see only as the cut). Where
+        // memory is measured, each is sent again until stored: a server that stored few or none
+        // would have little to give back. Under the sanitizer (a quarter of the speed) the first
+        // answers stand.
         {"32 pages of parties",
          [](int port, const SignedUp& owner) {
-             return pushAtOnce(port, owner, 32, {}, [&](int i) { return pageOfParties(owner.companyId, i); }, true);
+             return pushAtOnce(port, owner, 32, {}, [&](int i) { return pageOfParties(owner.companyId, i); },
+                               kResidentMemoryIsTheServers);
          },
-         {200},
+         kResidentMemoryIsTheServers ? std::set<int>{200} : std::set<int>{0, 200, 503},
          64 * kMiB},
     };
     for (const Flood& flood : floods) {
