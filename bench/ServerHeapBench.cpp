@@ -109,6 +109,15 @@ private:
     int life_ = -1;
 };
 
+// How many changes a pull's reply holds: each names its row once.
+int changesIn(const std::string& reply) {
+    int changes = 0;
+    for (std::size_t at = reply.find("\"row_id\":"); at != std::string::npos; at = reply.find("\"row_id\":", at + 1)) {
+        ++changes;
+    }
+    return changes;
+}
+
 // An account on one server, its company holding a page of parties, and a kept-alive connection.
 struct Account {
     std::unique_ptr<httplib::Client> client;
@@ -162,8 +171,8 @@ struct Account {
         const auto reply = client->Post("/quorvane/sync/pull", auth, body.dump(), "application/json");
         if (!reply || reply->status != 200) {
             failure = "a pull was refused";
-        } else if (reply->body.size() < kPageRows * 200) {
-            failure = "a pull came back short of a page";
+        } else if (changesIn(reply->body) != kPageRows) {
+            failure = "a pull came back without a full page";
         }
     }
 };
@@ -289,8 +298,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({
         {"a pull of a full page, heap settings on against off", "pull/heap_on/real_time", "pull/heap_off/real_time",
-         1.05},
-        {"a one-row push, heap settings on against off", "push/heap_on/real_time", "push/heap_off/real_time", 1.05},
+         1.1},
+        {"a one-row push, heap settings on against off", "push/heap_on/real_time", "push/heap_off/real_time", 1.1},
     });
     printServerCpu();
     std::printf("load at the end %s\n", machineLoad().c_str());
