@@ -23,6 +23,11 @@ constexpr std::chrono::milliseconds kPollSlice{100};
 // first packet take their time on a slow line.
 constexpr std::chrono::seconds kRateGrace{1};
 
+// The heap gives back what it holds free at most this often: calls one after another (a desktop
+// pulling page after page) each leave every worker idle, and a give-back after each would have the
+// next fault in again the memory it reuses.
+constexpr std::chrono::seconds kGiveBackEvery{1};
+
 // What a watch turn reads of one connection at most, and in what chunks.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kMostPerTurn = 1024 * 1024;
@@ -196,11 +201,14 @@ void ConnectionGate::watch() {
 
 void ConnectionGate::giveBackWhenIdle() {
     if (!dispatchedSinceGiveBack_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - lastGiveBack_ < kGiveBackEvery) return;
     {
         std::lock_guard lock(queueMutex_);
         if (!whole_.empty() || static_cast<int>(idle_.size()) < limits_.maxConnections) return;
     }
     dispatchedSinceGiveBack_ = false;
+    lastGiveBack_ = now;
     ServerHeap::giveBack();
 }
 

@@ -113,7 +113,8 @@ private:
     // One wait for whatever comes, and what follows from it.
     void watchOnce(std::vector<pollfd>& fds, std::vector<std::list<Waiting>::iterator>& order);
     void takeIncoming();
-    // Once every worker waits again after serving, the heap hands back what the requests freed.
+    // Once every worker waits again after serving, the heap hands back what the requests freed
+    // (at most once a second).
     void giveBackWhenIdle();
     void hold(Waiting waiting);
     // Closes the waiting connection that has waited longest among those `among` accepts: one
@@ -161,6 +162,7 @@ private:
     std::map<std::string, int> perAddress_;
     std::vector<char> chunk_;
     bool dispatchedSinceGiveBack_ = false;
+    Clock::time_point lastGiveBack_{};
 
     std::mutex queueMutex_;
     std::deque<Waiting> whole_;

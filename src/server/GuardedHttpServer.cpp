@@ -52,6 +52,14 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
           return serve(sock, std::move(received), std::move(body));
       }) {
     new_task_queue = [this] { return new HandOn(gate_); };
+    // One server a port. The library's own options let a second server listen on a port already
+    // served, and the system then shares the connections between the two and their databases.
+    // Only the address is reused: a server stopped and started again binds at once beside the
+    // connections of its last run still waiting out their close.
+    set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 }
 
 GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }

@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 
@@ -306,10 +307,13 @@ bool ServerApp::takeInjectedFailure(const std::string& path, httplib::Response& 
 }
 
 int ServerApp::bind() {
+    errno = 0;
     port_ = options_.port == 0 ? http_->bind_to_any_port(options_.host)
                                : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
     if (port_ <= 0) {
-        throw std::runtime_error("Cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+        const bool inUse = errno == EADDRINUSE;
+        throw std::runtime_error("Cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+                                 (inUse ? ": the port is in use (is another server running on it?)" : ""));
     }
     http_->widenBacklog();
     return port_;

@@ -12,10 +12,17 @@ namespace qv {
 
 namespace {
 
-// A block this large or larger is mapped apart and unmapped when freed. Above the bodies the
-// gate holds unasked (64 KB), below every body that grows past them; the threshold stays where it
-// is set, where by default it rises up to 32 MB after the first such block is freed.
-constexpr int kMappedFromBytes = 256 * 1024;
+// A block this large or larger is mapped apart and unmapped when freed: a large body, or what a
+// gzip body inflates to, on its way to tens of megabytes. Smaller blocks, a pull's reply of a
+// full page of ordinary rows among them, come from the arenas and are reused there from one
+// request to the next: mapped apart each time (from 256 KB), they were faulted in afresh by every
+// call and a pull of 2,000 rows took a fifth longer. The threshold stays where it is set, where
+// by default it moves with what was freed last.
+constexpr int kMappedFromBytes = 4 * 1024 * 1024;
+// Freed memory at the top of an arena is kept up to this much for the next requests; beyond it
+// the top goes back as it is freed. The give-back (malloc_trim) hands back what is free inside
+// every arena, but of their tops only the main arena's: a larger top of another stays resident.
+constexpr int kKeptAtTopBytes = 4 * 1024 * 1024;
 // The workers mostly wait on the database and the network; a few arenas serve them without
 // each holding freed memory of its own.
 constexpr int kArenas = 4;
@@ -28,6 +35,7 @@ std::atomic<bool> applied{false};
 void ServerHeap::apply() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTopBytes);
     mallopt(M_ARENA_MAX, kArenas);
 #endif
     applied = true;

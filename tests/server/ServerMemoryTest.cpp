@@ -36,19 +36,28 @@ constexpr bool kResidentMemoryIsTheServers = false;
 constexpr bool kResidentMemoryIsTheServers = true;
 #endif
 
-// `bodies` pushes sent at once, each the body `bodyOf(i)` gives; their statuses.
+// `bodies` pushes sent at once, each the body `bodyOf(i)` gives; their statuses. With `untilStored`,
+// a push the server has no room for yet is sent again until it is stored, as the desktop sends
+// its page again (sooner than told, within a minute): each status is then the last.
 std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const httplib::Headers& more,
-                            const std::function<std::string(int)>& bodyOf) {
+                            const std::function<std::string(int)>& bodyOf, bool untilStored = false) {
     std::vector<int> statuses(bodies);
     std::vector<std::thread> senders;
+    const auto until = std::chrono::steady_clock::now() + 60s;
     for (int i = 0; i < bodies; ++i) {
         senders.emplace_back([&, i] {
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(60, 0);
             httplib::Headers headers = more;
             headers.emplace("Authorization", "Bearer " + owner.token);
-            const auto result = client.Post("/quorvane/sync/push", headers, bodyOf(i), "application/json");
-            statuses[i] = result ? result->status : 0;
+            const std::string body = bodyOf(i);
+            for (;;) {
+                const auto result = client.Post("/quorvane/sync/push", headers, body, "application/json");
+                statuses[i] = result ? result->status : 0;
+                const bool refused = statuses[i] == 503 || statuses[i] == 0;
+                if (!untilStored || !refused || std::chrono::steady_clock::now() > until) break;
+                std::this_thread::sleep_for(100ms);
+            }
         });
     }
     for (std::thread& sender : senders) sender.join();
@@ -92,13 +101,17 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
          },
          {400, 503},
          0},
+        // A page the server has no room for is refused before its upload (and its connection
+        // closed, which a client sending without asking first may see only as the cut). Where
+        // memory is measured, each is sent again until stored: a server that stored few or none
+        // would have little to give back. Under the sanitizer (a quarter of the speed) the first
+        // answers stand.
         {"32 pages of parties",
          [](int port, const SignedUp& owner) {
-             return pushAtOnce(port, owner, 32, {}, [&](int i) { return pageOfParties(owner.companyId, i); });
+             return pushAtOnce(port, owner, 32, {}, [&](int i) { return pageOfParties(owner.companyId, i); },
+                               kResidentMemoryIsTheServers);
          },
-         // A page the server has no room for is refused before its upload and its connection
-         // closed, which a client sending without asking first may see only as the cut (0).
-         {0, 200, 503},
+         kResidentMemoryIsTheServers ? std::set<int>{200} : std::set<int>{0, 200, 503},
          64 * kMiB},
     };
     for (const Flood& flood : floods) {

@@ -24,11 +24,16 @@ namespace qv::test {
 // The server's executable on a free port, its standard output read through a pipe.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::filesystem::path& db) {
+    // `port` 0: a free one, which port() then reads. Its error output goes to the test's own, or,
+    // with `readErrors`, to a pipe errors() reads once it has ended.
+    explicit ServerProcess(const std::filesystem::path& db, int port = 0, bool readErrors = false) {
         int out[2];
-        if (::pipe(out) != 0) return;
+        int err[2] = {-1, -1};
+        if (::pipe(out) != 0 || (readErrors && ::pipe(err) != 0)) return;
         const std::string dbText = db.string();
-        const char* argv[] = {QV_SERVER_EXECUTABLE, "--port", "0", "--db", dbText.c_str(), "--test-mode", nullptr};
+        const std::string portText = std::to_string(port);
+        const char* argv[] = {QV_SERVER_EXECUTABLE, "--port", portText.c_str(), "--db", dbText.c_str(), "--test-mode",
+                              nullptr};
         const pid_t parent = ::getpid();
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -39,11 +44,20 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
+            if (readErrors) {
+                ::dup2(err[1], STDERR_FILENO);
+                ::close(err[0]);
+                ::close(err[1]);
+            }
             ::execve(QV_SERVER_EXECUTABLE, const_cast<char**>(argv), environ);
             ::_exit(127);
         }
         ::close(out[1]);
         out_ = out[0];
+        if (readErrors) {
+            ::close(err[1]);
+            err_ = err[0];
+        }
     }
     ~ServerProcess() {
         if (pid_ > 0 && !exited_) {
@@ -51,6 +65,7 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
         if (out_ >= 0) ::close(out_);
+        if (err_ >= 0) ::close(err_);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -74,6 +89,11 @@ public:
     // minute or ends by a signal.
     int stop(int signal) {
         ::kill(pid_, signal);
+        return exitStatus();
+    }
+    // The exit status once it ends by itself; -1 when it does not end within a minute or ends by
+    // a signal.
+    int exitStatus() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         int status = 0;
         while (std::chrono::steady_clock::now() < until) {
@@ -95,9 +115,26 @@ public:
         return 0;
     }
 
+    // What it wrote to its error output, read until it closes (within a minute); with
+    // `readErrors` only.
+    std::string errors() const {
+        std::string text;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (err_ >= 0 && std::chrono::steady_clock::now() < until) {
+            pollfd ready{err_, POLLIN, 0};
+            if (::poll(&ready, 1, 1000) <= 0) continue;
+            char buffer[256];
+            const ssize_t got = ::read(err_, buffer, sizeof(buffer));
+            if (got <= 0) break;
+            text.append(buffer, std::size_t(got));
+        }
+        return text;
+    }
+
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int err_ = -1;
     bool exited_ = false;
 };
 

@@ -70,18 +70,37 @@ TEST(ServerStopTest, AStopBySignalClosesTheDatabaseWithEveryRowInTheFile) {
     }
 }
 
+// Whether what `connection` has been told so far holds anything, without waiting.
+bool toldAlready(RawConnection& connection) {
+    char next = 0;
+    return ::recv(connection.fd(), &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+void expectToldToTryAgain(const std::string& what, const std::string& answer) {
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 503 Service Unavailable") << what << ": " << answer;
+    EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << what << ": " << answer;
+}
+
 // A stop under a flood of gzip pushes, each inflating to 60 MB, beside a large push whose body is
-// on its way. The stop once waited for every body in flight to be read (4.6 to 19.6 s), and the
-// requests it cut short were closed without a word or answered 400, which the desktop reports as a
-// failed sync. It ends within two seconds; a request it cuts short is told to try again, which the
-// desktop takes for a busy server; and a page acknowledged before it is whole in the file, with no
-// log beside it.
+// on its way, a gzip push that takes seconds to inflate, and a request whose headers are half
+// there. The stop once waited for every body in flight to be read or inflated (4.6 to 19.6 s), and
+// the requests it cut short were closed without a word or answered 400, which the desktop reports
+// as a failed sync. It ends within two seconds; a request it cuts short is told to try again,
+// which the desktop takes for a busy server; and a page acknowledged before it is whole in the
+// file, with no log beside it.
 TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAgain) {
     constexpr int kBodies = 64;
     const fs::path db = fs::path(::testing::TempDir()) / ("server-stop-flood-" + Uuid::randomV4() + ".db");
     const std::string bomb = gzipBomb(60u << 20, 'x');
+    // Seconds of inflating, into nothing: sent once the flood is on, it is still at it when the
+    // stop comes.
+    const std::string slowBody = gzipSlowToInflate(32u << 20);
+    constexpr std::size_t kSlowStart = 64 * 1024;
     std::vector<std::string> answers(kBodies);
     std::string cutAnswer;
+    std::string slowAnswer;
+    bool slowToldBeforeTheStop = false;
+    std::string partialAnswer;
     int exitStatus = -2;
     std::chrono::steady_clock::duration took{};
     {
@@ -110,6 +129,19 @@ TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAga
         ASSERT_EQ(std::string(told, got > 0 ? std::size_t(got) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
         ASSERT_TRUE(cut.send(std::string(4096, ' ')));
 
+        // Admitted, and a first part of its body sent, enough for its rate for minutes; the rest
+        // goes just before the stop.
+        RawConnection slow(port, "127.0.6.2");
+        timeval slowWait{30, 0};
+        ::setsockopt(slow.fd(), SOL_SOCKET, SO_RCVTIMEO, &slowWait, sizeof(slowWait));
+        ::setsockopt(slow.fd(), SOL_SOCKET, SO_SNDTIMEO, &slowWait, sizeof(slowWait));
+        ASSERT_TRUE(slow.send("POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                              "Authorization: Bearer " + owner.token + "\r\nContent-Encoding: gzip\r\n"
+                              "Content-Length: " + std::to_string(slowBody.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
+        const ssize_t slowGot = ::recv(slow.fd(), told, sizeof(told), 0);
+        ASSERT_EQ(std::string(told, slowGot > 0 ? std::size_t(slowGot) : 0), "HTTP/1.1 100 Continue\r\n\r\n");
+        ASSERT_TRUE(slow.send(slowBody.substr(0, kSlowStart)));
+
         std::atomic<int> sent{0};
         std::atomic<int> answered{0};
         std::vector<std::thread> senders;
@@ -132,26 +164,41 @@ TEST(ServerStopTest, AStopUnderAFloodEndsPromptlyAndTellsWhatItCutsShortToTryAga
              (sent < kBodies || answered == 0) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(5ms);
         }
+        ASSERT_TRUE(slow.send(slowBody.substr(kSlowStart)));
+        // Part of a request's headers, read by the server before the call below: a call on a
+        // later connection is read after it. So is every flood request, all sent by now: none is
+        // still in the system's queue of connections not yet taken when the stop comes.
+        RawConnection partial(port, "127.0.6.3");
+        std::string someHeaders = "POST /quorvane/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (int i = 0; i < 32; ++i) someHeaders += "X-Part-" + std::to_string(i) + ": " + std::string(100, 'p') + "\r\n";
+        ASSERT_TRUE(partial.send(someHeaders));
+        RawConnection later(port, "127.0.6.4");
+        ::setsockopt(later.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        ASSERT_TRUE(later.send("GET /quorvane/ifsc/SBIN0000001 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        const std::string laterAnswer = later.answer();
+        ASSERT_EQ(laterAnswer.rfind("HTTP/1.1 ", 0), 0u) << "a call beside the flood was not answered: " << laterAnswer;
+
+        slowToldBeforeTheStop = toldAlready(slow);
         const auto stopped = std::chrono::steady_clock::now();
         exitStatus = server.stop(SIGTERM);
         took = std::chrono::steady_clock::now() - stopped;
         cutAnswer = cut.answer();
+        slowAnswer = slow.answer();
+        partialAnswer = partial.answer();
         for (std::thread& sender : senders) sender.join();
     }
     std::cout << "stopped in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
               << " ms under the flood" << std::endl;
     EXPECT_EQ(exitStatus, 0);
     EXPECT_LT(took, 2s);
-    EXPECT_EQ(cutAnswer.substr(0, cutAnswer.find("\r\n")), "HTTP/1.1 503 Service Unavailable") << cutAnswer;
-    EXPECT_NE(cutAnswer.find("Retry-After: "), std::string::npos) << cutAnswer;
+    expectToldToTryAgain("the body half sent", cutAnswer);
+    // Inflated whole before the stop only on a machine far slower than any the flood was run on.
+    if (!slowToldBeforeTheStop) expectToldToTryAgain("the body inflating", slowAnswer);
+    expectToldToTryAgain("the headers half sent", partialAnswer);
     for (const std::string& answer : answers) {
-        // One read whole is no push: it is no JSON. Every other is told to try again, but for a
-        // connection still in the system's queue of those not yet taken when the stop closes the
-        // listening socket: that one is reset, and its caller reads nothing.
-        const std::string status = answer.substr(0, answer.find("\r\n"));
-        if (status == "HTTP/1.1 400 Bad Request" || answer.empty()) continue;
-        EXPECT_EQ(status, "HTTP/1.1 503 Service Unavailable") << answer.substr(0, 400);
-        EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer.substr(0, 400);
+        // One read whole is no push: it is no JSON. Every other is told to try again.
+        if (answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0) == 0) continue;
+        expectToldToTryAgain("a flood request", answer.substr(0, 400));
     }
     EXPECT_FALSE(fs::exists(db.string() + "-wal")) << "the log is left beside the file";
     EXPECT_EQ(countIn(db, "SELECT count(*) FROM sync_rows WHERE row_id IN ('p1', 'p2', 'p3')"), 3);

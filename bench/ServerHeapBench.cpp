@@ -1,0 +1,308 @@
+// Ordinary pulls and pushes against the stand-in server with its heap settings (ServerHeap) and
+// without them, side by side. Each server runs in a process of its own, forked before this one
+// starts any thread or sets anything of its heap: the two differ only in whether the settings were
+// applied, as the server's own program applies them first thing. The settings must give memory
+// back after floods without slowing what the desktop asks every day: a pull of a full page of
+// 2,000 rows and a push of one row, each against the same call to the server without them.
+#include "base/Json.h"
+#include "base/Uuid.h"
+#include "common/RatioReporter.h"
+#include "server/ServerApp.h"
+#include "server/ServerHeap.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPageRows = 2000;
+constexpr int kRowsPerPush = 500;
+
+// A server in a child process, with or without the heap settings, on a free port.
+class ServerChild {
+public:
+    ServerChild(bool heapSettings, const fs::path& folder) {
+        int portPipe[2];
+        int lifePipe[2];
+        if (::pipe(portPipe) != 0 || ::pipe(lifePipe) != 0) return;
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
+            ::close(portPipe[0]);
+            ::close(lifePipe[1]);
+            serve(heapSettings, folder, portPipe[1], lifePipe[0]);
+        }
+        ::close(portPipe[1]);
+        ::close(lifePipe[0]);
+        life_ = lifePipe[1];
+        if (::read(portPipe[0], &port_, sizeof(port_)) != sizeof(port_)) port_ = 0;
+        ::close(portPipe[0]);
+    }
+    ~ServerChild() {
+        // The child serves until this end of its pipe closes.
+        if (life_ >= 0) ::close(life_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    ServerChild(const ServerChild&) = delete;
+    ServerChild& operator=(const ServerChild&) = delete;
+
+    int port() const { return port_; }
+    // CPU seconds the server's process has used so far, all its threads together.
+    double cpuSeconds() const {
+        std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+        std::string line;
+        std::getline(file, line);
+        // The fields after the command's name, which ends the last ')'; user and system time
+        // are the 12th and 13th of them.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 1; i <= 13 && fields >> field; ++i) {
+            if (i >= 12) ticks += std::stod(field);
+        }
+        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    [[noreturn]] static void serve(bool heapSettings, const fs::path& folder, int portOut, int lifeIn) {
+        if (heapSettings) qv::ServerHeap::apply();
+        int port = 0;
+        {
+            qv::ServerAppOptions options;
+            options.store.dbPath = (folder / (heapSettings ? "heap-on.db" : "heap-off.db")).string();
+            options.store.testMode = true;
+            options.store.passwordIterations = 1000;
+            qv::ServerApp app(options);
+            port = app.start();
+            (void)::write(portOut, &port, sizeof(port));
+            ::close(portOut);
+            char byte = 0;
+            while (::read(lifeIn, &byte, 1) > 0) {
+            }
+            app.stop();
+        }
+        ::_exit(0);
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int life_ = -1;
+};
+
+// How many changes a pull's reply holds: each names its row once.
+int changesIn(const std::string& reply) {
+    int changes = 0;
+    for (std::size_t at = reply.find("\"row_id\":"); at != std::string::npos; at = reply.find("\"row_id\":", at + 1)) {
+        ++changes;
+    }
+    return changes;
+}
+
+// An account on one server, its company holding a page of parties, and a kept-alive connection.
+struct Account {
+    std::unique_ptr<httplib::Client> client;
+    httplib::Headers auth;
+    std::string companyId;
+    int pushed = 0;
+    std::string failure;
+
+    explicit Account(int port) : client(std::make_unique<httplib::Client>("127.0.0.1", port)) {
+        client->set_keep_alive(true);
+        // As the desktop's client sends: a request's parts go at once.
+        client->set_tcp_nodelay(true);
+        client->set_read_timeout(60, 0);
+        const auto made = client->Post("/quorvane/user/signup",
+                                       R"({"name":"Bench","mobile":"9000000000","email":"heap@example.com",)"
+                                       R"("password":"secret12@","deviceId":"BENCH"})",
+                                       "application/json");
+        const auto in = client->Post("/quorvane/auth/login",
+                                     R"({"username":"heap@example.com","password":"secret12@","device_id":"BENCH"})",
+                                     "application/json");
+        if (!made || made->status != 201 || !in || in->status != 200) {
+            failure = "could not sign up and in";
+            return;
+        }
+        companyId = qv::Json::parse(made->body)["companies"][0]["company_id"].get<std::string>();
+        auth = {{"Authorization", "Bearer " + qv::Json::parse(in->body).value("accessToken", "")}};
+        for (int page = 0; page < kPageRows / kRowsPerPush && failure.empty(); ++page) push(kRowsPerPush);
+    }
+
+    // Pushes `rows` new parties; records a failure.
+    void push(int rows) {
+        qv::Json changes = qv::Json::array();
+        for (int i = 0; i < rows; ++i) {
+            const std::string id = "heap-" + std::to_string(pushed++);
+            const qv::Json payload{{"party_id", id},          {"company_id", companyId},   {"party_name", "Party " + id},
+                                   {"party_type", "Customer"}, {"party_mobile", "98" + id}, {"created_at", 1000},
+                                   {"updated_at", 1000},       {"sync_version", 1},         {"is_deleted", 0},
+                                   {"device_id", "BENCH"}};
+            changes.push_back({{"table_name", "party"}, {"row_id", id},         {"operation", "UPDATE"},
+                               {"payload", payload},    {"row_version", 1},     {"device_id", "BENCH"},
+                               {"created_at", 1000},    {"updated_at", 1000}});
+        }
+        const qv::Json body{{"company_id", companyId}, {"device_id", "BENCH"}, {"changes", changes}};
+        const auto reply = client->Post("/quorvane/sync/push", auth, body.dump(), "application/json");
+        if (!reply || reply->status != 200) failure = "a push was refused";
+    }
+
+    // Pulls the first page; records a failure unless it holds a full page.
+    void pullFirstPage() {
+        const qv::Json body{{"last_pulled_at", 0}, {"last_row_id", nullptr}, {"company_id", companyId}};
+        const auto reply = client->Post("/quorvane/sync/pull", auth, body.dump(), "application/json");
+        if (!reply || reply->status != 200) {
+            failure = "a pull was refused";
+        } else if (changesIn(reply->body) != kPageRows) {
+            failure = "a pull came back without a full page";
+        }
+    }
+};
+
+struct Servers {
+    fs::path folder = fs::temp_directory_path() / ("qv-heap-bench-" + qv::Uuid::randomV4());
+    std::unique_ptr<ServerChild> on;
+    std::unique_ptr<ServerChild> off;
+    std::unique_ptr<Account> onAccount;
+    std::unique_ptr<Account> offAccount;
+
+    Servers() {
+        fs::create_directories(folder);
+        on = std::make_unique<ServerChild>(true, folder);
+        off = std::make_unique<ServerChild>(false, folder);
+    }
+    ~Servers() {
+        onAccount.reset();
+        offAccount.reset();
+        // The second child holds the first one's pipe too, forked while it was open.
+        off.reset();
+        on.reset();
+        fs::remove_all(folder);
+    }
+    // Made once the benchmark's own threads may run, each account on its server.
+    Account& account(bool heapSettings) {
+        auto& account = heapSettings ? onAccount : offAccount;
+        if (!account) account = std::make_unique<Account>((heapSettings ? on : off)->port());
+        return *account;
+    }
+};
+
+Servers* servers = nullptr;
+
+// The server's CPU seconds and the calls they served, by case, over all its runs.
+struct ServerCpu {
+    double seconds = 0;
+    double calls = 0;
+};
+std::map<std::string, ServerCpu>& serverCpu() {
+    static std::map<std::string, ServerCpu> spent;
+    return spent;
+}
+
+// Runs `call` against the server with or without the settings, counting the server's CPU.
+void timeCalls(benchmark::State& state, bool heapSettings, const std::string& name,
+               const std::function<void(Account&)>& call) {
+    Account& account = servers->account(heapSettings);
+    const ServerChild& server = heapSettings ? *servers->on : *servers->off;
+    const double before = server.cpuSeconds();
+    for (auto _ : state) {
+        if (!account.failure.empty()) break;
+        call(account);
+    }
+    ServerCpu& spent = serverCpu()[name];
+    spent.seconds += server.cpuSeconds() - before;
+    spent.calls += static_cast<double>(state.iterations());
+    if (!account.failure.empty()) state.SkipWithError(account.failure.c_str());
+}
+
+void printServerCpu() {
+    std::printf("\nThe server's CPU per call (all runs), heap settings on against off:\n");
+    for (const char* call : {"pull", "push"}) {
+        const ServerCpu on = serverCpu()[std::string(call) + "/heap_on"];
+        const ServerCpu off = serverCpu()[std::string(call) + "/heap_off"];
+        if (on.calls <= 0 || off.calls <= 0 || off.seconds <= 0) {
+            std::printf("  %s: not run\n", call);
+            continue;
+        }
+        const double perOn = on.seconds / on.calls;
+        const double perOff = off.seconds / off.calls;
+        std::printf("  %s: ratio %.2f  [%.3f ms / %.3f ms]\n", call, perOn / perOff, perOn * 1e3, perOff * 1e3);
+    }
+}
+
+std::string machineLoad() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(file >> one >> five >> fifteen)) return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else: the servers' processes start from a heap nobody has set.
+    Servers both;
+    servers = &both;
+    if (both.on->port() <= 0 || both.off->port() <= 0) {
+        std::fprintf(stderr, "a server did not start\n");
+        return 1;
+    }
+    std::printf("pulls of a %d-row page and one-row pushes, with the server's heap settings and without; "
+                "load at start %s\n",
+                kPageRows, machineLoad().c_str());
+    for (const bool heapSettings : {true, false}) {
+        const std::string suffix = heapSettings ? "/heap_on" : "/heap_off";
+        benchmark::RegisterBenchmark(("pull" + suffix).c_str(), [heapSettings, suffix](benchmark::State& state) {
+            timeCalls(state, heapSettings, "pull" + suffix, [](Account& account) { account.pullFirstPage(); });
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("push" + suffix).c_str(), [heapSettings, suffix](benchmark::State& state) {
+            timeCalls(state, heapSettings, "push" + suffix, [](Account& account) { account.push(1); });
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    // Unless the command line says otherwise, each case runs five times for at least two seconds,
+    // the runs of all cases shuffled together, and its median stands for it: a shared machine has
+    // slow spells, which would otherwise fall on one side of a ratio only.
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=2";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char mediansOnly[] = "--benchmark_display_aggregates_only=true";
+    const auto defaultUnlessGiven = [&args](char* setting) {
+        const std::size_t nameLength = std::strchr(setting, '=') - setting;
+        const auto gives = [&](const char* arg) { return std::strncmp(arg, setting, nameLength) == 0; };
+        if (std::none_of(args.begin() + 1, args.end(), gives)) args.insert(args.begin() + 1, setting);
+    };
+    for (char* setting : {minTime, repetitions, interleaving, mediansOnly}) defaultUnlessGiven(setting);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    qv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTargets({
+        {"a pull of a full page, heap settings on against off", "pull/heap_on/real_time", "pull/heap_off/real_time",
+         1.1},
+        {"a one-row push, heap settings on against off", "push/heap_on/real_time", "push/heap_off/real_time", 1.1},
+    });
+    printServerCpu();
+    std::printf("load at the end %s\n", machineLoad().c_str());
+    benchmark::Shutdown();
+    return 0;
+}
