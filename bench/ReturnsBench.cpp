@@ -16,6 +16,7 @@
 #include "common/BenchBooks.h"
 #include "common/BookCopy.h"
 #include "common/RatioReporter.h"
+#include "common/ShuffledRuns.h"
 #include "db/AppDatabase.h"
 #include "db/returns/NotesOnInvoicesQuery.h"
 #include "db/returns/ReturnDocumentQuery.h"
@@ -251,25 +252,7 @@ int main(int argc, char** argv) {
     qv::AppDatabase::instance().setPath(book.path().string());
     std::printf("book: %d sales (seed %llu), %s\n", size, static_cast<unsigned long long>(qv::bench::BenchBooks::kSeed),
                 book.path().c_str());
-    // Unless the command line says otherwise, each case runs three times for at least two seconds,
-    // the runs of all cases shuffled together, and its median stands for it: a shared machine has
-    // slow spells of minutes, which would otherwise fall on one side of a ratio only.
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=2";
-    static char repetitions[] = "--benchmark_repetitions=3";
-    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    static char mediansOnly[] = "--benchmark_display_aggregates_only=true";
-    const auto defaultUnlessGiven = [&args](char* setting, std::size_t nameLength) {
-        const auto gives = [&](const char* arg) { return std::strncmp(arg, setting, nameLength) == 0; };
-        if (std::none_of(args.begin() + 1, args.end(), gives)) args.insert(args.begin() + 1, setting);
-    };
-    defaultUnlessGiven(minTime, std::strlen("--benchmark_min_time"));
-    defaultUnlessGiven(repetitions, std::strlen("--benchmark_repetitions"));
-    defaultUnlessGiven(interleaving, std::strlen("--benchmark_enable_random_interleaving"));
-    defaultUnlessGiven(mediansOnly, std::strlen("--benchmark_display_aggregates_only"));
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!qv::bench::initializeShuffledRuns(argc, argv, 3)) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({

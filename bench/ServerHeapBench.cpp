@@ -7,6 +7,7 @@
 #include "base/Json.h"
 #include "base/Uuid.h"
 #include "common/RatioReporter.h"
+#include "common/ShuffledRuns.h"
 #include "server/ServerApp.h"
 #include "server/ServerHeap.h"
 
@@ -277,23 +278,7 @@ int main(int argc, char** argv) {
             timeCalls(state, heapSettings, "push" + suffix, [](Account& account) { account.push(1); });
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    // Unless the command line says otherwise, each case runs five times for at least two seconds,
-    // the runs of all cases shuffled together, and its median stands for it: a shared machine has
-    // slow spells, which would otherwise fall on one side of a ratio only.
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=2";
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    static char mediansOnly[] = "--benchmark_display_aggregates_only=true";
-    const auto defaultUnlessGiven = [&args](char* setting) {
-        const std::size_t nameLength = std::strchr(setting, '=') - setting;
-        const auto gives = [&](const char* arg) { return std::strncmp(arg, setting, nameLength) == 0; };
-        if (std::none_of(args.begin() + 1, args.end(), gives)) args.insert(args.begin() + 1, setting);
-    };
-    for (char* setting : {minTime, repetitions, interleaving, mediansOnly}) defaultUnlessGiven(setting);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!qv::bench::initializeShuffledRuns(argc, argv, 5)) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({

@@ -123,6 +123,17 @@ std::string pushPage(const std::string& companyId, int rows, std::size_t notes =
     return page.append(text, from);
 }
 
+// Pushes `page` as a signed-in account and expects every change of it stored.
+void expectPageStored(int port, const std::string& token, const std::string& page) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0);
+    const auto pushed =
+        client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + token}}, page, "application/json");
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
+    EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+}
+
 // The most the heap grows by while `run` runs, sampled every 2 ms from a thread of its own. What
 // the server holds waiting for the database (a parsed page behind another) is held for the time
 // a page takes to store, which the samples see.
@@ -742,13 +753,7 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
             }
             EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
         }
-        httplib::Client client("127.0.0.1", port());
-        client.set_read_timeout(30, 0);
-        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
-                                        "application/json");
-        ASSERT_TRUE(pushed);
-        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
-        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+        expectPageStored(port(), pusher.token, page);
     }
     EXPECT_GT(admitted, 0) << "no large body was admitted: the room was never held";
 }
@@ -795,14 +800,10 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSign
             }
         }
         EXPECT_EQ(tooLargeCount, round.tooLarge ? static_cast<int>(held.size()) : 0);
-        if (!round.tooLarge) EXPECT_GT(toldToGoOnCount, 0) << "no form was waited for: the flood held nothing";
-        httplib::Client client("127.0.0.1", port());
-        client.set_read_timeout(30, 0);
-        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
-                                        "application/json");
-        ASSERT_TRUE(pushed);
-        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
-        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+        if (!round.tooLarge) {
+            EXPECT_GT(toldToGoOnCount, 0) << "no form was waited for: the flood held nothing";
+        }
+        expectPageStored(port(), pusher.token, page);
         EXPECT_FALSE(login("tara@example.com").empty());
     }
 }
@@ -848,13 +849,7 @@ TEST_F(ServerBoundsTest, NoCallerTakesMoreOfTheReserveThanOneOrdinaryPage) {
             EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
         }
         EXPECT_GT(admitted, 0) << "no body was admitted: the room was never held";
-        httplib::Client client("127.0.0.1", port());
-        client.set_read_timeout(30, 0);
-        const auto pushed = client.Post("/quorvane/sync/push", {{"Authorization", "Bearer " + pusher.token}}, page,
-                                        "application/json");
-        ASSERT_TRUE(pushed);
-        EXPECT_EQ(pushed->status, 200) << pushed->body.substr(0, 200);
-        EXPECT_NE(pushed->body.find("\"refused\":[]"), std::string::npos) << pushed->body.substr(0, 200);
+        expectPageStored(port(), pusher.token, page);
     }
 }
 
