@@ -39,18 +39,25 @@ endfunction()
 
 # One GoogleTest executable per layer, made of every test source in the folder; registered with
 # CTest test by test. Its main() (tests/support/TestMain.cpp) pins the time zone, so the binaries
-# pass however they are started.
+# pass however they are started. CTest stops each test after TIMEOUT seconds (120 unless the layer
+# says otherwise): a test left waiting, say on a modal dialog nobody closes, then fails in minutes
+# instead of holding the whole run until CTest's own limit of 25. A layer's limit sits well above
+# its slowest test's run on two cores under the sanitizers.
 function(qv_layer_tests name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock qv_test_main)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock qv_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qv_precompile(${name})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name})
+    PROPERTIES LABELS ${name} TIMEOUT ${arg_TIMEOUT})
 endfunction()

@@ -309,7 +309,8 @@ TEST_F(ChallanRepoTest, ChallansOfOneNumberInTwoYearsTakeBackOnlyTheirOwnStock) 
 // machine (one still on the old program sends it without a year), through edits and deletes of
 // either; so does a machine that downloads the carried-over book, whose old challans come as the
 // server keeps them, without the year the upgrade gave them on the first, whether this program
-// stored the download or the build before it did.
+// stored the download or the build before it did. Opening the latter gives its rows their years
+// without queueing them to be pushed back; edits made afterwards are queued as ever.
 TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumberKeepTheirOwnStock) {
     constexpr std::int64_t kDay = 86'400'000;
     constexpr std::int64_t kApril2025 = 1743445800000;  // 1 April 2025, 00:00 IST
@@ -429,10 +430,20 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
     const std::pair<const char*, std::string> machines[] = {{"upgraded here", files.filePath()},
                                                             {"downloaded", second.filePath()},
                                                             {"downloaded by the build before", third.filePath()}};
+    const auto waitsToBePushed = [&](const Challan& doc) {
+        return db().queryOne("SELECT COUNT(*) AS n FROM sync_outbox WHERE table_name = 'challan' AND row_id = ?",
+                             {doc.docId})
+                   ->at("n") == 1;
+    };
     for (const auto& [machine, path] : machines) {
         SCOPED_TRACE(machine);
         AppDatabase::instance().setPath(path);
         EXPECT_EQ(column("challan", "doc_id", "0004-fy25", "fy_id"), "fy25");
+        // The years the opening gave the downloaded rows are this machine's reading of what the
+        // server already holds: nothing to push.
+        if (path == third.filePath()) {
+            EXPECT_EQ(db().query("SELECT table_name, row_id FROM sync_outbox"), std::vector<Json>{});
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string k = item(c);
@@ -464,6 +475,11 @@ TEST_F(ChallanRepoTest, ACarriedOverBooksBackDatedChallanAndThisYearsOfItsNumber
                         break;
                 }
                 EXPECT_EQ(stock(k), step.stock);
+                // An edit made here after the opening still waits to be pushed.
+                if (step.act != Act::StoreThisYears && step.act != Act::PullBackDatedWithoutYear) {
+                    const bool thisYearsOne = step.act == Act::EditThisYears || step.act == Act::DeleteThisYears;
+                    EXPECT_TRUE(waitsToBePushed(thisYearsOne ? thisYears(c) : backDated(c)));
+                }
                 clock.set(clock.nowMs() + kDay);
             }
         }

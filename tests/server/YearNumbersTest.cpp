@@ -1,5 +1,6 @@
 #include "../services/SyncTestSupport.h"
 #include "base/Uuid.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DbWrite.h"
 #include "db/ledger/AccountCacheService.h"
@@ -32,6 +33,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -209,6 +211,29 @@ protected:
         return machine_.db().queryOne(sql, params)->begin()->get<std::int64_t>();
     }
 
+    // Syncs; then nothing waits or was refused, and the server holds each row of `tables` at the
+    // version this machine holds. An empty queue alone is also what a queue that records nothing
+    // shows, so the rows are read back from the server's own file.
+    void syncedToTheServer(std::initializer_list<const char*> tables) {
+        SyncService().sync(companyId_);
+        SyncService::waitForBackgroundDownloads();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+        Database server(serverPath_.string());
+        for (const char* table : tables) {
+            SCOPED_TRACE(table);
+            const std::vector<Json> here = machine_.db().query(
+                "SELECT " + TableMeta::require(table).primaryKey + " AS row_id, sync_version FROM " + table +
+                    " WHERE company_id = ? ORDER BY row_id",
+                Json::array({companyId_}));
+            EXPECT_FALSE(here.empty());
+            EXPECT_EQ(server.query("SELECT row_id, sync_version FROM sync_rows WHERE table_name = ? AND company_id = ? "
+                                   "ORDER BY row_id",
+                                   Json::array({table, companyId_})),
+                      here);
+        }
+    }
+
     // Applies the party's advance to a sale invoice dated `invoiceDate`, as posting the invoice does.
     void adjustAdvance(const std::string& invoiceNumber, std::int64_t invoiceDate, std::int64_t paise) {
         Invoice invoice;
@@ -330,10 +355,7 @@ TEST_F(YearNumbersTest, ChallansAndOrdersTakeEachYearsNumbersAndAYearHoldsANumbe
     EXPECT_THROW(machine_.db().insert("order_entry", orderAgain.toJson()), DbError);
 
     // The server takes both years' documents of one number.
-    SyncService().sync(companyId_);
-    SyncService::waitForBackgroundDownloads();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    syncedToTheServer({"challan", "order_entry", "line_item"});
 
     // A row with no year on it, as a machine that kept none sends, is held to the year of its date:
     // April's DC/0001 is taken on the server. (This machine would store such a row with its year.)
@@ -406,10 +428,7 @@ TEST_F(YearNumbersTest, ASavedChallanOrOrderKeepsTheYearOfItsNumber) {
         EXPECT_EQ(saveChallan(date), "DC/0002");
         EXPECT_EQ(saveOrder(date), "SO/0002");
     }
-    SyncService().sync(companyId_);
-    SyncService::waitForBackgroundDownloads();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    syncedToTheServer({"challan", "order_entry", "line_item"});
 }
 
 // A sale whose numbering save or posting failed after the server numbered it keeps that number for
@@ -441,10 +460,7 @@ TEST_F(YearNumbersTest, ASaleMovedToAnotherYearAfterAFailedSaveTakesThatYearsNum
         EXPECT_EQ(sell(step.cash, step.date, step.movedTo), step.posted);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT 1 FROM invoice GROUP BY fy_id, doc_number HAVING COUNT(*) > 1)"), 0);
-    SyncService().sync(companyId_);
-    SyncService::waitForBackgroundDownloads();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox_refused"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    syncedToTheServer({"invoice", "line_item", "transactions"});
 }
 
 // An order whose first save failed after the server numbered it, moved to a year where another
