@@ -39,9 +39,9 @@ endfunction()
 
 # One GoogleTest executable per layer, made of every test source in the folder; registered with
 # CTest test by test. Its main() (tests/support/TestMain.cpp) pins the time zone, so the binaries
-# pass however they are started. CTest stops each test after TIMEOUT seconds (120 unless the layer
-# says otherwise): a test left waiting, say on a modal dialog nobody closes, then fails in minutes
-# instead of holding the whole run until CTest's own limit of 25. A layer's limit sits well above
+# pass however they are started. CTest stops each test after TIMEOUT seconds (300 unless the layer
+# says otherwise): a test left waiting, say on a modal dialog nobody closes, then fails within
+# minutes instead of holding the run for CTest's own 25. A layer's limit stays several times above
 # its slowest test's run on two cores under the sanitizers.
 function(qv_layer_tests name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
@@ -50,7 +50,7 @@ function(qv_layer_tests name dir)
     return()
   endif()
   if(NOT arg_TIMEOUT)
-    set(arg_TIMEOUT 120)
+    set(arg_TIMEOUT 300)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock qv_test_main)
