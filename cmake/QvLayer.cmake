@@ -39,25 +39,21 @@ endfunction()
 
 # One GoogleTest executable per layer, made of every test source in the folder; registered with
 # CTest test by test. Its main() (tests/support/TestMain.cpp) pins the time zone, so the binaries
-# pass however they are started. CTest stops each test after TIMEOUT seconds (300 unless the layer
-# says otherwise): a test left waiting, say on a modal dialog nobody closes, then fails within
-# minutes instead of holding the run for CTest's own 25. A layer's limit stays several times above
-# its slowest test's run on two cores under the sanitizers.
+# pass however they are started. CTest stops each test after five minutes: one left waiting, say on
+# a modal dialog nobody closes, then fails instead of holding the run for CTest's own 25. The
+# slowest tests (the server's floods and near-limit pushes, a report tie-out) take up to about a
+# minute under the sanitizers on a busy machine.
 function(qv_layer_tests name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  if(NOT arg_TIMEOUT)
-    set(arg_TIMEOUT 300)
-  endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock qv_test_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock qv_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qv_precompile(${name})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name} TIMEOUT ${arg_TIMEOUT})
+    PROPERTIES LABELS ${name} TIMEOUT 300)
 endfunction()
