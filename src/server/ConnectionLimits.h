@@ -45,17 +45,20 @@ struct ConnectionLimits {
                                                                          kOrdinaryPageBytes);
     static constexpr std::size_t kLargestPushCost = BodyCost::ofAwaited(PushLimits::kMaxBodyBytes + 32 * 1024,
                                                                         PushLimits::kMaxBodyBytes);
-    // Of the room below, what only the first body of a signed-in caller holding nothing may draw
-    // on, one costing no more than an ordinary page (a growing body never takes it): room for
-    // ordinary pages of several accounts at once, however many callers hold large bodies. Four
-    // accounts holding one large body each once filled the room, and every other push was refused
-    // until they ended; then one large body and one of 1.29 MB, beside it, took all that was kept.
+    // Of the room below, what only the first body of a signed-in caller holding nothing, from an
+    // address holding nothing, may draw on, one costing no more than an ordinary page (a growing
+    // body never takes it): room for ordinary pages of several accounts at once, however many
+    // callers hold large bodies. Four accounts holding one large body each once filled the room,
+    // and every other push was refused until they ended; then one large body and one of 1.29 MB,
+    // beside it, took all that was kept.
     static constexpr int kOrdinaryPagesKept = 3;
     std::size_t reservedForOrdinaryBodies = kOrdinaryPagesKept * kOrdinaryPageCost;
     std::size_t reservedPerCaller = kOrdinaryPageCost;
     // What the bodies waited for of one caller (an account, or an address without a session) may
-    // hold: one largest push with its headers, read and parsed. Four bodies of one account that
-    // sent nothing once held all of the room, and every other push waited for was refused.
+    // hold, and those of one address whatever accounts it calls with: one largest push with its
+    // headers, read and parsed. Four bodies of one account that sent nothing once held all of the
+    // room, and every other push waited for was refused; so did one address holding a page-sized
+    // body from each of fifteen accounts it had just signed up.
     std::size_t maxAwaitedBodyBytesPerCaller = kLargestPushCost;
     // What the bodies waited for of callers without a session (sign-in, sign-up, reset forms,
     // whose callers asked to be told to go on) may hold together, outside the reserve: 157 such

@@ -197,10 +197,12 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
 std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request) {
     const bool authed = authedPaths_.count(request.path) > 0;
     // Whose share of the room a body waited for draws on: the account's when signed in, however
-    // many connections or addresses it uses, the address's otherwise.
+    // many connections or addresses it uses, the address's otherwise; and the address's always,
+    // however many accounts it signs in with.
     const BodyRoom::Caller caller =
-        authed ? BodyRoom::Caller{"account " + store_.authenticate(request.get_header_value("Authorization")).userId, true}
-               : BodyRoom::Caller{"address " + request.remote_addr, false};
+        authed ? BodyRoom::Caller{"account " + store_.authenticate(request.get_header_value("Authorization")).userId,
+                                  true, request.remote_addr}
+               : BodyRoom::Caller{"address " + request.remote_addr, false, request.remote_addr};
     // A chunked body is read whatever length it declares, and a body of no declared length is read
     // until the caller closes: only a declared length can be checked before reading.
     if (request.has_header("Transfer-Encoding")) throw ServerError(411, "Content-Length is required");

@@ -117,6 +117,8 @@ ServerStore::ServerStore(ServerStoreOptions options)
                         options_.maxAttemptBytes),
       resetCodes_(options_.maxResetCodes, options_.attemptWindowMs, options_.maxAttemptKeys,
                   options_.maxAttemptBytes),
+      signups_(options_.maxSignupsPerAddress, options_.signupWindowMs, options_.maxAttemptKeys,
+               options_.maxAttemptBytes),
       hashes_(static_cast<std::size_t>(std::max(1, options_.maxHashesAtOnce))),
       hashTurns_(kHashRetrySeconds * std::int64_t{1000}, kHashTurnKeepMs, options_.maxAttemptKeys,
                  static_cast<std::size_t>(std::max(1, options_.maxHashesAtOnce))),
@@ -151,8 +153,19 @@ Json ServerStore::signup(const Json& body, const std::string& callerAddress) {
     }
     if (!matches(mobile, "^[0-9]{10}$")) throw ServerError(400, "Enter a valid mobile number");
     checkPassword(password);
-    const std::string passwordHash = hashed(password, callerAddress);
+    // Counted before the hash, so sign-ups sent all at once are held to the bound as well; one
+    // that makes no account (the address is taken, or no hash is free) is taken back.
+    admitAttempt(signups_, callerAddress, "Too many sign-ups from this address.");
+    try {
+        return createAccount(name, mobile, email, hashed(password, callerAddress));
+    } catch (...) {
+        signups_.takeBack(callerAddress);
+        throw;
+    }
+}
 
+Json ServerStore::createAccount(const std::string& name, const std::string& mobile, const std::string& email,
+                                const std::string& passwordHash) {
     auto lock = db_.lock();
     return db_.inTransaction([&] {
         const std::int64_t stamp = db_.nextStamp();

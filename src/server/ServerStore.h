@@ -46,6 +46,10 @@ struct ServerStoreOptions {
     int maxFailedLoginsPerCaller = 20;
     int maxResetCodes = 3;
     std::int64_t attemptWindowMs = 15 * 60 * 1000;
+    // The most accounts one address may sign up within `signupWindowMs`. A business signs up once,
+    // or a few times, and every account comes with a caller's share of the server's room.
+    int maxSignupsPerAddress = 5;
+    std::int64_t signupWindowMs = 60 * 60 * 1000;
     // The most password hashes (sign-ins, sign-ups, resets) worked at once. Each keeps a worker
     // and a core busy for a tenth of a second or more; beyond these, a caller is told to try
     // again shortly, so that callers with a session keep workers however many sign in.
@@ -115,6 +119,9 @@ private:
     void requireCompany(const Session& session, const std::string& companyId);
     bool isTenantCompany(const std::string& tenantId, const std::string& companyId);
     Numbering numberingRequest(const Session& session, const Json& body);
+    // Stores a new account with its tenant and first company; the sign-up reply.
+    Json createAccount(const std::string& name, const std::string& mobile, const std::string& email,
+                       const std::string& passwordHash);
     // Room for one password hash of `caller`; fails with 503 when as many hashes as may run at
     // once are running, or when the room left is kept for callers of the line waiting for it. An empty
     // caller is never told by name.
@@ -150,6 +157,7 @@ private:
     AttemptLimit failedLogins_;
     AttemptLimit failedLoginsFrom_;
     AttemptLimit resetCodes_;
+    AttemptLimit signups_;
     Allowance hashes_;
     RetryTurns hashTurns_;
     QrSigningKey qrKey_;

@@ -8,8 +8,10 @@
 namespace qv::test {
 namespace {
 
-BodyRoom::Caller account(const char* name) { return {std::string("account ") + name, true}; }
-BodyRoom::Caller address(const char* name) { return {std::string("address ") + name, false}; }
+BodyRoom::Caller account(const char* name) { return {.name = std::string("account ") + name, .signedIn = true}; }
+BodyRoom::Caller address(const char* name) { return {std::string("address ") + name, false, name}; }
+// An account calling from an address.
+BodyRoom::Caller accountAt(const char* name, const char* from) { return {std::string("account ") + name, true, from}; }
 
 // Bounds just met are drawn and one byte past them is not, for the room and for a caller's share;
 // a caller at its share leaves the rest of the room to others, and what ends is drawn again.
@@ -41,33 +43,32 @@ TEST(BodyRoomTest, DrawsUpToTheRoomAndEachCallersShare) {
     EXPECT_EQ(room.held(), 0u);
 }
 
-// Large bodies leave the reserve free, however many callers hold them; a caller holding nothing
-// draws on it for one body no larger than it, and what that body grows to as it is read does not.
+// Large bodies leave the reserve free, however many callers hold them; callers holding nothing
+// draw on it, each for one body no larger than an ordinary page, until it is all taken.
 TEST(BodyRoomTest, TheReserveIsLeftToCallersHoldingNothing) {
-    BodyRoom room({.room = 100, .callerShare = 60, .reserve = 20, .reservePerCaller = 20});
+    BodyRoom room({.room = 100, .callerShare = 60, .reserve = 30, .reservePerCaller = 5});
     BodyRoom::Hold large = room.draw(account("a"), 60);
     ASSERT_TRUE(large);
-    EXPECT_FALSE(room.draw(account("b"), 21)) << "past the room left beside the reserve";
-    BodyRoom::Hold second = room.draw(account("b"), 20);
+    EXPECT_FALSE(room.draw(account("b"), 11)) << "past the room left beside the reserve";
+    BodyRoom::Hold second = room.draw(account("b"), 10);
     ASSERT_TRUE(second) << "within the room left beside the reserve";
-    EXPECT_FALSE(room.draw(account("b"), 1)) << "a caller holding something, within its share";
-    EXPECT_FALSE(room.draw({}, 1)) << "a body growing as it is read";
-    EXPECT_FALSE(room.draw(account("c"), 21)) << "costlier than a caller may take of the reserve";
 
-    BodyRoom::Hold ordinary = room.draw(account("c"), 15);
-    ASSERT_TRUE(ordinary);
-    EXPECT_FALSE(ordinary.widen(1)) << "what it grows to as it is read";
-    EXPECT_TRUE(room.draw(account("d"), 5)) << "the rest of the reserve, to another caller holding nothing";
-    EXPECT_EQ(room.held(), 95u);
+    std::vector<BodyRoom::Hold> pages;
+    for (const char* name : {"c", "d", "e", "f", "g", "h"}) {
+        pages.push_back(room.draw(account(name), 5));
+        EXPECT_TRUE(pages.back()) << "the page of account " << name;
+    }
+    EXPECT_EQ(room.held(), 100u);
 }
 
 // Beside large bodies, the reserve takes the first body of each signed-in caller holding nothing,
-// no costlier than an ordinary page, so that it takes several callers' pages at once; any other
-// draw leaves it free, however small.
+// from an address holding nothing, no costlier than an ordinary page, so that it takes several
+// callers' pages at once; any other draw leaves it free, however small. Each refused draw fits the
+// room and its caller's share: only the rule it names keeps it out.
 TEST(BodyRoomTest, TheReserveTakesOneOrdinaryPageOfEachSignedInCallerHoldingNothing) {
     BodyRoom room({.room = 100, .callerShare = 60, .reserve = 30, .reservePerCaller = 10, .withoutSession = 20});
     BodyRoom::Hold large = room.draw(account("a"), 60);
-    BodyRoom::Hold small = room.draw(account("b"), 10);
+    BodyRoom::Hold small = room.draw(accountAt("b", "10.0.0.1"), 10);
     BodyRoom::Hold arrivedWhole = room.draw(account("e"), 0);
     BodyRoom::Hold serving = room.draw({}, 0);
     ASSERT_TRUE(large && small && arrivedWhole && serving);
@@ -80,6 +81,8 @@ TEST(BodyRoomTest, TheReserveTakesOneOrdinaryPageOfEachSignedInCallerHoldingNoth
     const Refused refused[] = {
         {"costlier than an ordinary page", [&] { return !!room.draw(account("c"), 11); }},
         {"a caller without a session", [&] { return !!room.draw(address("x"), 1); }},
+        {"a caller's second body", [&] { return !!room.draw(accountAt("b", "10.0.0.2"), 1); }},
+        {"another account's body from an address holding one", [&] { return !!room.draw(accountAt("g", "10.0.0.1"), 1); }},
         {"what a body that drew nothing grows to as it is read", [&] { return arrivedWhole.widen(1); }},
         {"what a request being served grows to", [&] { return serving.widen(1); }},
     };
@@ -88,10 +91,9 @@ TEST(BodyRoomTest, TheReserveTakesOneOrdinaryPageOfEachSignedInCallerHoldingNoth
 
     std::vector<BodyRoom::Hold> pages;
     for (const char* name : {"c", "d", "f"}) {
-        pages.push_back(room.draw(account(name), 10));
+        pages.push_back(room.draw(accountAt(name, name), 10));
         EXPECT_TRUE(pages.back()) << "the page of account " << name;
     }
-    EXPECT_FALSE(pages.front().widen(1)) << "what a page grows to as it is read";
     EXPECT_EQ(room.held(), 100u);
 }
 
@@ -108,6 +110,23 @@ TEST(BodyRoomTest, CallersWithoutASessionHoldOnlyTheirPart) {
     EXPECT_TRUE(room.draw(account("a"), 60)) << "a signed-in caller beside them";
     first = {};
     EXPECT_TRUE(room.draw(address("3"), 8)) << "their part is free again once a body ends";
+}
+
+// One address holds no more than one caller may, whatever accounts it draws for, with or without
+// a session; another address draws beside it, and the address's share is free again once its
+// bodies end.
+TEST(BodyRoomTest, AnAddressHoldsNoMoreThanOneCallerWhateverAccountsItUses) {
+    BodyRoom room({.room = 100, .callerShare = 40, .withoutSession = 20});
+    BodyRoom::Hold first = room.draw(accountAt("a", "10.0.0.1"), 30);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(room.draw(accountAt("b", "10.0.0.1"), 11)) << "another account, past the address's share";
+    EXPECT_FALSE(room.draw(address("10.0.0.1"), 11)) << "a form from the same address, past its share";
+    BodyRoom::Hold second = room.draw(accountAt("b", "10.0.0.1"), 10);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second.widen(1)) << "grown past the address's share";
+    EXPECT_TRUE(room.draw(accountAt("c", "10.0.0.2"), 40)) << "another address beside it";
+    first = {};
+    EXPECT_TRUE(room.draw(accountAt("d", "10.0.0.1"), 30)) << "the address's share is free again once a body ends";
 }
 
 }  // namespace

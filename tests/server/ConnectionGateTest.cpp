@@ -75,7 +75,7 @@ TEST(ConnectionGateTest, AnAwaitedBodyHoldsWhatHasArrived) {
         ConnectionGate::Served served;
         served.next = ConnectionGate::Served::Next::AwaitBody;
         served.wholeSize = received.size() + declared;
-        served.body = self->roomForBody(served.wholeSize, {"account a", true});
+        served.body = self->roomForBody(served.wholeSize, {"account a", true, "127.0.0.1"});
         served.received = std::move(received);
         return served;
     });

@@ -3,6 +3,9 @@
 #include "RawConnection.h"
 #include "SyncTestHelpers.h"
 
+#include "server/BodyCost.h"
+#include "server/ConnectionGate.h"
+
 #include "support/FixedClock.h"
 #include "support/HeapInUse.h"
 #include "support/HeldHashes.h"
@@ -90,6 +93,32 @@ std::string firstWords(RawConnection& connection) {
 }
 
 bool toldToGoOn(const std::string& told) { return told == "HTTP/1.1 100 Continue\r\n\r\n"; }
+
+// `body` sent whole to `path` from `source`, with `Connection: close`; the answer as it came,
+// waiting at most `waitSeconds` for it.
+std::string postFrom(int port, const std::string& source, const std::string& path, const Json& body,
+                     int waitSeconds = 60) {
+    RawConnection caller(port, source.c_str());
+    timeval wait{waitSeconds, 0};
+    ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    const std::string text = body.dump();
+    caller.send("POST /quorvane/" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Connection: close\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text);
+    return caller.answer();
+}
+
+// The JSON object an answer carries; an empty one when it carries none.
+Json answerBody(const std::string& answer) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    Json body = end == std::string::npos ? Json() : Json::parse(answer.substr(end + 4), nullptr, false);
+    return body.is_object() ? body : Json::object();
+}
+
+// What the server draws on the room for a body waited for once its caller, who asked to be told
+// to go on, is told so.
+std::size_t awaitedCost(const std::string& head, std::size_t declared) {
+    return BodyCost::ofAwaited(ConnectionGate::withoutExpect(head).size() + declared, declared);
+}
 
 // A connection for a large body: sends and answers may each take a minute on a loaded machine.
 std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
@@ -724,11 +753,31 @@ TEST_F(ServerBoundsTest, OneAccountsLargeBodiesLeaveTheRoomToOthers) {
     EXPECT_TRUE(again) << "the account's share stayed held once its bodies ended";
 }
 
+// Bodies whose callers were told to go on and have not started them: held for as long as the
+// test takes, however slow the machine, so that what is admitted beside them is what they leave.
+class HeldBodiesTest : public ServerBoundsTest {
+protected:
+    void adjust(ServerAppOptions& options) override { options.limits.headerTimeout = 120s; }
+
+    // Asks, from `source`, to send a push of `declared` bytes as `token` and sends none of it;
+    // whether it was told to go on, else the 503 it was told.
+    bool holdFrom(std::vector<std::unique_ptr<RawConnection>>& held, const std::string& source,
+                  const std::string& token, std::size_t declared) {
+        held.push_back(patientConnection(port(), source));
+        EXPECT_TRUE(held.back()->send(pushHead(token, declared, "Expect: 100-continue\r\n")));
+        const std::string told = firstWords(*held.back());
+        if (toldToGoOn(told)) return true;
+        EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+        EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
+        return false;
+    }
+};
+
 // Accounts each holding a large push they have not sent once filled the room: another account's
 // push page of 500 ordinary changes, as large as the machines send, was refused every time until
-// they ended. However many accounts hold large bodies, of the largest size a push may have or of
-// a size that fills the room more closely, the page is stored.
-TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
+// they ended. However many accounts hold large bodies, each from an address of its own, of the
+// largest size a push may have or of a size that fills the room more closely, the page is stored.
+TEST_F(HeldBodiesTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
     const Account pusher = account("sita", "9000000090");
     const std::string page = pushPage(pusher.companyId, 500);
     ASSERT_GT(page.size(), 64u * 1024);
@@ -744,14 +793,7 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
         std::vector<std::unique_ptr<RawConnection>> held;
         for (int i = 0; i < holding.accounts; ++i, ++holders) {
             const Account hog = account("hog" + std::to_string(holders), "91000000" + std::to_string(10 + holders));
-            held.push_back(std::make_unique<RawConnection>(port()));
-            ASSERT_TRUE(held.back()->send(pushHead(hog.token, holding.declared, "Expect: 100-continue\r\n")));
-            const std::string told = firstWords(*held.back());
-            if (toldToGoOn(told)) {
-                ++admitted;
-                continue;
-            }
-            EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+            admitted += holdFrom(held, "127.0.9." + std::to_string(holders + 1), hog.token, holding.declared);
         }
         expectPageStored(port(), pusher.token, page);
     }
@@ -763,8 +805,9 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
 // addresses without an account (5 sending 32 forms, 40 one) held 157 of them and all of the room,
 // and every signed-in push past what the gate holds unasked was told to try again. A form past what
 // signing in needs is refused at once; those within it hold no more than a small part of the room
-// together. A signed-in account's page of 500 changes is stored, and a sign-in passes, meanwhile.
-TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSignInForms) {
+// together, as many as fit in it and not one more. A signed-in account's page of 500 changes is
+// stored, and a sign-in passes, meanwhile.
+TEST_F(HeldBodiesTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSignInForms) {
     struct Round {
         std::size_t formBytes;
         bool tooLarge;
@@ -801,7 +844,10 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSign
         }
         EXPECT_EQ(tooLargeCount, round.tooLarge ? static_cast<int>(held.size()) : 0);
         if (!round.tooLarge) {
-            EXPECT_GT(toldToGoOnCount, 0) << "no form was waited for: the flood held nothing";
+            const std::size_t formsInTheirPart =
+                ConnectionLimits{}.maxAwaitedBodyBytesWithoutSession / awaitedCost(head, round.formBytes);
+            ASSERT_LT(formsInTheirPart, held.size()) << "the flood never filled their part";
+            EXPECT_EQ(toldToGoOnCount, static_cast<int>(formsInTheirPart));
         }
         expectPageStored(port(), pusher.token, page);
         EXPECT_FALSE(login("tara@example.com").empty());
@@ -813,19 +859,32 @@ TEST_F(ServerBoundsTest, APushPageIsStoredWhileAddressesWithoutAnAccountHoldSign
 // it; so did eight accounts with such bodies, or three with slow pages of 300 KB beside a largest
 // body. No caller takes more of it than an ordinary page, so it takes several at once: another
 // account's page of 500 changes, as large as the desktop makes one of ordinary rows, is stored
-// beside them. Each holding meets a server just started, so that none holds what another left.
-TEST_F(ServerBoundsTest, NoCallerTakesMoreOfTheReserveThanOneOrdinaryPage) {
+// beside them. A body costlier than an ordinary page leaves the reserve alone, and is told to try
+// again where only the reserve is left: one of 14 MB taken from it beside a largest body would
+// leave too little for the page. Each holder calls from an address of its own, and each holding
+// meets a server just started, so that none holds what another left.
+TEST_F(HeldBodiesTest, NoCallerTakesMoreOfTheReserveThanOneOrdinaryPage) {
     const std::size_t largest = (std::size_t{64} << 20) - 400;
     const std::size_t nearReserve = 1'290'000;
     const std::size_t slowPage = 300'000;
+    const std::size_t costlier = std::size_t{14} << 20;
+    struct Body {
+        std::size_t declared;
+        bool admitted;
+    };
     struct Holding {
         const char* name;
-        std::vector<std::size_t> declared;
+        std::vector<Body> bodies;
     };
+    std::vector<Body> eightNearReserve(8, Body{nearReserve, true});
+    // The eighth would leave less than the reserve beside the seven.
+    eightNearReserve.back().admitted = false;
     const Holding holdings[] = {
-        {"a largest body and one of 1.29 MB", {largest, nearReserve}},
-        {"eight bodies of 1.29 MB", std::vector<std::size_t>(8, nearReserve)},
-        {"a largest body and three slow pages of 300 KB", {largest, slowPage, slowPage, slowPage}},
+        {"a largest body and one of 1.29 MB", {{largest, true}, {nearReserve, false}}},
+        {"eight bodies of 1.29 MB", eightNearReserve},
+        {"a largest body and three slow pages of 300 KB",
+         {{largest, true}, {slowPage, true}, {slowPage, true}, {slowPage, true}}},
+        {"a largest body and one of 14 MB", {{largest, true}, {costlier, false}}},
     };
     std::vector<Account> hogs;
     for (int i = 0; i < 8; ++i) hogs.push_back(account("holder" + std::to_string(i), "95000000" + std::to_string(10 + i)));
@@ -837,20 +896,113 @@ TEST_F(ServerBoundsTest, NoCallerTakesMoreOfTheReserveThanOneOrdinaryPage) {
         SCOPED_TRACE(holding.name);
         restart([] {});
         std::vector<std::unique_ptr<RawConnection>> held;
-        int admitted = 0;
-        for (std::size_t i = 0; i < holding.declared.size(); ++i) {
-            held.push_back(patientConnection(port()));
-            ASSERT_TRUE(held.back()->send(pushHead(hogs[i].token, holding.declared[i], "Expect: 100-continue\r\n")));
-            const std::string told = firstWords(*held.back());
-            if (toldToGoOn(told)) {
-                ++admitted;
-                continue;
-            }
-            EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
+        for (std::size_t i = 0; i < holding.bodies.size(); ++i) {
+            const Body& body = holding.bodies[i];
+            EXPECT_EQ(holdFrom(held, "127.0.8." + std::to_string(i + 1), hogs[i].token, body.declared), body.admitted)
+                << "body " << i << " of " << body.declared << " bytes";
         }
-        EXPECT_GT(admitted, 0) << "no body was admitted: the room was never held";
         expectPageStored(port(), pusher.token, page);
     }
+}
+
+// A sign-up form for `tag`, one mobile number each.
+Json signUpForm(const std::string& tag, int number) {
+    return Json{{"name", "Owner " + tag}, {"mobile", std::to_string(9800000000LL + number)},
+                {"email", tag + "@example.com"}, {"password", "secret12@"}, {"deviceId", "DESKTOP-" + tag}};
+}
+
+// One address signed up thirty accounts in under a second and held from fifteen of them bodies of
+// about a megabyte it was slow to send: each account's first body drew on the room kept for
+// ordinary pages, so they filled the room and then that, and another account's page of 500
+// changes was told to try again every time. An address holds no more than one caller may, however
+// many accounts it signs up and signs in with, and the page from another address is stored. Held
+// from as many addresses as the room takes beside the page, one account each, the same bodies are
+// all admitted and the page is stored as before.
+TEST_F(HeldBodiesTest, OneAddressHoldsNoMoreThanOneCallerHoweverManyAccountsItUses) {
+    const std::size_t declared = 1'000'000;
+    const Account pusher = account("vani", "9700000010");
+    const std::string page = pushPage(pusher.companyId, 500, 1500);
+    ASSERT_GT(page.size(), 900'000u);
+    struct Holding {
+        const char* name;
+        int accounts;
+        bool oneAddress;
+    };
+    const Holding holdings[] = {{"fifteen accounts from one address", 15, true},
+                                {"eleven accounts from eleven addresses", 11, false}};
+    int signedUp = 0;
+    for (const Holding& holding : holdings) {
+        SCOPED_TRACE(holding.name);
+        restart([] {});
+        std::vector<std::string> sources;
+        std::vector<std::string> tokens;
+        for (int i = 0; i < holding.accounts; ++i, ++signedUp) {
+            sources.push_back(holding.oneAddress ? "127.0.12.1" : "127.0.13." + std::to_string(i + 1));
+            const std::string tag = "many" + std::to_string(signedUp);
+            const std::string made = postFrom(port(), sources.back(), "user/signup", signUpForm(tag, signedUp));
+            ASSERT_EQ(statusLine(made), "HTTP/1.1 201 Created") << made.substr(0, 400);
+            const std::string in = postFrom(port(), sources.back(), "auth/login",
+                                            Json{{"username", tag + "@example.com"}, {"password", "secret12@"}});
+            tokens.push_back(answerBody(in).value("accessToken", ""));
+            ASSERT_FALSE(tokens.back().empty()) << in.substr(0, 400);
+        }
+        std::vector<std::unique_ptr<RawConnection>> held;
+        std::size_t admitted = 0;
+        for (int i = 0; i < holding.accounts; ++i) admitted += holdFrom(held, sources[i], tokens[i], declared);
+        const std::size_t cost = awaitedCost(pushHead(tokens.front(), declared, "Expect: 100-continue\r\n"), declared);
+        const std::size_t oneCallers = ConnectionLimits{}.maxAwaitedBodyBytesPerCaller / cost;
+        ASSERT_LT(oneCallers, static_cast<std::size_t>(holding.accounts)) << "the address never filled its share";
+        EXPECT_EQ(admitted, holding.oneAddress ? oneCallers : static_cast<std::size_t>(holding.accounts));
+        expectPageStored(port(), pusher.token, page);
+    }
+}
+
+// Sign-ups from one address are bounded in time, on the server's own bound: a business signs up
+// once or a few times, and one address once signed up thirty accounts in under a second. Another
+// address signs up meanwhile, a sign-up that makes no account is not counted, and the address
+// signs up again once the hour since its first has passed.
+class SignUpBoundTest : public ServerBoundsTest {
+protected:
+    void adjust(ServerAppOptions& options) override {
+        options.store.maxSignupsPerAddress = ServerStoreOptions{}.maxSignupsPerAddress;
+    }
+    void SetUp() override {
+        ServerBoundsTest::SetUp();
+        Clock::install(&clock_);
+    }
+    void TearDown() override {
+        Clock::install(nullptr);
+        ServerBoundsTest::TearDown();
+    }
+
+    static constexpr std::int64_t kMinuteMs = 60 * 1000;
+    FixedClock clock_{kOrdinaryDay};
+};
+
+TEST_F(SignUpBoundTest, SignUpsFromOneAddressAreBoundedInTime) {
+    const int bound = ServerStoreOptions{}.maxSignupsPerAddress;
+    ASSERT_GE(bound, 3);
+    ASSERT_LE(bound, 10) << "a handful an hour";
+    const std::string address = "127.0.14.1";
+    const std::string other = "127.0.14.2";
+    int made = 0;
+    const auto signUpFrom = [&](const std::string& source, const std::string& tag) {
+        const std::string answer = postFrom(port(), source, "user/signup", signUpForm(tag, made++));
+        return std::pair{statusLine(answer), answerBody(answer).value("error", "")};
+    };
+    const std::string created = "HTTP/1.1 201 Created";
+    EXPECT_EQ(signUpFrom(other, "taken").first, created);
+    EXPECT_EQ(signUpFrom(address, "taken").first, "HTTP/1.1 409 Conflict") << "an address already taken";
+    for (int i = 0; i < bound; ++i) EXPECT_EQ(signUpFrom(address, "own" + std::to_string(i)).first, created) << i;
+    const auto refused = signUpFrom(address, "past");
+    EXPECT_EQ(refused.first, "HTTP/1.1 429 Too Many Requests");
+    EXPECT_EQ(refused.second, "Too many sign-ups from this address. Try again in 60 minutes.");
+    EXPECT_EQ(signUpFrom(other, "elsewhere").first, created);
+
+    clock_.advance(59 * kMinuteMs);
+    EXPECT_EQ(signUpFrom(address, "early").first, "HTTP/1.1 429 Too Many Requests");
+    clock_.advance(kMinuteMs);
+    EXPECT_EQ(signUpFrom(address, "later").first, created);
 }
 
 // A plain body drew on the room as it was admitted and again for its copy as it was read: four
@@ -873,7 +1025,8 @@ TEST_F(ServerBoundsTest, NearLimitPushesAreRefusedBeforeTheyAreSentOrStored) {
         std::vector<std::thread> senders;
         for (int i = 0; i < kPushes; ++i) {
             senders.emplace_back([&, i] {
-                const auto caller = patientConnection(port());
+                // Each from an address of its own, so that only the room holds them back.
+                const auto caller = patientConnection(port(), "127.0.15." + std::to_string(i + 1));
                 const std::string& page = pages[i];
                 caller->send(pushHead(accounts[i].token, page.size(), "Expect: 100-continue\r\nConnection: close\r\n"));
                 told[i] = firstWords(*caller);
@@ -923,7 +1076,7 @@ TEST_F(ServerBoundsTest, NearLimitGzipPagesInFlightHoldNoMoreThanTheRoom) {
         std::vector<std::thread> senders;
         for (int i = 0; i < kPages; ++i) {
             senders.emplace_back([&, i] {
-                const auto caller = patientConnection(port());
+                const auto caller = patientConnection(port(), "127.0.16." + std::to_string(i + 1));
                 const std::string more = "Content-Encoding: gzip\r\nConnection: close\r\n";
                 if (caller->send(pushHead(accounts[i].token, pages[i].size(), more) + pages[i])) answers[i] = caller->answer();
             });
@@ -1062,13 +1215,7 @@ TEST_F(ServerBoundsTest, OnTheServersOwnLimitsABodyStartingSixSecondsLateIsStore
 // most `waitSeconds` for it.
 std::string signInFrom(int port, const std::string& source, const std::string& username, const std::string& password,
                        int waitSeconds = 2) {
-    RawConnection caller(port, source.c_str());
-    timeval wait{waitSeconds, 0};
-    ::setsockopt(caller.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-    const std::string body = Json{{"username", username}, {"password", password}}.dump();
-    caller.send("POST /quorvane/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-    return caller.answer();
+    return postFrom(port, source, "auth/login", Json{{"username", username}, {"password", password}}, waitSeconds);
 }
 
 // Sign-ins hash their passwords on the workers that serve every call. Hashes from many callers

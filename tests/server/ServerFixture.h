@@ -32,6 +32,7 @@ protected:
     static constexpr const char* kPassword = "secret12@";
     static constexpr int kPageSize = 3;
     static constexpr std::int64_t kOrdinaryDay = 1758000600000;  // 16 September 2025, 11:00 IST
+    static constexpr int kManySignups = 1000;
 
     void SetUp() override {
         clock_.emplace(kOrdinaryDay);
@@ -40,6 +41,8 @@ protected:
         options.store.dbPath = dbPath_.string();
         options.store.testMode = true;
         options.store.pullPageSize = kPageSize;
+        // The tests sign up many accounts, all from the loopback address.
+        options.store.maxSignupsPerAddress = kManySignups;
         options.store.sendOtp = [this](const std::string& email, const std::string& otp) {
             sentOtps.push_back(email + ":" + otp);
         };
