@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -279,18 +280,22 @@ TEST_F(ChallanQuotationWidgetTest, AnEntryRefusedAtALaptopsSizeIsBroughtIntoView
     qty->selectAll();
     QTest::keyClicks(qty, QStringLiteral("0"));
 
+    // Scrolled down just far enough to reach the button, as a person does.
     auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("editorScroll"));
     ASSERT_NE(scroll, nullptr);
     QPushButton* add = editor->itemRow()->addButton();
+    scroll->verticalScrollBar()->setValue(0);
     scroll->ensureWidgetVisible(add, 0, 0);
-    QApplication::processEvents();
     auto* error = editor->itemRow()->findChild<QLabel*>(QStringLiteral("qtyError"));
     ASSERT_NE(error, nullptr);
-    ASSERT_TRUE(error->visibleRegion().isEmpty()) << "the message's place starts out of view";
+    const auto inView = [scroll, error] {
+        return scroll->viewport()->rect().contains(QRect(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size()));
+    };
+    ASSERT_FALSE(inView()) << "the message's place starts below the edge";
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
     EXPECT_EQ(error->text(), QStringLiteral("Qty should be > 0"));
-    EXPECT_FALSE(error->visibleRegion().isEmpty()) << "the message is scrolled into view";
+    EXPECT_TRUE(inView()) << "the message is scrolled into view";
     EXPECT_EQ(editor->window()->focusWidget(), qty) << "the field takes the focus";
     EXPECT_EQ(editor->lines()->count(), 0);
     screenshot(window(), QStringLiteral("AddChallanPanel-qty-refused-1366"));

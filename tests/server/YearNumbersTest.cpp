@@ -520,9 +520,11 @@ TEST_F(YearNumbersTest, ASaleRefusedForItsYearMovesNoCounterOfAnyYear) {
     editor.load();
     editor.core().bindBillParty(Party::fromJson(*cash));
     editor.core().lines = lines();
+    editor.core().setFullyPaid(true);  // paid in cash: its posting books a receipt
     const EditorOutcome saved = editor.saveInvoice(yes);
     ASSERT_TRUE(saved.done) << saved.error;
     ASSERT_EQ(saved.savedInvoice->docNumber, "INV/0001");
+    ASSERT_GT(saved.savedInvoice->paymentPaise, 0);
     const std::vector<std::string> counters = serverCounters();
     ASSERT_FALSE(counters.empty());
     const Json before = books();
