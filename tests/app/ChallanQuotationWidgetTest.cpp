@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -260,6 +261,44 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
     clickSave(editor);
     ASSERT_NE(shownList<ChallanScreen>(), nullptr);
     EXPECT_EQ(onlyRow("challan").at("vehicle_no"), "MH12AB1234");
+}
+
+// At a laptop's size the entry row's refusal lies below the editor's edge when "+ Add" is pressed at
+// the bottom of the view: it is brought into view with the field. Letters and signs never get into
+// the quantity.
+TEST_F(ChallanQuotationWidgetTest, AnEntryRefusedAtALaptopsSizeIsBroughtIntoView) {
+    auto* editor = newChallan();
+    ASSERT_NE(editor, nullptr);
+    window()->resize(1366, 768);
+    QApplication::processEvents();
+    pickParty(editor);
+    pickWith<ItemSearchSheet>([editor] { editor->pickItem(); }, QStringLiteral("Ball"));
+    QLineEdit* qty = editor->itemRow()->qty();
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("-1a.5x"));
+    EXPECT_EQ(qty->text(), QStringLiteral("1.5"));
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("0"));
+
+    // Scrolled down just far enough to reach the button, as a person does.
+    auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("editorScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QPushButton* add = editor->itemRow()->addButton();
+    scroll->verticalScrollBar()->setValue(0);
+    scroll->ensureWidgetVisible(add, 0, 0);
+    auto* error = editor->itemRow()->findChild<QLabel*>(QStringLiteral("qtyError"));
+    ASSERT_NE(error, nullptr);
+    const auto inView = [scroll, error] {
+        return scroll->viewport()->rect().contains(QRect(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size()));
+    };
+    ASSERT_FALSE(inView()) << "the message's place starts below the edge";
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    EXPECT_EQ(error->text(), QStringLiteral("Qty should be > 0"));
+    EXPECT_TRUE(inView()) << "the message is scrolled into view";
+    EXPECT_EQ(editor->window()->focusWidget(), qty) << "the field takes the focus";
+    EXPECT_EQ(editor->lines()->count(), 0);
+    screenshot(window(), QStringLiteral("AddChallanPanel-qty-refused-1366"));
 }
 
 // The same screens on 20 March 2026, when 2025-26 and, open ahead of it, 2026-27 are both open.

@@ -14,6 +14,7 @@
 #include "domain/Item.h"
 #include "domain/Party.h"
 #include "server/ServerApp.h"
+#include "server/ServerDb.h"
 #include "services/challans/ChallanSaving.h"
 #include "services/clients/HttpMiscApi.h"
 #include "services/clients/LoginApi.h"
@@ -30,6 +31,7 @@
 #include "support/SyncChangeRecord.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -168,7 +170,7 @@ protected:
 
     // The challan editor's save; the number the challan is stored under, or the failure.
     std::string saveChallan(std::int64_t date) {
-        const SaveResult saved = ChallanSaving::run(ChallanDraft{challanOn(date), lines(), false, "DC"});
+        const SaveResult saved = ChallanSaving::run(ChallanDraft{challanOn(date), lines(), false, "DC"}, {});
         if (!saved.outcome.done) return saved.outcome.error;
         return *saved.issuedNumber;
     }
@@ -183,7 +185,7 @@ protected:
     // A challan and an order saved by their editors on `date`, as the editor holds them afterwards.
     Challan savedChallan(std::int64_t date) {
         Challan challan = challanOn(date);
-        const SaveResult saved = ChallanSaving::run(ChallanDraft{challan, lines(), false, "DC"});
+        const SaveResult saved = ChallanSaving::run(ChallanDraft{challan, lines(), false, "DC"}, {});
         EXPECT_TRUE(saved.outcome.done) << saved.outcome.error;
         challan.docNumber = saved.issuedNumber.value_or("");
         return challan;
@@ -291,6 +293,21 @@ protected:
                                                 Json::array({saved.savedInvoice->docId}));
         if (!row) return "not posted";
         return row->at("doc_number").get<std::string>() + (row->at("fy_id") == lastYear_ ? " of 2025-26" : " of 2026-27");
+    }
+
+    // Every numbering counter the server keeps: type, prefix, year and the last number given.
+    std::vector<std::string> serverCounters() const {
+        sqlite3* db = nullptr;
+        std::vector<std::string> counters;
+        if (sqlite3_open_v2(serverPath_.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            ServerStmt stmt(db, "SELECT doc_type, prefix, financial_year, last_number FROM doc_counters ORDER BY 1, 2, 3");
+            while (stmt.step()) {
+                counters.push_back(stmt.text(0) + " " + stmt.text(1) + " " + stmt.text(2) + " " +
+                                   std::to_string(stmt.integer(3)));
+            }
+        }
+        sqlite3_close(db);
+        return counters;
     }
 
     static constexpr const char* kPassword = "secret12@";
@@ -407,7 +424,7 @@ TEST_F(YearNumbersTest, ASavedChallanOrOrderKeepsTheYearOfItsNumber) {
         if (c.challan) {
             Challan record = *c.challan;
             record.docDate = c.date;
-            saved = ChallanSaving::run(ChallanDraft{record, lines(), true, "DC"});
+            saved = ChallanSaving::run(ChallanDraft{record, lines(), true, "DC"}, {});
         } else {
             Order record = *c.order;
             record.orderDate = c.date;
@@ -503,6 +520,42 @@ TEST_F(YearNumbersTest, AnAdvanceAppliedByALateInvoiceTakesTheNumberOfTheInvoice
                                  {"invoice_ref_no", "INV/0001"}}));
     EXPECT_EQ(vouchers[1], (Json{{"voucher_no", "ADV-A/0002"}, {"fy_id", lastYear_}, {"transaction_date", kMarch25},
                                  {"invoice_ref_no", "INV/0002"}}));
+}
+
+// A sale refused for its year asks the server for nothing, however often it is tried: a cash sale
+// numbered in April and moved back to March is refused under its date each time, and no counter of
+// any year moves (its receipt's included).
+TEST_F(YearNumbersTest, ASaleRefusedForItsYearMovesNoCounterOfAnyYear) {
+    const std::int64_t april6 = kApril2026 + 5 * kDayMs + 11 * 3600000;
+    const std::int64_t march28 = kApril2026 - 4 * kDayMs + 11 * 3600000;
+    const auto yes = [](const std::string&, const std::string&) { return true; };
+    const auto cash = machine_.db().queryOne("SELECT * FROM party WHERE party_mobile = '9999999999'");
+    ASSERT_TRUE(cash);
+    InvoiceEditor editor(company_, std::nullopt, "SALE", false, ScreenMode::create);
+    editor.core().docDate = editor.core().dueDate = april6;
+    editor.load();
+    editor.core().bindBillParty(Party::fromJson(*cash));
+    editor.core().lines = lines();
+    editor.core().setFullyPaid(true);  // paid in cash: its posting books a receipt
+    const EditorOutcome saved = editor.saveInvoice(yes);
+    ASSERT_TRUE(saved.done) << saved.error;
+    ASSERT_EQ(saved.savedInvoice->docNumber, "INV/0001");
+    ASSERT_GT(saved.savedInvoice->paymentPaise, 0);
+    const std::vector<std::string> counters = serverCounters();
+    ASSERT_FALSE(counters.empty());
+    const Json before = books();
+
+    InvoiceEditor reopened(company_, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+    reopened.load();
+    reopened.core().docDate = reopened.core().dueDate = march28;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(reopened.markAsPosted("DRAFT", yes).done);
+        EXPECT_EQ(reopened.core().dateError,
+                  "A saved document keeps the financial year of its number: choose a date from 2026-04-01 to 2027-03-31");
+        EXPECT_EQ(serverCounters(), counters);
+        EXPECT_EQ(books(), before);
+    }
 }
 
 }  // namespace

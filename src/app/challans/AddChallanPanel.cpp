@@ -134,7 +134,8 @@ void AddChallanPanel::addItem() { enterItem(state_.stockRules(), kAddChallanScre
 
 void AddChallanPanel::save() {
     if (core().readOnly() || busy()) return;
-    runSaveOrPost(state_.beginSave(), [](const ChallanDraft& draft) { return ChallanSaving::run(draft); });
+    runSaveOrPost(state_.beginSave(),
+                  [confirm = UiConfirm::over(this)](const ChallanDraft& draft) { return ChallanSaving::run(draft, confirm); });
 }
 
 void AddChallanPanel::showOutcome(const EditorOutcome& outcome) {

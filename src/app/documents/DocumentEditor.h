@@ -192,6 +192,9 @@ protected:
         auto begun = ItemEntryFlow::begin(core(), rules, caller);
         if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
             refresh();
+            // A message under the entry row may stand below the window's edge on a small screen.
+            const ItemEntryRow::Refusal refused = itemRow_->firstRefusal();
+            if (refused.message != nullptr) focusWithMessage(refused.field, refused.message);
             showOutcome(*refusal);
             return;
         }

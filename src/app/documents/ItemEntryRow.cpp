@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace qv {
 
@@ -22,6 +23,8 @@ ItemEntryRow::ItemEntryRow(bool withDiscount, QWidget* parent) : QWidget(parent)
     item_->setToolTip(QStringLiteral("Search Item (F3)"));
     connect(item_, &QPushButton::clicked, this, &ItemEntryRow::pickRequested);
     qty_ = typedCell(Field::Qty, QStringLiteral("qtyField"));
+    // A quantity is a plain figure: letters and signs never reach it, as with the amount fields.
+    qty_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*(\\.\\d*)?$")), qty_));
     unit_ = EditorCells::textCell(this);
     unit_->setObjectName(QStringLiteral("unitField"));
     unit_->setReadOnly(true);
@@ -88,6 +91,16 @@ QLineEdit* ItemEntryRow::typedCell(Field field, const QString& name) {
     connect(edit, &QLineEdit::returnPressed, this, &ItemEntryRow::addPressed);
     if (auto* cell = qobject_cast<EditorTextCell*>(edit)) cell->setSelectsWholeOnFocus(true);
     return edit;
+}
+
+ItemEntryRow::Refusal ItemEntryRow::firstRefusal() const {
+    // The unit comes with the item, so a missing unit sends the user back to the item.
+    const std::pair<QWidget*, QLabel*> fields[] = {
+        {qty_, qtyError_}, {item_, unitError_}, {discount_, discountError_}, {rate_, rateError_}};
+    for (const auto& [field, message] : fields) {
+        if (message != nullptr && !message->text().isEmpty()) return {field, message};
+    }
+    return {};
 }
 
 void ItemEntryRow::show(const ItemRow& row, bool readOnly) {

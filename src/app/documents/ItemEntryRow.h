@@ -30,6 +30,12 @@ public:
     QLineEdit* discount() const { return discount_; }
     QLineEdit* rate() const { return rate_; }
     QPushButton* addButton() const { return add_; }
+    // The first field the row refuses and the message under it; both null when none is refused.
+    struct Refusal {
+        QWidget* field = nullptr;
+        QLabel* message = nullptr;
+    };
+    Refusal firstRefusal() const;
 
 signals:
     void pickRequested();

@@ -15,15 +15,15 @@ std::optional<NumberYear::Span> NumberYear::holding(DbSession& db, const std::st
     return Span{year->at("start_date").get<std::int64_t>(), year->at("end_date").get<std::int64_t>()};
 }
 
-void NumberYear::requireWithin(Txn& txn, const Table& table, const std::string& id, const std::string& companyId,
+void NumberYear::requireWithin(DbSession& db, const Table& table, const std::string& id, const std::string& companyId,
                                std::int64_t newDate) {
     const std::string number(table.numberColumn);
-    const auto stored = txn.queryOne(std::string("SELECT ") + table.dateColumn + " AS d FROM " + table.name +
+    const auto stored = db.queryOne(std::string("SELECT ") + table.dateColumn + " AS d FROM " + table.name +
                                          " WHERE " + table.key + " = ? AND company_id = ? AND " + number +
                                          " IS NOT NULL AND " + number + " <> ''",
                                      Json::array({id, companyId}));
     if (!stored) return;
-    const auto year = holding(txn, companyId, stored->at("d").get<std::int64_t>());
+    const auto year = holding(db, companyId, stored->at("d").get<std::int64_t>());
     if (!year || year->holds(newDate)) return;
     throw Refusal("A saved document keeps the financial year of its number: choose a date from " +
                   LocalTime::isoDate(year->start) + " to " + LocalTime::isoDate(year->end));

@@ -35,8 +35,9 @@ public:
 
     // Throws Refusal when the stored row `id` carries a number and its date lies in a financial year
     // that does not hold `newDate`. A row not stored yet, one without a number, or one whose year is
-    // not on this machine passes.
-    static void requireWithin(Txn& txn, const Table& table, const std::string& id, const std::string& companyId,
+    // not on this machine passes. A save asks it on the shared connection before it asks the
+    // server for any number (a refusal then spends none), and again inside its write.
+    static void requireWithin(DbSession& db, const Table& table, const std::string& id, const std::string& companyId,
                               std::int64_t newDate);
 
     // Whether a number the server issued for a document dated `issuedFor` may still number it at

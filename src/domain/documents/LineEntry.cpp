@@ -90,22 +90,20 @@ LineEntry::Split LineEntry::splitQty(const Decimal& baseQuantity, std::int64_t p
     return {baseQuantity - packs * size, packs};
 }
 
+Decimal LineEntry::quantityOf(const std::vector<LineItem>& lines, const Item& item,
+                              const std::optional<std::string>& leaving) {
+    Decimal total;
+    for (const LineItem& line : lines) {
+        if (line.itemId != item.itemId || (leaving && line.lineItemId == *leaving)) continue;
+        total += toBase(line.quantity, line.unit, item);
+    }
+    return total;
+}
+
 Decimal LineEntry::quantityAfterEntry(const std::vector<LineItem>& lines, const Item& item,
                                       const Entry& entry) {
-    Decimal total;
-    bool editedCounted = false;
-    for (const LineItem& line : lines) {
-        if (line.itemId != item.itemId) continue;
-        if (entry.editingLineId && line.lineItemId == *entry.editingLineId) {
-            total += toBase(entry.quantity, entry.unit, item);
-            editedCounted = true;
-        } else {
-            total += toBase(line.quantity, line.unit, item);
-        }
-    }
-    // Adding, or editing a line that is gone: the entry comes on top.
-    if (!editedCounted) total += toBase(entry.quantity, entry.unit, item);
-    return total;
+    // The edited line counts with the entry's quantity and unit; an added entry comes on top.
+    return quantityOf(lines, item, entry.editingLineId) + toBase(entry.quantity, entry.unit, item);
 }
 
 std::vector<LineItem> LineEntry::makeLines(const Item& item, const Entry& entry,

@@ -38,6 +38,9 @@ public:
     static Decimal toBase(const Decimal& quantity, const std::string& unit, const Item& item);
     // Whole packs and the loose rest of a base quantity; no packs for a pack size below 1.
     static Split splitQty(const Decimal& baseQuantity, std::int64_t packSize);
+    // The item's quantity on the document, in base units: every line of the item but `leaving`.
+    static Decimal quantityOf(const std::vector<LineItem>& lines, const Item& item,
+                              const std::optional<std::string>& leaving = std::nullopt);
     // The item's quantity on the document, in base units, once the entry is taken: every line of
     // the item, the edited one counting with the entry's quantity and unit, plus the entry when
     // it adds.

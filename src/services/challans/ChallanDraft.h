@@ -16,6 +16,8 @@ struct ChallanDraft {
     std::vector<LineItem> lines{};
     bool stored = false;   // the editor was opened on a saved challan
     std::string prefix{};  // number prefix of a new challan
+    // Goods going out may take the stock below nothing.
+    bool negativeStockAllowed = false;
 };
 
 }  // namespace qv

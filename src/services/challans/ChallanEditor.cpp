@@ -85,7 +85,7 @@ void ChallanEditor::transportEdited() {
 }
 
 ItemEntryFlow::StockRules ChallanEditor::stockRules() const {
-    return {isOutward(), isOutward(), "after movement", challan_ ? challan_->docId : std::string()};
+    return ChallanSaving::stockRules(supplyType, challan_ ? challan_->docId : std::string());
 }
 
 EditorOutcome ChallanEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
@@ -130,6 +130,7 @@ std::variant<EditorOutcome, ChallanDraft> ChallanEditor::beginSave() {
     draft.lines = core_.lines;
     draft.stored = challan_.has_value();
     draft.prefix = DocumentPrefix::of(ChallanSaving::kDocType, core_.config());
+    draft.negativeStockAllowed = core_.config().getBool("item_allow_negative_stock");
     core_.saving = true;
     return draft;
 }
@@ -139,8 +140,9 @@ EditorOutcome ChallanEditor::finish(const SaveResult& result) {
     return core_.saveEnded(result);
 }
 
-EditorOutcome ChallanEditor::saveChallan() {
-    return EditorSteps::runHere(beginSave(), [](const ChallanDraft& draft) { return ChallanSaving::run(draft); },
+EditorOutcome ChallanEditor::saveChallan(const ConfirmQuestion& confirm) {
+    return EditorSteps::runHere(beginSave(),
+                                [&confirm](const ChallanDraft& draft) { return ChallanSaving::run(draft, confirm); },
                                 [this](const SaveResult& result) { return finish(result); });
 }
 

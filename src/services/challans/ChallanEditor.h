@@ -79,7 +79,8 @@ public:
     // before a number is drawn.
     std::variant<EditorOutcome, ChallanDraft> beginSave();
     EditorOutcome finish(const SaveResult& result);
-    EditorOutcome saveChallan();
+    // Saving holds the lines to the stock again (ChallanSaving) and asks its question through `confirm`.
+    EditorOutcome saveChallan(const ConfirmQuestion& confirm);
 
 private:
     struct OwnInput {

@@ -9,6 +9,7 @@
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
 #include "db/stock/StockPosting.h"
+#include "db/years/NumberYear.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/documents/FailureText.h"
 
@@ -38,21 +39,44 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
     });
 }
 
+// Every check that may refuse the challan, so that a refusal asks the server for no number: the
+// refusals that throw, then the stock rules (a refusal, or a silent stop for a "no"). Sets the
+// record's year.
+std::optional<EditorOutcome> checkBeforeNumbering(const ChallanDraft& draft, Challan& record,
+                                                  const ConfirmQuestion& confirm) {
+    if (!draft.stored) {
+        if (ChallanRepo::checkChallanExists(record.docId, record.companyId))
+            throw AppError("Challan #" + record.docNumber + " already exists");
+        if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet for process  DC");
+    }
+    record.fyId = ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
+    NumberYear::requireWithin(AppDatabase::shared(), NumberYear::kChallan, record.docId, record.companyId,
+                              record.docDate);
+    return ItemEntryFlow::holdLinesToStock(
+        draft.lines, record.companyId, ChallanSaving::stockRules(record.supplyType, draft.stored ? record.docId : ""),
+        draft.negativeStockAllowed, confirm);
+}
+
 }  // namespace
 
-SaveResult ChallanSaving::run(const ChallanDraft& draft) {
+ItemEntryFlow::StockRules ChallanSaving::stockRules(const std::string& supplyType, const std::string& storedDocId) {
+    const bool outward = supplyType == "OUTWARD";
+    return {outward, outward, "after movement", storedDocId};
+}
+
+SaveResult ChallanSaving::run(const ChallanDraft& draft, const ConfirmQuestion& confirm) {
     SaveResult result;
     Challan record = draft.record;
     try {
+        if (auto stop = checkBeforeNumbering(draft, record, confirm)) {
+            result.outcome = *stop;
+            return result;
+        }
         if (!draft.stored) {
-            if (ChallanRepo::checkChallanExists(record.docId, record.companyId))
-                throw AppError("Challan #" + record.docNumber + " already exists");
-            if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet for process  DC");
             result.issued(MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType),
                           record.docDate);
             record.docNumber = *result.issuedNumber;
         }
-        record.fyId = ReportRepo::validateOpenFinancialYear(record.companyId, record.docDate);
         persistChallan(draft, record);
         result.outcome.success = "challan successfully saved";
         result.outcome.next = EditorOutcome::Next::BackToList;

@@ -11,6 +11,8 @@
 #include "services/documents/FailureText.h"
 #include "services/settings/ConfigService.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -39,8 +41,7 @@ std::variant<EditorOutcome, ItemEntryFlow::Request> ItemEntryFlow::begin(Documen
     Request request;
     request.itemId = *row.selectedItemId;
     request.companyId = companyId;
-    request.readsStock = rules.readsStock();
-    request.storedChallanId = rules.storedChallanId;
+    request.rules = rules;
     request.entry.quantity = *quantity;
     request.entry.unit = unit;
     request.entry.editingLineId = row.editingLineId;
@@ -54,15 +55,53 @@ std::variant<EditorOutcome, ItemEntryFlow::Request> ItemEntryFlow::begin(Documen
 }
 
 ItemEntryFlow::Facts ItemEntryFlow::read(const Request& request) {
+    return read(request.itemId, request.companyId, request.rules);
+}
+
+ItemEntryFlow::Facts ItemEntryFlow::read(const std::string& itemId, const std::string& companyId,
+                                         const StockRules& rules) {
     Facts facts;
-    facts.item = ItemRepo::getItemById(request.itemId, request.companyId);
-    if (!facts.item || !request.readsStock) return facts;
-    facts.availableStock = StockLedger::getAvailableStock(request.itemId, request.companyId);
-    if (!request.storedChallanId.empty()) {
-        facts.ownTakenOut =
-            -ChallanMovements::getAlreadyMoved(request.companyId, request.storedChallanId, request.itemId);
+    facts.item = ItemRepo::getItemById(itemId, companyId);
+    if (!facts.item || !rules.readsStock()) return facts;
+    facts.availableStock = StockLedger::getAvailableStock(itemId, companyId);
+    if (!rules.storedChallanId.empty()) {
+        facts.ownTakenOut = -ChallanMovements::getAlreadyMoved(companyId, rules.storedChallanId, itemId);
     }
     return facts;
+}
+
+std::optional<EditorOutcome> ItemEntryFlow::holdToStock(const Item& item, const Decimal& needed, const Facts& facts,
+                                                        const StockRules& rules, bool negativeStockAllowed,
+                                                        const ConfirmQuestion& confirm) {
+    const Decimal usable = facts.usableStock();
+    if (rules.refuseShortage && !negativeStockAllowed && needed > usable) {
+        return EditorOutcome::refused(kInsufficientStock);
+    }
+    if (rules.askBelowMinimum && item.minStock > usable - needed) {
+        const std::string message = "Only " + usable.toString() +
+                                    " available; this will reduce below min threshold of " +
+                                    item.minStock.toString() + " " + rules.afterWhat;
+        if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
+    }
+    return std::nullopt;
+}
+
+std::optional<EditorOutcome> ItemEntryFlow::holdLinesToStock(const std::vector<LineItem>& lines,
+                                                             const std::string& companyId, const StockRules& rules,
+                                                             bool negativeStockAllowed,
+                                                             const ConfirmQuestion& confirm) {
+    if (!rules.readsStock()) return std::nullopt;
+    std::vector<std::string> held;
+    for (const LineItem& line : lines) {
+        if (line.itemId.empty() || std::find(held.begin(), held.end(), line.itemId) != held.end()) continue;
+        held.push_back(line.itemId);
+        const Facts facts = read(line.itemId, companyId, rules);
+        // An item no longer in the masters has no stock to hold its lines to.
+        if (!facts.item) continue;
+        const Decimal needed = LineEntry::quantityOf(lines, *facts.item);
+        if (auto stop = holdToStock(*facts.item, needed, facts, rules, negativeStockAllowed, confirm)) return stop;
+    }
+    return std::nullopt;
 }
 
 EditorOutcome ItemEntryFlow::finish(DocumentEditorCore& core, const Request& request, const Facts& facts,
@@ -75,15 +114,9 @@ EditorOutcome ItemEntryFlow::finish(DocumentEditorCore& core, const Request& req
         if (!core.row.checkLineWithin(gross)) return EditorOutcome::silent();
         if (!core.row.checkDiscountWithin(item, gross, request.entry.discountValue)) return EditorOutcome::silent();
         const Decimal onDocument = LineEntry::quantityAfterEntry(core.lines, item, request.entry);
-        const Decimal usable = facts.usableStock();
-        if (rules.refuseShortage && !core.config().getBool("item_allow_negative_stock") && onDocument > usable) {
-            return EditorOutcome::refused(kInsufficientStock);
-        }
-        if (rules.askBelowMinimum && item.minStock > usable - onDocument) {
-            const std::string message = "Only " + usable.toString() +
-                                        " available; this will reduce below min threshold of " +
-                                        item.minStock.toString() + " " + rules.afterWhat;
-            if (!confirm || !confirm(kMinStockTitle, message)) return EditorOutcome::silent();
+        if (auto stop = holdToStock(item, onDocument, facts, rules,
+                                    core.config().getBool("item_allow_negative_stock"), confirm)) {
+            return *stop;
         }
         std::vector<LineItem> lines = core.lines;
         LineEntry::apply(lines, item, request.entry, request.companyId, core.isInterState(),

@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "domain/Item.h"
+#include "domain/LineItem.h"
 #include "domain/documents/LineEntry.h"
 #include "services/documents/ConfirmQuestion.h"
 #include "services/documents/EditorOutcome.h"
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace qv {
 
@@ -27,14 +29,6 @@ public:
     static constexpr const char* kInsufficientStock = "Insufficient stock";
     static constexpr const char* kMinStockTitle = "Warning! Stock reaches minimum threshold";
 
-    // An entry that passed the row's checks, with the texts read.
-    struct Request {
-        std::string itemId{};
-        std::string companyId{};
-        LineEntry::Entry entry{};
-        bool readsStock = false;
-        std::string storedChallanId{};  // as in StockRules
-    };
     struct Facts {
         std::optional<Item> item{};
         Decimal availableStock{};  // base units
@@ -43,7 +37,7 @@ public:
         Decimal ownTakenOut{};
         Decimal usableStock() const { return availableStock + ownTakenOut; }
     };
-    // How the document treats stock at entry.
+    // How the document treats stock at entry (and a challan at saving).
     struct StockRules {
         // More than the stock on hand is refused ("Insufficient stock").
         bool refuseShortage = false;
@@ -59,12 +53,34 @@ public:
         bool readsStock() const { return refuseShortage || askBelowMinimum; }
     };
 
+    // An entry that passed the row's checks, with the texts read.
+    struct Request {
+        std::string itemId{};
+        std::string companyId{};
+        LineEntry::Entry entry{};
+        StockRules rules{};
+    };
+
     // The row's checks (field messages, then item, company, quantity, unit); a refusal changes
     // nothing else. `caller` names the editor in the log.
     static std::variant<EditorOutcome, Request> begin(DocumentEditorCore& core, const StockRules& rules,
                                                       const char* caller);
     // On a worker: the item, and its stock when the rules look at it.
     static Facts read(const Request& request);
+    static Facts read(const std::string& itemId, const std::string& companyId, const StockRules& rules);
+    // The stock rules for `needed` (base units) of the item on the document: more than it may use is
+    // refused unless negative stock is allowed, and falling below the item's minimum asks first.
+    // Nothing when the document may go on; else the refusal, or a silent stop for a "no".
+    static std::optional<EditorOutcome> holdToStock(const Item& item, const Decimal& needed, const Facts& facts,
+                                                    const StockRules& rules, bool negativeStockAllowed,
+                                                    const ConfirmQuestion& confirm);
+    // Every item of `lines` held to the rules as its line entry holds it, on the figures read now:
+    // a document saved is held to the stock it finds, whatever was entered before (a supply type
+    // changed after its lines, stock moved meanwhile). Runs where reading may (a worker), and asks
+    // through `confirm`.
+    static std::optional<EditorOutcome> holdLinesToStock(const std::vector<LineItem>& lines,
+                                                         const std::string& companyId, const StockRules& rules,
+                                                         bool negativeStockAllowed, const ConfirmQuestion& confirm);
     // The discount and stock rules, then the lines take the entry and the row clears.
     static EditorOutcome finish(DocumentEditorCore& core, const Request& request, const Facts& facts,
                                 const StockRules& rules, const ConfirmQuestion& confirm, const char* caller);

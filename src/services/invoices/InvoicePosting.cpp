@@ -13,6 +13,7 @@
 #include "db/posting/InvoiceProvider.h"
 #include "db/posting/OrderProvider.h"
 #include "db/reports/ReportRepo.h"
+#include "db/years/NumberYear.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
 #include "services/clients/NetworkUtil.h"
@@ -110,6 +111,10 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
             result.outcome.error = kYearClosed;
             return result;
         }
+        // Posting writes the invoice with its date; a numbered draft moved out of its number's year
+        // is refused before the server is asked for the numbers of its vouchers.
+        NumberYear::requireWithin(AppDatabase::shared(), NumberYear::kInvoice, record.docId, draft.companyId,
+                                  record.docDate);
         const std::string reference(TextUtil::trim(record.referenceNo.value_or("")));
         OrderCheck order = validateOrder(reference, draft.companyId, draft.docType, record.docDate);
         if (!order.error.empty()) {

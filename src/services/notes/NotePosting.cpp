@@ -24,21 +24,22 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
         if (auto duplicate = NoteSaving::duplicateNumber(draft)) return EditorOutcome::refused(*duplicate);
         if (!draft.billPartyId) return EditorOutcome::refused("Please select party from dropdown");
         CreditDebitNote record = draft.record;
-        const std::string number =
-            MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
+        // Every refusal comes before the number is asked, so a refused note spends none.
         try {
             record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);
         } catch (const std::exception& e) {
             AppLogger::e("Financial year is not open for selected doc date: ", kNotePostingCaller, e);
             return EditorOutcome::refused(NoteSaving::kYearClosed);
         }
-        record.docNumber = number;
-        record.status = "POSTED";
         const std::string reference = NoteSaving::storedReference(draft, record.fyId);
         if (!draft.refInvoiceId.empty()) record.referenceNo = reference;
         const std::string accountId = draft.billPartyAccountId.value_or("");
         if (accountId.empty()) return EditorOutcome::refused("Please select party from list");
         if (draft.isReturn) NoteSaving::validateExistingItems(draft, record.fyId);
+        const std::string number =
+            MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
+        record.docNumber = number;
+        record.status = "POSTED";
         DbWrite::run(draft.companyId, [&] {
             AppDatabase::shared().inTransaction([&](Txn& txn) {
                 NoteSaving::writeNote(txn, draft, record);

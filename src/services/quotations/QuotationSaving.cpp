@@ -7,6 +7,7 @@
 #include "db/documents/DocumentLines.h"
 #include "db/documents/QuoProformaRepo.h"
 #include "db/numbering/MiscApi.h"
+#include "db/years/NumberYear.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/documents/FailureText.h"
 
@@ -43,6 +44,9 @@ SaveResult QuotationSaving::run(const QuotationDraft& draft) {
     QuoProforma record = draft.record;
     try {
         if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to proceed");
+        // A stored document moved out of its number's year is refused before a number is asked.
+        NumberYear::requireWithin(AppDatabase::shared(), NumberYear::kQuoProforma, record.quoProformaId,
+                                  record.companyId, record.docDate);
         const std::string number =
             MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, record.docType);
         if (number.empty()) throw AppError("Document Not found");

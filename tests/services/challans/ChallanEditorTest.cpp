@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,22 +108,25 @@ TEST_F(ChallanEditorTest, OutwardEntryIsHeldToStockAndInwardIsNot) {
 
 TEST_F(ChallanEditorTest, RefusedAndFailedSavesWriteNothing) {
     auto empty = newChallan("OUTWARD");
-    EXPECT_EQ(empty.saveChallan().error, ChallanEditor::kAddItem);
+    EXPECT_EQ(empty.saveChallan(test::ChallanSteps::yes).error, ChallanEditor::kAddItem);
     const std::int64_t movements = count("stock_transaction");
     struct Case {
         const char* name;
         std::function<void(ChallanEditor&)> arrange;
+        int numbersAsked;  // a refused date asks for none
     };
     const std::vector<Case> cases = {
-        {"offline", [](ChallanEditor&) { online = false; }},
-        {"number refused", [this](ChallanEditor&) { misc.failWith("Failed to generate document number"); }},
-        {"no open year", [](ChallanEditor& s) { s.core().docDate = 1; }},
+        {"offline", [](ChallanEditor&) { online = false; }, 0},
+        {"number refused", [this](ChallanEditor&) { misc.failWith("Failed to generate document number"); }, 1},
+        {"no open year", [](ChallanEditor& s) { s.core().docDate = 1; }, 0},
     };
     for (const Case& c : cases) {
         auto state = newChallan("OUTWARD");
         ASSERT_TRUE(test::ChallanSteps::enter(state, pens, "5").done);
         c.arrange(state);
-        const EditorOutcome outcome = state.saveChallan();
+        const int calls = misc.callCount();
+        const EditorOutcome outcome = state.saveChallan(test::ChallanSteps::yes);
+        EXPECT_EQ(misc.callCount() - calls, c.numbersAsked) << c.name;
         EXPECT_FALSE(outcome.done) << c.name;
         EXPECT_EQ(outcome.error.rfind("challan save failed", 0), 0u) << c.name << ": " << outcome.error;
         EXPECT_FALSE(state.core().saving);
@@ -171,7 +175,7 @@ TEST_F(ChallanEditorTest, VehicleNumberIsCheckedAtSavingUnderItsField) {
         c.arrange(state.transport);
         const std::int64_t challans = count("challan");
         const int calls = misc.callCount();
-        const EditorOutcome outcome = state.saveChallan();
+        const EditorOutcome outcome = state.saveChallan(test::ChallanSteps::yes);
         if (c.refused) {
             EXPECT_FALSE(outcome.done);
             EXPECT_TRUE(outcome.error.empty()) << "told under the field, not in a snack bar: " << outcome.error;
@@ -186,7 +190,7 @@ TEST_F(ChallanEditorTest, VehicleNumberIsCheckedAtSavingUnderItsField) {
             state.transport.vehicleNo = "KA01MN0001";
             state.transportEdited();
             EXPECT_EQ(state.vehicleError, "");
-            EXPECT_TRUE(state.saveChallan().done);
+            EXPECT_TRUE(state.saveChallan(test::ChallanSteps::yes).done);
         } else {
             EXPECT_TRUE(outcome.done) << outcome.error;
             EXPECT_EQ(state.vehicleError, "");
@@ -208,7 +212,7 @@ TEST_F(ChallanEditorTest, ADateOutsideTheYearOfTheNumberIsRefusedUnderTheDateFie
 
     auto state = reopen(docId);
     state.core().docDate = kFy1End + 6 * 24 * 3600 * 1000LL;
-    const EditorOutcome outcome = state.saveChallan();
+    const EditorOutcome outcome = state.saveChallan(test::ChallanSteps::yes);
     EXPECT_FALSE(outcome.done);
     EXPECT_TRUE(outcome.error.empty()) << "told under the field, not in a snack bar: " << outcome.error;
     EXPECT_EQ(state.core().dateError,
@@ -218,7 +222,7 @@ TEST_F(ChallanEditorTest, ADateOutsideTheYearOfTheNumberIsRefusedUnderTheDateFie
     EXPECT_EQ(count("stock_transaction"), movements);
 
     state.core().docDate = kFy1End;
-    EXPECT_TRUE(state.saveChallan().done);
+    EXPECT_TRUE(state.saveChallan(test::ChallanSteps::yes).done);
     EXPECT_EQ(state.core().dateError, "");
 }
 
@@ -292,10 +296,167 @@ TEST_F(ChallanEditorTest, AStoredChallanCountsItsOwnGoodsWhenEdited) {
         EXPECT_EQ(entered.error, c.refusal);
         EXPECT_EQ(asked, c.asked);
         if (entered.done) {
-            EXPECT_TRUE(state.saveChallan().done);
+            EXPECT_TRUE(state.saveChallan(test::ChallanSteps::yes).done);
         }
         EXPECT_EQ(stock(cement), c.cementAfter);
         EXPECT_EQ(stock(sand), c.sandAfter);
+    }
+}
+
+// The supply type is chosen apart from the lines, so saving holds goods going out to the stock as
+// line entry does: a challan whose lines went in while it was inward and that is saved outward
+// (new, or stored and turned without touching a line) is refused beyond the shelf and its own
+// goods, unless negative stock is allowed; a refused save stores nothing and asks for no number.
+// Each case has an item of its own with 10 in stock.
+TEST_F(ChallanEditorTest, SavingOutwardHoldsTheLinesToStockWhateverTheyWereEnteredUnder) {
+    constexpr const char* in = "INWARD";
+    constexpr const char* out = "OUTWARD";
+    const char* shortage = ItemEntryFlow::kInsufficientStock;
+    struct Case {
+        const char* name;
+        bool negativeAllowed;
+        const char* qty;
+        const char* enteredAs;              // while the line went in
+        std::vector<const char*> savedAs;   // the first save, then each later save of the stored challan
+        const char* refusal;                // of the last save; empty: stored
+        const char* stockAfter;
+    };
+    const std::vector<Case> cases = {
+        {"new, inward turned outward, past the stock", false, "50", in, {out}, shortage, "10"},
+        {"the same with negative stock allowed", true, "50", in, {out}, "", "-40"},
+        {"new, inward turned outward, within the stock", false, "10", in, {out}, "", "0"},
+        {"new, outward turned inward", false, "6", out, {in}, "", "16"},
+        {"stored inward turned outward, past the stock and its own goods", false, "40", in, {in, out}, shortage, "50"},
+        {"the same with negative stock allowed", true, "40", in, {in, out}, "", "-30"},
+        {"stored inward turned outward, within", false, "5", in, {in, out}, "", "5"},
+        {"stored outward turned inward", false, "8", out, {out, in}, "", "18"},
+        {"stored outward turned inward and back again", false, "8", out, {out, in, out}, "", "2"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setConfig("item_allow_negative_stock", c.negativeAllowed ? "true" : "false");
+        const Item item = storeItem("Cement " + std::to_string(++n), 30000, "10");
+        auto state = newChallan(c.enteredAs);
+        ASSERT_TRUE(test::ChallanSteps::enter(state, item, c.qty).done);
+        std::optional<ChallanEditor> editor;
+        EditorOutcome saved;
+        int calls = 0;
+        std::int64_t challans = 0;
+        std::string storedType;
+        for (std::size_t i = 0; i < c.savedAs.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(saved.done) << saved.error;
+                editor.emplace(reopen(state.core().newDocId()));
+            }
+            ChallanEditor& saving = i == 0 ? state : *editor;
+            calls = misc.callCount();
+            challans = count("challan");
+            storedType = i == 0 ? "" : saving.supplyType;
+            saving.supplyType = c.savedAs[i];
+            saved = saving.saveChallan(test::ChallanSteps::yes);
+        }
+        EXPECT_EQ(saved.error, c.refusal);
+        EXPECT_EQ(saved.done, !*c.refusal);
+        EXPECT_EQ(stock(item), c.stockAfter);
+        if (*c.refusal) {
+            EXPECT_EQ(misc.callCount(), calls) << "a refused challan spends no number";
+            EXPECT_EQ(count("challan"), challans);
+            if (!storedType.empty()) {
+                EXPECT_EQ(db().queryOne("SELECT supply_type FROM challan WHERE doc_id = ?",
+                                        Json::array({state.core().newDocId()}))->at("supply_type"), storedType);
+            }
+        }
+    }
+}
+
+// Saving asks the minimum-stock question of goods going out as line entry asks it, also of lines
+// that went in while the challan was inward; a "no" stores nothing and spends no number.
+TEST_F(ChallanEditorTest, SavingAsksTheMinimumStockQuestionOfGoodsGoingOut) {
+    db().execute("UPDATE item SET min_stock = '90' WHERE item_id = ?", Json::array({pens.itemId}));
+    std::vector<std::string> asked;
+    const auto answering = [&asked](bool yes) {
+        return [&asked, yes](const std::string& title, const std::string& message) {
+            asked.push_back(title + ": " + message);
+            return yes;
+        };
+    };
+    auto inward = newChallan("INWARD");
+    ASSERT_TRUE(test::ChallanSteps::enter(inward, pens, "20").done);
+    EXPECT_TRUE(inward.saveChallan(answering(false)).done);
+    EXPECT_TRUE(asked.empty()) << "goods coming in are not asked about";
+    EXPECT_EQ(stock(pens), "120");
+
+    auto state = newChallan("INWARD");
+    ASSERT_TRUE(test::ChallanSteps::enter(state, pens, "40").done);
+    state.supplyType = "OUTWARD";
+    const std::int64_t challans = count("challan");
+    const int calls = misc.callCount();
+    const EditorOutcome declined = state.saveChallan(answering(false));
+    EXPECT_FALSE(declined.done);
+    EXPECT_EQ(declined.error, "");
+    EXPECT_FALSE(state.core().saving);
+    EXPECT_EQ(asked, std::vector<std::string>{"Warning! Stock reaches minimum threshold: Only 120 available; this "
+                                              "will reduce below min threshold of 90 after movement"});
+    EXPECT_EQ(count("challan"), challans);
+    EXPECT_EQ(misc.callCount(), calls);
+    EXPECT_TRUE(state.saveChallan(answering(true)).done);
+    EXPECT_EQ(stock(pens), "80");
+}
+
+// Numbers restart every year, so last year's challan may carry the number of this year's: the goods
+// either moved never count as the other's own when one of them is edited.
+TEST_F(ChallanEditorTest, AnotherYearsChallanOfTheSameNumberLendsItNoGoods) {
+    const std::int64_t day = 24 * 3600 * 1000LL;
+    const std::int64_t march20 = kFy1End + 1 - 12 * day;
+    const std::int64_t april5 = kFy1End + 5 * day;
+    files.seedYear("fy2", "c1", kFy1End + 1, kFy1End + 365 * day);
+    const Item cement = storeItem("Cement", 30000, "10");
+    const auto store = [&](std::int64_t date, const char* qty) {
+        clock.set(date);
+        auto state = test::ChallanSteps::newChallan(company, customer, date, "OUTWARD");
+        EXPECT_TRUE(test::ChallanSteps::enter(state, cement, qty).done);
+        return test::ChallanSteps::save(state);
+    };
+    const std::string lastYears = store(march20, "8");
+    const std::string thisYears = store(april5, "1");
+    const auto numberOf = [this](const std::string& docId) {
+        return db().queryOne("SELECT doc_number FROM challan WHERE doc_id = ?", Json::array({docId}))
+            ->at("doc_number")
+            .get<std::string>();
+    };
+    // The server starts the year's numbers again; the fake counts on, so this year's challan takes
+    // last year's number here.
+    const std::string shared = numberOf(lastYears);
+    db().execute("UPDATE stock_transaction SET ref_no = ? WHERE ref_no = ?", Json::array({shared, numberOf(thisYears)}));
+    db().execute("UPDATE challan SET doc_number = ? WHERE doc_id = ?", Json::array({shared, thisYears}));
+    ASSERT_EQ(stock(cement), "1");
+
+    const char* shortage = ItemEntryFlow::kInsufficientStock;
+    struct Case {
+        const char* name;
+        const std::string* docId;
+        const char* qty;
+        const char* refusal;
+        const char* stockAfter;
+    };
+    const std::vector<Case> cases = {
+        {"this year's raised beyond the shelf and its own goods", &thisYears, "3", shortage, "1"},
+        {"this year's raised to them", &thisYears, "2", "", "0"},
+        {"last year's raised beyond the shelf and its own goods", &lastYears, "9", shortage, "0"},
+        {"last year's saved again unchanged", &lastYears, "8", "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = reopen(*c.docId);
+        state.core().editItem(0);
+        state.core().row.qty = c.qty;
+        const EditorOutcome entered = state.addOrUpdateItem(test::ChallanSteps::yes);
+        EXPECT_EQ(entered.error, c.refusal);
+        if (entered.done) {
+            EXPECT_TRUE(state.saveChallan(test::ChallanSteps::yes).done);
+        }
+        EXPECT_EQ(stock(cement), c.stockAfter);
     }
 }
 

@@ -35,17 +35,20 @@ public:
         return state;
     }
 
+    // Every question answered yes.
+    static bool yes(const std::string&, const std::string&) { return true; }
+
     static EditorOutcome enter(ChallanEditor& state, const Item& item, const std::string& qty,
                                const std::string& unit = "") {
         state.core().pickItem(item);
         state.core().row.qty = qty;
         if (!unit.empty()) state.core().row.unit = unit;
-        return state.addOrUpdateItem([](const std::string&, const std::string&) { return true; });
+        return state.addOrUpdateItem(yes);
     }
 
     // Saves and answers the stored challan's id.
     static std::string save(ChallanEditor& state) {
-        const EditorOutcome outcome = state.saveChallan();
+        const EditorOutcome outcome = state.saveChallan(yes);
         EXPECT_TRUE(outcome.done) << outcome.error;
         return state.challan() ? state.challan()->docId : state.core().newDocId();
     }

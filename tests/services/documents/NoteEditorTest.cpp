@@ -8,6 +8,7 @@
 #include "db/stock/StockLedger.h"
 #include "services/invoices/InvoiceEditor.h"
 #include "services/invoices/InvoiceListState.h"
+#include "services/notes/NoteSaving.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,28 @@ TEST_F(NoteEditorTest, AFullReturnTakesTheInvoicesRoundOffAndCountsOncePosted) {
         EXPECT_EQ(storedNote().payableAmountPaise, invoice.payableAmountPaise);
         EXPECT_EQ(InvoiceListState::verifyReturn(invoice, "SALE", "c1"), "Fully Returned");
     }
+}
+
+// A note refused at posting (more back than the invoice still holds, a date in no open year) asks
+// the server for no number.
+TEST_F(NoteEditorTest, ANoteRefusedAtPostingAsksForNoNumber) {
+    auto first = fromInvoice(sale);
+    ASSERT_TRUE(returnPens(first, pens, "4").done);
+    ASSERT_TRUE(first.saveNote().done);
+    const std::string firstId = storedNote().docId;
+    auto second = fromInvoice(sale);
+    ASSERT_TRUE(returnPens(second, pens, "3").done);
+    ASSERT_TRUE(second.saveNote().done);
+    const std::string secondId = storedNote().docId;
+    ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT").done);
+
+    const int calls = misc.callCount();
+    const std::string tooMany = reopen(secondId).markAsPosted("DRAFT").error;
+    EXPECT_NE(tooMany.find("Cannot return 3 as only  1 item available"), std::string::npos) << tooMany;
+    auto late = reopen(secondId);
+    late.core().docDate = kFy1End + 1000;
+    EXPECT_EQ(late.markAsPosted("DRAFT").error, NoteSaving::kYearClosed);
+    EXPECT_EQ(misc.callCount(), calls);
 }
 
 // A credit note reverses a sale and a debit note a purchase; the other side is refused at the

@@ -117,6 +117,20 @@ TEST_F(QuotationEditorTest, RefusalsAndFailuresStoreNothing) {
 
 // A proforma made from a sale order takes the order's parties, place of supply and lines; a
 // number that names no order, or a purchase order, leaves the proforma as it was.
+// A saved document keeps the year of its number: moved out of it, it is refused under its date
+// before the server is asked for a number.
+TEST_F(QuotationEditorTest, ADateOutsideTheYearOfItsNumberIsRefusedBeforeANumberIsAsked) {
+    files.seedYear("fy2", "c1", kFy1End + 1, kFy1End + 365LL * 24 * 60 * 60 * 1000);
+    auto state = reopen(saved("QUOTATION", "2"));
+    state.core().docDate = kFy1End + 6LL * 24 * 60 * 60 * 1000;
+    state.core().dueDate = state.core().docDate + kThirtyDays;
+    const int calls = misc.callCount();
+    EXPECT_FALSE(state.saveDocument().done);
+    EXPECT_EQ(state.core().dateError,
+              "A saved document keeps the financial year of its number: choose a date from 2024-04-01 to 2025-03-31");
+    EXPECT_EQ(misc.callCount(), calls);
+}
+
 TEST_F(QuotationEditorTest, AProformaCopiesASaleOrderOnly) {
     const std::string saleOrder = "so-1";
     Json order = {{"order_entry_id", saleOrder}, {"company_id", "c1"}, {"order_num", "SO-7"},
