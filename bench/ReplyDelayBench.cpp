@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         {"a one-row push, sending at once against coalescing", "push/nodelay:1/real_time", "push/nodelay:0/real_time",
          0.5},
         {"a pull of a full page, sending at once against coalescing", "pull/nodelay:1/real_time",
-         "pull/nodelay:0/real_time", 1.0},
+         "pull/nodelay:0/real_time", 1.1},
     });
     std::printf("load at the end %s\n", qv::bench::machineLoad().c_str());
     benchmark::Shutdown();

@@ -111,10 +111,17 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
     // Not blanks, which the JSON reader would keep a copy of as it skipped them.
     const std::string bomb = gzipBomb(60u << 20, 'x');
     const Flood floods[] = {
-        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON.
-        {"64 gzip pushes",
+        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. Twice
+        // over: in one flood the blocks a heap holds too long may still happen to go back at once.
+        {"64 gzip pushes, twice",
          [&](int port, const SignedUp& owner) {
-             return pushAtOnce(port, owner, 64, {{"Content-Encoding", "gzip"}}, [&](int) { return bomb; });
+             std::vector<int> statuses;
+             for (int flood = 0; flood < 2; ++flood) {
+                 const std::vector<int> answered =
+                     pushAtOnce(port, owner, 64, {{"Content-Encoding", "gzip"}}, [&](int) { return bomb; });
+                 statuses.insert(statuses.end(), answered.begin(), answered.end());
+             }
+             return statuses;
          },
          {400, 503},
          // The caller's share lets one body at a time grow to 60 MB: its text doubles into 64 MB
