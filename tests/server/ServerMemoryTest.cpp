@@ -112,11 +112,12 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
     const std::string bomb = gzipBomb(60u << 20, 'x');
     const Flood floods[] = {
         // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. Twice
-        // over: in one flood the blocks a heap holds too long may still happen to go back at once.
-        {"64 gzip pushes, twice",
+        // over where memory is measured: in one flood the blocks a heap holds too long may still
+        // happen to go back at once.
+        {"64 gzip pushes, twice where measured",
          [&](int port, const SignedUp& owner) {
              std::vector<int> statuses;
-             for (int flood = 0; flood < 2; ++flood) {
+             for (int flood = 0; flood < (measured ? 2 : 1); ++flood) {
                  const std::vector<int> answered =
                      pushAtOnce(port, owner, 64, {{"Content-Encoding", "gzip"}}, [&](int) { return bomb; });
                  statuses.insert(statuses.end(), answered.begin(), answered.end());
