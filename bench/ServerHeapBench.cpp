@@ -4,15 +4,15 @@
 // applied, as the server's own program applies them first thing. The settings must give memory
 // back after floods without slowing what the desktop asks every day: a pull of a full page of
 // 2,000 rows and a push of one row, each against the same call to the server without them.
-#include "base/Json.h"
 #include "base/Uuid.h"
+#include "common/MachineLoad.h"
 #include "common/RatioReporter.h"
 #include "common/ShuffledRuns.h"
+#include "common/SyncAccount.h"
 #include "server/ServerApp.h"
 #include "server/ServerHeap.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -31,11 +31,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using qv::bench::SyncAccount;
 
 namespace {
-
-constexpr int kPageRows = 2000;
-constexpr int kRowsPerPush = 500;
 
 // A server in a child process, with or without the heap settings, on a free port.
 class ServerChild {
@@ -110,80 +108,12 @@ private:
     int life_ = -1;
 };
 
-// How many changes a pull's reply holds: each names its row once.
-int changesIn(const std::string& reply) {
-    int changes = 0;
-    for (std::size_t at = reply.find("\"row_id\":"); at != std::string::npos; at = reply.find("\"row_id\":", at + 1)) {
-        ++changes;
-    }
-    return changes;
-}
-
-// An account on one server, its company holding a page of parties, and a kept-alive connection.
-struct Account {
-    std::unique_ptr<httplib::Client> client;
-    httplib::Headers auth;
-    std::string companyId;
-    int pushed = 0;
-    std::string failure;
-
-    explicit Account(int port) : client(std::make_unique<httplib::Client>("127.0.0.1", port)) {
-        client->set_keep_alive(true);
-        // As the desktop's client sends: a request's parts go at once.
-        client->set_tcp_nodelay(true);
-        client->set_read_timeout(60, 0);
-        const auto made = client->Post("/quorvane/user/signup",
-                                       R"({"name":"Bench","mobile":"9000000000","email":"heap@example.com",)"
-                                       R"("password":"secret12@","deviceId":"BENCH"})",
-                                       "application/json");
-        const auto in = client->Post("/quorvane/auth/login",
-                                     R"({"username":"heap@example.com","password":"secret12@","device_id":"BENCH"})",
-                                     "application/json");
-        if (!made || made->status != 201 || !in || in->status != 200) {
-            failure = "could not sign up and in";
-            return;
-        }
-        companyId = qv::Json::parse(made->body)["companies"][0]["company_id"].get<std::string>();
-        auth = {{"Authorization", "Bearer " + qv::Json::parse(in->body).value("accessToken", "")}};
-        for (int page = 0; page < kPageRows / kRowsPerPush && failure.empty(); ++page) push(kRowsPerPush);
-    }
-
-    // Pushes `rows` new parties; records a failure.
-    void push(int rows) {
-        qv::Json changes = qv::Json::array();
-        for (int i = 0; i < rows; ++i) {
-            const std::string id = "heap-" + std::to_string(pushed++);
-            const qv::Json payload{{"party_id", id},          {"company_id", companyId},   {"party_name", "Party " + id},
-                                   {"party_type", "Customer"}, {"party_mobile", "98" + id}, {"created_at", 1000},
-                                   {"updated_at", 1000},       {"sync_version", 1},         {"is_deleted", 0},
-                                   {"device_id", "BENCH"}};
-            changes.push_back({{"table_name", "party"}, {"row_id", id},         {"operation", "UPDATE"},
-                               {"payload", payload},    {"row_version", 1},     {"device_id", "BENCH"},
-                               {"created_at", 1000},    {"updated_at", 1000}});
-        }
-        const qv::Json body{{"company_id", companyId}, {"device_id", "BENCH"}, {"changes", changes}};
-        const auto reply = client->Post("/quorvane/sync/push", auth, body.dump(), "application/json");
-        if (!reply || reply->status != 200) failure = "a push was refused";
-    }
-
-    // Pulls the first page; records a failure unless it holds a full page.
-    void pullFirstPage() {
-        const qv::Json body{{"last_pulled_at", 0}, {"last_row_id", nullptr}, {"company_id", companyId}};
-        const auto reply = client->Post("/quorvane/sync/pull", auth, body.dump(), "application/json");
-        if (!reply || reply->status != 200) {
-            failure = "a pull was refused";
-        } else if (changesIn(reply->body) != kPageRows) {
-            failure = "a pull came back without a full page";
-        }
-    }
-};
-
 struct Servers {
     fs::path folder = fs::temp_directory_path() / ("qv-heap-bench-" + qv::Uuid::randomV4());
     std::unique_ptr<ServerChild> on;
     std::unique_ptr<ServerChild> off;
-    std::unique_ptr<Account> onAccount;
-    std::unique_ptr<Account> offAccount;
+    std::unique_ptr<SyncAccount> onAccount;
+    std::unique_ptr<SyncAccount> offAccount;
 
     Servers() {
         fs::create_directories(folder);
@@ -199,9 +129,9 @@ struct Servers {
         fs::remove_all(folder);
     }
     // Made once the benchmark's own threads may run, each account on its server.
-    Account& account(bool heapSettings) {
+    SyncAccount& account(bool heapSettings) {
         auto& account = heapSettings ? onAccount : offAccount;
-        if (!account) account = std::make_unique<Account>((heapSettings ? on : off)->port());
+        if (!account) account = std::make_unique<SyncAccount>((heapSettings ? on : off)->port());
         return *account;
     }
 };
@@ -220,8 +150,8 @@ std::map<std::string, ServerCpu>& serverCpu() {
 
 // Runs `call` against the server with or without the settings, counting the server's CPU.
 void timeCalls(benchmark::State& state, bool heapSettings, const std::string& name,
-               const std::function<void(Account&)>& call) {
-    Account& account = servers->account(heapSettings);
+               const std::function<void(SyncAccount&)>& call) {
+    SyncAccount& account = servers->account(heapSettings);
     const ServerChild& server = heapSettings ? *servers->on : *servers->off;
     const double before = server.cpuSeconds();
     for (auto _ : state) {
@@ -249,13 +179,6 @@ void printServerCpu() {
     }
 }
 
-std::string machineLoad() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    if (!(file >> one >> five >> fifteen)) return "unknown";
-    return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,14 +191,14 @@ int main(int argc, char** argv) {
     }
     std::printf("pulls of a %d-row page and one-row pushes, with the server's heap settings and without; "
                 "load at start %s\n",
-                kPageRows, machineLoad().c_str());
+                qv::bench::SyncAccount::kPageRows, qv::bench::machineLoad().c_str());
     for (const bool heapSettings : {true, false}) {
         const std::string suffix = heapSettings ? "/heap_on" : "/heap_off";
         benchmark::RegisterBenchmark(("pull" + suffix).c_str(), [heapSettings, suffix](benchmark::State& state) {
-            timeCalls(state, heapSettings, "pull" + suffix, [](Account& account) { account.pullFirstPage(); });
+            timeCalls(state, heapSettings, "pull" + suffix, [](SyncAccount& account) { account.pullFirstPage(); });
         })->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("push" + suffix).c_str(), [heapSettings, suffix](benchmark::State& state) {
-            timeCalls(state, heapSettings, "push" + suffix, [](Account& account) { account.push(1); });
+            timeCalls(state, heapSettings, "push" + suffix, [](SyncAccount& account) { account.push(1); });
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     if (!qv::bench::initializeShuffledRuns(argc, argv, 5)) return 1;
@@ -287,7 +210,7 @@ int main(int argc, char** argv) {
         {"a one-row push, heap settings on against off", "push/heap_on/real_time", "push/heap_off/real_time", 1.1},
     });
     printServerCpu();
-    std::printf("load at the end %s\n", machineLoad().c_str());
+    std::printf("load at the end %s\n", qv::bench::machineLoad().c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // 20,000 rows a second each way, is printed beside each figure with the machine's load (from
 // /proc/loadavg): on a busy machine waiting for a core lowers the figures.
 #include "base/Clock.h"
+#include "common/MachineLoad.h"
 #include "common/RatioReporter.h"
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
@@ -23,7 +24,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,16 +115,6 @@ struct World {
 
 constexpr double kGoalRowsPerSecond = 20'000;
 
-// The load averages over 1, 5 and 15 minutes, as the kernel reports them.
-std::string machineLoad() {
-    std::ifstream file("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (!(file >> one >> five >> fifteen)) return "unknown";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-    return text;
-}
-
 // CPU seconds this process (client and in-process server together) has used so far.
 double processCpuSeconds() {
     rusage usage{};
@@ -197,7 +187,7 @@ void pushOrPull(benchmark::State& state, bool pull) {
         }
         world.b.use();
     }
-    state.SetLabel("load " + machineLoad());
+    state.SetLabel("load " + qv::bench::machineLoad());
     const double cpuBefore = processCpuSeconds();
     qv::SyncResult result = qv::SyncResult::failed("not run");
     for (auto _ : state) {
@@ -214,7 +204,7 @@ void pushOrPull(benchmark::State& state, bool pull) {
 }
 
 void printGoals(const qv::bench::RatioReporter& reporter) {
-    std::printf("\nGoals (rows per second of real time; load now %s):\n", machineLoad().c_str());
+    std::printf("\nGoals (rows per second of real time; load now %s):\n", qv::bench::machineLoad().c_str());
     for (const std::string& name : {kPush, kPull}) {
         const auto failed = failures().find(name + kRunSuffix);
         if (failed != failures().end()) {
@@ -237,7 +227,7 @@ void printGoals(const qv::bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("sync of %d parties on loopback; load at start %s\n", kRows, machineLoad().c_str());
+    std::printf("sync of %d parties on loopback; load at start %s\n", kRows, qv::bench::machineLoad().c_str());
     for (const bool pull : {false, true}) {
         benchmark::RegisterBenchmark((pull ? kPull : kPush).c_str(), [pull](benchmark::State& state) {
             pushOrPull(state, pull);

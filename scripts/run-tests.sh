@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test.
-# QV_SANITIZE=ON builds and runs them under AddressSanitizer and UndefinedBehaviorSanitizer.
+# QV_SANITIZE=ON builds and runs them under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# checks the server's memory bounds against a plain build of the server beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,3 +18,13 @@ if [ "$QV_SANITIZE" = ON ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
+if [ "$QV_SANITIZE" = ON ]; then
+  # Under the sanitizer the server's heap is the sanitizer's, and its memory bounds go unchecked:
+  # the same tests measure a plain build of the server too, of the server alone (built small, as
+  # the heap is the C library's whatever the optimisation).
+  plain="${BUILD_DIR:-build}-plain-server"
+  BUILD_DIR="$plain" BUILD_TARGET=quorvane-server bash scripts/build.sh -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DQV_BUILD_APP=OFF -DQV_BUILD_BENCH=OFF
+  QV_PLAIN_SERVER="$(cd "$plain" && pwd)/bin/quorvane-server" "${BUILD_DIR:-build}/bin/server_tests" \
+    --gtest_filter='ServerMemoryTest.*' --gtest_brief=1
+fi

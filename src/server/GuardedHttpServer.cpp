@@ -3,7 +3,10 @@
 #include "server/BodyCost.h"
 #include "server/DeadlineStream.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -51,7 +54,10 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
     : limits_(limits), gate_(limits, [this](socket_t sock, std::string received, BodyRoom::Hold body) {
           return serve(sock, std::move(received), std::move(body));
       }) {
-    new_task_queue = [this] { return new HandOn(gate_); };
+    new_task_queue = [this] {
+        listened_ = true;
+        return new HandOn(gate_);
+    };
     // One server a port. The library's own options let a second server listen on a port already
     // served, and the system then shares the connections between the two and their databases.
     // Only the address is reused: a server stopped and started again binds at once beside the
@@ -62,7 +68,13 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits)
     });
 }
 
-GuardedHttpServer::~GuardedHttpServer() { gate_.stop(); }
+GuardedHttpServer::~GuardedHttpServer() {
+    gate_.stop();
+    // The library closes the socket it listened on; one bound and never listened on (its owner
+    // failed to start) is closed here, so that the port is free again.
+    const socket_t bound = svr_sock_.exchange(INVALID_SOCKET);
+    if (!listened_ && bound != INVALID_SOCKET) ::close(bound);
+}
 
 bool GuardedHttpServer::roomForBody(std::size_t declaredLength, BodyRoom::Caller caller) {
     if (!current || current->body) return true;
@@ -94,6 +106,11 @@ void GuardedHttpServer::widenBacklog() {
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
+    // A reply goes out as its header and then its body: with the system's coalescing on, the body
+    // waited for the caller's delayed acknowledgement of the header, some 40 ms on a kept-alive
+    // connection, against a millisecond of work for a one-row push.
+    int yes = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     gate_.admit(sock);
     return true;
 }

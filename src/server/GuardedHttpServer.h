@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <string>
 
 namespace qv {
@@ -47,6 +48,8 @@ private:
 
     ConnectionLimits limits_;
     ConnectionGate gate_;
+    // Whether the accept loop has started, after which the library closes the bound socket.
+    std::atomic<bool> listened_{false};
 };
 
 }  // namespace qv

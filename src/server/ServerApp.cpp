@@ -95,8 +95,9 @@ std::optional<std::size_t> declaredLength(const httplib::Request& request) {
 
 ServerApp::ServerApp(ServerAppOptions options)
     : options_(std::move(options)),
-      store_(options_.store),
-      http_(std::make_unique<GuardedHttpServer>(options_.limits)) {
+      http_(std::make_unique<GuardedHttpServer>(options_.limits)),
+      port_(bind()),
+      store_(options_.store) {
     http_->set_payload_max_length(std::max(kMaxBodyBytes, options_.maxPushBodyBytes));
     // A caller that asks to be told to go on is refused first when it would be refused once its
     // body came, so that it sends no body only to have it dropped.
@@ -310,23 +311,22 @@ bool ServerApp::takeInjectedFailure(const std::string& path, httplib::Response& 
 
 int ServerApp::bind() {
     errno = 0;
-    port_ = options_.port == 0 ? http_->bind_to_any_port(options_.host)
-                               : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
-    if (port_ <= 0) {
+    const int port = options_.port == 0 ? http_->bind_to_any_port(options_.host)
+                                        : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    if (port <= 0) {
         const bool inUse = errno == EADDRINUSE;
         throw std::runtime_error("Cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
                                  (inUse ? ": the port is in use (is another server running on it?)" : ""));
     }
     http_->widenBacklog();
-    return port_;
+    return port;
 }
 
 void ServerApp::listen() { http_->listen_after_bind(); }
 
 int ServerApp::start() {
-    const int port = bind();
     thread_ = std::make_unique<std::thread>([this] { listen(); });
-    return port;
+    return port_;
 }
 
 void ServerApp::stop() {

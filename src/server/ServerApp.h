@@ -37,16 +37,16 @@ class GuardedHttpServer;
 // calls of one path answer a chosen status.
 class ServerApp {
 public:
+    // Binds the socket before it opens (or makes) the database, so that a server that cannot
+    // listen leaves no file behind; throws on failure.
     explicit ServerApp(ServerAppOptions options);
     ~ServerApp();
     ServerApp(const ServerApp&) = delete;
     ServerApp& operator=(const ServerApp&) = delete;
 
-    // Binds the socket and returns the port (the chosen one when 0 was asked); throws on failure.
-    int bind();
-    // Serves until stop(); bind() must have succeeded.
+    // Serves until stop().
     void listen();
-    // Binds and serves on a background thread; returns the port.
+    // Serves on a background thread; returns the port (the chosen one when 0 was asked).
     int start();
     void stop();
     int port() const { return port_; }
@@ -66,6 +66,8 @@ private:
     // Answers the reply's JSON text itself, for replies written without building a document.
     using TextHandler = std::function<std::string(Json& body, const httplib::Request& request)>;
 
+    // Binds the socket; the port.
+    int bind();
     void routes();
     void route(const std::string& path, int successStatus, Handler handler);
     void routeText(const std::string& path, int successStatus, TextHandler handler);
@@ -85,10 +87,10 @@ private:
     Json injectFailure(const Json& body);
 
     ServerAppOptions options_;
-    ServerStore store_;
     std::unique_ptr<GuardedHttpServer> http_;
-    std::unique_ptr<std::thread> thread_;
     int port_ = 0;
+    ServerStore store_;
+    std::unique_ptr<std::thread> thread_;
     std::mutex failuresMutex_;
     std::map<std::string, InjectedFailure> failures_;
     // Filled while the routes are set up, read-only once serving.

@@ -3,7 +3,6 @@
 #include "SyncTestHelpers.h"
 
 #include "base/Uuid.h"
-#include "server/ConnectionLimits.h"
 #include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -28,13 +28,22 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// The sanitizer's allocator keeps freed blocks in quarantine and maps memory its own way: the
-// executable's resident memory is then the sanitizer's, not the server's.
+// The sanitizer's allocator keeps freed blocks in quarantine and maps memory its own way: a
+// sanitized server's resident memory is the sanitizer's, not the server's heap's. A sanitized test
+// run measures a plain build of the server where QV_PLAIN_SERVER names one.
 #ifdef QV_ADDRESS_SANITIZER
-constexpr bool kResidentMemoryIsTheServers = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kResidentMemoryIsTheServers = true;
+constexpr bool kSanitized = false;
 #endif
+
+const char* plainServer() { return std::getenv("QV_PLAIN_SERVER"); }
+
+// What the heap keeps once a flood has ended: of each of its four arenas up to 4 MB of free top.
+constexpr std::size_t kHeapKept = 16 * kMiB;
+// A slow machine's measures move by a few megabytes: its threads' stacks and the allocator's
+// bookkeeping.
+constexpr std::size_t kMargin = 8 * kMiB;
 
 // `bodies` pushes sent at once, each the body `bodyOf(i)` gives; their statuses. With `untilStored`,
 // a push the server has no room for yet is sent again until it is stored, as the desktop sends
@@ -42,6 +51,9 @@ constexpr bool kResidentMemoryIsTheServers = true;
 std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const httplib::Headers& more,
                             const std::function<std::string(int)>& bodyOf, bool untilStored = false) {
     std::vector<int> statuses(bodies);
+    // Made before any is sent, so that they arrive together however fast this program makes them.
+    std::vector<std::string> texts;
+    for (int i = 0; i < bodies; ++i) texts.push_back(bodyOf(i));
     std::vector<std::thread> senders;
     const auto until = std::chrono::steady_clock::now() + 60s;
     for (int i = 0; i < bodies; ++i) {
@@ -50,7 +62,7 @@ std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const h
             client.set_read_timeout(60, 0);
             httplib::Headers headers = more;
             headers.emplace("Authorization", "Bearer " + owner.token);
-            const std::string body = bodyOf(i);
+            const std::string& body = texts[i];
             for (;;) {
                 const auto result = client.Post("/quorvane/sync/push", headers, body, "application/json");
                 statuses[i] = result ? result->status : 0;
@@ -81,6 +93,9 @@ struct Flood {
     std::function<std::vector<int>(int port, const SignedUp& owner)> send;
     // What each push may be answered.
     std::set<int> answers;
+    // The most the server holds in it above where it started, as measured with room for a slow
+    // machine.
+    std::size_t held;
     // What the server keeps of it by design: the database's page cache, once rows are stored.
     std::size_t kept;
 };
@@ -88,37 +103,54 @@ struct Flood {
 // The server's resident memory through a flood of large bodies and after. Freed blocks once
 // stayed in the C library's per-thread arenas: three floods of gzip pushes took the server to
 // 2.2 GB, where it stayed at rest with 5.5 MB in use, and one took it past 500 MB; the trees of
-// pushed rows kept some 70 MB after a flood of pages, beside the database's cache. It stays within the room bodies share,
-// beside what the program itself holds, and falls back near where it started once a flood ends.
+// pushed rows kept some 70 MB after a flood of pages, beside the database's cache; large blocks
+// carved from the arenas took a gzip flood to 190-260 MB. It stays near what its bodies really
+// hold, and falls back to what it keeps by design once a flood ends.
 TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter) {
+    const bool measured = !kSanitized || plainServer();
     // Not blanks, which the JSON reader would keep a copy of as it skipped them.
     const std::string bomb = gzipBomb(60u << 20, 'x');
     const Flood floods[] = {
-        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON.
-        {"64 gzip pushes",
+        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. Twice
+        // over where memory is measured: in one flood the blocks a heap holds too long may still
+        // happen to go back at once.
+        {"64 gzip pushes, twice where measured",
          [&](int port, const SignedUp& owner) {
-             return pushAtOnce(port, owner, 64, {{"Content-Encoding", "gzip"}}, [&](int) { return bomb; });
+             std::vector<int> statuses;
+             for (int flood = 0; flood < (measured ? 2 : 1); ++flood) {
+                 const std::vector<int> answered =
+                     pushAtOnce(port, owner, 64, {{"Content-Encoding", "gzip"}}, [&](int) { return bomb; });
+                 statuses.insert(statuses.end(), answered.begin(), answered.end());
+             }
+             return statuses;
          },
          {400, 503},
+         // The caller's share lets one body at a time grow to 60 MB: its text doubles into 64 MB
+         // beside the 32 MB it leaves, with a few bodies still small beside it (125-135 MB above
+         // the start; 170-245 MB with the large blocks carved from the arenas).
+         160 * kMiB,
          0},
         // A page the server has no room for is refused before its upload (and its connection
         // closed, which a client sending without asking first may see only as the cut). Where
         // memory is measured, each is sent again until stored: a server that stored few or none
-        // would have little to give back. Under the sanitizer (a quarter of the speed) the first
-        // answers stand.
+        // would have little to give back. Against a sanitized server (a quarter of the speed) the
+        // first answers stand.
         {"32 pages of parties",
-         [](int port, const SignedUp& owner) {
+         [measured](int port, const SignedUp& owner) {
              return pushAtOnce(port, owner, 32, {}, [&](int i) { return pageOfParties(owner.companyId, i); },
-                               kResidentMemoryIsTheServers);
+                               measured);
          },
-         kResidentMemoryIsTheServers ? std::set<int>{200} : std::set<int>{0, 200, 503},
+         measured ? std::set<int>{200} : std::set<int>{0, 200, 503},
+         // The pages the caller's share lets in at once, read and parsed, beside the database's
+         // cache as it fills: 130-165 MB above the start, by how the pages and the writes overlap.
+         200 * kMiB,
          64 * kMiB},
     };
     for (const Flood& flood : floods) {
         SCOPED_TRACE(flood.name);
         const fs::path db = fs::path(::testing::TempDir()) / ("server-memory-" + Uuid::randomV4() + ".db");
         {
-            ServerProcess server(db);
+            ServerProcess server(db, 0, false, plainServer() ? plainServer() : QV_SERVER_EXECUTABLE);
             const int port = server.port();
             ASSERT_GT(port, 0);
             const SignedUp owner = signUp(port, "memory@example.com", "9000000092");
@@ -138,24 +170,23 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
             // Given back as the requests end, or soon after: looked at until it is, for ten seconds.
             std::size_t after = server.residentBytes();
             const auto until = std::chrono::steady_clock::now() + 10s;
-            const std::size_t nearStart = start + flood.kept + 32 * kMiB;
-            while (kResidentMemoryIsTheServers && after > nearStart && std::chrono::steady_clock::now() < until) {
+            const std::size_t nearStart = start + flood.kept + kHeapKept + kMargin;
+            while (measured && after > nearStart && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(100ms);
                 after = server.residentBytes();
             }
             std::cout << flood.name << ": resident " << start / kMiB << " MB at start, at most " << peak / kMiB
                       << " MB in the flood, " << after / kMiB << " MB after" << std::endl;
-            if (kResidentMemoryIsTheServers) {
-                // The program's own, besides: its code, libraries and thread stacks.
-                constexpr std::size_t kProgram = 50 * kMiB;
-                EXPECT_LT(peak.load(), ConnectionLimits{}.maxAwaitedBodyBytes + 64 * kMiB + kProgram);
+            if (measured) {
+                EXPECT_LT(peak.load(), start + flood.held);
                 EXPECT_LT(after, nearStart);
             }
         }
         for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
     }
-    if (!kResidentMemoryIsTheServers) {
-        GTEST_SKIP() << "the floods ran; resident memory bounds are checked without the address sanitizer only";
+    if (!measured) {
+        GTEST_SKIP() << "the floods ran; resident memory bounds are checked against a plain server only "
+                        "(QV_PLAIN_SERVER names one)";
     }
 }
 

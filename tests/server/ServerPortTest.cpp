@@ -34,8 +34,9 @@ int pullsAnswered(int port, const SignedUp& owner, int calls) {
 
 // A second server started on a port already served, with a database of its own, once listened
 // beside the first: the system shared the connections between the two, and a signed-in caller's
-// calls went now to one file, now to the other. It refuses to start, and says why; the first
-// serves on. A server stopped and started again on its port binds at once.
+// calls went now to one file, now to the other. It refuses to start, and says why, leaving no file
+// of its own behind; the first serves on. A server stopped and started again on its port binds at
+// once.
 TEST(ServerPortTest, ASecondServerOnAPortInUseRefusesToStartWhileTheFirstServesOn) {
     constexpr int kCalls = 16;
     const fs::path firstDb = fs::path(::testing::TempDir()) / ("server-port-" + Uuid::randomV4() + ".db");
@@ -54,6 +55,10 @@ TEST(ServerPortTest, ASecondServerOnAPortInUseRefusesToStartWhileTheFirstServesO
             EXPECT_NE(second.exitStatus(), 0);
             const std::string errors = second.errors();
             EXPECT_NE(errors.find(std::to_string(port) + ": the port is in use"), std::string::npos) << errors;
+            // Refused before it made anything: no database, no key beside it.
+            for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem"}) {
+                EXPECT_FALSE(fs::exists(secondDb.string() + suffix)) << secondDb.string() + suffix;
+            }
         }
         EXPECT_EQ(pullsAnswered(port, owner, kCalls), kCalls);
         ASSERT_EQ(first.stop(SIGTERM), 0);

@@ -25,14 +25,16 @@ namespace qv::test {
 class ServerProcess {
 public:
     // `port` 0: a free one, which port() then reads. Its error output goes to the test's own, or,
-    // with `readErrors`, to a pipe errors() reads once it has ended.
-    explicit ServerProcess(const std::filesystem::path& db, int port = 0, bool readErrors = false) {
+    // with `readErrors`, to a pipe errors() reads once it has ended. `executable`: the server's
+    // program, the one built beside the tests unless another build of it is named.
+    explicit ServerProcess(const std::filesystem::path& db, int port = 0, bool readErrors = false,
+                           const char* executable = QV_SERVER_EXECUTABLE) {
         int out[2];
         int err[2] = {-1, -1};
         if (::pipe(out) != 0 || (readErrors && ::pipe(err) != 0)) return;
         const std::string dbText = db.string();
         const std::string portText = std::to_string(port);
-        const char* argv[] = {QV_SERVER_EXECUTABLE, "--port", portText.c_str(), "--db", dbText.c_str(), "--test-mode",
+        const char* argv[] = {executable, "--port", portText.c_str(), "--db", dbText.c_str(), "--test-mode",
                               nullptr};
         const pid_t parent = ::getpid();
         pid_ = ::fork();
@@ -49,7 +51,7 @@ public:
                 ::close(err[0]);
                 ::close(err[1]);
             }
-            ::execve(QV_SERVER_EXECUTABLE, const_cast<char**>(argv), environ);
+            ::execve(executable, const_cast<char**>(argv), environ);
             ::_exit(127);
         }
         ::close(out[1]);
