@@ -66,23 +66,22 @@ std::vector<std::pair<std::string, std::string>> mixedDocuments(Txn& txn, const 
     return docs;
 }
 
-// Challans that a delete of this program touched, or whose rows came in.
+// Challans whose stock a delete of this program took back (of those whose rows came in): only
+// they can hold a delete that lost to an edit, or saves that a kept delete never saw.
 std::vector<std::string> challansToSettle(Txn& txn, const std::string& companyId,
                                           const std::optional<ConcurrentSaves::Scope>& scope) {
-    std::vector<Json> rows;
+    std::string sql = "SELECT c.doc_id FROM challan c WHERE c.company_id = ?";
+    Json args = Json::array({companyId});
     if (scope) {
-        rows = txn.query(
-            "SELECT doc_id FROM challan WHERE company_id = ? AND (doc_id IN (SELECT value FROM json_each(?)) "
-            "OR doc_number IN (SELECT value FROM json_each(?)))",
-            Json::array({companyId, idList(scope->docIds), idList(scope->challanNumbers)}));
-    } else {
-        rows = txn.query(
-            "SELECT DISTINCT c.doc_id FROM challan c JOIN stock_transaction s ON s.company_id = c.company_id "
-            "AND s.ref_no = c.doc_number WHERE c.company_id = ? AND s.stock_transaction_id LIKE ?",
-            Json::array({companyId, kNamedId}));
+        sql += " AND (c.doc_id IN (SELECT value FROM json_each(?)) OR c.doc_number IN (SELECT value FROM json_each(?)))";
+        args.push_back(idList(scope->docIds));
+        args.push_back(idList(scope->challanNumbers));
     }
+    sql += " AND EXISTS (SELECT 1 FROM stock_transaction s WHERE s.company_id = c.company_id "
+           "AND s.ref_no = c.doc_number AND s.stock_transaction_id LIKE ?)";
+    args.push_back(kNamedId);
     std::vector<std::string> ids;
-    for (const Json& row : rows) ids.push_back(row.at("doc_id").get<std::string>());
+    for (const Json& row : txn.query(sql, args)) ids.push_back(row.at("doc_id").get<std::string>());
     return ids;
 }
 
