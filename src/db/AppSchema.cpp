@@ -653,8 +653,6 @@ const IndexDef kIndexes[] = {
     {"idx_lineitem_doc", "line_item", "doc_id"},
     {"idx_lineitem_gst", "line_item", "company_id, item_hsn, gst_rate, gst_category"},
     {"idx_stock_item_lookup", "stock_transaction", "company_id, item_id, doc_type"},
-    // A challan's movements are found by its number.
-    {"idx_stock_ref", "stock_transaction", "company_id, ref_no"},
     {"idx_account_company_type", "account", "company_id, account_type"},
     {"idx_tl_party_tx", "transaction_line", "party_account_id, transaction_id"},
     {"idx_transactions_date", "transactions", "fy_id, is_deleted, transaction_date"},
