@@ -1,7 +1,9 @@
 #include "base/Uuid.h"
 
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -13,13 +15,9 @@ namespace qv {
 namespace {
 std::mutex sourceMutex;
 Uuid::Source installedSource;
-}  // namespace
 
-std::string Uuid::randomV4() {
-    std::array<unsigned char, 16> b{};
-    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
-        throw std::runtime_error("No random bytes for a UUID");
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+std::string laidOut(std::array<unsigned char, 16> b, unsigned char version) {
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | version);
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
     char out[37];
     std::snprintf(out, sizeof out,
@@ -27,6 +25,22 @@ std::string Uuid::randomV4() {
                   b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
                   b[15]);
     return out;
+}
+}  // namespace
+
+std::string Uuid::randomV4() {
+    std::array<unsigned char, 16> b{};
+    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
+        throw std::runtime_error("No random bytes for a UUID");
+    return laidOut(b, 0x40);
+}
+
+std::string Uuid::named(const std::string& name) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest);
+    std::array<unsigned char, 16> b{};
+    std::copy(digest, digest + b.size(), b.begin());
+    return laidOut(b, 0x80);
 }
 
 std::string Uuid::v4() {

@@ -14,6 +14,9 @@ public:
     // Replaces the generator for the whole process; an empty function restores the random one.
     static void install(Source source);
     static std::string randomV4();
+    // The same UUID for the same name on every machine (SHA-256 of the name, laid out as a
+    // version-8 UUID), for a row that two machines may each write and must write as one row.
+    static std::string named(const std::string& name);
 };
 
 }  // namespace qv

@@ -32,6 +32,8 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_challan_page ON challan(company_id, is_deleted, doc_date, doc_id)",
     // The challans sharing one number across the years, whose movements a save or delete sorts out.
     "CREATE INDEX IF NOT EXISTS idx_local_challan_number ON challan(company_id, doc_number)",
+    // A challan's movements, found by its number.
+    "CREATE INDEX IF NOT EXISTS idx_local_stock_reference ON stock_transaction(company_id, ref_no)",
     "CREATE INDEX IF NOT EXISTS idx_local_quotation_page"
     " ON quo_proforma(company_id, doc_type, is_deleted, doc_date, quo_proforma_id)",
     // The voucher list, newest first, paged by date and id.

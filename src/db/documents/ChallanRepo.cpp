@@ -8,6 +8,7 @@
 #include "db/documents/DocumentTable.h"
 #include "db/LikePattern.h"
 #include "db/stock/ChallanMovements.h"
+#include "db/stock/ChallanSaveStock.h"
 #include "db/stock/StockLedger.h"
 #include "db/years/NumberYear.h"
 
@@ -51,35 +52,22 @@ StoredMovements storedMovements(Txn& txn, const std::string& docId, const std::s
 
 // The movements a challan writes may never be changed or removed. To take a challan's effect on
 // stock back, add for each item and direction the exact opposite of what its own movements still
-// add up to, dated within its year; a second reversal then finds a net of zero and writes nothing.
-void reverseStockMovements(Txn& txn, const std::string& companyId, const StoredMovements& stored) {
+// add up to, dated within its year and stamped as the save or delete `at`; a second reversal then
+// finds a net of zero and writes nothing. A delete names its reversals after itself.
+void reverseStockMovements(Txn& txn, const std::string& companyId, const StoredMovements& stored, std::int64_t at,
+                           bool deleting) {
     if (!stored.refNo.is_string()) return;
-    struct Net {
-        Decimal qty;
-        std::int64_t amount = 0;
-    };
-    std::map<std::pair<std::string, std::string>, Net> nets;
-    for (const Json& row : ChallanMovements::of(txn, companyId, stored.docId, stored.refNo.get<std::string>())) {
-        Net& net = nets[{row.at("item_id").get<std::string>(), row.at("doc_type").get<std::string>()}];
-        net.qty += Decimal::parseOrThrow(row.at("qty").get<std::string>());
-        net.amount += row.at("unit_amount_paise").get<std::int64_t>();
+    const std::string refNo = stored.refNo.get<std::string>();
+    const std::int64_t dated = stored.year ? std::clamp(at, stored.year->first, stored.year->second) : at;
+    const ChallanSaveStock::Save stamp{at, DeviceContext::deviceId()};
+    ChallanSaveStock::Naming naming;
+    if (deleting) {
+        naming = [&](const std::string& itemId, const std::string& docType) {
+            return ChallanSaveStock::deleteReversalId(stored.docId, stamp, itemId, docType);
+        };
     }
-    const std::int64_t now = Clock::now();
-    const std::int64_t dated = stored.year ? std::clamp(now, stored.year->first, stored.year->second) : now;
-    for (const auto& [key, net] : nets) {
-        if (net.qty.isZero()) continue;
-        StockLedger::Movement movement;
-        movement.itemId = key.first;
-        movement.companyId = companyId;
-        movement.qty = -net.qty;
-        movement.amountPaise = -net.amount;
-        movement.unitRatePaise = Decimal::fromInt(net.amount).divide(net.qty, 0, RoundingMode::TowardZero).toInt64();
-        movement.docType = key.second;
-        movement.refNo = stored.refNo.get<std::string>();
-        movement.docDate = dated;
-        movement.now = now;
-        StockLedger::insertMovement(txn, movement);
-    }
+    ChallanSaveStock::takeBack(txn, companyId, refNo, ChallanMovements::of(txn, companyId, stored.docId, refNo), dated,
+                               stamp, naming);
 }
 
 }  // namespace
@@ -117,10 +105,13 @@ std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
     });
 }
 
-std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId) {
+std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId,
+                                 std::optional<std::int64_t> at) {
     NumberYear::requireWithin(txn, NumberYear::kChallan, challan.docId, companyId, challan.docDate);
-    reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId));
+    const std::int64_t stamp = at.value_or(Clock::now());
+    reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId), stamp, false);
     Json values = challan.toJson();
+    values["updated_at"] = stamp;
     for (const char* kept : {"doc_id", "company_id", "created_at", "device_id", "sync_version"}) values.erase(kept);
     // This machine made the edit; the row must be pushed from here even when another created it.
     values["device_id"] = DeviceContext::deviceId();
@@ -132,7 +123,7 @@ std::int64_t ChallanRepo::deleteChallan(const std::string& docId, const std::str
     return DbWrite::run(companyId, [&] {
         return AppDatabase::shared().inTransaction([&](Txn& txn) -> std::int64_t {
             std::int64_t changed = DocumentTable::softDelete(txn, "challan", "doc_id", docId, companyId);
-            if (changed > 0) reverseStockMovements(txn, companyId, storedMovements(txn, docId, companyId));
+            if (changed > 0) reverseStockMovements(txn, companyId, storedMovements(txn, docId, companyId), Clock::now(), true);
             return changed;
         });
     });

@@ -33,8 +33,10 @@ public:
     // Rewrites the stored challan from the record (its id, company, creation time and version
     // aside) after reversing the stock movements it wrote before, so the caller can write the
     // movements of the new lines. Returns the rows changed. The caller marks. A date outside the
-    // year of the challan's number is refused first (NumberYear::Refusal).
-    static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId);
+    // year of the challan's number is refused first (NumberYear::Refusal). The row and the
+    // reversal are stamped `at`, the instant of the save (now when none).
+    static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId,
+                               std::optional<std::int64_t> at = std::nullopt);
     // The date a challan of the year `fyId` gives its stock movements: now, held within that year,
     // the year its number belongs to (numbers restart every year). Now when it has no year.
     static std::int64_t stockDate(Txn& txn, const std::optional<std::string>& fyId, const std::string& companyId);

@@ -34,8 +34,9 @@ std::vector<LineItem> DocumentLines::getLineItemsByTxn(Txn& txn, const std::stri
 }
 
 void DocumentLines::insertLineItems(Txn& txn, const std::string& docId, const std::string& docType,
-                                    const std::vector<LineItem>& lines) {
+                                    const std::vector<LineItem>& lines, std::optional<std::int64_t> at) {
     if (lines.empty()) throw AppError("Line items cannot be empty");
+    const std::int64_t stamp = at.value_or(Clock::now());
     for (const LineItem& line : lines) {
         AmountLimit::requireQuantity(line.quantity);
         for (std::int64_t paise : {line.unitPricePaise, line.subtotalPaise, line.discountPaise, line.taxableAmountPaise,
@@ -47,8 +48,11 @@ void DocumentLines::insertLineItems(Txn& txn, const std::string& docId, const st
         LineItem row = line.cloneForDocument(docId, docType);
         row.deviceId = DeviceContext::deviceId();
         row.syncVersion = 1;
+        row.createdAt = stamp;
+        Json values = row.toJson();
+        values["updated_at"] = stamp;
         try {
-            txn.insert("line_item", row.toJson());
+            txn.insert("line_item", values);
         } catch (const std::exception& e) {
             throw AppError(std::string("Failed to insert line item: ") + e.what());
         }

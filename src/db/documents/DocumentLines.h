@@ -2,6 +2,8 @@
 
 #include "domain/LineItem.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,12 @@ public:
     static std::vector<LineItem> getLineItemsByTxn(Txn& txn, const std::string& docId, const std::string& docType,
                                                    const std::string& companyId);
 
-    // Stores the lines under the document, each with a new id; fails with "Line items cannot be
-    // empty" for no lines, and with "Amount is too large" ("Quantity is too large") for a line
-    // beyond the ceiling.
+    // Stores the lines under the document, each with a new id, all stamped `at` (the instant of
+    // the save that writes them; now when none), so the save can be known by its rows on every
+    // machine; fails with "Line items cannot be empty" for no lines, and with "Amount is too
+    // large" ("Quantity is too large") for a line beyond the ceiling.
     static void insertLineItems(Txn& txn, const std::string& docId, const std::string& docType,
-                                const std::vector<LineItem>& lines);
+                                const std::vector<LineItem>& lines, std::optional<std::int64_t> at = std::nullopt);
     static void deleteLineItems(Txn& txn, const std::string& docId, const std::string& docType,
                                 const std::string& companyId);
 };

@@ -68,12 +68,11 @@ std::vector<Json> ChallanMovements::of(DbSession& session, const std::string& co
     std::vector<Json> owned;
     if (claimants.empty()) return owned;
     for (Json& row : session.query(
-             "SELECT item_id, doc_type, qty, unit_amount_paise, doc_date, created_at FROM stock_transaction "
-             "WHERE company_id = ? AND ref_no = ? AND doc_type IN ('INWARD', 'OUTWARD') ORDER BY rowid",
+             "SELECT stock_transaction_id, item_id, doc_type, qty, unit_amount_paise, doc_date, created_at, device_id "
+             "FROM stock_transaction WHERE company_id = ? AND ref_no = ? AND doc_type IN ('INWARD', 'OUTWARD') "
+             "ORDER BY rowid",
              Json::array({companyId, refNo}))) {
         if (ownerOf(claimants, row) != docId) continue;
-        row.erase("doc_date");
-        row.erase("created_at");
         owned.push_back(std::move(row));
     }
     return owned;

@@ -25,7 +25,8 @@ class DbSession;
 class ChallanMovements {
 public:
     // The movements under `refNo` that belong to the challan `docId`, in the order they were
-    // written: item_id, doc_type, qty and unit_amount_paise of each.
+    // written: stock_transaction_id, item_id, doc_type, qty, unit_amount_paise, doc_date,
+    // created_at and device_id of each.
     static std::vector<Json> of(DbSession& session, const std::string& companyId, const std::string& docId,
                                 const std::string& refNo);
 

@@ -81,7 +81,7 @@ void StockLedger::insertMovement(DbSession& session, const Movement& m) {
     AmountLimit::requireQuantity(m.qty);
     AmountLimit::requirePaise(m.unitRatePaise);
     AmountLimit::requirePaise(m.amountPaise);
-    session.insert("stock_transaction", Json{{"stock_transaction_id", Uuid::v4()},
+    session.insert("stock_transaction", Json{{"stock_transaction_id", m.id.empty() ? Uuid::v4() : m.id},
                                              {"item_id", m.itemId},
                                              {"company_id", m.companyId},
                                              {"qty", m.qty.toString()},
@@ -93,7 +93,7 @@ void StockLedger::insertMovement(DbSession& session, const Movement& m) {
                                              {"created_at", m.now},
                                              {"updated_at", m.now},
                                              {"sync_version", 1},
-                                             {"device_id", DeviceContext::deviceId()}});
+                                             {"device_id", m.deviceId.empty() ? DeviceContext::deviceId() : m.deviceId}});
 }
 
 std::int64_t StockLedger::movingAverageRate(DbSession& session, const std::string& companyId,

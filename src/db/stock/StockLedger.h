@@ -26,6 +26,10 @@ public:
         std::string refNo{};
         std::int64_t docDate = 0;
         std::int64_t now = 0;  // created_at and updated_at
+        // A new random id and this machine's when empty; a row two machines may each write
+        // carries a named id and the machine of the save it belongs to.
+        std::string id{};
+        std::string deviceId{};
     };
 
     // rate × quantity truncated toward zero to whole paise, held within the signed 64-bit range.

@@ -46,12 +46,13 @@ Decimal baseQuantity(const LineItem& line, const Item& item) {
 
 std::int64_t StockPosting::updateStockTransaction(Txn& txn, const std::vector<LineItem>& lines,
                                                   const std::string& docType, const std::string& companyId,
-                                                  const std::string& reference, std::optional<std::int64_t> dated) {
+                                                  const std::string& reference, std::optional<std::int64_t> dated,
+                                                  std::optional<std::int64_t> at) {
     const auto kind = movementKindOf(docType);
     if (!kind) return 0;
     std::int64_t written = 0;
     DbWrite::run(companyId, [&] {
-        const std::int64_t now = Clock::now();
+        const std::int64_t now = at.value_or(Clock::now());
         for (const LineItem& line : lines) {
             if (line.itemId.empty() || line.quantity <= Decimal{}) continue;
             const auto item = ItemRepo::getItemByIdTxn(txn, line.itemId, companyId);

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
+#include "base/Clock.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/ChallanRepo.h"
@@ -25,16 +26,19 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
     const std::string& companyId = record.companyId;
     DbWrite::run(companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
+            // One instant for every row of the save: with this machine's id it names the save,
+            // so its lines and movements are known for one save's wherever they travel.
+            const std::int64_t at = Clock::now();
             if (draft.stored) {
                 // Takes the stock of the earlier save back before the lines move it again.
-                if (ChallanRepo::update(txn, record, companyId) == 0) throw AppError("Challan not found");
+                if (ChallanRepo::update(txn, record, companyId, at) == 0) throw AppError("Challan not found");
                 DocumentLines::deleteLineItems(txn, record.docId, ChallanSaving::kDocType, companyId);
             } else {
                 ChallanRepo::insert(txn, record);
             }
-            DocumentLines::insertLineItems(txn, record.docId, ChallanSaving::kDocType, draft.lines);
+            DocumentLines::insertLineItems(txn, record.docId, ChallanSaving::kDocType, draft.lines, at);
             StockPosting::updateStockTransaction(txn, draft.lines, record.supplyType, companyId, record.docNumber,
-                                                 ChallanRepo::stockDate(txn, record.fyId, companyId));
+                                                 ChallanRepo::stockDate(txn, record.fyId, companyId), at);
         });
     });
 }

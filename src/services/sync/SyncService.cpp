@@ -5,6 +5,8 @@
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
+#include "db/documents/ConcurrentSaves.h"
+#include "db/sync/SyncDirtyMarker.h"
 #include "db/sync/SyncHeldRows.h"
 #include "db/sync/SyncOutbox.h"
 #include "db/sync/SyncRefusals.h"
@@ -203,6 +205,24 @@ void checkPulledChange(const Json& change) {
     }
 }
 
+// Where a pulled row shows that a document may have been saved on two machines.
+void noteDocument(const Json& change, ConcurrentSaves::Scope& touched) {
+    static const std::set<std::string> kDocuments = {"challan", "invoice", "credit_debit_note", "order_entry",
+                                                     "quo_proforma"};
+    const std::string& table = change["table_name"].get_ref<const std::string&>();
+    if (kDocuments.count(table)) {
+        touched.docIds.insert(change["row_id"].get<std::string>());
+        return;
+    }
+    const bool lines = table == "line_item";
+    if (!lines && table != "stock_transaction") return;
+    const auto payload = change.find("payload");
+    if (payload == change.end() || !payload->is_object()) return;
+    const auto named = payload->find(lines ? "doc_id" : "ref_no");
+    if (named == payload->end() || !named->is_string()) return;
+    (lines ? touched.docIds : touched.challanNumbers).insert(named->get<std::string>());
+}
+
 }  // namespace
 
 int SyncService::priorityFor(const std::string& table) { return TableMeta::priorityFor(table); }
@@ -388,6 +408,7 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
     };
     const auto started = std::chrono::steady_clock::now();
     std::future<Json> next = fetch(cursor);
+    ConcurrentSaves::Scope touched;
     for (int pages = 1;; ++pages) {
         try {
             Json reply = next.get();
@@ -407,7 +428,7 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
             // fetched ahead is waited for and thrown away, and the cursor stays before this page.
             if (hasMore && !outOfPages && !outOfTime) next = fetch(cursor);
             // The page is read for the last time: its rows are moved into the database.
-            applyChanges(reply["changes"], companyId);
+            applyChanges(reply["changes"], companyId, touched);
             SyncState::setPullCursor(companyId, cursor);
             if (!hasMore) break;
             if (outOfPages) throw AppError(stoppedAfterPages(pages));
@@ -422,7 +443,25 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
         }
     }
     retryHeldRows(companyId);
+    // Once every page is in: the rows of one save may come in several pages.
+    settleConcurrentSaves(companyId, touched);
     return result;
+}
+
+void SyncService::settleConcurrentSaves(const std::string& companyId,
+                                        const std::optional<ConcurrentSaves::Scope>& scope) {
+    try {
+        const int written = AppDatabase::instance().database().inTransaction(
+            [&](Txn& txn) { return ConcurrentSaves::settle(txn, companyId, scope); });
+        if (written == 0) return;
+        AppLogger::i("Settled documents saved on two machines for company " + companyId + ": " +
+                         std::to_string(written) + " rows",
+                     kSyncServiceCaller);
+        SyncDirtyMarker::instance().markDirty(companyId);
+    } catch (const std::exception& error) {
+        AppLogger::e("Documents saved on two machines could not be settled for company " + companyId,
+                     kSyncServiceCaller, error);
+    }
 }
 
 void SyncService::retryHeldRows(const std::string& companyId) {
@@ -442,7 +481,7 @@ void SyncService::retryHeldRows(const std::string& companyId) {
     }
 }
 
-void SyncService::applyChanges(Json& changes, const std::string& companyId) {
+void SyncService::applyChanges(Json& changes, const std::string& companyId, ConcurrentSaves::Scope& touched) {
     // The page is ordered by reference, not copied: a page is thousands of whole rows.
     // Each change's place is read once, not at every comparison.
     struct Place {
@@ -455,6 +494,7 @@ void SyncService::applyChanges(Json& changes, const std::string& companyId) {
     checkPulledPage(changes);
     for (Json& change : changes) {
         places.push_back(Place{priorityFor(change["table_name"]), change["updated_at"].get<std::int64_t>(), &change});
+        noteDocument(change, touched);
     }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
@@ -566,6 +606,7 @@ void SyncService::paginatedSync(const std::string& companyId) {
         }
     }
     retryHeldRows(companyId);
+    settleConcurrentSaves(companyId, std::nullopt);
     AppLogger::i("PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "base/PushLimits.h"
+#include "db/documents/ConcurrentSaves.h"
 #include "db/sync/SyncOutbox.h"
 #include "services/sync/PushBodyText.h"
 #include "services/sync/PushResponse.h"
@@ -88,7 +89,11 @@ private:
     SyncResult pullChanges(const std::string& companyId);
     // Rows a pull could not store are kept aside for the company; the rest of the page is applied.
     // The page's payloads are moved out into the rows written.
-    void applyChanges(Json& changes, const std::string& companyId);
+    // The documents the page touched are added to `touched`.
+    void applyChanges(Json& changes, const std::string& companyId, ConcurrentSaves::Scope& touched);
+    // Keeps one save of each document that two machines saved before either synced (within
+    // `scope`, or all the company's); what it writes goes with the next push. Failures are logged.
+    static void settleConcurrentSaves(const std::string& companyId, const std::optional<ConcurrentSaves::Scope>& scope);
     // Tries the rows kept aside again: a renamed local row or a parent that has since arrived
     // lets them in.
     static void retryHeldRows(const std::string& companyId);
