@@ -40,7 +40,10 @@ std::string Uuid::named(const std::string& name) {
     SHA256(reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest);
     std::array<unsigned char, 16> b{};
     std::copy(digest, digest + b.size(), b.begin());
-    return laidOut(b, 0x80);
+    // Every row id is laid out as version 4, which the server and other machines check; the
+    // second and third groups are fixed so that a row written by name is known by its id alone.
+    b[4] = b[5] = b[6] = b[7] = 0;
+    return laidOut(b, 0x40);
 }
 
 std::string Uuid::v4() {

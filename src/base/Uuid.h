@@ -15,8 +15,11 @@ public:
     static void install(Source source);
     static std::string randomV4();
     // The same UUID for the same name on every machine (SHA-256 of the name, laid out as a
-    // version-8 UUID), for a row that two machines may each write and must write as one row.
+    // version-4 UUID whose second and third groups read "0000-4000"), for a row that two machines
+    // may each write and must write as one row. A random id reads so once in 2^28.
     static std::string named(const std::string& name);
+    // Matches, in SQL's LIKE, the ids `named` makes.
+    static constexpr const char* kNamedLike = "________-0000-4000-%";
 };
 
 }  // namespace qv

@@ -22,3 +22,13 @@ TEST(UuidTest, InstalledSourceIsUsedUntilRemoved) {
     qv::Uuid::install({});
     EXPECT_NE(qv::Uuid::v4(), "fixed");
 }
+
+// Two machines writing one row by name must reach one id, and it must pass where any row id is
+// checked for version 4.
+TEST(UuidTest, NamedIdsAreVersion4TheSameForOneNameAndKnownByTheirMarker) {
+    const std::regex shape("[0-9a-f]{8}-0000-4000-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    const std::string id = qv::Uuid::named("delete\nchallan-1");
+    EXPECT_TRUE(std::regex_match(id, shape)) << id;
+    EXPECT_EQ(qv::Uuid::named("delete\nchallan-1"), id);
+    EXPECT_NE(qv::Uuid::named("delete\nchallan-2"), id);
+}

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Json.h"
+#include "base/Uuid.h"
 #include "db/Txn.h"
 #include "db/stock/ChallanMovements.h"
 #include "db/stock/ChallanSaveStock.h"
@@ -27,8 +28,6 @@ constexpr DocTable kDocTables[] = {{"challan", "doc_id"},
                                    {"order_entry", "order_entry_id"},
                                    {"quo_proforma", "quo_proforma_id"}};
 
-// Ids written by name (a delete's reversals, the rows that settle saves) are version-8 UUIDs.
-constexpr const char* kNamedId = "________-____-8%";
 
 struct DocRow {
     std::string table;
@@ -79,7 +78,7 @@ std::vector<std::string> challansToSettle(Txn& txn, const std::string& companyId
     }
     sql += " AND EXISTS (SELECT 1 FROM stock_transaction s WHERE s.company_id = c.company_id "
            "AND s.ref_no = c.doc_number AND s.stock_transaction_id LIKE ?)";
-    args.push_back(kNamedId);
+    args.push_back(Uuid::kNamedLike);  // a delete's reversals, the rows that settle saves
     std::vector<std::string> ids;
     for (const Json& row : txn.query(sql, args)) ids.push_back(row.at("doc_id").get<std::string>());
     return ids;
