@@ -14,6 +14,11 @@ std::int64_t SystemClock::nowMs() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t SystemClock::steadyMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 const Clock& Clock::current() {
     static const SystemClock systemClock;
     const Clock* clock = installedClock.load();

@@ -17,6 +17,7 @@
 #include "app/shell/PlaceholderScreen.h"
 #include "app/shell/Sidebar.h"
 #include "db/AppDatabase.h"
+#include "services/clients/CurlHttpClient.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/settings/SyncState.h"
 #include "support/HeldHashes.h"
@@ -43,6 +44,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -151,7 +154,14 @@ protected:
         hashes_.hold(true);
         holder_ = std::thread([port = server().port()] {
             httplib::Client client("127.0.0.1", port);
-            client.Post("/quorvane/auth/login", R"({"username":"other@example.com","password":"guess12@"})", "application/json");
+            // The server may still keep the place of a sign-in from this address that it told to
+            // wait: the holder comes back as told until the hash is its own.
+            for (int tries = 0; tries < 30; ++tries) {
+                const auto reply = client.Post("/quorvane/auth/login",
+                                               R"({"username":"other@example.com","password":"guess12@"})", "application/json");
+                if (!reply || reply->status != 503) return;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
         });
         ASSERT_TRUE(hashes_.reach(1)) << "the hash was never taken";
     }
@@ -200,7 +210,8 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerEndsWithItsWindow) {
 }
 
 // A person who no longer wants to wait stops from the keyboard: the login ends its wait at once,
-// stays on its page without signing in, and signs in on the next press once the server has room.
+// stays on its page without signing in, and signs in with Enter once the server has room. The
+// button that has the focus shows it, however it got there.
 TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
     signUpDirectly("gita@example.com", "9876500013", "Gita");
     MainWindow window;
@@ -214,20 +225,105 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
     auto* stop = login->findChild<QPushButton*>(QStringLiteral("stopWaiting"));
     ASSERT_NE(stop, nullptr) << "nothing to stop the wait with";
     ASSERT_TRUE(waitUntil([stop] { return stop->isVisible(); }, 5000));
+    QWidget* password = field(login, QStringLiteral("Password"))->editor();
+    const auto focusShows = [password](QWidget* button) {
+        button->setFocus();
+        const QImage focused = button->grab().toImage();
+        password->setFocus();
+        return focused != button->grab().toImage();
+    };
+    EXPECT_TRUE(focusShows(stop)) << "Stop looks the same with the focus";
     screenshot(&window, QStringLiteral("LoginScreen-waiting"));
-    field(login, QStringLiteral("Password"))->editor()->setFocus();
     for (int tab = 0; tab < 10 && QApplication::focusWidget() != stop && QApplication::focusWidget() != nullptr; ++tab) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     ASSERT_EQ(QApplication::focusWidget(), stop) << "Stop is not reached with Tab";
-    QTest::keyClick(stop, Qt::Key_Space);
+    QTest::keyClick(stop, Qt::Key_Return);
     EXPECT_FALSE(note->isVisible());
     EXPECT_FALSE(stop->isVisible());
     EXPECT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 0; }, 8000)) << "the login went on waiting";
     release();
     EXPECT_EQ(window.currentPage(), login) << "signed in after the person stopped";
-    ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN"))) << "LOGIN stayed disabled";
-    ASSERT_NE(waitForMain(window), nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    auto* loginButton = findButton(login, QStringLiteral("LOGIN"));
+    ASSERT_NE(loginButton, nullptr) << "LOGIN still busy";
+    EXPECT_TRUE(focus == loginButton || focus == password) << "the focus went to " << focus->metaObject()->className();
+    EXPECT_TRUE(focusShows(loginButton)) << "LOGIN looks the same with the focus";
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Return);
+    ASSERT_NE(waitForMain(window), nullptr) << "Enter did not sign in";
+}
+
+// What the desktop sends, counted as each call starts.
+class CountedCalls : public qv::HttpClient {
+public:
+    CountedCalls() { qv::HttpClient::install(this); }
+    ~CountedCalls() override { qv::HttpClient::install(nullptr); }
+    CountedCalls(const CountedCalls&) = delete;
+    CountedCalls& operator=(const CountedCalls&) = delete;
+
+    qv::HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                          std::optional<std::chrono::milliseconds> timeout) override {
+        ++started_;
+        return real_.post(url, headers, body, timeout);
+    }
+    int started() const { return started_; }
+
+private:
+    qv::CurlHttpClient real_;
+    std::atomic<int> started_{0};
+};
+
+// Leaving the login page ends its sign-in wherever it is: the first call still held by the
+// server, or the wait after the server said it was busy. What the server answers next signs
+// nobody in, downloads nothing, and no call follows.
+TEST_F(BusySignInTest, LeavingTheLoginPageEndsTheSignInAtAnyStage) {
+    signUpDirectly("hema@example.com", "9876500014", "Hema");
+    struct Case {
+        const char* name;
+        // The link that leaves the page; none to close the window.
+        QString link;
+        bool afterBusyAnswer;
+    };
+    const Case cases[] = {
+        {"Forgot Password? before any answer", QStringLiteral("Forgot Password?"), false},
+        {"Sign Up before any answer", QStringLiteral("Sign Up"), false},
+        {"the window closed before any answer", QString(), false},
+        {"Forgot Password? while told to wait", QStringLiteral("Forgot Password?"), true},
+        {"Sign Up while told to wait", QStringLiteral("Sign Up"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv::StorageService::logout();
+        CountedCalls calls;
+        MainWindow window;
+        openWindow(window);
+        auto* login = waitForPage<qv::LoginScreen>(window);
+        ASSERT_NE(login, nullptr);
+        if (c.afterBusyAnswer) {
+            ASSERT_NE(signInWhileBusy(window, QStringLiteral("hema@example.com")), nullptr);
+        } else {
+            hashes_.hold(true);  // the sign-in's own hash waits in the server
+            fill(login, QStringLiteral("Username"), QStringLiteral("hema@example.com"));
+            fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+            ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+            ASSERT_TRUE(hashes_.reach(1)) << "the sign-in never reached the server";
+        }
+        const int startedBeforeLeaving = calls.started();
+        if (c.link.isEmpty()) {
+            window.close();
+        } else {
+            ASSERT_TRUE(clickButton(login, c.link));
+        }
+        release();
+        if (holder_.joinable()) holder_.join();
+        ASSERT_TRUE(waitForWorkers(20000)) << "the sign-in went on";
+        EXPECT_EQ(calls.started(), startedBeforeLeaving) << "called the server after the page was left";
+        EXPECT_EQ(qobject_cast<MenuBarLayout*>(window.currentPage()), nullptr) << "signed in after the page was left";
+        EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
+        if (!c.link.isEmpty()) EXPECT_NE(qobject_cast<qv::LoginScreen*>(window.currentPage()), login);
+    }
 }
 
 TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {

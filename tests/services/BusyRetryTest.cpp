@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -17,8 +18,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Simulated steady time, and the machine's date and time, which a person may set apart from it.
+class SettableClock : public FixedClock {
+public:
+    using FixedClock::FixedClock;
+    std::int64_t nowMs() const override { return FixedClock::nowMs() + setBy_.load(); }
+    std::int64_t steadyMs() const override { return FixedClock::nowMs(); }
+    void setTimeBy(std::chrono::milliseconds by) { setBy_.store(by.count()); }
+
+private:
+    std::atomic<std::int64_t> setBy_{0};
+};
+
 // The retry's time is the process clock's: here every wait is simulated, the server holding each
-// refused call a second, as it holds a caller back as told while it looks for room.
+// refused call a second, as it holds a caller back as told while it looks for room. The person may
+// set the machine's clock while the first call is on its way; the waits and the bound stay as they
+// were.
 TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
     constexpr std::chrono::seconds kForever{24 * 60 * 60};
     struct Case {
@@ -29,32 +44,41 @@ TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
         std::chrono::seconds busyFor;
         // The note at which the person presses stop; 0 for never.
         int stopAtNote;
+        // How far the person sets the machine's clock during the first call.
+        std::chrono::seconds setTimeBy;
         bool getsIn;
         int calls;
         // The last words shown; empty when none.
         std::string lastNote;
     };
     const Case cases[] = {
-        {"busy for 25 s", 503, 1s, 25s, 0, true, 14, "The server is busy; trying again in 1 s (waiting 0:25)"},
-        {"told to come back at once", 503, 0s, 5s, 0, true, 4, "The server is busy; trying again in 1 s (waiting 0:05)"},
-        {"busy past the bound", 503, 1s, kForever, 0, false, 151, "The server is busy; trying again in 1 s (waiting 4:59)"},
-        {"stopped", 503, 1s, kForever, 3, false, 3, "The server is busy; trying again in 1 s (waiting 0:05)"},
-        {"no time to come back given", 503, std::nullopt, kForever, 0, false, 1, ""},
-        {"told to come back past the longest wait", 503, 31s, kForever, 0, false, 1, ""},
-        {"not busy", 500, 1s, kForever, 0, false, 1, ""},
+        {"busy for 25 s", 503, 1s, 25s, 0, 0s, true, 14, "The server is busy; trying again in 1 s (waiting 0:25)"},
+        {"busy for 25 s, the clock set forward an hour", 503, 1s, 25s, 0, 1h, true, 14,
+         "The server is busy; trying again in 1 s (waiting 0:25)"},
+        {"told to come back at once", 503, 0s, 5s, 0, 0s, true, 4, "The server is busy; trying again in 1 s (waiting 0:05)"},
+        {"busy past the bound", 503, 1s, kForever, 0, 0s, false, 151, "The server is busy; trying again in 1 s (waiting 4:59)"},
+        {"busy past the bound, the clock set back an hour", 503, 1s, kForever, 0, -1h, false, 151,
+         "The server is busy; trying again in 1 s (waiting 4:59)"},
+        {"busy past the bound, the clock set forward an hour", 503, 1s, kForever, 0, 1h, false, 151,
+         "The server is busy; trying again in 1 s (waiting 4:59)"},
+        {"stopped", 503, 1s, kForever, 3, 0s, false, 3, "The server is busy; trying again in 1 s (waiting 0:05)"},
+        {"no time to come back given", 503, std::nullopt, kForever, 0, 0s, false, 1, ""},
+        {"told to come back past the longest wait", 503, 31s, kForever, 0, 0s, false, 1, ""},
+        {"not busy", 500, 1s, kForever, 0, 0s, false, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixedClock clock(1'000'000'000);
+        SettableClock clock(1'000'000'000);
         Clock::install(&clock);
-        const std::int64_t busyUntil = clock.nowMs() + std::chrono::milliseconds(c.busyFor).count();
+        const std::int64_t busyUntil = clock.steadyMs() + std::chrono::milliseconds(c.busyFor).count();
         BusyRetry retry;
         int calls = 0;
         std::vector<std::string> notes;
         const auto call = [&] {
             if (++calls > 1000) throw std::runtime_error("never gave up");
-            const bool busy = clock.nowMs() < busyUntil;
+            const bool busy = clock.steadyMs() < busyUntil;
             clock.advance(1000);
+            if (calls == 1) clock.setTimeBy(c.setTimeBy);
             if (busy) throw ServerStatusError(c.status, "Login failed", c.retryAfter);
             return 42;
         };
@@ -76,7 +100,7 @@ TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
         EXPECT_EQ(reply.has_value(), c.getsIn);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(notes.empty() ? std::string() : notes.back(), c.lastNote);
-        EXPECT_LE(clock.nowMs() - 1'000'000'000, 1000 * (std::chrono::seconds(BusyRetry::kMaxWaiting).count() + 1));
+        EXPECT_LE(clock.steadyMs() - 1'000'000'000, 1000 * (std::chrono::seconds(BusyRetry::kMaxWaiting).count() + 1));
     }
 }
 

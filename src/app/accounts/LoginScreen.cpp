@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -45,8 +46,9 @@ QPushButton* loginLinkButton(const QString& text, QWidget* parent) {
     return link;
 }
 
-// What the worker hands back after the session is stored: whether the company was new here.
+// What the worker hands back: whether the session was stored, and whether the company was new here.
 struct LoginOpenResult {
+    bool stored = false;
     bool firstDownload = false;
 };
 }  // namespace
@@ -82,6 +84,11 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     card()->addWidget(busyNote_);
     stopWaiting_ = new QPushButton(QStringLiteral("Stop"));
     stopWaiting_->setObjectName(QStringLiteral("stopWaiting"));
+    stopWaiting_->setCursor(Qt::PointingHandCursor);
+    // The ring is drawn inside the same outer size, so focus moves nothing on the card.
+    stopWaiting_->setStyleSheet(QStringLiteral("QPushButton { color: #00897b; background: palette(base);"
+                                               " border: 1px solid #00897b; border-radius: 4px; padding: 5px 19px; }"
+                                               " QPushButton:focus { border: 2px solid rgba(0,0,0,90); padding: 4px 18px; }"));
     stopWaiting_->hide();
     connect(stopWaiting_, &QPushButton::clicked, this, &LoginScreen::stopWaiting);
     card()->addWidget(stopWaiting_, 0, Qt::AlignHCenter);
@@ -105,11 +112,18 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     setTabOrder(password_->editor(), rememberMe_);
     setTabOrder(rememberMe_, loginButton_);
     setTabOrder(loginButton_, stopWaiting_);
+    // Enter presses the focused button, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
     username_->setFocus();
 }
 
 LoginScreen::~LoginScreen() {
     if (busyRetry_) busyRetry_->stop();
+}
+
+void LoginScreen::hideEvent(QHideEvent* event) {
+    AccountPage::hideEvent(event);
+    if (!event->spontaneous()) endSignIn();
 }
 
 void LoginScreen::setBusy(bool busy) {
@@ -129,10 +143,14 @@ void LoginScreen::showBusyNote(const std::string& words) {
     if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr) stopWaiting_->setFocus();
 }
 
-void LoginScreen::stopWaiting() {
-    if (!busyRetry_ || busyNote_->isHidden()) return;
+void LoginScreen::endSignIn() {
+    if (!busyRetry_ || busyRetry_->stopped()) return;
     busyRetry_->stop();
     setBusy(false);
+}
+
+void LoginScreen::stopWaiting() {
+    endSignIn();
     loginButton_->setFocus();
 }
 
@@ -201,11 +219,14 @@ void LoginScreen::openCompany(const LoginResponse& reply, const std::string& ten
     const bool remember = rememberMe_->isChecked();
     AsyncTask::run(
         this,
-        [reply, tenantId, companyId, remember]() {
+        [reply, tenantId, companyId, remember, retry = busyRetry_]() {
+            LoginOpenResult result;
+            if (retry->stopped()) return result;
             StorageService::applyLogin(reply, tenantId, companyId);
+            result.stored = true;
             if (remember) StorageService::setBool("remember_me", true);
             AppLogger::i("LOGIN companyId=========== " + companyId, kLoginCaller);
-            LoginOpenResult result;
+            if (retry->stopped()) return result;
             // A company never pulled here (or whose first download was cut short) is downloaded
             // whole before the window opens; its remaining tables follow in the background.
             if (SyncState::getLastPulledAt(companyId) == 0 || SyncState::isFullSyncInProgress(companyId)) {
@@ -214,7 +235,13 @@ void LoginScreen::openCompany(const LoginResponse& reply, const std::string& ten
             }
             return result;
         },
-        [this, tenantId, companyId](LoginOpenResult result) {
+        [this, tenantId, companyId, retry = busyRetry_](LoginOpenResult result) {
+            if (retry->stopped()) {
+                // Left while the session was being stored: nobody is signed in, unless a newer
+                // sign-in from this page has taken its place.
+                if (result.stored && retry == busyRetry_) StorageService::logout();
+                return;
+            }
             MainWindow* window = MainWindow::of(this);
             if (window == nullptr) return;
             window->showMain(tenantId, companyId);  // this page is gone after this line
@@ -238,7 +265,7 @@ void LoginScreen::failAfterSession(const TaskError& error) {
 }
 
 void LoginScreen::openSignup() {
-    stopWaiting();
+    endSignIn();
     if (checkingSignup_) return;
     checkingSignup_ = true;
     // The reachability check may wait for the server's time limit: the window stays live meanwhile.
@@ -259,7 +286,7 @@ void LoginScreen::openSignup() {
 }
 
 void LoginScreen::openReset() {
-    stopWaiting();
+    endSignIn();
     if (MainWindow* window = MainWindow::of(this)) window->pushPage(new ResetPasswordScreen);
 }
 

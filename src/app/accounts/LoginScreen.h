@@ -27,6 +27,11 @@ public:
     // A sign-in waiting for a busy server stops waiting: nobody is left to sign in.
     ~LoginScreen() override;
 
+protected:
+    // The page no longer shown (another page over it, the window closed) ends the sign-in; a
+    // window only minimised keeps it.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     LabeledTextField* username_ = nullptr;
     LabeledTextField* password_ = nullptr;
@@ -45,7 +50,10 @@ private:
     void failAfterSession(const TaskError& error);
     void setBusy(bool busy);
     void showBusyNote(const std::string& words);
-    // Ends a sign-in waiting for a busy server; the page is ready for another.
+    // Ends the sign-in in flight, whatever it is doing: an answer still on its way signs nobody
+    // in and nothing more is sent. The page is ready for another.
+    void endSignIn();
+    // Stop: the sign-in ends and Enter signs in again.
     void stopWaiting();
     void openSignup();
     void openReset();

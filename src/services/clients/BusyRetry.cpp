@@ -40,13 +40,11 @@ std::optional<std::chrono::seconds> BusyRetry::waitBefore(const ServerStatusErro
 }
 
 bool BusyRetry::pauseUntil(std::int64_t untilMs) {
-    const std::int64_t startMs = Clock::now();
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return false;
-        const std::int64_t now = Clock::now();
-        // A clock set back is not waited out again.
-        if (now >= untilMs || now < startMs) return true;
+        const std::int64_t now = Clock::steady();
+        if (now >= untilMs) return true;
         stopped_.wait_for(lock, std::min(kBusyRetryLook, std::chrono::milliseconds(untilMs - now)));
     }
 }

@@ -18,7 +18,8 @@ namespace qv {
 // person should not have to click again to keep it. It goes on while the server keeps telling it
 // to, for waits up to `kMaxWait` each and `maxWaiting` in all; past either, or once stopped, the
 // last refusal is what the call throws. `stop` may come from any thread (the person pressing stop,
-// or leaving the page) and ends a wait at once. Time is the process clock's, so a test that
+// or leaving the page) and ends a wait at once. Waits and the bound are timed on the process
+// clock's steady time: a person setting the machine's clock moves neither, and a test that
 // installs its own clock makes minutes of waiting pass at once.
 class BusyRetry {
 public:
@@ -34,12 +35,12 @@ public:
 
     template <typename Call>
     auto run(Call call, const Waiting& waiting) -> decltype(call()) {
-        const std::int64_t startedMs = Clock::now();
+        const std::int64_t startedMs = Clock::steady();
         for (;;) {
             try {
                 return call();
             } catch (const ServerStatusError& refusal) {
-                const std::int64_t refusedMs = Clock::now();
+                const std::int64_t refusedMs = Clock::steady();
                 const std::chrono::milliseconds waited{refusedMs - startedMs};
                 const std::optional<std::chrono::seconds> wait = waitBefore(refusal, waited);
                 if (!wait) throw;
@@ -59,7 +60,7 @@ private:
     // How long to wait before calling again after `refusal`, `waited` after the first call began;
     // none to give up.
     std::optional<std::chrono::seconds> waitBefore(const ServerStatusError& refusal, std::chrono::milliseconds waited) const;
-    // Waits until `untilMs` by the process clock; false when stopped.
+    // Waits until `untilMs` by the process clock's steady time; false when stopped.
     bool pauseUntil(std::int64_t untilMs);
 
     const std::chrono::seconds maxWaiting_;
