@@ -8,7 +8,7 @@
 namespace qv::test {
 namespace {
 
-BodyRoom::Caller account(const char* name) { return {.name = std::string("account ") + name, .signedIn = true}; }
+BodyRoom::Caller account(const char* name) { return {.name = std::string("account ") + name, .signedIn = true, .address = {}}; }
 BodyRoom::Caller address(const char* name) { return {std::string("address ") + name, false, name}; }
 // An account calling from an address.
 BodyRoom::Caller accountAt(const char* name, const char* from) { return {std::string("account ") + name, true, from}; }
