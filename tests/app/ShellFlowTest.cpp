@@ -322,7 +322,9 @@ TEST_F(BusySignInTest, LeavingTheLoginPageEndsTheSignInAtAnyStage) {
         EXPECT_EQ(calls.started(), startedBeforeLeaving) << "called the server after the page was left";
         EXPECT_EQ(qobject_cast<MenuBarLayout*>(window.currentPage()), nullptr) << "signed in after the page was left";
         EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
-        if (!c.link.isEmpty()) EXPECT_NE(qobject_cast<qv::LoginScreen*>(window.currentPage()), login);
+        if (!c.link.isEmpty()) {
+            EXPECT_NE(qobject_cast<qv::LoginScreen*>(window.currentPage()), login);
+        }
     }
 }
 
