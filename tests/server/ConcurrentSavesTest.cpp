@@ -1,5 +1,6 @@
 #include "../services/SyncTestSupport.h"
 #include "../services/challans/ChallanSteps.h"
+#include "SyncMasters.h"
 #include "base/Uuid.h"
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/DocumentLines.h"
@@ -98,28 +99,11 @@ protected:
     }
 
     Party addCustomer() {
-        Party fields;
-        fields.companyId = companyId_;
-        fields.partyName = "Sagar Traders";
-        fields.partyType = "Customer";
-        fields.mobile = "9811100031";
-        fields.billingState = fields.shippingState = "Delhi";
-        fields.billingPincode = fields.shippingPincode = std::string("110005");
-        return PartyRepo::insertCustomer(Party::create(fields), year_, "");
+        return PartyRepo::insertCustomer(SyncMasters::customer(companyId_, "Sagar Traders", "9811100031"), year_, "");
     }
     Item addCement() {
-        Item fields;
-        fields.companyId = companyId_;
-        fields.itemName = "Cement";
-        fields.itemType = "Product";
-        fields.itemCode = "CEM";
-        fields.baseUnit = std::string("Bag");
-        fields.salePrice = 40000;
-        fields.purchasePrice = 30000;
-        fields.gstCategory = "GST_18";
-        fields.gstRate = 1800;
-        fields.openingStock = Decimal::fromInt(86);
-        const Item item = Item::create(fields);
+        const Item item =
+            SyncMasters::product(companyId_, {"Cement", "CEM", "Bag", 40000, 30000, Decimal::fromInt(86)});
         StockBooking::insertNewItem(item);
         return item;
     }

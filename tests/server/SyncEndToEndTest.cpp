@@ -1,4 +1,5 @@
 #include "../services/SyncTestSupport.h"
+#include "SyncMasters.h"
 
 #include "base/AppError.h"
 #include "base/PushLimits.h"
@@ -321,32 +322,15 @@ public:
     Party addCustomer(const std::string& companyId, const std::string& name,
                       const std::string& mobile = "9811100000") {
         machine_.use();
-        Party fields;
-        fields.companyId = companyId;
-        fields.partyName = name;
-        fields.partyType = "Customer";
-        fields.mobile = mobile;
-        fields.billingState = "Delhi";
-        fields.shippingState = "Delhi";
-        fields.billingPincode = fields.shippingPincode = std::string("110005");
-        return PartyRepo::insertCustomer(Party::create(fields), ReportRepo::getOpenFinancialYear(companyId), "");
+        return PartyRepo::insertCustomer(SyncMasters::customer(companyId, name, mobile),
+                                         ReportRepo::getOpenFinancialYear(companyId), "");
     }
     Item addItem(const std::string& companyId, const std::string& name) {
         machine_.use();
         AccountCacheService::instance().load(companyId);
         const std::string fyId = ReportRepo::getOpenFinancialYear(companyId);
-        Item fields;
-        fields.companyId = companyId;
-        fields.itemName = name;
-        fields.itemType = "Product";
-        fields.itemCode = "CODE-" + name;
-        fields.baseUnit = std::string("Piece");
-        fields.salePrice = 10000;
-        fields.purchasePrice = 6000;
-        fields.gstCategory = "GST_18";
-        fields.gstRate = 1800;
-        fields.openingStock = Decimal::fromInt(10);
-        const Item item = Item::create(fields);
+        const Item item =
+            SyncMasters::product(companyId, {name, "CODE-" + name, "Piece", 10000, 6000, Decimal::fromInt(10)});
         StockBooking::insertProduct(item, fyId,
                                 HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE"));
         return item;

@@ -1,4 +1,5 @@
 #include "../services/SyncTestSupport.h"
+#include "SyncMasters.h"
 #include "base/Uuid.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -90,28 +91,11 @@ protected:
     }
 
     Party addCustomer() {
-        Party fields;
-        fields.companyId = companyId_;
-        fields.partyName = "Harsh Stores";
-        fields.partyType = "Customer";
-        fields.mobile = "9811100000";
-        fields.billingState = fields.shippingState = "Delhi";
-        fields.billingPincode = fields.shippingPincode = std::string("110005");
-        return PartyRepo::insertCustomer(Party::create(fields), lastYear_, "");
+        return PartyRepo::insertCustomer(SyncMasters::customer(companyId_, "Harsh Stores", "9811100000"), lastYear_, "");
     }
 
     Item addItem() {
-        Item fields;
-        fields.companyId = companyId_;
-        fields.itemName = "Pens";
-        fields.itemType = "Product";
-        fields.itemCode = "PEN";
-        fields.baseUnit = std::string("Piece");
-        fields.salePrice = 10000;
-        fields.purchasePrice = 6000;
-        fields.gstCategory = "GST_18";
-        fields.gstRate = 1800;
-        const Item item = Item::create(fields);
+        const Item item = SyncMasters::product(companyId_, {"Pens", "PEN", "Piece", 10000, 6000, Decimal{}});
         StockBooking::insertNewItem(item);
         return item;
     }
