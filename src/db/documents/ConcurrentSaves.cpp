@@ -7,6 +7,8 @@
 #include "db/stock/ChallanMovements.h"
 #include "db/stock/ChallanSaveStock.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -162,6 +164,11 @@ int settleChallanStock(Txn& txn, const std::string& companyId, const std::string
 }
 
 }  // namespace
+
+bool ConcurrentSaves::isDocumentTable(const std::string& table) {
+    return std::any_of(std::begin(kDocTables), std::end(kDocTables),
+                       [&](const DocTable& known) { return table == known.name; });
+}
 
 int ConcurrentSaves::settle(Txn& txn, const std::string& companyId, const std::optional<Scope>& scope) {
     if (scope && scope->empty()) return 0;

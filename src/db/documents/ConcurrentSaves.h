@@ -25,6 +25,9 @@ public:
         bool empty() const { return docIds.empty() && challanNumbers.empty(); }
     };
 
+    // Whether rows of `table` are documents whose lines a save writes afresh.
+    static bool isDocumentTable(const std::string& table);
+
     // Settles the company's documents within `scope`, or all of them without one. Returns the
     // rows it wrote; they are local changes, to be pushed.
     static int settle(Txn& txn, const std::string& companyId, const std::optional<Scope>& scope);

@@ -207,10 +207,8 @@ void checkPulledChange(const Json& change) {
 
 // Where a pulled row shows that a document may have been saved on two machines.
 void noteDocument(const Json& change, ConcurrentSaves::Scope& touched) {
-    static const std::set<std::string> kDocuments = {"challan", "invoice", "credit_debit_note", "order_entry",
-                                                     "quo_proforma"};
     const std::string& table = change["table_name"].get_ref<const std::string&>();
-    if (kDocuments.count(table)) {
+    if (ConcurrentSaves::isDocumentTable(table)) {
         touched.docIds.insert(change["row_id"].get<std::string>());
         return;
     }
