@@ -4,6 +4,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/RootSession.h"
+#include "app/shell/WindowPlacement.h"
 #include "base/AppLogger.h"
 #include "services/settings/StorageService.h"
 #include "services/sync/AppLifecycleObserver.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStackedWidget>
 
 namespace qv {
@@ -122,7 +124,13 @@ void MainWindow::restoreSize() {
     } catch (const std::exception& e) {
         AppLogger::w(std::string("Window size not read: ") + e.what(), kWindowCaller);
     }
-    resize(qBound(480, width, 8000), qBound(360, height, 8000));
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr) {
+        resize(qBound(480, width, 8000), qBound(360, height, 8000));
+        return;
+    }
+    setGeometry(WindowPlacement::place(shown->availableGeometry(), QSize(width, height),
+                                       WindowPlacement::assumedFrame()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

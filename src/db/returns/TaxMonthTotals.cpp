@@ -127,7 +127,8 @@ std::string TaxMonthTotals::monthKeySql(const std::string& dateColumn) {
 
 std::string TaxMonthTotals::monthOf(std::int64_t ms) {
     const std::tm fields = LocalTime::fields(ms);
-    char text[16];
+    // Room for any two ints the fields may hold, so no year is ever cut short.
+    char text[2 * 11 + 2];
     std::snprintf(text, sizeof text, "%04d-%02d", fields.tm_year + 1900, fields.tm_mon + 1);
     return text;
 }
