@@ -54,9 +54,9 @@ const RowStore::Stored* PushPage::stored(const std::string& table, const std::st
 }
 
 void PushPage::noteStored(const std::string& table, const std::string& rowId, std::int64_t syncVersion,
-                          const std::optional<std::string>& companyId) {
+                          const std::optional<std::string>& companyId, bool posted) {
     asked_.emplace(table, rowId);
-    stored_[table][rowId] = RowStore::Stored{syncVersion, companyId};
+    stored_[table][rowId] = RowStore::Stored{syncVersion, companyId, posted};
 }
 
 }  // namespace qv

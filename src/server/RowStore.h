@@ -26,6 +26,8 @@ public:
         std::int64_t syncVersion = 0;
         // The company whose feed carries the row; none for tenant rows.
         std::optional<std::string> companyId;
+        // A posted document (PostedVersion): only a posted version may stand over it.
+        bool posted = false;
     };
 
     // Where a pull stands in the feed: after the change (since, afterTable, afterRowId).

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Uuid.h"
+#include "domain/documents/PostedVersion.h"
 #include "server/FinancialYearCalc.h"
 #include "server/JsonBody.h"
 #include "server/PullReplyText.h"
@@ -30,6 +31,8 @@ constexpr std::int64_t kMaxReservation = 100000;
 constexpr std::int64_t kMaxPushChanges = 500;
 constexpr const char* kOlderVersion =
     "Another computer changed it after this change was made. Sync again, then make this change once more";
+constexpr const char* kPostedElsewhere =
+    "Another computer posted it before this change to its draft arrived, so the posted document stands";
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
@@ -550,8 +553,18 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(Json& change, std::i
 
     // Last writer wins: a higher version, or the same version arriving after the stored one. The
     // server's order of arrival settles a tie, never the machines' clocks, which need not agree.
-    const std::int64_t version = change["row_version"];
+    // A posting is the exception: a posted document stands over a version that is not posted.
+    std::int64_t version = change["row_version"];
     const RowStore::Stored* stored = page.stored(table.name, entry.rowId);
+    const PostedVersion::Stand posting =
+        stored ? PostedVersion::between(table.name, PostedVersion::isPosted(change["payload"]), stored->posted)
+               : PostedVersion::Stand::Undecided;
+    if (posting == PostedVersion::Stand::Stored) {
+        entry.refusal = kPostedElsewhere;
+        return entry;
+    }
+    // Stored above every version the machines hold, so each of them takes it from the pull.
+    if (posting == PostedVersion::Stand::Incoming) version = std::max(version, stored->syncVersion + 1);
     // An older version is refused, never dropped in silence: the machine that sent it would
     // otherwise take it as stored and lose the change without a word.
     if (stored && version < stored->syncVersion) {
@@ -638,7 +651,8 @@ Json ServerStore::push(const Session& session, Json& body) {
                 entry.table->name == "tenant" ? std::nullopt
                                               : std::optional<std::string>(entry.row.at("company_id").get<std::string>());
             rows_.putChecked(*entry.table, session.tenantId, rowCompany, entry.row);
-            page.noteStored(entry.table->name, entry.rowId, entry.row["sync_version"], rowCompany);
+            page.noteStored(entry.table->name, entry.rowId, entry.row["sync_version"], rowCompany,
+                            PostedVersion::isPosted(entry.row));
             maxApplied = stamp;
         }
     });

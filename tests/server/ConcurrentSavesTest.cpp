@@ -10,6 +10,7 @@
 #include "db/reports/ReportRepo.h"
 #include "db/stock/StockBooking.h"
 #include "db/stock/StockLedger.h"
+#include "domain/CreditDebitNote.h"
 #include "domain/Invoice.h"
 #include "domain/Item.h"
 #include "domain/Order.h"
@@ -21,7 +22,10 @@
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
 #include "services/invoices/InvoiceEditor.h"
+#include "services/notes/NoteEditor.h"
 #include "services/orders/OrderSaving.h"
+#include "services/returns/Gstr1Computation.h"
+#include "services/returns/ReturnPeriods.h"
 #include "services/sync/SyncService.h"
 #include "support/RunningClock.h"
 
@@ -31,6 +35,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <vector>
 
 namespace qv::test {
 namespace {
@@ -38,6 +44,8 @@ namespace {
 constexpr std::int64_t kMarch10 = 1773081000000 + 11 * 3600000;  // 10 March 2026, 11:00 IST
 
 enum class Kind { Challan, Order, Invoice };
+// The documents whose posting books vouchers and moves stock.
+enum class Posting { Sale, Purchase, CreditNote };
 
 // What a machine did to a stored document before it synced: saved it with one line of that
 // quantity, or (with none) deleted it.
@@ -217,6 +225,140 @@ protected:
         return lines + ", stock " + StockLedger::getAvailableStock(cement_.itemId, companyId_).toString();
     }
 
+    // --- documents that posting books ---
+
+    static const char* docType(Posting kind) {
+        return kind == Posting::Sale ? "SALE" : kind == Posting::Purchase ? "PURCHASE" : "CREDIT_NOTE";
+    }
+    static const char* table(Posting kind) { return kind == Posting::CreditNote ? "credit_debit_note" : "invoice"; }
+    std::optional<Json> stored(Posting kind, const std::string& id) {
+        return AppDatabase::shared().queryOne(std::string("SELECT * FROM ") + table(kind) + " WHERE doc_id = ?",
+                                              Json::array({id}));
+    }
+    // A line of `qty` Cement entered in the editor's item row, as a person types it.
+    template <class Editor, class... Confirm>
+    void enterCement(Editor& editor, const std::string& qty, std::optional<std::size_t> editing,
+                     const Confirm&... confirm) {
+        if (editing) {
+            editor.core().editItem(*editing);
+        } else {
+            editor.core().pickItem(cement_);
+        }
+        editor.core().row.qty = qty;
+        const EditorOutcome entered = editor.addOrUpdateItem(confirm...);
+        ASSERT_TRUE(entered.done) << entered.error;
+    }
+
+    // Posts a sale of `qty` Cement on the machine in use; its id.
+    std::string postSale(const std::string& qty) {
+        const std::string id = storeDraft(Posting::Sale, qty, std::nullopt);
+        EXPECT_TRUE(post(Posting::Sale, id).done);
+        return id;
+    }
+    // Saves a draft of `qty` Cement on the machine in use (a credit note on the sale `onSale`); its id.
+    std::string storeDraft(Posting kind, const std::string& qty, const std::optional<std::string>& onSale) {
+        const auto yes = [](const std::string&, const std::string&) { return true; };
+        if (kind == Posting::CreditNote) {
+            NoteEditor note(company_, std::nullopt, docType(kind), false, ScreenMode::create, onSale.value_or(""));
+            note.core().docDate = kMarch10;
+            note.load();
+            note.core().removeItem(0);
+            enterCement(note, qty, std::nullopt);
+            note.core().received = "";
+            const EditorOutcome saved = note.saveNote();
+            EXPECT_TRUE(saved.done) << saved.error;
+            const auto row = AppDatabase::shared().queryOne("SELECT doc_id FROM credit_debit_note ORDER BY rowid DESC");
+            return row ? row->at("doc_id").get<std::string>() : "";
+        }
+        InvoiceEditor editor(company_, std::nullopt, docType(kind), false, ScreenMode::create);
+        editor.core().docDate = editor.core().dueDate = kMarch10;
+        editor.load();
+        editor.core().bindBillParty(customer_);
+        enterCement(editor, qty, std::nullopt, yes);
+        const EditorOutcome saved = editor.saveInvoice(yes);
+        EXPECT_TRUE(saved.done) << saved.error;
+        return saved.savedInvoice ? saved.savedInvoice->docId : "";
+    }
+    // Opens the stored draft on the machine in use and saves its line as `qty`.
+    void editDraft(Posting kind, const std::string& id, const std::string& qty) {
+        const auto yes = [](const std::string&, const std::string&) { return true; };
+        if (kind == Posting::CreditNote) {
+            NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
+            note.load();
+            enterCement(note, qty, 0);
+            const EditorOutcome saved = note.saveNote();
+            ASSERT_TRUE(saved.done) << saved.error;
+            return;
+        }
+        InvoiceEditor editor(company_, Invoice::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
+        editor.load();
+        enterCement(editor, qty, 0, yes);
+        const EditorOutcome saved = editor.saveInvoice(yes);
+        ASSERT_TRUE(saved.done) << saved.error;
+    }
+    // Marks the stored draft as posted on the machine in use, from its editor.
+    EditorOutcome post(Posting kind, const std::string& id) {
+        const auto yes = [](const std::string&, const std::string&) { return true; };
+        if (kind == Posting::CreditNote) {
+            NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
+            note.load();
+            return note.markAsPosted("DRAFT");
+        }
+        InvoiceEditor editor(company_, Invoice::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
+        editor.load();
+        return editor.markAsPosted("DRAFT", yes);
+    }
+    // The document as the machine shows it: its status and number, and its live lines' quantities.
+    std::string shown(SyncMachine& machine, Posting kind, const std::string& id) {
+        on(machine);
+        const auto row = stored(kind, id);
+        if (!row) return "missing";
+        std::string text = row->at("status").get<std::string>();
+        if (row->at("doc_number").is_string()) text += " " + row->at("doc_number").get<std::string>();
+        for (const LineItem& line : DocumentLines::getLineItems(id, docType(kind), companyId_)) {
+            text += ", " + line.quantity.toString();
+        }
+        return text;
+    }
+
+    // What the books and the month's GSTR-1 say on the machine in use.
+    struct Books {
+        std::string stock;
+        std::int64_t gstr1Tax = 0;
+        std::int64_t outputGst = 0;  // what the output-GST ledger took in
+        std::int64_t inputGst = 0;   // what the input-GST ledger paid out
+        std::int64_t invoicesIssued = 0;
+        std::int64_t creditNotes = 0;
+        std::int64_t gstr1Documents = 0;
+        bool operator==(const Books&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Books& b) {
+            return out << "stock " << b.stock << ", GSTR-1 tax " << b.gstr1Tax << " in " << b.gstr1Documents
+                       << " documents, output GST " << b.outputGst << ", input GST " << b.inputGst << ", invoices "
+                       << b.invoicesIssued << ", credit notes " << b.creditNotes;
+        }
+    };
+    std::int64_t moved(const char* accountCode) {
+        return AppDatabase::shared()
+            .queryOne("SELECT COALESCE(SUM(l.credit_paise - l.debit_paise), 0) AS moved FROM transaction_line l "
+                      "JOIN transactions t ON t.transaction_id = l.transaction_id "
+                      "JOIN account a ON a.account_id = l.account_id WHERE a.company_id = ? AND a.account_code = ? "
+                      "AND t.is_deleted = 0 AND l.is_deleted = 0",
+                      Json::array({companyId_, accountCode}))
+            ->at("moved")
+            .get<std::int64_t>();
+    }
+    Books books(SyncMachine& machine) {
+        on(machine);
+        const Gstr1Result gstr1 = Gstr1Computation::compute(company_, ReturnPeriods::month(companyId_, year_, 2026, 3));
+        return Books{StockLedger::getAvailableStock(cement_.itemId, companyId_).toString(),
+                     gstr1.summary.totalTax,
+                     moved("GST_OUTPUT"),
+                     -moved("GST_INPUT"),
+                     gstr1.docSummary.invoicesIssued,
+                     gstr1.docSummary.creditNotes,
+                     gstr1.summary.totalDocuments};
+    }
+
     static constexpr const char* kEmail = "kavya@example.com";
     static constexpr const char* kPassword = "secret12@";
     RunningClock clock_{kMarch10};
@@ -313,6 +455,82 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
             ASSERT_EQ(shown(y_, c.kind, id), "deleted, stock 86");
         }
     }
+}
+
+// A draft of 5 Cement is on X, Y and Z. X edits it twice (to 3, then 2), or three times, while Y
+// posts it, so that X's draft is as new as the posting or newer; they sync in either order, then Z. A machine that still shows a draft is then posted there, as a
+// person would. Every machine ends with Y's posting whole (its number and its 5 Cement) and
+// booked once: stock moved by 5, GSTR-1 holding the document and its tax, the tax equal to what
+// the output-GST ledger took. A credit note is on a sale of 10 posted beforehand.
+TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw) {
+    struct Case {
+        const char* name;
+        Posting kind;
+        // X's saves of the draft, each raising its version: the last is 2.
+        std::vector<const char*> edits;
+        bool editorSyncsFirst;
+        // Stock, GSTR-1 tax, output and input GST in paise, invoices and credit notes issued,
+        // documents in GSTR-1: what the case adds.
+        Books added;
+    };
+    const Case cases[] = {
+        {"sale, Y syncs first", Posting::Sale, {"3", "2"}, false, {"-5", 36000, 36000, 0, 1, 0, 1}},
+        {"sale, X syncs first", Posting::Sale, {"3", "2"}, true, {"-5", 36000, 36000, 0, 1, 0, 1}},
+        {"purchase, Y syncs first", Posting::Purchase, {"4", "3", "2"}, false, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"purchase, X syncs first", Posting::Purchase, {"4", "3", "2"}, true, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"credit note, Y syncs first", Posting::CreditNote, {"3", "2"}, false, {"-5", 36000, 36000, 0, 1, 1, 2}},
+        {"credit note, X syncs first", Posting::CreditNote, {"3", "2"}, true, {"-5", 36000, 36000, 0, 1, 1, 2}},
+    };
+    SyncMachine z("DESKTOP-Z");
+    login(z);
+    SyncService().startFullDownload(companyId_);
+    SyncService::waitForBackgroundDownloads();
+    SyncMachine* machines[] = {&x_, &y_, &z};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Books before = books(x_);
+        on(x_);
+        const std::optional<std::string> sale =
+            c.kind == Posting::CreditNote ? std::optional<std::string>(postSale("10")) : std::nullopt;
+        const std::string id = storeDraft(c.kind, "5", sale);
+        for (SyncMachine* machine : machines) sync(*machine);
+
+        on(x_);
+        for (const char* qty : c.edits) editDraft(c.kind, id, qty);
+        on(y_);
+        ASSERT_TRUE(post(c.kind, id).done);
+        const std::string posted = shown(y_, c.kind, id);
+        ASSERT_EQ(posted.rfind("POSTED ", 0), 0u) << posted;
+        SyncMachine& first = c.editorSyncsFirst ? x_ : y_;
+        SyncMachine& second = c.editorSyncsFirst ? y_ : x_;
+        sync(first);
+        sync(second);
+        sync(first);
+        sync(z);
+        for (SyncMachine* machine : machines) {
+            if (shown(*machine, c.kind, id).rfind("DRAFT", 0) != 0) continue;
+            EXPECT_TRUE(post(c.kind, id).done) << "posted again on " << machine->deviceId();
+            for (SyncMachine* each : {&x_, &y_, &z, &x_, &y_}) sync(*each);
+        }
+
+        Books due = before;
+        due.stock = (Decimal::parseOrThrow(before.stock) + Decimal::parseOrThrow(c.added.stock)).toString();
+        due.gstr1Tax += c.added.gstr1Tax;
+        due.outputGst += c.added.outputGst;
+        due.inputGst += c.added.inputGst;
+        due.invoicesIssued += c.added.invoicesIssued;
+        due.creditNotes += c.added.creditNotes;
+        due.gstr1Documents += c.added.gstr1Documents;
+        for (SyncMachine* machine : machines) {
+            SCOPED_TRACE(machine->deviceId());
+            EXPECT_EQ(shown(*machine, c.kind, id), posted);
+            const Books now = books(*machine);
+            EXPECT_EQ(now.gstr1Tax, now.outputGst);
+            EXPECT_EQ(now.stock, due.stock);
+            EXPECT_EQ(now, due);
+        }
+    }
+    current_ = nullptr;
 }
 
 }  // namespace

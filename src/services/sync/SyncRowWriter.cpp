@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Txn.h"
 #include "db/sync/SyncHeldRows.h"
+#include "domain/documents/PostedVersion.h"
 #include "domain/AmountLimit.h"
 #include "services/sync/SyncInsertBatch.h"
 #include "services/sync/TableMeta.h"
@@ -84,7 +85,8 @@ bool SyncRowWriter::isPlainNewRow(const TableMetaEntry& table, const Json& row) 
     requireColumns(table, row);
     if (AmountLimit::rowError(row)) return false;
     const auto key = row.find(table.primaryKey);
-    return key != row.end() && key->is_string() && localStand(table, *key, Json(nullptr)) == LocalStand::Absent;
+    return key != row.end() && key->is_string() &&
+           localStand(table, *key, Json(nullptr), false) == LocalStand::Absent;
 }
 
 bool SyncRowWriter::insertAll(const SyncInsertBatch& batch) {
@@ -112,7 +114,7 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);
     const Json& key = values[table.primaryKey];
     const Json version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
-    const LocalStand local = localStand(table, key, version);
+    const LocalStand local = localStand(table, key, version, PostedVersion::isPosted(values));
     if (local == LocalStand::Absent) {
         std::vector<std::string> columns;
         Json args = Json::array();
@@ -169,13 +171,21 @@ void SyncRowWriter::holdRow(const TableMetaEntry& table, const std::string& rowI
 }
 
 SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table, const Json& key,
-                                                   const Json& version) {
+                                                   const Json& version, bool pulledPosted) {
+    const bool postedKind = PostedVersion::isPostedKind(table.name);
     const auto local = txn_.queryOne("SELECT t.sync_version AS version, EXISTS (SELECT 1 FROM sync_outbox o "
                                      "WHERE o.table_name = ? AND o.row_id = t." + quoted(table.primaryKey) +
-                                         ") AS queued FROM " + quoted(table.name) + " t WHERE t." +
-                                         quoted(table.primaryKey) + " = ?",
+                                         ") AS queued" + (postedKind ? ", t.status" : "") + " FROM " +
+                                         quoted(table.name) + " t WHERE t." + quoted(table.primaryKey) + " = ?",
                                      Json::array({table.name, key}));
     if (!local) return LocalStand::Absent;
+    // A posting here not yet pushed stays, and the server takes it over the draft it sends; a
+    // posting from elsewhere replaces a draft edit here, which the server refuses.
+    switch (PostedVersion::between(table.name, pulledPosted, postedKind && PostedVersion::isPosted(*local))) {
+        case PostedVersion::Stand::Incoming: return LocalStand::Yields;
+        case PostedVersion::Stand::Stored: return LocalStand::Keeps;
+        case PostedVersion::Stand::Undecided: break;
+    }
     const Json& localVersion = (*local)["version"];
     if (!localVersion.is_number()) return LocalStand::Yields;
     if (!version.is_number() || version < localVersion) return LocalStand::Keeps;
@@ -186,7 +196,7 @@ SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table,
 }
 
 bool SyncRowWriter::holdsRow(const TableMetaEntry& table, const std::string& rowId) {
-    return localStand(table, Json(rowId), Json(nullptr)) != LocalStand::Absent;
+    return localStand(table, Json(rowId), Json(nullptr), false) != LocalStand::Absent;
 }
 
 void SyncRowWriter::letGoOfHeld(const TableMetaEntry& table, const std::string& rowId) {

@@ -27,7 +27,9 @@ public:
     // Inserts the row when its key is absent, otherwise updates the given columns when the row's
     // `sync_version` is higher than the local one, or equal to it while no local change of the row
     // is queued; anything else is ignored, so a pulled row never lowers a version nor overrides
-    // a local change still to be pushed. A row with an amount or quantity beyond the ceiling is
+    // a local change still to be pushed. A posted document is the exception (PostedVersion): it
+    // replaces a local version that is not posted, and one posted here is kept against one that
+    // is not. A row with an amount or quantity beyond the ceiling is
     // refused ("Amount is too large").
     void upsert(const TableMetaEntry& table, const Json& row);
     // `upsert`, except that a row this database refuses for a unique key or a reference its own
@@ -66,9 +68,10 @@ private:
     void requireColumns(const TableMetaEntry& table, const Json& row);
     void holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row, const std::string& companyId,
                  const std::string& reason);
-    // What a pulled version of the row meets here: no row, a row it replaces, or one that stays.
+    // What a pulled version of the row (posted or not) meets here: no row, a row it replaces, or
+    // one that stays.
     enum class LocalStand { Absent, Yields, Keeps };
-    LocalStand localStand(const TableMetaEntry& table, const Json& key, const Json& version);
+    LocalStand localStand(const TableMetaEntry& table, const Json& key, const Json& version, bool pulledPosted);
 };
 
 }  // namespace qv
