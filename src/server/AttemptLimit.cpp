@@ -5,7 +5,9 @@
 namespace qv {
 
 std::optional<std::int64_t> AttemptLimit::admit(const std::string& key) {
-    const std::int64_t now = Clock::now();
+    // A window is a span of time, timed on a clock that setting the machine's time does not move:
+    // on the wall clock, a clock set back an hour doubled every wait, and one set forward ended it.
+    const std::int64_t now = Clock::steady();
     std::lock_guard guard(mutex_);
     dropExpired(now);
     auto found = attempts_.find(key);

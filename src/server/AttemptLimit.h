@@ -11,8 +11,8 @@
 
 namespace qv {
 
-// At most `maxAttempts` attempts per key within a sliding window of `windowMs` (server clock
-// time). Guards the endpoints that anyone can call, such as sign-in per address and account and
+// At most `maxAttempts` attempts per key within a sliding window of `windowMs` (on the server's
+// steady clock). Guards the endpoints that anyone can call, such as sign-in per address and account and
 // reset codes per address. Holds at most `maxKeys` keys taking at most about `maxBytes` bytes:
 // keys whose window has passed go first, found without looking at the others, and beyond that the
 // key tried least recently, so callers inventing keys, short or long, cannot grow it without end.

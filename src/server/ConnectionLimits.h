@@ -47,11 +47,13 @@ struct ConnectionLimits {
                                                                         PushLimits::kMaxBodyBytes);
     // Of the room below, what only the first body of a signed-in caller holding nothing, from an
     // address holding nothing, may draw on, one costing no more than an ordinary page (a growing
-    // body never takes it): room for ordinary pages of several accounts at once, however many
-    // callers hold large bodies. Four accounts holding one large body each once filled the room,
-    // and every other push was refused until they ended; then one large body and one of 1.29 MB,
-    // beside it, took all that was kept.
-    static constexpr int kOrdinaryPagesKept = 3;
+    // body never takes it): room for ordinary pages of many accounts at once, however many callers
+    // hold large bodies. An outsider needs as many addresses as it holds pages, beside one for a
+    // largest body, to keep another's page out: 32. Four accounts holding one large body each once
+    // filled the room, and every other push was refused until they ended; then one large body and
+    // one of 1.29 MB, beside it, took all that was kept; then one large body and three pages of
+    // 1,048,000 bytes, from four addresses, kept every desktop's page out.
+    static constexpr int kOrdinaryPagesKept = 31;
     std::size_t reservedForOrdinaryBodies = kOrdinaryPagesKept * kOrdinaryPageCost;
     std::size_t reservedPerCaller = kOrdinaryPageCost;
     // What the bodies waited for of one caller (an account, or an address without a session) may
@@ -71,7 +73,8 @@ struct ConnectionLimits {
     // grows to as it is read past that (a gzip body grows far past its declared size). A caller
     // who declares much and sends little cannot make the server set aside more than this. A
     // request past it is answered 503 with a time to try again. Room for one largest push beside
-    // the reserve and what callers without a session hold.
+    // the reserve and what callers without a session hold: 222.5 + 31 x 26.0 + 8 = 1,037.5 MiB, the
+    // most the server's bodies hold however many callers send them.
     std::size_t maxAwaitedBodyBytes =
         kLargestPushCost + kOrdinaryPagesKept * kOrdinaryPageCost + kBodiesWithoutSession;
 

@@ -1,5 +1,7 @@
 #include "server/DeadlineStream.h"
 
+#include "server/CallerAddress.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -77,16 +79,17 @@ ssize_t DeadlineStream::write(const char* ptr, size_t size) {
 std::string DeadlineStream::peerAddress(socket_t sock) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    std::string ip;
-    int port = 0;
-    if (::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
-    return ip;
+    if (::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return CallerAddress::of(address);
 }
 
 void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    // The request's caller is named as every per-address bound counts it.
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+    if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
+    addressOf(address, ip, port);
+    ip = CallerAddress::of(address);
 }
 
 void DeadlineStream::get_local_ip_and_port(std::string& ip, int& port) const {

@@ -35,7 +35,7 @@ public:
     // Drops whatever is written from now on: the request waits for its body and is answered later.
     void mute() { muted_ = true; }
     bool muted() const { return muted_; }
-    // The caller's address ("" when unknown).
+    // The caller's address as the per-address bounds count it (CallerAddress; "" when unknown).
     static std::string peerAddress(socket_t sock);
 
     bool is_readable() const override;

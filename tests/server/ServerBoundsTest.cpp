@@ -7,6 +7,7 @@
 #include "server/ConnectionGate.h"
 
 #include "support/FixedClock.h"
+#include "support/SetTimeClock.h"
 #include "support/HeapInUse.h"
 #include "support/HeldHashes.h"
 
@@ -181,6 +182,13 @@ std::int64_t heapPeakWhile(Run run) {
     done = true;
     watcher.join();
     return static_cast<std::int64_t>(peak.load()) - static_cast<std::int64_t>(before);
+}
+
+// What bodies other than ordinary pages may hold together: the room but the reserve kept for those
+// pages, which large and growing bodies leave free (but for a small body's first draw).
+std::int64_t roomBesideTheReserve() {
+    const ConnectionLimits limits;
+    return static_cast<std::int64_t>(limits.maxAwaitedBodyBytes - limits.reservedForOrdinaryBodies);
 }
 
 // The body caps count the bytes the server actually reads and what they inflate to, with and
@@ -609,7 +617,7 @@ TEST_F(ServerBoundsTest, LargeDeclaredBodiesHoldNoMoreThanTheServerSetsAsideForB
     std::cout << "heap grown by " << megabytes(grown) << " MB while " << kCallers << " callers declared "
               << megabytes(static_cast<std::int64_t>(declared)) << " MB each; a signed-in call answered in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms" << std::endl;
-    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes));
+    EXPECT_LT(grown, roomBesideTheReserve());
     EXPECT_EQ(statusLine(told), "HTTP/1.1 503 Service Unavailable") << told.substr(0, 200);
     EXPECT_NE(told.find("Retry-After: "), std::string::npos) << told.substr(0, 400);
     ASSERT_TRUE(pulled) << "no answer to a signed-in call while large bodies wait";
@@ -677,7 +685,7 @@ TEST_F(ServerBoundsTest, InflatedBodiesAtOnceHoldNoMoreThanTheRoom) {
     std::cout << "heap grown by at most " << megabytes(grown) << " MB while " << kBodies
               << " gzip bodies inflated at once; " << answeredWith(" 400 ") << " read whole, "
               << answeredWith(" 503 ") << " told to try again" << std::endl;
-    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
+    EXPECT_LT(grown, roomBesideTheReserve() + (std::int64_t{64} << 20));
     int busy = 0;
     for (const std::string& answer : answers) {
         // One read whole is no push: it is no JSON.
@@ -776,7 +784,9 @@ protected:
 // Accounts each holding a large push they have not sent once filled the room: another account's
 // push page of 500 ordinary changes, as large as the machines send, was refused every time until
 // they ended. However many accounts hold large bodies, each from an address of its own, of the
-// largest size a push may have or of a size that fills the room more closely, the page is stored.
+// largest size a push may have or of a size that fills the room more closely, the page is stored;
+// and as many are admitted as the room outside the reserve takes. Each holding meets a server just
+// started, so that none holds what another left.
 TEST_F(HeldBodiesTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
     const Account pusher = account("sita", "9000000090");
     const std::string page = pushPage(pusher.companyId, 500);
@@ -784,20 +794,68 @@ TEST_F(HeldBodiesTest, APushPageIsStoredWhileAccountsHoldLargeBodies) {
     struct Holding {
         int accounts;
         std::size_t declared;
+        int admitted;
     };
-    const Holding holdings[] = {{4, (std::size_t{64} << 20) - 400}, {8, std::size_t{11} << 20}};
+    const Holding holdings[] = {{4, (std::size_t{64} << 20) - 400, 1}, {8, std::size_t{11} << 20, 3}};
     int holders = 0;
-    int admitted = 0;
     for (const Holding& holding : holdings) {
         SCOPED_TRACE(std::to_string(holding.accounts) + " accounts holding " + std::to_string(holding.declared));
+        restart([] {});
         std::vector<std::unique_ptr<RawConnection>> held;
+        int admitted = 0;
         for (int i = 0; i < holding.accounts; ++i, ++holders) {
             const Account hog = account("hog" + std::to_string(holders), "91000000" + std::to_string(10 + holders));
             admitted += holdFrom(held, "127.0.9." + std::to_string(holders + 1), hog.token, holding.declared);
         }
+        EXPECT_EQ(admitted, holding.admitted);
         expectPageStored(port(), pusher.token, page);
     }
-    EXPECT_GT(admitted, 0) << "no large body was admitted: the room was never held";
+}
+
+// One largest body and three pages of 1,048,000 bytes, each from an address of its own and held
+// unsent, kept every desktop's page out: the largest took the room outside the reserve and the
+// three pages all of the reserve. The reserve keeps room for the pages of many callers at once:
+// with one largest body and pages held from 4, 8, 16 and 31 addresses, another account's page of
+// 500 changes is stored each time. It takes a 32nd address to keep that page out, which bounds
+// the room.
+TEST_F(HeldBodiesTest, PagesHeldFromThirtyOneAddressesLeaveRoomForAnotherAccountsPage) {
+    const std::size_t largest = (std::size_t{64} << 20) - 400;
+    const std::size_t heldPage = 1'048'000;
+    const Account pusher = account("wafa", "9700000090");
+    const std::string page = pushPage(pusher.companyId, 500, 1500);
+    ASSERT_GT(page.size(), 900'000u);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    int holders = 0;
+    const auto holdUpTo = [&](int addresses) {
+        for (; holders < addresses; ++holders) {
+            const Account hog = account("pages" + std::to_string(holders), "97100000" + std::to_string(10 + holders));
+            EXPECT_TRUE(holdFrom(held, "127.0.18." + std::to_string(holders + 1), hog.token,
+                                 holders == 0 ? largest : heldPage))
+                << "holder " << holders;
+        }
+    };
+    for (const int addresses : {4, 8, 16, 31}) {
+        SCOPED_TRACE(std::to_string(addresses) + " addresses holding bodies");
+        holdUpTo(addresses);
+        expectPageStored(port(), pusher.token, page);
+    }
+    holdUpTo(32);
+    EXPECT_FALSE(holdFrom(held, "127.0.0.1", pusher.token, page.size())) << "the room took any number of pages";
+}
+
+// A sign-in form held from an address counts in that address's tally as a signed-in body does:
+// left out, one address could hold a caller's share of signed-in bodies and forms beside it. A
+// largest push, a caller's share, is told to try again from an address holding a form, and is
+// admitted from one holding nothing.
+TEST_F(HeldBodiesTest, AFormHeldFromAnAddressCountsInThatAddresssTally) {
+    const Account hog = account("xena", "9700000091");
+    const std::size_t largest = (std::size_t{64} << 20) - 400;
+    std::vector<std::unique_ptr<RawConnection>> held;
+    held.push_back(patientConnection(port(), "127.0.19.1"));
+    ASSERT_TRUE(held.back()->send(slowBodyStart(SlowBody{"sign-in form", false, true, 16 * 1024, 0}, {})));
+    ASSERT_TRUE(toldToGoOn(firstWords(*held.back())));
+    EXPECT_FALSE(holdFrom(held, "127.0.19.1", hog.token, largest)) << "the form was left out of its address's tally";
+    EXPECT_TRUE(holdFrom(held, "127.0.19.2", hog.token, largest));
 }
 
 // Sign-in forms whose callers asked to be told to go on were each drawn for with their copy and
@@ -957,13 +1015,18 @@ TEST_F(HeldBodiesTest, OneAddressHoldsNoMoreThanOneCallerHoweverManyAccountsItUs
     }
 }
 
-// Sign-ups from one address are bounded in time, on the server's own bound: a business signs up
-// once or a few times, and one address once signed up thirty accounts in under a second. Another
-// address signs up meanwhile, a sign-up that makes no account is not counted, and the address
-// signs up again once the hour since its first has passed.
+// Sign-ups from one address are bounded in time, on the server's own bound of five an hour: a
+// business signs up once or a few times, and one address once signed up thirty accounts in under a
+// second. Another address signs up meanwhile, a sign-up that makes no account is not counted, and
+// the address signs up again once the hour since its first has passed. The hour is timed on a
+// clock that setting the machine's time does not move: on the wall clock, a clock set back an
+// hour told the address to wait 120 minutes, and one set forward let it sign up at once. The
+// server listens on IPv6 and IPv4 alike, where an IPv4 caller reaches it as an IPv4-mapped IPv6
+// address: each still counts as its own IPv4 address, not as the one IPv6 network they share.
 class SignUpBoundTest : public ServerBoundsTest {
 protected:
     void adjust(ServerAppOptions& options) override {
+        options.host = "::";
         options.store.maxSignupsPerAddress = ServerStoreOptions{}.maxSignupsPerAddress;
     }
     void SetUp() override {
@@ -976,13 +1039,11 @@ protected:
     }
 
     static constexpr std::int64_t kMinuteMs = 60 * 1000;
-    FixedClock clock_{kOrdinaryDay};
+    SetTimeClock clock_{kOrdinaryDay};
 };
 
 TEST_F(SignUpBoundTest, SignUpsFromOneAddressAreBoundedInTime) {
-    const int bound = ServerStoreOptions{}.maxSignupsPerAddress;
-    ASSERT_GE(bound, 3);
-    ASSERT_LE(bound, 10) << "a handful an hour";
+    constexpr int kBound = 5;
     const std::string address = "127.0.14.1";
     const std::string other = "127.0.14.2";
     int made = 0;
@@ -991,14 +1052,22 @@ TEST_F(SignUpBoundTest, SignUpsFromOneAddressAreBoundedInTime) {
         return std::pair{statusLine(answer), answerBody(answer).value("error", "")};
     };
     const std::string created = "HTTP/1.1 201 Created";
+    const auto refusedFor = [](int minutes) {
+        return std::pair<std::string, std::string>{
+            "HTTP/1.1 429 Too Many Requests",
+            "Too many sign-ups from this address. Try again in " + std::to_string(minutes) + " minutes."};
+    };
     EXPECT_EQ(signUpFrom(other, "taken").first, created);
     EXPECT_EQ(signUpFrom(address, "taken").first, "HTTP/1.1 409 Conflict") << "an address already taken";
-    for (int i = 0; i < bound; ++i) EXPECT_EQ(signUpFrom(address, "own" + std::to_string(i)).first, created) << i;
-    const auto refused = signUpFrom(address, "past");
-    EXPECT_EQ(refused.first, "HTTP/1.1 429 Too Many Requests");
-    EXPECT_EQ(refused.second, "Too many sign-ups from this address. Try again in 60 minutes.");
+    for (int i = 0; i < kBound; ++i) EXPECT_EQ(signUpFrom(address, "own" + std::to_string(i)).first, created) << i;
+    EXPECT_EQ(signUpFrom(address, "past"), refusedFor(60));
     EXPECT_EQ(signUpFrom(other, "elsewhere").first, created);
 
+    for (const auto by : {std::chrono::minutes(-60), std::chrono::minutes(60), std::chrono::minutes(-1440)}) {
+        SCOPED_TRACE("the machine's time set by " + std::to_string(by.count()) + " minutes");
+        clock_.setTimeBy(by);
+        EXPECT_EQ(signUpFrom(address, "set" + std::to_string(by.count())), refusedFor(60));
+    }
     clock_.advance(59 * kMinuteMs);
     EXPECT_EQ(signUpFrom(address, "early").first, "HTTP/1.1 429 Too Many Requests");
     clock_.advance(kMinuteMs);
@@ -1049,7 +1118,7 @@ TEST_F(ServerBoundsTest, NearLimitPushesAreRefusedBeforeTheyAreSentOrStored) {
     std::cout << stored << " of " << kPushes << " near-limit pushes stored, the rest refused before they were sent; "
               << "heap grown by at most " << megabytes(grown) << " MB" << std::endl;
     EXPECT_GT(stored, 0);
-    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
+    EXPECT_LT(grown, roomBesideTheReserve() + (std::int64_t{64} << 20));
 }
 
 // Gzip pages near the limit, valid, sent at once: their parsed forms were not counted, and three
@@ -1092,7 +1161,7 @@ TEST_F(ServerBoundsTest, NearLimitGzipPagesInFlightHoldNoMoreThanTheRoom) {
     std::cout << stored << " of " << kPages << " near-limit gzip pages stored; heap grown by at most "
               << megabytes(grown) << " MB" << std::endl;
     EXPECT_GT(stored, 0);
-    EXPECT_LT(grown, static_cast<std::int64_t>(ConnectionLimits{}.maxAwaitedBodyBytes) + (std::int64_t{64} << 20));
+    EXPECT_LT(grown, roomBesideTheReserve() + (std::int64_t{64} << 20));
 }
 
 // The idle time of a kept-alive connection and the time a body has to start told apart.

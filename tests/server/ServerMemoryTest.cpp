@@ -143,8 +143,12 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
          measured ? std::set<int>{200} : std::set<int>{0, 200, 503},
          // The pages the caller's share lets in at once, read and parsed, beside the database's
          // cache as it fills: 130-165 MB above the start, by how the pages and the writes overlap.
+         // Kept: the cache's 64 MiB of pages with what holds them (each page's header, the
+         // connections' statements and schema), 82-86 MB above the start with the heap's kept tops
+         // once the flood has ended, which left 4-6 MB of room below the bound against a margin
+         // of 8. The trees of the pushed rows once kept 70 MB more.
          200 * kMiB,
-         64 * kMiB},
+         80 * kMiB},
     };
     for (const Flood& flood : floods) {
         SCOPED_TRACE(flood.name);
