@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "db/AppSchema.h"
 #include "db/YearNumberKeys.h"
+#include "db/documents/UnsettledSaves.h"
 #include "db/reports/LedgerSummaries.h"
 #include "db/stock/StockTotals.h"
 #include "db/sync/SyncOutbox.h"
@@ -90,6 +91,7 @@ std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     YearNumberKeys::upgrade(*db);
     StockTotals::install(*db);
     SyncOutbox::install(*db);
+    UnsettledSaves::install(*db);
     YearNumberKeys::install(*db);
     return db;
 }

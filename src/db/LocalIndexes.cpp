@@ -2,6 +2,8 @@
 
 #include "db/Txn.h"
 
+#include <string>
+
 namespace qv {
 
 namespace {
@@ -32,8 +34,6 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_challan_page ON challan(company_id, is_deleted, doc_date, doc_id)",
     // The challans sharing one number across the years, whose movements a save or delete sorts out.
     "CREATE INDEX IF NOT EXISTS idx_local_challan_number ON challan(company_id, doc_number)",
-    // A challan's movements, found by its number.
-    "CREATE INDEX IF NOT EXISTS idx_local_stock_reference ON stock_transaction(company_id, ref_no)",
     "CREATE INDEX IF NOT EXISTS idx_local_quotation_page"
     " ON quo_proforma(company_id, doc_type, is_deleted, doc_date, quo_proforma_id)",
     // The voucher list, newest first, paged by date and id.
@@ -60,9 +60,17 @@ const char* const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_local_account_code ON account(account_code)",
 };
 
+// Indexes an earlier version made whose columns another index now holds: a copy serves no read
+// and costs every insert into its table, and its first building cost seconds on a large book.
+const char* const kRetiredIndexes[] = {
+    // A challan's movements by number: the stock totals' `idx_stock_company_ref`.
+    "idx_local_stock_reference",
+};
+
 }  // namespace
 
 void LocalIndexes::create(Txn& txn) {
+    for (const char* name : kRetiredIndexes) txn.execute(std::string("DROP INDEX IF EXISTS ") + name);
     for (const char* sql : kLocalIndexes) txn.execute(sql);
 }
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace qv {
@@ -85,6 +86,38 @@ TEST_F(AppDatabaseTest, LaterOpenFindsTheFileAndKeepsItsRows) {
     EXPECT_NE(logText().find("DB EXISTS: true"), std::string::npos);
     EXPECT_EQ(db.query("SELECT company_id FROM company").size(), 1u);
     EXPECT_EQ(&db, &AppDatabase::instance().database());
+}
+
+// No two indexes of a table hold the same columns: a copy serves no read and costs every insert
+// into its table. A file holding a copy an earlier version made loses it at its next open.
+TEST_F(AppDatabaseTest, NoTwoIndexesOfATableHoldTheSameColumns) {
+    const auto copies = [this] {
+        std::map<std::string, std::vector<std::string>> byColumns;
+        for (const Json& index : files.db().query(
+                 "SELECT m.name, m.tbl_name, m.sql FROM sqlite_master m WHERE m.type = 'index' AND m.sql IS NOT NULL")) {
+            const std::string name = index.at("name");
+            std::string key = index.at("tbl_name").get<std::string>() + "(";
+            for (const Json& column : files.db().query(
+                     "SELECT name FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno", Json::array({name}))) {
+                key += (column.at("name").is_string() ? column.at("name").get<std::string>() : "<expression>") + ",";
+            }
+            // A partial index holds other rows than a whole one of its columns.
+            const std::string sql = index.at("sql");
+            const std::size_t where = sql.find(" WHERE ");
+            key += ")" + (where == std::string::npos ? "" : sql.substr(where));
+            byColumns[key].push_back(name);
+        }
+        std::vector<std::string> found;
+        for (const auto& [columns, names] : byColumns) {
+            if (names.size() > 1) found.push_back(columns + ": " + Json(names).dump());
+        }
+        return found;
+    };
+    EXPECT_EQ(copies(), std::vector<std::string>{});
+
+    files.db().execute("CREATE INDEX idx_local_stock_reference ON stock_transaction(company_id, ref_no)");
+    AppDatabase::instance().setPath(files.filePath());  // closes, as a restart would
+    EXPECT_EQ(copies(), std::vector<std::string>{});
 }
 
 // A book kept before challans and orders were numbered within their year: every row comes through

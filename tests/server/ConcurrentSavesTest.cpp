@@ -51,6 +51,32 @@ enum class Posting { Sale, Purchase, CreditNote };
 // quantity, or (with none) deleted it.
 using Edit = std::optional<std::string>;
 
+// Fails every push page of stock movements, as a server or a network failing that page would; the
+// other requests reach the stand-in server. The push stops at the failed page, and its rows stay
+// queued for the next push.
+class StockPagesFail : public HttpClient {
+public:
+    StockPagesFail() : real_(HttpClient::instance()) { HttpClient::install(this); }
+    ~StockPagesFail() override { HttpClient::install(nullptr); }
+    StockPagesFail(const StockPagesFail&) = delete;
+    StockPagesFail& operator=(const StockPagesFail&) = delete;
+
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.ends_with("/sync/push") && Json::parse(body)["changes"][0]["table_name"] == "stock_transaction") {
+            return HttpResponse{503, R"({"error":"Service unavailable"})", "application/json"};
+        }
+        return real_.post(url, headers, body, timeout);
+    }
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override {
+        return real_.get(url, headers, timeout);
+    }
+
+private:
+    HttpClient& real_;
+};
+
 // One stored document edited on machines X and Y, each through its editor's save, and the stand-in
 // server between them; a third machine downloads the whole book afterwards.
 class ConcurrentSavesTest : public ::testing::Test {
@@ -61,8 +87,9 @@ protected:
         options.store.dbPath = serverPath_.string();
         options.store.testMode = true;
         options.store.passwordIterations = 1000;
-        // Small pages, so one machine's save comes in over several pages.
-        options.store.pullPageSize = 5;
+        // Pages of one row, so every save comes in over several pages, and a pull cut short holds
+        // part of one.
+        options.store.pullPageSize = 1;
         server_ = std::make_unique<ServerApp>(options);
         ServerEndpoint::setBaseUrl("http://127.0.0.1:" + std::to_string(server_->start()));
         MiscApi::install(&HttpMiscApi::instance());
@@ -359,6 +386,41 @@ protected:
                      gstr1.summary.totalDocuments};
     }
 
+    // A challan's stock equals its live lines on the machine: the 86 Cement less what they take out.
+    void expectStockOfLiveLines(SyncMachine& machine, const std::string& id, const std::string& when) {
+        on(machine);
+        Decimal out;
+        const auto challan = machine.db().queryOne("SELECT is_deleted FROM challan WHERE doc_id = ?", Json::array({id}));
+        if (challan && challan->at("is_deleted") == 0) {
+            for (const LineItem& line : DocumentLines::getLineItems(id, ChallanSaving::kDocType, companyId_)) {
+                out += line.quantity;
+            }
+        }
+        EXPECT_EQ(StockLedger::getAvailableStock(cement_.itemId, companyId_), Decimal::fromInt(86) - out)
+            << machine.deviceId() << ", " << when;
+    }
+
+    // A third machine that downloads the whole book shows the kept save, and so does every machine
+    // after a sync round of the three.
+    void expectKeptAfterADownload(Kind kind, const std::string& id, const std::string& kept) {
+        {
+            SyncMachine z("DESKTOP-Z");
+            login(z);
+            SyncService().startFullDownload(companyId_);
+            SyncService::waitForBackgroundDownloads();
+            EXPECT_EQ(shown(z, kind, id), kept) << "downloaded whole";
+            // What each machine wrote to settle the two saves reaches the others, and counts once.
+            sync(z);
+            sync(x_);
+            sync(y_);
+            sync(z);
+            EXPECT_EQ(shown(z, kind, id), kept) << "on the third machine after a sync round";
+            current_ = nullptr;
+        }
+        EXPECT_EQ(shown(x_, kind, id), kept) << "on X after a sync round";
+        EXPECT_EQ(shown(y_, kind, id), kept) << "on Y after a sync round";
+    }
+
     static constexpr const char* kEmail = "kavya@example.com";
     static constexpr const char* kPassword = "secret12@";
     RunningClock clock_{kMarch10};
@@ -430,22 +492,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         }
         EXPECT_EQ(shown(x_, c.kind, id), c.kept) << "on X";
         EXPECT_EQ(shown(y_, c.kind, id), c.kept) << "on Y";
-        {
-            SyncMachine z("DESKTOP-Z");
-            login(z);
-            SyncService().startFullDownload(companyId_);
-            SyncService::waitForBackgroundDownloads();
-            EXPECT_EQ(shown(z, c.kind, id), c.kept) << "downloaded whole";
-            // What each machine wrote to settle the two saves reaches the others, and counts once.
-            sync(z);
-            sync(x_);
-            sync(y_);
-            sync(z);
-            EXPECT_EQ(shown(z, c.kind, id), c.kept) << "on the third machine after a sync round";
-            EXPECT_EQ(shown(x_, c.kind, id), c.kept) << "on X after a sync round";
-            EXPECT_EQ(shown(y_, c.kind, id), c.kept) << "on Y after a sync round";
-            current_ = nullptr;
-        }
+        expectKeptAfterADownload(c.kind, id, c.kept);
         // The next case's challan starts from the stock this one left: the challan goes.
         if (c.kind == Kind::Challan && std::string(c.kept).rfind("deleted", 0) != 0) {
             on(x_);
@@ -531,6 +578,64 @@ TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw
         }
     }
     current_ = nullptr;
+}
+
+// A save's rows reach another machine over several pulls: X's pull of Y's save is cut short after
+// one or two pages (by its bound on pages; a failed page alike), or Y's delete reaches the server
+// without its stock, whose page failed, and comes to X alone a sync later. A pull cut short
+// settles nothing: it may hold part of a save. After every whole sync, the program having been
+// closed in between, each machine's stock equals the challan's live lines, and every machine ends
+// with the later save whole (X's edit of the challan to 3 reaches the server last).
+TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSyncWhateverPagesItsSavesCameIn) {
+    struct Case {
+        const char* name;
+        Edit onY;
+        int xsPullCutAfterPages;  // 0: whole
+        bool ysStockPageFails;
+    };
+    const Case cases[] = {
+        {"X's pull cut after 1 page", "7", 1, false},
+        {"X's pull cut after 2 pages", "7", 2, false},
+        {"Y's delete without its stock", std::nullopt, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(x_);
+        const std::string id = store(Kind::Challan, "5");
+        sync(x_);
+        sync(y_);
+        on(y_);
+        change(Kind::Challan, id, c.onY);
+        on(x_);
+        change(Kind::Challan, id, "3");
+        if (c.ysStockPageFails) {
+            on(y_);
+            const StockPagesFail failing;
+            EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+        } else {
+            sync(y_);
+        }
+        if (c.xsPullCutAfterPages > 0) {
+            on(x_);
+            SyncService::Limits limits;
+            limits.maxPullPages = c.xsPullCutAfterPages;
+            EXPECT_FALSE(SyncService(limits).sync(companyId_).isCompleted());
+            current_ = nullptr;  // the program is closed and started again
+        }
+        for (SyncMachine* machine : {&x_, &y_, &x_}) {
+            sync(*machine);
+            expectStockOfLiveLines(*machine, id, "after its sync");
+        }
+        EXPECT_EQ(shown(x_, Kind::Challan, id), "3, stock 83") << "on X";
+        EXPECT_EQ(shown(y_, Kind::Challan, id), "3, stock 83") << "on Y";
+        expectKeptAfterADownload(Kind::Challan, id, "3, stock 83");
+        // The next case's challan starts from the stock this one left.
+        on(x_);
+        ASSERT_EQ(ChallanRepo::deleteChallan(id, companyId_), 1);
+        sync(x_);
+        sync(y_);
+        ASSERT_EQ(shown(y_, Kind::Challan, id), "deleted, stock 86");
+    }
 }
 
 }  // namespace

@@ -74,9 +74,12 @@ std::vector<std::string> challansToSettle(Txn& txn, const std::string& companyId
     std::string sql = "SELECT c.doc_id FROM challan c WHERE c.company_id = ?";
     Json args = Json::array({companyId});
     if (scope) {
-        sql += " AND (c.doc_id IN (SELECT value FROM json_each(?)) OR c.doc_number IN (SELECT value FROM json_each(?)))";
-        args.push_back(idList(scope->docIds));
-        args.push_back(idList(scope->challanNumbers));
+        // The pull's ids and the ids of its numbers lead, each found through its index: the
+        // planner would meet a condition on either by walking every challan of the company.
+        sql = "SELECT c.doc_id FROM (SELECT value AS doc_id FROM json_each(?) UNION SELECT n.doc_id FROM challan n "
+              "WHERE n.company_id = ? AND n.doc_number IN (SELECT value FROM json_each(?))) k "
+              "CROSS JOIN challan c ON c.doc_id = k.doc_id WHERE c.company_id = ?";
+        args = Json::array({idList(scope->docIds), companyId, idList(scope->challanNumbers), companyId});
     }
     sql += " AND EXISTS (SELECT 1 FROM stock_transaction s WHERE s.company_id = c.company_id "
            "AND s.ref_no = c.doc_number AND s.stock_transaction_id LIKE ?)";

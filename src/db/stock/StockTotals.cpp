@@ -28,8 +28,9 @@ constexpr const char* kCreateTotals = R"(CREATE TABLE IF NOT EXISTS stock_item_t
   PRIMARY KEY (company_id, item_id)
 ) WITHOUT ROWID)";
 
-// Challan reversals look their movements up by number; without this they read every movement of
-// the company.
+// A challan's movements are looked up by its number (its saves and deletes, and the sync settling
+// a challan saved on two machines); without this they read every movement of the company. The one
+// index of these columns.
 constexpr const char* kCreateRefIndex =
     "CREATE INDEX IF NOT EXISTS idx_stock_company_ref ON stock_transaction(company_id, ref_no)";
 

@@ -6,6 +6,7 @@
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
 #include "db/documents/ConcurrentSaves.h"
+#include "db/documents/UnsettledSaves.h"
 #include "db/sync/SyncDirtyMarker.h"
 #include "db/sync/SyncHeldRows.h"
 #include "db/sync/SyncOutbox.h"
@@ -406,12 +407,16 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
     };
     const auto started = std::chrono::steady_clock::now();
     std::future<Json> next = fetch(cursor);
-    ConcurrentSaves::Scope touched;
+    // Whether the pull ran to its end, rather than stopping at a failure or a bound.
+    bool whole = false;
     for (int pages = 1;; ++pages) {
         try {
             Json reply = next.get();
             const Json& changes = std::as_const(reply)["changes"];
-            if (changes.empty()) break;
+            if (changes.empty()) {
+                whole = true;
+                break;
+            }
             checkPulledPage(changes);
             const PullCursor before = cursor;
             cursor.advanceOver(changes);
@@ -426,9 +431,12 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
             // fetched ahead is waited for and thrown away, and the cursor stays before this page.
             if (hasMore && !outOfPages && !outOfTime) next = fetch(cursor);
             // The page is read for the last time: its rows are moved into the database.
-            applyChanges(reply["changes"], companyId, touched);
+            applyChanges(reply["changes"], companyId);
             SyncState::setPullCursor(companyId, cursor);
-            if (!hasMore) break;
+            if (!hasMore) {
+                whole = true;
+                break;
+            }
             if (outOfPages) throw AppError(stoppedAfterPages(pages));
             if (outOfTime) {
                 throw AppError("The sync ran for " + std::to_string(limits_.maxPullTime.count() / 60) +
@@ -441,16 +449,26 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
         }
     }
     retryHeldRows(companyId);
-    // Once every page is in: the rows of one save may come in several pages.
-    settleConcurrentSaves(companyId, touched);
+    // The rows of one save may come over several pages, and a pull cut short may hold part of a
+    // save: what the pages brought waits, noted in the file, for a pull that runs to its end.
+    if (whole) {
+        settleConcurrentSaves(companyId, Settling::Pulled);
+    } else {
+        AppLogger::i("Documents the pull brought are settled after the next whole pull of company " + companyId,
+                     kSyncServiceCaller);
+    }
     return result;
 }
 
-void SyncService::settleConcurrentSaves(const std::string& companyId,
-                                        const std::optional<ConcurrentSaves::Scope>& scope) {
+void SyncService::settleConcurrentSaves(const std::string& companyId, Settling what) {
     try {
-        const int written = AppDatabase::instance().database().inTransaction(
-            [&](Txn& txn) { return ConcurrentSaves::settle(txn, companyId, scope); });
+        const int written = AppDatabase::instance().database().inTransaction([&](Txn& txn) {
+            std::optional<ConcurrentSaves::Scope> scope;
+            if (what == Settling::Pulled) scope = UnsettledSaves::of(txn, companyId);
+            const int settled = ConcurrentSaves::settle(txn, companyId, scope);
+            UnsettledSaves::forget(txn, companyId);
+            return settled;
+        });
         if (written == 0) return;
         AppLogger::i("Settled documents saved on two machines for company " + companyId + ": " +
                          std::to_string(written) + " rows",
@@ -479,7 +497,7 @@ void SyncService::retryHeldRows(const std::string& companyId) {
     }
 }
 
-void SyncService::applyChanges(Json& changes, const std::string& companyId, ConcurrentSaves::Scope& touched) {
+void SyncService::applyChanges(Json& changes, const std::string& companyId) {
     // The page is ordered by reference, not copied: a page is thousands of whole rows.
     // Each change's place is read once, not at every comparison.
     struct Place {
@@ -490,6 +508,7 @@ void SyncService::applyChanges(Json& changes, const std::string& companyId, Conc
     std::vector<Place> places;
     places.reserve(changes.size());
     checkPulledPage(changes);
+    ConcurrentSaves::Scope touched;
     for (Json& change : changes) {
         places.push_back(Place{priorityFor(change["table_name"]), change["updated_at"].get<std::int64_t>(), &change});
         noteDocument(change, touched);
@@ -504,6 +523,8 @@ void SyncService::applyChanges(Json& changes, const std::string& companyId, Conc
     AppLogger::i(pageSummary(ordered), kSyncServiceCaller);
     AppDatabase::instance().database().inTransaction([&](Txn& txn) {
         SyncPageWriter writer(txn, companyId);
+        // With the page's rows, so the documents they touch are never lost to a crash between.
+        UnsettledSaves::note(txn, companyId, touched);
         for (Json* each : ordered) {
             Json& change = *each;
             const std::string& tableName = change["table_name"].get_ref<const std::string&>();
@@ -604,7 +625,7 @@ void SyncService::paginatedSync(const std::string& companyId) {
         }
     }
     retryHeldRows(companyId);
-    settleConcurrentSaves(companyId, std::nullopt);
+    settleConcurrentSaves(companyId, Settling::WholeBook);
     AppLogger::i("PAGINATED SYNC DONE " + companyId, kSyncServiceCaller);
 }
 

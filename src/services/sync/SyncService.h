@@ -2,7 +2,6 @@
 
 #include "base/Json.h"
 #include "base/PushLimits.h"
-#include "db/documents/ConcurrentSaves.h"
 #include "db/sync/SyncOutbox.h"
 #include "services/sync/PushBodyText.h"
 #include "services/sync/PushResponse.h"
@@ -88,12 +87,16 @@ private:
     SyncResult pushQueued(const std::string& companyId);
     SyncResult pullChanges(const std::string& companyId);
     // Rows a pull could not store are kept aside for the company; the rest of the page is applied.
-    // The page's payloads are moved out into the rows written.
-    // The documents the page touched are added to `touched`.
-    void applyChanges(Json& changes, const std::string& companyId, ConcurrentSaves::Scope& touched);
-    // Keeps one save of each document that two machines saved before either synced (within
-    // `scope`, or all the company's); what it writes goes with the next push. Failures are logged.
-    static void settleConcurrentSaves(const std::string& companyId, const std::optional<ConcurrentSaves::Scope>& scope);
+    // The page's payloads are moved out into the rows written. The documents the page touched are
+    // noted with it, to be settled once a pull has run to its end.
+    void applyChanges(Json& changes, const std::string& companyId);
+    // Which documents a settling looks at: those the pulls noted, or every one of the company
+    // (after a whole download).
+    enum class Settling { Pulled, WholeBook };
+    // Keeps one save of each document that two machines saved before either synced and forgets
+    // what the pulls noted; what it writes goes with the next push. Failures are logged, and the
+    // notes then stay for the next settling.
+    static void settleConcurrentSaves(const std::string& companyId, Settling what);
     // Tries the rows kept aside again: a renamed local row or a parent that has since arrived
     // lets them in.
     static void retryHeldRows(const std::string& companyId);

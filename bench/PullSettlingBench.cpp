@@ -1,0 +1,176 @@
+// The settling that follows a pull costs what the pull brought, not what the book holds: the
+// documents a pull of 500 sale invoices brought (their ids, and the numbers their stock movements
+// name), settled in a company that also holds a few thousand delivery challans against one that
+// holds none (target: within 1.2x). A third of the challans were deleted, so their movements were
+// taken back by rows of the kind the settling looks for. Each run notes the pull's documents,
+// settles them and forgets them, as the sync does after a whole pull; none of them was saved on two
+// machines, as after most pulls, so the run writes nothing else.
+//
+// Size: QV_BENCH_SETTLING_CHALLANS (default 3,000) challans.
+#include "base/Uuid.h"
+#include "common/RatioReporter.h"
+#include "common/ShuffledRuns.h"
+#include "db/AppDatabase.h"
+#include "db/Txn.h"
+#include "db/documents/ConcurrentSaves.h"
+#include "db/documents/UnsettledSaves.h"
+#include "domain/Challan.h"
+#include "domain/Invoice.h"
+#include "domain/LineItem.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPulledInvoices = 500;
+constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+constexpr std::int64_t kStart = 1743445800000;  // 1 April 2025
+
+qv::Json movement(const std::string& id, const std::string& companyId, const std::string& refNo, const char* qty,
+                  std::int64_t date) {
+    return qv::Json{{"stock_transaction_id", id}, {"item_id", "cement"},  {"company_id", companyId},
+                    {"qty", qty},                 {"doc_type", "OUTWARD"}, {"ref_no", refNo},
+                    {"doc_date", date},           {"unit_rate_paise", 40000}, {"unit_amount_paise", 40000},
+                    {"created_at", date},         {"updated_at", date},   {"device_id", "bench"}};
+}
+
+qv::Json line(const std::string& companyId, const std::string& docId, const char* docType) {
+    qv::LineItem fields;
+    fields.lineItemId = qv::Uuid::v4();
+    fields.companyId = companyId;
+    fields.itemId = "cement";
+    fields.itemName = "Cement";
+    fields.itemCode = "CEM";
+    fields.quantity = qv::Decimal::fromInt(2);
+    fields.unit = "Bag";
+    fields.unitPricePaise = 40000;
+    fields.subtotalPaise = fields.taxableAmountPaise = fields.lineTotalPaise = 80000;
+    fields.discountType = "AMOUNT";
+    fields.deviceId = "bench";
+    qv::LineItem made = qv::LineItem::create(fields);
+    made.docId = docId;
+    made.docType = docType;
+    made.createdAt = made.updatedAt = kStart;
+    return made.toJson();
+}
+
+// The sale invoices a pull brought, each with its lines and its stock movement; what the pull's
+// pages noted of them.
+qv::ConcurrentSaves::Scope addPulledInvoices(qv::Txn& txn, const std::string& companyId) {
+    qv::ConcurrentSaves::Scope pulled;
+    for (int i = 0; i < kPulledInvoices; ++i) {
+        qv::Invoice fields;
+        fields.docId = companyId + "-inv-" + std::to_string(i);
+        fields.companyId = companyId;
+        fields.fyId = "fy";
+        fields.docNumber = "INV/" + std::to_string(i);
+        fields.docType = "SALE";
+        fields.partyName = fields.shipPartyName = "Sagar Traders";
+        fields.partyMobile = fields.shipPartyMobile = "9811100031";
+        fields.partyPincode = fields.shipPartyPincode = "110005";
+        fields.partyState = fields.shipPartyState = "Delhi";
+        fields.docDate = fields.dueDate = kStart + (i / 10) * kDay;
+        fields.status = "POSTED";
+        fields.deviceId = "bench";
+        txn.insert("invoice", qv::Invoice::create(fields).toJson());
+        for (int n = 0; n < 2; ++n) txn.insert("line_item", line(companyId, fields.docId, "SALE"));
+        txn.insert("stock_transaction", movement(qv::Uuid::v4(), companyId, *fields.docNumber, "-2", fields.docDate));
+        pulled.docIds.insert(fields.docId);
+        pulled.challanNumbers.insert(*fields.docNumber);
+    }
+    return pulled;
+}
+
+// Challans with their lines and movements; every third deleted, its movement taken back.
+void addChallans(qv::Txn& txn, const std::string& companyId, int count) {
+    for (int i = 0; i < count; ++i) {
+        qv::Challan fields;
+        fields.docId = companyId + "-dc-" + std::to_string(i);
+        fields.companyId = companyId;
+        fields.supplyType = "OUTWARD";
+        fields.docNumber = "DC-" + std::to_string(i);
+        fields.docDate = kStart + (i / 10) * kDay;
+        fields.partyName = "Sagar Traders";
+        fields.partyState = "Delhi";
+        fields.shipPartyPincode = "110005";
+        fields.placeOfSupply = "07";
+        fields.purpose = "JOB_WORK";
+        fields.status = "OPEN";
+        fields.deviceId = "bench";
+        qv::Challan challan = qv::Challan::create(fields);
+        const bool deleted = i % 3 == 0;
+        challan.isDeleted = deleted ? 1 : 0;
+        txn.insert("challan", challan.toJson());
+        txn.insert("line_item", line(companyId, fields.docId, "DELIVERY_CHALLAN"));
+        txn.insert("stock_transaction", movement(qv::Uuid::v4(), companyId, fields.docNumber, "-2", fields.docDate));
+        if (deleted) {
+            txn.insert("stock_transaction", movement(qv::Uuid::named(fields.docId + "/taken back"), companyId,
+                                                     fields.docNumber, "2", fields.docDate));
+        }
+    }
+}
+
+// What the sync does after a whole pull whose pages noted `pulled`.
+void settlePull(const std::string& companyId, const qv::ConcurrentSaves::Scope& pulled) {
+    qv::AppDatabase::instance().database().inTransaction([&](qv::Txn& txn) {
+        qv::UnsettledSaves::note(txn, companyId, pulled);
+        benchmark::DoNotOptimize(qv::ConcurrentSaves::settle(txn, companyId, qv::UnsettledSaves::of(txn, companyId)));
+        qv::UnsettledSaves::forget(txn, companyId);
+    });
+}
+
+int envSize(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path folder = fs::temp_directory_path() / ("qv-pull-settling-bench-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    qv::AppDatabase::instance().setPath((folder / "settling.db").string());
+    const int challans = envSize("QV_BENCH_SETTLING_CHALLANS", 3000);
+    // Settling reads its own rows only; the companies, years and items they name need no rows here.
+    auto& db = qv::AppDatabase::instance().database();
+    db.execute("PRAGMA foreign_keys = OFF");
+    qv::ConcurrentSaves::Scope withChallans;
+    qv::ConcurrentSaves::Scope withoutChallans;
+    db.inTransaction([&](qv::Txn& txn) {
+        withChallans = addPulledInvoices(txn, "with-challans");
+        addChallans(txn, "with-challans", challans);
+        withoutChallans = addPulledInvoices(txn, "without-challans");
+    });
+    std::printf("A pull of %d sale invoices settled in a company with %d challans and in one without\n",
+                kPulledInvoices, challans);
+
+    benchmark::RegisterBenchmark("settle_pull/with_challans",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) settlePull("with-challans", withChallans);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("settle_pull/without_challans",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) settlePull("without-challans", withoutChallans);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+
+    if (!qv::bench::initializeShuffledRuns(argc, argv, 5)) return 1;
+    qv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTargets({{"settling a pull of 500 invoices, with challans / without", "settle_pull/with_challans",
+                            "settle_pull/without_challans", 1.2}});
+    qv::AppDatabase::instance().setPath({});
+    fs::remove_all(folder);
+    benchmark::Shutdown();
+    return 0;
+}
