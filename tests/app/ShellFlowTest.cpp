@@ -693,13 +693,13 @@ TEST_F(ShellFlowTest, ARememberedSessionOpensTheMainWindowAtStart) {
         MainWindow window;
         openWindow(window);
         ASSERT_NE(logIn(window, QStringLiteral("dev@example.com"), QString::fromLatin1(kPassword), true), nullptr);
-        window.resize(900, 640);
+        window.resize(700, 500);  // within the test screen's 800x600
         window.close();
     }
     MainWindow again;
     again.show();
     again.start();
-    EXPECT_EQ(again.size(), QSize(900, 640));  // the window remembers its size
+    EXPECT_EQ(again.size(), QSize(700, 500));  // the window remembers its size
     MenuBarLayout* main = waitForMain(again);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(contentName(main), QStringLiteral("Dashboard"));
