@@ -105,7 +105,7 @@ protected:
             note.core().bindBillParty(party);
             note.core().received = amount;
         }
-        const EditorOutcome outcome = post ? note.markAsPosted("") : note.saveNote();
+        const EditorOutcome outcome = post ? note.markAsPosted("", {}) : note.saveNote();
         EXPECT_TRUE(outcome.done) << outcome.error;
         return latestNote();
     }

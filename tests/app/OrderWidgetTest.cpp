@@ -188,6 +188,40 @@ TEST_F(OrderWidgetTest, AnOrderWithAnAdvanceIsChangedAndBecomesAPostedInvoice) {
     EXPECT_TRUE(bottomPreviewRenders(editor)) << "a viewed order still previews";
 }
 
+// "+ Add" pressed by the mouse is disabled while the item is read, which moves the focus on to the
+// payment box below; a discount refused then takes the cursor back into the discount with its
+// message in view, so what is typed next goes there and Space ticks nothing.
+TEST_F(OrderWidgetTest, ADiscountRefusedAfterAMouseAddTakesTheCursorBackToTheDiscount) {
+    OrderScreen* list = openList();
+    QTest::mouseClick(list->pane()->addButton(), Qt::LeftButton);
+    AddOrderPanel* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(pickFirstFromSheet<PartySearchSheet>(QStringLiteral("asha"), [editor] { editor->pickBillParty(); }));
+    ASSERT_TRUE(pickFirstFromSheet<ItemSearchSheet>(QStringLiteral("pen"), [editor] { editor->pickItem(); }));
+    ItemEntryRow* row = editor->itemRow();
+    typeInto(row->qty(), QStringLiteral("2"));
+    typeInto(row->discount(), QStringLiteral("500"));
+    QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+
+    auto* error = row->findChild<QLabel*>(QStringLiteral("discountError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text().toStdString(), "Discount cannot be more than the amount");
+    EXPECT_FALSE(error->visibleRegion().isEmpty()) << "the message is in view";
+    EXPECT_EQ(editor->window()->focusWidget(), row->discount()) << "the refused field takes the cursor";
+    screenshot(window(), QStringLiteral("AddOrderPanel-discount-refused"));
+    QTest::keyClick(editor->window()->focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(editor->fullyPaid()->isChecked());
+    EXPECT_EQ(editor->lines()->count(), 0);
+
+    // Put right, the line goes in.
+    typeInto(row->discount(), QStringLiteral("5"));
+    QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([editor] { return !editor->isBusy(); }));
+    EXPECT_EQ(editor->lines()->count(), 1);
+    EXPECT_TRUE(error->text().isEmpty());
+}
+
 TEST_F(OrderWidgetTest, ACancelledOrderHandsItsAdvanceBack) {
     OrderEditor state(c_.company, std::nullopt, "SALE_ORDER", false, ScreenMode::create);
     state.load();

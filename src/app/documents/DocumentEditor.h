@@ -192,9 +192,7 @@ protected:
         auto begun = ItemEntryFlow::begin(core(), rules, caller);
         if (auto* refusal = std::get_if<EditorOutcome>(&begun)) {
             refresh();
-            // A message under the entry row may stand below the window's edge on a small screen.
-            const ItemEntryRow::Refusal refused = itemRow_->firstRefusal();
-            if (refused.message != nullptr) focusWithMessage(refused.field, refused.message);
+            focusRowRefusal();
             showOutcome(*refusal);
             return;
         }
@@ -208,6 +206,9 @@ protected:
                 const EditorOutcome outcome =
                     ItemEntryFlow::finish(core(), request, facts, rules, UiConfirm::over(this), caller);
                 refresh();
+                // "+ Add" pressed by the mouse gave its focus up while it was disabled, so a field
+                // refused now (a discount above the amount) takes the cursor back.
+                focusRowRefusal();
                 showOutcome(outcome);
                 if (outcome.done) itemRow_->itemButton()->setFocus();
             },
@@ -216,6 +217,13 @@ protected:
                 refresh();
                 SnackBar::show(this, error, SnackBar::failure(), 4000);
             });
+    }
+
+    // The entry row's first refused field takes the cursor, its message brought into view: a message
+    // under the row may stand below the window's edge on a small screen.
+    void focusRowRefusal() {
+        const ItemEntryRow::Refusal refused = itemRow_->firstRefusal();
+        if (refused.message != nullptr) focusWithMessage(refused.field, refused.message);
     }
 
     // The payment section: the inter-state box, "Marked as Fully ..." and the amount paid with the

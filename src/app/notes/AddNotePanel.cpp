@@ -262,7 +262,10 @@ void AddNotePanel::runAction(bool posting) {
     if (core().readOnly()) return;
     if (posting && !post_) return;
     if (posting)
-        runSaveOrPost(state_.beginPost(state_.note() ? state_.note()->status : std::string()), &NotePosting::run);
+        runSaveOrPost(state_.beginPost(state_.note() ? state_.note()->status : std::string()),
+                      [confirm = UiConfirm::over(this)](const NoteDraft& draft) {
+                          return NotePosting::run(draft, confirm);
+                      });
     else
         runSaveOrPost(state_.beginSave(), &NoteSaving::run);
 }

@@ -73,6 +73,10 @@ ItemEntryFlow::Facts ItemEntryFlow::read(const std::string& itemId, const std::s
 std::optional<EditorOutcome> ItemEntryFlow::holdToStock(const Item& item, const Decimal& needed, const Facts& facts,
                                                         const StockRules& rules, bool negativeStockAllowed,
                                                         const ConfirmQuestion& confirm) {
+    // What the stored document already took out comes back before its lines take again, so lines
+    // that take no more than that cannot lower the stock: a short item may still be lowered, or the
+    // document saved unchanged, whatever other documents did to the stock meanwhile.
+    if (needed <= facts.ownTakenOut) return std::nullopt;
     const Decimal usable = facts.usableStock();
     if (rules.refuseShortage && !negativeStockAllowed && needed > usable) {
         return EditorOutcome::refused(kInsufficientStock);

@@ -68,9 +68,10 @@ public:
     // On a worker: the item, and its stock when the rules look at it.
     static Facts read(const Request& request);
     static Facts read(const std::string& itemId, const std::string& companyId, const StockRules& rules);
-    // The stock rules for `needed` (base units) of the item on the document: more than it may use is
-    // refused unless negative stock is allowed, and falling below the item's minimum asks first.
-    // Nothing when the document may go on; else the refusal, or a silent stop for a "no".
+    // The stock rules for `needed` (base units) of the item on the document: more than it may use
+    // is refused unless negative stock is allowed, and falling below the item's minimum asks first;
+    // no more than the stored document already took out is neither refused nor asked about. Nothing
+    // when the document may go on; else the refusal, or a silent stop for a "no".
     static std::optional<EditorOutcome> holdToStock(const Item& item, const Decimal& needed, const Facts& facts,
                                                     const StockRules& rules, bool negativeStockAllowed,
                                                     const ConfirmQuestion& confirm);

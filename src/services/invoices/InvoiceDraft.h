@@ -27,6 +27,8 @@ struct InvoiceDraft {
     std::optional<std::string> billPartyAccountId{};
     std::int64_t receivedPaise = 0;
     std::optional<std::string> selectedFyId{};  // the year chosen in the main window
+    // Goods going out at posting may take the stock below nothing.
+    bool negativeStockAllowed = false;
 };
 
 // How an invoice action ended, and the number the server issued on the way.

@@ -87,8 +87,7 @@ void InvoiceEditor::apply(const Loaded& loaded) {
 void InvoiceEditor::load() { apply(read(core_.company(), invoice_)); }
 
 ItemEntryFlow::StockRules InvoiceEditor::stockRules() const {
-    const bool sale = docType_ == TransactionType::sale;
-    return {sale, docType_ != TransactionType::purchase, "after sale"};
+    return InvoicePosting::stockRules(docType_);
 }
 
 EditorOutcome InvoiceEditor::addOrUpdateItem(const ConfirmQuestion& confirm) {
@@ -146,6 +145,7 @@ std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::snapshot(const char* fa
     draft.isCashBillParty = parties.bill().isCash;
     draft.billPartyId = parties.bill().partyId;
     draft.billPartyAccountId = parties.billPartyAccountId();
+    draft.negativeStockAllowed = core_.config().getBool("item_allow_negative_stock");
     try {
         draft.selectedFyId = StorageService::getKey("selectedFyId");
     } catch (const std::exception& e) {

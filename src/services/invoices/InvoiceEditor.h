@@ -76,8 +76,7 @@ public:
     std::string docNumber{};
 
     // ---- line entry (the row is the core's; see ItemEntryFlow)
-    // A sale refuses more than the stock on hand and asks before going below the minimum; a
-    // purchase looks at no stock.
+    // As posting holds the lines (InvoicePosting::stockRules).
     ItemEntryFlow::StockRules stockRules() const;
     EditorOutcome addOrUpdateItem(const ConfirmQuestion& confirm);
 

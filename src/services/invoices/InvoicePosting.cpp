@@ -76,6 +76,10 @@ void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const s
 
 }  // namespace
 
+ItemEntryFlow::StockRules InvoicePosting::stockRules(const std::string& docType) {
+    return {docType == TransactionType::sale, docType != TransactionType::purchase, "after sale"};
+}
+
 InvoicePosting::OrderCheck InvoicePosting::validateOrder(const std::string& reference,
                                                          const std::string& companyId,
                                                          const std::string& docType, std::int64_t invoiceDate) {
@@ -119,6 +123,12 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
         OrderCheck order = validateOrder(reference, draft.companyId, draft.docType, record.docDate);
         if (!order.error.empty()) {
             result.outcome.error = order.error;
+            return result;
+        }
+        if (auto stop = ItemEntryFlow::holdLinesToStock(draft.lines, draft.companyId,
+                                                        stockRules(draft.docType),
+                                                        draft.negativeStockAllowed, confirm)) {
+            result.outcome = *stop;
             return result;
         }
         if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to process invoice");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/Order.h"
+#include "services/documents/ItemEntryFlow.h"
 #include "services/invoices/InvoiceDraft.h"
 
 #include <optional>
@@ -13,11 +14,19 @@ namespace qv {
 // as "POSTED" with its lines, its stock movements and vouchers, the party's order advance applied
 // to it and the order marked invoiced or billed. Runs on any thread and never throws: a failure leaves the draft, its lines,
 // the books and the order as they were and comes back as the outcome's message. A draft that is
-// no longer a draft when the transaction runs is refused, so nothing is ever booked twice.
+// no longer a draft when the transaction runs is refused, so nothing is ever booked twice. A
+// draft moves no stock, so the goods a sale takes out are held to the stock found at posting as
+// their line entry held them (the stock may have moved since); like every refusal, before a
+// number is asked.
 class InvoicePosting {
 public:
     static constexpr const char* kYearClosed = "Financial year is not open for selected document date";
     static constexpr const char* kFailed = "Invoice posting failed";
+
+    // How an invoice of `docType` holds its lines to the stock, at line entry and at posting: a
+    // sale refuses more than the stock on hand and asks before going below the minimum; a
+    // purchase looks at no stock.
+    static ItemEntryFlow::StockRules stockRules(const std::string& docType);
 
     static InvoiceActionResult run(const InvoiceDraft& draft, const ConfirmQuestion& confirm);
 

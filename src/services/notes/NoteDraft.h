@@ -33,6 +33,8 @@ struct NoteDraft {
     std::string billPartyType{};
     // The amount field in paise: returned amount, or the adjusted amount of an adjustment.
     std::int64_t amountPaise = 0;
+    // Goods a return sends back may take the stock below nothing.
+    bool negativeStockAllowed = false;
 };
 
 }  // namespace qv

@@ -340,6 +340,7 @@ std::variant<EditorOutcome, NoteDraft> NoteEditor::snapshot(bool forPosting) {
     draft.billPartyId = parties.bill().partyId;
     draft.billPartyAccountId = parties.billPartyAccountId();
     draft.billPartyType = parties.billPartyType().value_or("");
+    draft.negativeStockAllowed = core_.config().getBool("item_allow_negative_stock");
     core_.saving = true;
     return draft;
 }
@@ -366,9 +367,12 @@ EditorOutcome NoteEditor::saveNote() {
                                 [this](const EditorOutcome& outcome) { return finish(outcome); });
 }
 
-EditorOutcome NoteEditor::markAsPosted(const std::string& storedStatus) {
-    return EditorSteps::runHere(beginPost(storedStatus), &NotePosting::run,
-                                [this](const EditorOutcome& outcome) { return finish(outcome); });
+EditorOutcome NoteEditor::markAsPosted(const std::string& storedStatus,
+                                       const ConfirmQuestion& confirm) {
+    return EditorSteps::runHere(
+        beginPost(storedStatus),
+        [&](const NoteDraft& draft) { return NotePosting::run(draft, confirm); },
+        [this](const EditorOutcome& outcome) { return finish(outcome); });
 }
 
 }  // namespace qv

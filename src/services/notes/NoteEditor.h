@@ -133,7 +133,7 @@ public:
     std::variant<EditorOutcome, NoteDraft> beginPost(const std::string& storedStatus);
     EditorOutcome finish(const EditorOutcome& outcome);
     EditorOutcome saveNote();
-    EditorOutcome markAsPosted(const std::string& storedStatus);
+    EditorOutcome markAsPosted(const std::string& storedStatus, const ConfirmQuestion& confirm);
 
 private:
     std::optional<CreditDebitNote> note_;

@@ -8,6 +8,7 @@
 #include "db/numbering/MiscApi.h"
 #include "db/posting/CreditDebitNoteProvider.h"
 #include "db/reports/ReportRepo.h"
+#include "domain/TransactionType.h"
 #include "services/notes/NoteSaving.h"
 
 namespace qv {
@@ -18,7 +19,12 @@ constexpr const char* kNotePostingCaller = "NotePosting";
 
 }  // namespace
 
-EditorOutcome NotePosting::run(const NoteDraft& draft) {
+ItemEntryFlow::StockRules NotePosting::stockRules(const std::string& docType) {
+    const bool out = docType == TransactionType::debitNote;
+    return {out, out, "after movement"};
+}
+
+EditorOutcome NotePosting::run(const NoteDraft& draft, const ConfirmQuestion& confirm) {
     EditorOutcome outcome;
     try {
         if (auto duplicate = NoteSaving::duplicateNumber(draft)) return EditorOutcome::refused(*duplicate);
@@ -35,7 +41,14 @@ EditorOutcome NotePosting::run(const NoteDraft& draft) {
         if (!draft.refInvoiceId.empty()) record.referenceNo = reference;
         const std::string accountId = draft.billPartyAccountId.value_or("");
         if (accountId.empty()) return EditorOutcome::refused("Please select party from list");
-        if (draft.isReturn) NoteSaving::validateExistingItems(draft, record.fyId);
+        if (draft.isReturn) {
+            NoteSaving::validateExistingItems(draft, record.fyId);
+            if (auto stop = ItemEntryFlow::holdLinesToStock(draft.lines, draft.companyId,
+                                                            stockRules(draft.docType),
+                                                            draft.negativeStockAllowed, confirm)) {
+                return *stop;
+            }
+        }
         const std::string number =
             MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
         record.docNumber = number;

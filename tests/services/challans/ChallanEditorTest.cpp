@@ -370,6 +370,90 @@ TEST_F(ChallanEditorTest, SavingOutwardHoldsTheLinesToStockWhateverTheyWereEnter
     }
 }
 
+// A stored challan whose item other documents have since taken below nothing: what takes no more
+// of an item than the challan already took is never refused for it (the short item lowered, the
+// challan saved again unchanged, another item lowered), while raising the short item is refused,
+// at entry or at saving, unless negative stock is allowed. The short item stands on two lines (a box
+// and three pieces) and both count. Each case has items of its own: 20 Cement and 20 Lime in stock,
+// the challan takes 5 Cement and 15 Lime, and another challan takes 9 Lime (with negative stock
+// allowed for it) before the edit is entered, or between entering it and saving it: Lime at -4.
+TEST_F(ChallanEditorTest, AStoredChallanShortOfAnItemIsRefusedOnlyWhatTakesMoreOfIt) {
+    using Edit = std::function<EditorOutcome(ChallanEditor&, const ConfirmQuestion&)>;
+    const auto retype = [](std::size_t line, const char* qty) -> Edit {
+        return [line, qty](ChallanEditor& state, const ConfirmQuestion& ask) {
+            state.core().editItem(line);
+            state.core().row.qty = qty;
+            return state.addOrUpdateItem(ask);
+        };
+    };
+    const auto untouched = [](std::function<void(ChallanEditor&)> change) -> Edit {
+        return [change](ChallanEditor& state, const ConfirmQuestion&) {
+            change(state);
+            EditorOutcome kept;
+            kept.done = true;
+            return kept;
+        };
+    };
+    // The challan's lines: 5 Cement, a box of Lime, 3 Lime.
+    const Edit limeLowered = untouched([](ChallanEditor& state) { state.core().removeItem(2); });
+    const Edit vehicleAdded = untouched([](ChallanEditor& state) { state.transport.vehicleNo = "MH12AB1234"; });
+    const Edit limeRaised = retype(2, "4");
+    const char* shortage = ItemEntryFlow::kInsufficientStock;
+    struct Case {
+        const char* name;
+        Edit edit;
+        bool shortBeforeEntry;  // else the other challan comes between entry and saving
+        bool negativeAllowed;
+        const char* refusal;  // of the entry, else of the save; empty: stored
+        bool asked;           // the minimum-stock question was put
+        const char* cementAfter;
+        const char* limeAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the short item lowered, 15 to 12", limeLowered, true, false, "", false, "15", "-1"},
+        {"saved again unchanged, a vehicle number added", vehicleAdded, true, false, "", false, "15", "-4"},
+        {"the other item lowered, 5 to 3", retype(0, "3"), true, false, "", false, "17", "-4"},
+        {"the short item raised, 15 to 16", limeRaised, true, false, shortage, false, "15", "-4"},
+        {"the short item raised while there was stock, saved short", limeRaised, false, false, shortage, false, "15",
+         "-4"},
+        {"the same with negative stock allowed", limeRaised, false, true, "", true, "15", "-5"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        setConfig("item_allow_negative_stock", "false");
+        const Item cement = storeItem("Cement " + std::to_string(n), 30000, "20");
+        const Item lime = storeItem("Lime " + std::to_string(n), 20000, "20");
+        auto first = newChallan("OUTWARD");
+        ASSERT_TRUE(test::ChallanSteps::enter(first, cement, "5").done);
+        ASSERT_TRUE(test::ChallanSteps::enter(first, lime, "15").done);
+        ASSERT_EQ(first.core().lines.size(), 3u);
+        const std::string docId = test::ChallanSteps::save(first);
+        const auto takeLime = [&] {
+            setConfig("item_allow_negative_stock", "true");
+            auto other = newChallan("OUTWARD");
+            EXPECT_TRUE(test::ChallanSteps::enter(other, lime, "9").done);
+            test::ChallanSteps::save(other);
+            setConfig("item_allow_negative_stock", c.negativeAllowed ? "true" : "false");
+        };
+        if (c.shortBeforeEntry) takeLime();
+        auto state = reopen(docId);
+        bool asked = false;
+        const ConfirmQuestion ask = [&asked](const std::string&, const std::string&) { return asked = true; };
+        EditorOutcome outcome = c.edit(state, ask);
+        if (!c.shortBeforeEntry) takeLime();
+        const int calls = misc.callCount();
+        if (outcome.done) outcome = state.saveChallan(ask);
+        EXPECT_EQ(outcome.error, c.refusal);
+        EXPECT_EQ(outcome.done, !*c.refusal);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(misc.callCount(), calls) << "a stored challan asks for no number";
+        EXPECT_EQ(stock(cement), c.cementAfter);
+        EXPECT_EQ(stock(lime), c.limeAfter);
+    }
+}
+
 // Saving asks the minimum-stock question of goods going out as line entry asks it, also of lines
 // that went in while the challan was inward; a "no" stores nothing and spends no number.
 TEST_F(ChallanEditorTest, SavingAsksTheMinimumStockQuestionOfGoodsGoingOut) {

@@ -105,7 +105,7 @@ TEST_F(NoteEditorTest, APartialReturnRefundsOnlyWhatComesBack) {
     EXPECT_EQ(draft.taxableAmountPaise, 19800);
     auto reopened = reopen(draft.docId);
     EXPECT_EQ(reopened.core().lines.size(), 1u);
-    const EditorOutcome posted = reopened.markAsPosted("DRAFT");
+    const EditorOutcome posted = reopened.markAsPosted("DRAFT", {});
     ASSERT_TRUE(posted.done) << posted.error;
     EXPECT_EQ(posted.success, "Credit Note successfully saved");
 
@@ -117,7 +117,7 @@ TEST_F(NoteEditorTest, APartialReturnRefundsOnlyWhatComesBack) {
     EXPECT_EQ(netCredit(*after.docNumber, "acc-SALE"), -after.taxableAmountPaise);
     EXPECT_EQ(netCredit(*after.docNumber, "acc-GST_OUTPUT"), -(after.cgstPaise + after.sgstPaise));
     expectSoundBooks();
-    EXPECT_EQ(reopen(after.docId).markAsPosted("POSTED").error, "Document already POSTED");
+    EXPECT_EQ(reopen(after.docId).markAsPosted("POSTED", {}).error, "Document already POSTED");
 }
 
 TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
@@ -139,7 +139,7 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     ASSERT_TRUE(returnPens(second, pens, "3").done);
     ASSERT_TRUE(second.saveNote().done);
     // Once posted, 3 of the 5 are back: 3 more cannot come back, 2 can.
-    ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT").done);
+    ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT", {}).done);
     EXPECT_EQ(second.saveNote().error,
               "Note save failed: Cannot return 3 as only  2 item available for returned'");
     // A deleted note gives its quantity back.
@@ -292,7 +292,7 @@ TEST_F(NoteEditorTest, AFullReturnTakesTheInvoicesRoundOffAndCountsOncePosted) {
         EXPECT_EQ(note.core().payableAmountPaise(), invoice.payableAmountPaise);
         ASSERT_TRUE(note.saveNote().done);
         EXPECT_EQ(InvoiceListState::verifyReturn(invoice, "SALE", "c1"), "No Return");
-        ASSERT_TRUE(reopen(storedNote().docId).markAsPosted("DRAFT").done);
+        ASSERT_TRUE(reopen(storedNote().docId).markAsPosted("DRAFT", {}).done);
         EXPECT_EQ(storedNote().payableAmountPaise, invoice.payableAmountPaise);
         EXPECT_EQ(InvoiceListState::verifyReturn(invoice, "SALE", "c1"), "Fully Returned");
     }
@@ -309,14 +309,14 @@ TEST_F(NoteEditorTest, ANoteRefusedAtPostingAsksForNoNumber) {
     ASSERT_TRUE(returnPens(second, pens, "3").done);
     ASSERT_TRUE(second.saveNote().done);
     const std::string secondId = storedNote().docId;
-    ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT").done);
+    ASSERT_TRUE(reopen(firstId).markAsPosted("DRAFT", {}).done);
 
     const int calls = misc.callCount();
-    const std::string tooMany = reopen(secondId).markAsPosted("DRAFT").error;
+    const std::string tooMany = reopen(secondId).markAsPosted("DRAFT", {}).error;
     EXPECT_NE(tooMany.find("Cannot return 3 as only  1 item available"), std::string::npos) << tooMany;
     auto late = reopen(secondId);
     late.core().docDate = kFy1End + 1000;
-    EXPECT_EQ(late.markAsPosted("DRAFT").error, NoteSaving::kYearClosed);
+    EXPECT_EQ(late.markAsPosted("DRAFT", {}).error, NoteSaving::kYearClosed);
     EXPECT_EQ(misc.callCount(), calls);
 }
 
@@ -341,7 +341,7 @@ TEST_F(NoteEditorTest, ANoteRefersOnlyToAnInvoiceOfItsOwnSide) {
         EXPECT_TRUE(note.core().lines.empty());
         EXPECT_FALSE(note.core().parties().bill().partyId);
         EXPECT_EQ(note.saveNote().error, c.refusal);
-        EXPECT_EQ(note.markAsPosted("DRAFT").error, c.refusal);
+        EXPECT_EQ(note.markAsPosted("DRAFT", {}).error, c.refusal);
     }
     EXPECT_EQ(count("credit_debit_note"), 0);
     // The own side is taken, and the refusal goes with the text that caused it.
@@ -394,7 +394,7 @@ TEST_F(NoteEditorTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
     for (const std::string amount : {"", "0", "abc"}) {
         note.core().received = amount;
         EXPECT_EQ(note.saveNote().error, "Adjusted Amount must be Greater than 0") << amount;
-        EXPECT_EQ(note.markAsPosted("DRAFT").error, "Adjusted Amount must be Greater than 0") << amount;
+        EXPECT_EQ(note.markAsPosted("DRAFT", {}).error, "Adjusted Amount must be Greater than 0") << amount;
     }
     note.core().received = "250.00";
     EXPECT_EQ(note.totalAmountPaise(), 25000);
@@ -408,7 +408,7 @@ TEST_F(NoteEditorTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
     auto reopened = reopen(draft.docId);
     EXPECT_FALSE(reopened.isReturn());
     EXPECT_EQ(reopened.core().received, "250.00");
-    const EditorOutcome posted = reopened.markAsPosted("DRAFT");
+    const EditorOutcome posted = reopened.markAsPosted("DRAFT", {});
     ASSERT_TRUE(posted.done) << posted.error;
     const CreditDebitNote after = storedNote();
     EXPECT_EQ(after.paymentPaise, 0);
@@ -427,10 +427,10 @@ TEST_F(NoteEditorTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
     const auto books = bookCounts();
     misc.failWith("Server down");
     auto reopened = reopen(draft.docId);
-    EXPECT_EQ(reopened.markAsPosted("DRAFT").error, "Credit Note save failed: Server down");
+    EXPECT_EQ(reopened.markAsPosted("DRAFT", {}).error, "Credit Note save failed: Server down");
     misc.succeed();
     dropAccount("GST_OUTPUT");
-    const EditorOutcome refused = reopened.markAsPosted("DRAFT");
+    const EditorOutcome refused = reopened.markAsPosted("DRAFT", {});
     EXPECT_NE(refused.error.find("GST_OUTPUT"), std::string::npos) << refused.error;
     EXPECT_FALSE(reopened.core().saving);
     EXPECT_EQ(storedNote(), draft);

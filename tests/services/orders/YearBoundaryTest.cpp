@@ -93,7 +93,7 @@ protected:
         // The note reopens on its March invoice, so its lines can be edited again.
         EXPECT_EQ(reopened.refInvoice() ? reopened.refInvoice()->docId : "", invoice.docId);
         EXPECT_EQ(reopened.core().refNo, *invoice.docNumber);
-        return reopened.markAsPosted("DRAFT");
+        return reopened.markAsPosted("DRAFT", {});
     }
 
     std::string chip(const Invoice& invoice) {

@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-struct Case {
+struct FilterCase {
     const char* name;
     AdvancedFilter filter;
     std::vector<int> passing;  // indexes into the rows below
@@ -41,7 +41,7 @@ TEST(FilterEngineTest, EachConditionPassesTheRowsItDescribes) {
     const std::string day = "2025-06-15T00:00:00";
     const Json range = {{"start", LocalTime::at(2025, 6, 15)}, {"end", LocalTime::at(2025, 6, 16)}};
     const Json oneDay = {{"start", LocalTime::at(2025, 6, 15)}, {"end", LocalTime::at(2025, 6, 15)}};
-    const std::vector<Case> cases = {
+    const std::vector<FilterCase> cases = {
         {"text equals without a value passes empty or missing", {"name", "text", "Equals", nullptr}, {2, 3}},
         {"text contains ignores case", {"name", "text", "Contains", "ABC"}, {0, 1}},
         {"contains without a value passes all", {"name", "text", "Contains", nullptr}, {0, 1, 2, 3, 4}},
@@ -58,7 +58,7 @@ TEST(FilterEngineTest, EachConditionPassesTheRowsItDescribes) {
         {"unreadable date drops every row", {"date", "date", "<", "not a date"}, {}},
         {"other types pass", {"name", "bool", "Equals", "x"}, {0, 1, 2, 3, 4}},
     };
-    for (const Case& c : cases) EXPECT_EQ(passing(c.filter), c.passing) << c.name;
+    for (const FilterCase& c : cases) EXPECT_EQ(passing(c.filter), c.passing) << c.name;
 }
 
 TEST(FilterEngineTest, StatusAndPaymentChoicesApplyOnlyWhenOffered) {
