@@ -329,7 +329,7 @@ protected:
         if (kind == Posting::CreditNote) {
             NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
             note.load();
-            return note.markAsPosted("DRAFT");
+            return note.markAsPosted("DRAFT", yes);
         }
         InvoiceEditor editor(company_, Invoice::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
         editor.load();

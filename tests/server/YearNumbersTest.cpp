@@ -95,7 +95,7 @@ protected:
     }
 
     Item addItem() {
-        const Item item = SyncMasters::product(companyId_, {"Pens", "PEN", "Piece", 10000, 6000, Decimal{}});
+        const Item item = SyncMasters::product(companyId_, {"Pens", "PEN", "Piece", 10000, 6000, Decimal::fromInt(100)});
         StockBooking::insertNewItem(item);
         return item;
     }

@@ -104,7 +104,9 @@ TEST_F(PostingStockRuleTest, PostingASaleOrADebitNoteHoldsTheGoodsGoingOutToTheS
         if (!c.posted) {
             EXPECT_EQ(bookCounts(), books) << "nothing is booked";
             EXPECT_EQ(misc.callCount(), calls) << "no number is spent";
-            if (sale) EXPECT_EQ(statusOf("invoice", sale->invoice()->docId), "DRAFT");
+            if (sale) {
+                EXPECT_EQ(statusOf("invoice", sale->invoice()->docId), "DRAFT");
+            }
         }
     }
     expectSoundBooks();
