@@ -53,19 +53,17 @@ StoredMovements storedMovements(Txn& txn, const std::string& docId, const std::s
 // The movements a challan writes may never be changed or removed. To take a challan's effect on
 // stock back, add for each item and direction the exact opposite of what its own movements still
 // add up to, dated within its year and stamped as the save or delete `at`; a second reversal then
-// finds a net of zero and writes nothing. A delete names its reversals after itself.
+// finds a net of zero and writes nothing. A save or delete names its reversals after itself, so
+// the movements a save's lines made are known from them.
 void reverseStockMovements(Txn& txn, const std::string& companyId, const StoredMovements& stored, std::int64_t at,
                            bool deleting) {
     if (!stored.refNo.is_string()) return;
     const std::string refNo = stored.refNo.get<std::string>();
     const std::int64_t dated = stored.year ? std::clamp(at, stored.year->first, stored.year->second) : at;
     const ChallanSaveStock::Save stamp{at, DeviceContext::deviceId()};
-    ChallanSaveStock::Naming naming;
-    if (deleting) {
-        naming = [&](const std::string& itemId, const std::string& docType) {
-            return ChallanSaveStock::deleteReversalId(stored.docId, stamp, itemId, docType);
-        };
-    }
+    const ChallanSaveStock::Naming naming = [&](const std::string& itemId, const std::string& docType) {
+        return ChallanSaveStock::reversalId(stored.docId, stamp, itemId, docType, deleting);
+    };
     ChallanSaveStock::takeBack(txn, companyId, refNo, ChallanMovements::of(txn, companyId, stored.docId, refNo), dated,
                                stamp, naming);
 }
