@@ -76,6 +76,19 @@ std::int64_t ChallanRepo::stockDate(Txn& txn, const std::optional<std::string>& 
     return year ? std::clamp(now, year->first, year->second) : now;
 }
 
+std::int64_t ChallanRepo::saveInstant(Txn& txn, const std::string& docId, const std::string& companyId) {
+    const Json args = Json::array({docId, companyId, DeviceContext::deviceId()});
+    const auto written = txn.queryOne(
+        "SELECT MAX(at) AS at FROM (SELECT MAX(created_at) AS at FROM line_item WHERE doc_id = ?1 AND company_id = ?2 "
+        "AND device_id = ?3 UNION ALL SELECT MAX(s.created_at) FROM stock_transaction s JOIN challan c "
+        "ON c.doc_number = s.ref_no AND c.company_id = s.company_id WHERE c.doc_id = ?1 AND c.company_id = ?2 "
+        "AND s.device_id = ?3)",
+        args);
+    const Json& latest = written->at("at");
+    const std::int64_t now = Clock::now();
+    return latest.is_number_integer() ? std::max(now, latest.get<std::int64_t>() + 1) : now;
+}
+
 std::vector<Challan> ChallanRepo::getAllByOffset(const std::string& companyId, std::int64_t page) {
     return DocumentTable::records<Challan>(AppDatabase::shared().query(
         "SELECT * FROM challan WHERE company_id = ? AND is_deleted = 0 ORDER BY doc_date DESC LIMIT ? OFFSET ?",
@@ -106,7 +119,7 @@ std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
 std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId,
                                  std::optional<std::int64_t> at) {
     NumberYear::requireWithin(txn, NumberYear::kChallan, challan.docId, companyId, challan.docDate);
-    const std::int64_t stamp = at.value_or(Clock::now());
+    const std::int64_t stamp = at ? *at : saveInstant(txn, challan.docId, companyId);
     reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId), stamp, false);
     Json values = challan.toJson();
     values["updated_at"] = stamp;
