@@ -46,6 +46,10 @@ std::string Uuid::named(const std::string& name) {
     return laidOut(b, 0x40);
 }
 
+bool Uuid::isNamed(const std::string& id) {
+    return id.size() == 36 && id.compare(8, 11, "-0000-4000-") == 0;
+}
+
 std::string Uuid::v4() {
     {
         std::lock_guard lock(sourceMutex);

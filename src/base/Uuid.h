@@ -20,6 +20,8 @@ public:
     static std::string named(const std::string& name);
     // Matches, in SQL's LIKE, the ids `named` makes.
     static constexpr const char* kNamedLike = "________-0000-4000-%";
+    // Whether `id` reads as one `named` makes (kNamedLike outside SQL).
+    static bool isNamed(const std::string& id);
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "db/stock/StockTotals.h"
 #include "db/sync/SyncOutbox.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -87,6 +88,7 @@ int AppDatabase::userVersion(DbSession& session) {
 std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     auto db = std::make_unique<Database>(path_);
     bringToCurrentVersion(*db);
+    addMissingColumns(*db);
     // Before the push queue's triggers: the rows copied into the new layout are not changes to send.
     YearNumberKeys::upgrade(*db);
     StockTotals::install(*db);
@@ -124,6 +126,24 @@ void AppDatabase::upgradeSchema(Txn& txn) {
         }
     }
     for (const std::string& sql : AppSchema::upgradeIndexStatements()) txn.execute(sql);
+}
+
+void AppDatabase::addMissingColumns(Database& db) {
+    const auto lacks = [](DbSession& session, const AppSchema::AddedColumn& added) {
+        const std::vector<std::string> columns = session.columnsOf(added.table);
+        // A table the file does not hold is no table of this program's to change.
+        return !columns.empty() && std::find(columns.begin(), columns.end(), added.column) == columns.end();
+    };
+    const auto& added = AppSchema::addedColumns();
+    if (std::none_of(added.begin(), added.end(), [&](const auto& column) { return lacks(db, column); })) return;
+    Txn txn(db, Txn::Mode::Exclusive);
+    // Looked at again under the lock: another process may have added them meanwhile.
+    for (const AppSchema::AddedColumn& column : added) {
+        if (lacks(txn, column)) {
+            txn.execute("ALTER TABLE " + column.table + " ADD COLUMN " + column.column + " " + column.type);
+        }
+    }
+    txn.commit();
 }
 
 void AppDatabase::applyPragmas(Database& db) {

@@ -46,6 +46,7 @@ private:
     static void bringToCurrentVersion(Database& db);
     static void createSchema(Txn& txn);
     static void upgradeSchema(Txn& txn);
+    static void addMissingColumns(Database& db);
     static void applyPragmas(Database& db);
 };
 

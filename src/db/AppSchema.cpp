@@ -238,6 +238,7 @@ const char* const kInvoice = R"(CREATE TABLE IF NOT EXISTS invoice (
   updated_at INTEGER NOT NULL,
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
+  line_save TEXT, -- the save that wrote the row's figures and lines: "<instant>:<machine>"
   last_modified_by TEXT,
   UNIQUE (company_id, fy_id, doc_type, doc_number),
   FOREIGN KEY (party_id) REFERENCES party(party_id),
@@ -286,6 +287,7 @@ const char* const kQuoProforma = R"(CREATE TABLE IF NOT EXISTS quo_proforma (
   updated_at INTEGER NOT NULL,
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
+  line_save TEXT, -- the save that wrote the row's figures and lines: "<instant>:<machine>"
   last_modified_by TEXT,
   FOREIGN KEY (party_id) REFERENCES party(party_id),
   FOREIGN KEY (ship_party_id) REFERENCES party(party_id),
@@ -337,6 +339,7 @@ const char* const kOrderEntry = R"(CREATE TABLE IF NOT EXISTS order_entry (
   updated_at INTEGER NOT NULL,
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
+  line_save TEXT, -- the save that wrote the row's figures and lines: "<instant>:<machine>"
   last_modified_by TEXT,
   UNIQUE (company_id, fy_id, order_type, order_num),
   FOREIGN KEY (party_id) REFERENCES party(party_id),
@@ -442,6 +445,7 @@ const char* const kCreditDebitNote = R"(CREATE TABLE IF NOT EXISTS credit_debit_
   updated_at INTEGER NOT NULL,
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
+  line_save TEXT, -- the save that wrote the row's figures and lines: "<instant>:<machine>"
   last_modified_by TEXT,
   FOREIGN KEY (party_id) REFERENCES party(party_id),
   FOREIGN KEY (ship_party_id) REFERENCES party(party_id),
@@ -486,6 +490,7 @@ const char* const kChallan = R"(CREATE TABLE IF NOT EXISTS challan (
   updated_at INTEGER NOT NULL,
   sync_version INTEGER NOT NULL DEFAULT 1,
   device_id TEXT NOT NULL,
+  line_save TEXT, -- the save that wrote the row's figures and lines: "<instant>:<machine>"
   UNIQUE (company_id, fy_id, doc_number),
   FOREIGN KEY (company_id) REFERENCES company(company_id),
   FOREIGN KEY (fy_id) REFERENCES financial_year(fy_id)
@@ -716,6 +721,15 @@ const std::vector<AppSchema::TolerantAlter>& AppSchema::upgradeAlters() {
         {"ALTER TABLE transactions ADD COLUMN is_reversed INTEGER DEFAULT 0", "is_reversed may already exist"},
     };
     return alters;
+}
+
+const std::vector<AppSchema::AddedColumn>& AppSchema::addedColumns() {
+    static const std::vector<AddedColumn> columns = {
+        {"invoice", "line_save", "TEXT"},          {"order_entry", "line_save", "TEXT"},
+        {"credit_debit_note", "line_save", "TEXT"}, {"quo_proforma", "line_save", "TEXT"},
+        {"challan", "line_save", "TEXT"},
+    };
+    return columns;
 }
 
 const std::vector<std::string>& AppSchema::upgradeIndexStatements() {

@@ -24,6 +24,14 @@ public:
         std::string failureLog;
     };
     static const std::vector<TolerantAlter>& upgradeAlters();
+    // Columns added since version 3 without a new version: each is added, at every open, to a file
+    // whose table lacks it.
+    struct AddedColumn {
+        std::string table;
+        std::string column;
+        std::string type;
+    };
+    static const std::vector<AddedColumn>& addedColumns();
     // Indexes an older file lacks; a failure here fails the open.
     static const std::vector<std::string>& upgradeIndexStatements();
 };

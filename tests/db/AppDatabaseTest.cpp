@@ -192,6 +192,10 @@ TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTake
         for (auto [after, was] : {std::pair{challansAfter[i], challansBefore[i]}, std::pair{ordersAfter[i], ordersBefore[i]}}) {
             EXPECT_EQ(after["fy_id"], year);
             after.erase("fy_id");
+            // The column naming the save that wrote the row came with the new layout; the old
+            // rows name none.
+            EXPECT_TRUE(after["line_save"].is_null());
+            after.erase("line_save");
             EXPECT_EQ(after, was);
         }
     }
@@ -257,6 +261,17 @@ TEST_F(AppDatabaseTest, OlderFilesAreUpgradedToVersionThree) {
         std::filesystem::remove(files.filePath());
         AppDatabase::instance().setPath(files.filePath());
     }
+}
+
+// A file of this version written before a document's row named its save gains the column at its
+// next open; its rows name none, and a table the file does not hold is not made.
+TEST_F(AppDatabaseTest, DocumentRowsOfAnEarlierFileGainTheColumnNamingTheirSave) {
+    writeOldFile("CREATE TABLE invoice (doc_id TEXT PRIMARY KEY, company_id TEXT);"
+                 "INSERT INTO invoice (doc_id) VALUES ('i1');"
+                 "PRAGMA user_version = " + std::to_string(AppSchema::kVersion) + ";");
+    Database& db = files.db();
+    EXPECT_TRUE(db.queryOne("SELECT line_save FROM invoice WHERE doc_id = 'i1'")->at("line_save").is_null());
+    EXPECT_EQ(names("table"), std::vector<std::string>{"invoice"});
 }
 
 TEST_F(AppDatabaseTest, FileNewerThanKnownOnlyGetsItsVersionSet) {

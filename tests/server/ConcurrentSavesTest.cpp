@@ -18,7 +18,9 @@
 #include "server/ServerApp.h"
 #include "services/challans/ChallanSaving.h"
 #include "services/clients/HttpMiscApi.h"
+#include "services/clients/HttpClient.h"
 #include "services/clients/LoginApi.h"
+#include "services/clients/NetworkError.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
 #include "services/invoices/InvoiceEditor.h"
@@ -26,12 +28,14 @@
 #include "services/orders/OrderSaving.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/ReturnPeriods.h"
+#include "services/orders/OrderStatusChange.h"
 #include "services/sync/SyncService.h"
 #include "support/RunningClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,14 +46,37 @@ namespace qv::test {
 namespace {
 
 constexpr std::int64_t kMarch10 = 1773081000000 + 11 * 3600000;  // 10 March 2026, 11:00 IST
+constexpr std::int64_t kDay = 86400000;
+constexpr std::int64_t kYearGone = kMarch10 + 31 * kDay;      // 10 April 2026: the year 2025-26 has ended
+constexpr std::int64_t kAfterTheYear = kMarch10 + 41 * kDay;  // 20 April 2026
 
 enum class Kind { Challan, Order, Invoice };
 // The documents whose posting books vouchers and moves stock.
 enum class Posting { Sale, Purchase, CreditNote };
 
+// Fails every push page of stock movements, as a connection dropped under it would; the rest goes
+// through to the server.
+class StockPushDropper : public HttpClient {
+public:
+    StockPushDropper() : real_(HttpClient::instance()) { HttpClient::install(this); }
+    ~StockPushDropper() override { HttpClient::install(nullptr); }
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.find("sync/push") != std::string::npos && body.find("\"stock_transaction\"") != std::string::npos) {
+            throw NetworkError("Connection reset by peer");
+        }
+        return real_.post(url, headers, body, timeout);
+    }
+
+private:
+    HttpClient& real_;
+};
+
 // What a machine did to a stored document before it synced: saved it with one line of that
-// quantity, or (with none) deleted it.
+// quantity, only changed its status (kStatusOnly: an order confirmed, a draft invoice posted as it
+// stood there), or (with none) deleted it.
 using Edit = std::optional<std::string>;
+constexpr const char* kStatusOnly = "status";
 
 // Fails every push page of stock movements, as a server or a network failing that page would; the
 // other requests reach the stand-in server. The push stops at the failed page, and its rows stay
@@ -156,6 +183,11 @@ protected:
         line.gstCategory = "NON_GST";
         return {LineItem::create(line)};
     }
+    // An order's header as its editor makes it from one line of `qty` Cement.
+    static void setFigures(Order& order, const std::string& qty) {
+        order.subtotalPaise = order.taxableAmountPaise = order.grandTotalPaise = order.payableAmountPaise =
+            40000 * std::stoll(qty);
+    }
     static const char* docType(Kind kind) {
         return kind == Kind::Challan ? ChallanSaving::kDocType : kind == Kind::Order ? "SALE_ORDER" : "SALE";
     }
@@ -179,7 +211,7 @@ protected:
             order.partyPincode = order.shipPartyPincode = "110005";
             order.orderType = "SALE_ORDER";
             order.orderDate = order.dueDate = kMarch10;
-            order.subtotalPaise = order.taxableAmountPaise = order.grandTotalPaise = order.payableAmountPaise = 40000;
+            setFigures(order, qty);
             order.status = "DRAFT";
             order.createdAt = order.updatedAt = Clock::now();
             order.deviceId = DeviceContext::deviceId();
@@ -208,6 +240,10 @@ protected:
             ASSERT_EQ(ChallanRepo::deleteChallan(id, companyId_), 1);
             return;
         }
+        if (*qty == kStatusOnly) {
+            changeStatus(kind, id);
+            return;
+        }
         if (kind == Kind::Challan) {
             ChallanEditor editor = ChallanSteps::reopen(company_, id);
             editor.core().editItem(0);
@@ -217,10 +253,12 @@ protected:
             return;
         }
         if (kind == Kind::Order) {
-            const Order order = Order::fromJson(
+            const Order stored = Order::fromJson(
                 *AppDatabase::shared().queryOne("SELECT * FROM order_entry WHERE order_entry_id = ?", Json::array({id})));
+            Order order = stored;
+            setFigures(order, *qty);
             const SaveResult saved =
-                OrderSaving::run(OrderDraft{order, cementLines(*qty), order, "SO", *customer_.accountId});
+                OrderSaving::run(OrderDraft{order, cementLines(*qty), stored, "SO", *customer_.accountId});
             ASSERT_TRUE(saved.outcome.done) << saved.outcome.error;
             return;
         }
@@ -231,6 +269,60 @@ protected:
         editor.core().lines = cementLines(*qty);
         const EditorOutcome saved = editor.saveInvoice(yes);
         ASSERT_TRUE(saved.done) << saved.error;
+    }
+
+    // Changes the status of the stored document on the machine in use, as it stands there.
+    void changeStatus(Kind kind, const std::string& id) {
+        const auto yes = [](const std::string&, const std::string&) { return true; };
+        ASSERT_NE(kind, Kind::Challan);
+        if (kind == Kind::Order) {
+            const Order order = Order::fromJson(
+                *AppDatabase::shared().queryOne("SELECT * FROM order_entry WHERE order_entry_id = ?", Json::array({id})));
+            const SaveResult changed = OrderStatusChange::run(companyId_, order, "CONFIRMED", false);
+            ASSERT_TRUE(changed.outcome.done) << changed.outcome.error;
+            return;
+        }
+        const Invoice invoice =
+            Invoice::fromJson(*AppDatabase::shared().queryOne("SELECT * FROM invoice WHERE doc_id = ?", Json::array({id})));
+        InvoiceEditor editor(company_, invoice, "SALE", false, ScreenMode::edit);
+        editor.load();
+        const EditorOutcome posted = editor.markAsPosted("DRAFT", yes);
+        ASSERT_TRUE(posted.done) << posted.error;
+    }
+
+    // The header's figures of a live document beside what its live lines add up to.
+    std::string figures(SyncMachine& machine, Kind kind, const std::string& id) {
+        on(machine);
+        const char* table = kind == Kind::Challan ? "challan" : kind == Kind::Order ? "order_entry" : "invoice";
+        const char* key = kind == Kind::Order ? "order_entry_id" : "doc_id";
+        const auto header = machine.db().queryOne(std::string("SELECT subtotal_paise, taxable_amount_paise FROM ") +
+                                                      table + " WHERE " + key + " = ? AND is_deleted = 0",
+                                                  Json::array({id}));
+        if (!header) return "deleted";
+        const auto lines = machine.db().queryOne(
+            "SELECT SUM(subtotal_paise) AS subtotal_paise, SUM(taxable_amount_paise) AS taxable_amount_paise "
+            "FROM line_item WHERE doc_id = ? AND is_deleted = 0",
+            Json::array({id}));
+        return "header " + header->dump() + ", lines " + lines->dump();
+    }
+    // The figures a document keeping one line of `kept`'s first quantity shows.
+    static std::string figuresOf(const std::string& kept) {
+        if (kept.rfind("deleted", 0) == 0) return "deleted";
+        const std::string paise = std::to_string(40000 * std::stoll(kept));
+        const std::string both = "{\"subtotal_paise\":" + paise + ",\"taxable_amount_paise\":" + paise + "}";
+        return "header " + both + ", lines " + both;
+    }
+
+    // The Cement in stock on the machine in use as it stood at the end of `day`, by the
+    // movements' dates.
+    Decimal stockOn(std::int64_t day) {
+        Decimal held;
+        for (const Json& row : AppDatabase::shared().query(
+                 "SELECT qty FROM stock_transaction WHERE item_id = ? AND company_id = ? AND doc_date <= ?",
+                 Json::array({cement_.itemId, companyId_, day}))) {
+            held += Decimal::parseOrThrow(row.at("qty").get<std::string>());
+        }
+        return held;
     }
 
     // What the machine shows of the document: "deleted", or its live lines' quantities; then the
@@ -400,25 +492,53 @@ protected:
             << machine.deviceId() << ", " << when;
     }
 
-    // A third machine that downloads the whole book shows the kept save, and so does every machine
-    // after a sync round of the three.
-    void expectKeptAfterADownload(Kind kind, const std::string& id, const std::string& kept) {
+    // A third machine that downloads the whole book shows the kept save, its header's figures
+    // those of its lines, and so does every machine after a sync round of the three (Y: the machine
+    // that saved beside X).
+    void expectKeptAfterADownload(Kind kind, const std::string& id, const std::string& kept, SyncMachine& y) {
         {
-            SyncMachine z("DESKTOP-Z");
-            login(z);
-            SyncService().startFullDownload(companyId_);
-            SyncService::waitForBackgroundDownloads();
-            EXPECT_EQ(shown(z, kind, id), kept) << "downloaded whole";
+            const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+            EXPECT_EQ(shown(*z, kind, id), kept) << "downloaded whole";
             // What each machine wrote to settle the two saves reaches the others, and counts once.
-            sync(z);
+            sync(*z);
             sync(x_);
-            sync(y_);
-            sync(z);
-            EXPECT_EQ(shown(z, kind, id), kept) << "on the third machine after a sync round";
+            sync(y);
+            sync(*z);
+            EXPECT_EQ(shown(*z, kind, id), kept) << "on the third machine after a sync round";
+            EXPECT_EQ(figures(*z, kind, id), figuresOf(kept)) << "on the third machine";
             current_ = nullptr;
         }
         EXPECT_EQ(shown(x_, kind, id), kept) << "on X after a sync round";
-        EXPECT_EQ(shown(y_, kind, id), kept) << "on Y after a sync round";
+        EXPECT_EQ(shown(y, kind, id), kept) << "on Y after a sync round";
+    }
+
+    // A third machine, logged in and holding the whole book.
+    std::unique_ptr<SyncMachine> downloaded(const std::string& deviceId) {
+        auto machine = std::make_unique<SyncMachine>(deviceId);
+        login(*machine);
+        SyncService().startFullDownload(companyId_);
+        SyncService::waitForBackgroundDownloads();
+        return machine;
+    }
+
+    // What a sync round may change of one challan on a machine: its lines and movements, each
+    // with its version, and how many changes wait to be pushed.
+    std::string rowsOf(SyncMachine& machine, const std::string& id) {
+        on(machine);
+        std::string rows;
+        const auto challan = machine.db().queryOne("SELECT doc_number FROM challan WHERE doc_id = ?", Json::array({id}));
+        for (const Json& row : machine.db().query(
+                 "SELECT line_item_id, quantity, is_deleted, sync_version FROM line_item WHERE doc_id = ? ORDER BY 1",
+                 Json::array({id}))) {
+            rows += row.dump() + "\n";
+        }
+        for (const Json& row : machine.db().query(
+                 "SELECT stock_transaction_id, qty, doc_date, sync_version FROM stock_transaction WHERE ref_no = ? "
+                 "ORDER BY 1",
+                 Json::array({challan.value().at("doc_number")}))) {
+            rows += row.dump() + "\n";
+        }
+        return rows + "queued " + machine.db().queryOne("SELECT COUNT(*) AS n FROM sync_outbox")->at("n").dump();
     }
 
     static constexpr const char* kEmail = "kavya@example.com";
@@ -440,9 +560,12 @@ private:
 
 // X stores the document with 5 Cement and syncs, and Y pulls it. Each then edits (or deletes) it
 // before syncing, and they sync in turn; the server keeps the row that reached it last. Every
-// machine, a third one that downloads the book included, ends with that save whole: its lines
-// and, for a challan, the stock it leaves (86 in stock at first). An edit made after pulling the
-// other machine's edit is an ordinary later edit.
+// machine, a third one that downloads the book included, ends with that save whole: its lines,
+// the header figures they make, and, for a challan, the stock it leaves (86 in stock at first).
+// A machine that only changed the status keeps the save it saw. An edit made after pulling the
+// other machine's edit is an ordinary later edit. Y may be a copy of X's install, with X's machine
+// id; the edits may come after the challan's year ended, when its movements are dated at the
+// year's end, and stock on a day in between counts the kept save alone.
 TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) {
     struct Case {
         const char* name;
@@ -452,6 +575,8 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         bool xSyncsFirst;
         bool yPullsXsEditFirst;
         const char* kept;
+        bool yHasXsMachineId = false;
+        bool editedAfterTheYear = false;
     };
     const Case cases[] = {
         {"challan edited on both, X syncs first", Kind::Challan, "7", "3", true, false, "7, stock 79"},
@@ -461,47 +586,136 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         {"challan deleted on Y, edited on X, Y syncs first", Kind::Challan, std::nullopt, "3", false, false,
          "3, stock 83"},
         {"challan edited on Y after pulling X's edit", Kind::Challan, "7", "3", true, true, "7, stock 79"},
+        {"challan edited on two installs of one machine id", Kind::Challan, "7", "3", true, false, "7, stock 79", true},
+        {"challan edited on both after its year ended", Kind::Challan, "7", "3", true, false, "7, stock 79", false,
+         true},
         {"order edited on both, X syncs first", Kind::Order, "7", "3", true, false, "7, stock 86"},
+        {"order confirmed on Y while X edited it, Y syncs last", Kind::Order, kStatusOnly, "3", true, false,
+         "5, stock 86"},
         {"draft invoice edited on both, Y syncs first", Kind::Invoice, "7", "3", false, false, "3, stock 86"},
+        // Last: the posted sale's stock stays.
+        {"draft invoice posted on Y while X edited it, Y syncs last", Kind::Invoice, kStatusOnly, "3", true, false,
+         "5, stock 81"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::unique_ptr<SyncMachine> copyOfX = c.yHasXsMachineId ? downloaded(x_.deviceId()) : nullptr;
+        SyncMachine& y = copyOfX ? *copyOfX : y_;
         on(x_);
         const std::string id = store(c.kind, "5");
         sync(x_);
-        sync(y_);
-        ASSERT_EQ(shown(y_, c.kind, id), shown(x_, c.kind, id));
+        sync(y);
+        ASSERT_EQ(shown(y, c.kind, id), shown(x_, c.kind, id));
+        // The server's sessions do not outlive the weeks, so the clock moves for the edits only.
+        const auto edit = [&](SyncMachine& machine, const Edit& qty) {
+            on(machine);
+            std::optional<RunningClock> afterTheYear;
+            if (c.editedAfterTheYear) afterTheYear.emplace(kAfterTheYear);
+            change(c.kind, id, qty);
+            afterTheYear.reset();
+            Clock::install(&clock_);
+        };
         if (c.yPullsXsEditFirst) {
-            on(x_);
-            change(c.kind, id, c.onX);
+            edit(x_, c.onX);
             sync(x_);
-            sync(y_);
-            change(c.kind, id, c.onY);
-            sync(y_);
+            sync(y);
+            edit(y, c.onY);
+            sync(y);
             sync(x_);
         } else {
-            on(y_);
-            change(c.kind, id, c.onY);
-            on(x_);
-            change(c.kind, id, c.onX);
-            SyncMachine& first = c.xSyncsFirst ? x_ : y_;
-            SyncMachine& second = c.xSyncsFirst ? y_ : x_;
+            edit(y, c.onY);
+            edit(x_, c.onX);
+            SyncMachine& first = c.xSyncsFirst ? x_ : y;
+            SyncMachine& second = c.xSyncsFirst ? y : x_;
             sync(first);
             sync(second);
             sync(first);
         }
         EXPECT_EQ(shown(x_, c.kind, id), c.kept) << "on X";
-        EXPECT_EQ(shown(y_, c.kind, id), c.kept) << "on Y";
-        expectKeptAfterADownload(c.kind, id, c.kept);
+        EXPECT_EQ(shown(y, c.kind, id), c.kept) << "on Y";
+        EXPECT_EQ(figures(x_, c.kind, id), figuresOf(c.kept)) << "on X";
+        EXPECT_EQ(figures(y, c.kind, id), figuresOf(c.kept)) << "on Y";
+        if (c.editedAfterTheYear) {
+            const std::string stock = std::string(c.kept).substr(std::string(c.kept).find("stock ") + 6);
+            for (SyncMachine* machine : {&x_, &y}) {
+                on(*machine);
+                EXPECT_EQ(stockOn(kYearGone).toString(), stock) << "as it stood between the year's end and the edits";
+            }
+        }
+        expectKeptAfterADownload(c.kind, id, c.kept, y);
         // The next case's challan starts from the stock this one left: the challan goes.
         if (c.kind == Kind::Challan && std::string(c.kept).rfind("deleted", 0) != 0) {
             on(x_);
             ASSERT_EQ(ChallanRepo::deleteChallan(id, companyId_), 1);
             sync(x_);
-            sync(y_);
-            ASSERT_EQ(shown(y_, c.kind, id), "deleted, stock 86");
+            sync(y);
+            ASSERT_EQ(shown(y, c.kind, id), "deleted, stock 86");
+        }
+        current_ = nullptr;
+    }
+}
+
+// X edits a challan, Y deletes it and Z edits it, before any of them syncs; then they sync in
+// rounds, X, Y, Z. After the second round every machine holds every save and what the others
+// wrote to settle them, and shows the kept one; from then on a round changes nothing anywhere:
+// no row is written, and nothing waits to be pushed.
+TEST_F(ConcurrentSavesTest, SettlingThreeSavesGoesQuiet) {
+    on(x_);
+    const std::string id = store(Kind::Challan, "5");
+    sync(x_);
+    sync(y_);
+    const auto z = downloaded("DESKTOP-Z");
+    std::vector<SyncMachine*> machines = {&x_, &y_, z.get()};
+    on(x_);
+    change(Kind::Challan, id, "3");
+    on(y_);
+    change(Kind::Challan, id, std::nullopt);
+    on(*z);
+    change(Kind::Challan, id, "4");
+    std::map<SyncMachine*, std::string> settled;
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (SyncMachine* machine : machines) sync(*machine);
+        if (round < 2) continue;
+        for (SyncMachine* machine : machines) {
+            EXPECT_EQ(shown(*machine, Kind::Challan, id), "4, stock 82") << machine->deviceId();
+            const std::string rows = rowsOf(*machine, id);
+            if (round > 2) {
+                EXPECT_EQ(rows, settled[machine]) << machine->deviceId();
+            }
+            settled[machine] = rows;
         }
     }
+    current_ = nullptr;
+}
+
+// Y's edit reaches the server without its stock movements, whose push page fails, and X, whose
+// later edit the server keeps, syncs twice meanwhile and settles Y's lines. Y's movements arrive
+// after that. After the next complete sync, every machine's stock equals the kept lines.
+TEST_F(ConcurrentSavesTest, StockOfALosingSaveThatArrivesLateIsTakenBack) {
+    on(x_);
+    const std::string id = store(Kind::Challan, "5");
+    sync(x_);
+    sync(y_);
+    on(y_);
+    change(Kind::Challan, id, "7");
+    on(x_);
+    change(Kind::Challan, id, "3");
+    {
+        StockPushDropper dropped;
+        on(y_);
+        SyncService().sync(companyId_);
+    }
+    sync(x_);
+    sync(x_);
+    EXPECT_EQ(shown(x_, Kind::Challan, id), "3, stock 83");
+    sync(y_);
+    sync(x_);
+    EXPECT_EQ(shown(y_, Kind::Challan, id), "3, stock 83") << "on Y";
+    EXPECT_EQ(shown(x_, Kind::Challan, id), "3, stock 83") << "on X";
+    const auto z = downloaded("DESKTOP-Z");
+    EXPECT_EQ(shown(*z, Kind::Challan, id), "3, stock 83") << "downloaded";
+    current_ = nullptr;
 }
 
 // A draft of 5 Cement is on X, Y and Z. X edits it twice (to 3, then 2), or three times, while Y
@@ -528,11 +742,8 @@ TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw
         {"credit note, Y syncs first", Posting::CreditNote, {"3", "2"}, false, {"-5", 36000, 36000, 0, 1, 1, 2}},
         {"credit note, X syncs first", Posting::CreditNote, {"3", "2"}, true, {"-5", 36000, 36000, 0, 1, 1, 2}},
     };
-    SyncMachine z("DESKTOP-Z");
-    login(z);
-    SyncService().startFullDownload(companyId_);
-    SyncService::waitForBackgroundDownloads();
-    SyncMachine* machines[] = {&x_, &y_, &z};
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    SyncMachine* machines[] = {&x_, &y_, z.get()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Books before = books(x_);
@@ -553,11 +764,11 @@ TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw
         sync(first);
         sync(second);
         sync(first);
-        sync(z);
+        sync(*z);
         for (SyncMachine* machine : machines) {
             if (shown(*machine, c.kind, id).rfind("DRAFT", 0) != 0) continue;
             EXPECT_TRUE(post(c.kind, id).done) << "posted again on " << machine->deviceId();
-            for (SyncMachine* each : {&x_, &y_, &z, &x_, &y_}) sync(*each);
+            for (SyncMachine* each : {&x_, &y_, z.get(), &x_, &y_}) sync(*each);
         }
 
         Books due = before;
@@ -628,7 +839,7 @@ TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSync
         }
         EXPECT_EQ(shown(x_, Kind::Challan, id), "3, stock 83") << "on X";
         EXPECT_EQ(shown(y_, Kind::Challan, id), "3, stock 83") << "on Y";
-        expectKeptAfterADownload(Kind::Challan, id, "3, stock 83");
+        expectKeptAfterADownload(Kind::Challan, id, "3, stock 83", y_);
         // The next case's challan starts from the stock this one left.
         on(x_);
         ASSERT_EQ(ChallanRepo::deleteChallan(id, companyId_), 1);

@@ -53,19 +53,17 @@ StoredMovements storedMovements(Txn& txn, const std::string& docId, const std::s
 // The movements a challan writes may never be changed or removed. To take a challan's effect on
 // stock back, add for each item and direction the exact opposite of what its own movements still
 // add up to, dated within its year and stamped as the save or delete `at`; a second reversal then
-// finds a net of zero and writes nothing. A delete names its reversals after itself.
+// finds a net of zero and writes nothing. A save or delete names its reversals after itself, so
+// the movements a save's lines made are known from them.
 void reverseStockMovements(Txn& txn, const std::string& companyId, const StoredMovements& stored, std::int64_t at,
                            bool deleting) {
     if (!stored.refNo.is_string()) return;
     const std::string refNo = stored.refNo.get<std::string>();
     const std::int64_t dated = stored.year ? std::clamp(at, stored.year->first, stored.year->second) : at;
     const ChallanSaveStock::Save stamp{at, DeviceContext::deviceId()};
-    ChallanSaveStock::Naming naming;
-    if (deleting) {
-        naming = [&](const std::string& itemId, const std::string& docType) {
-            return ChallanSaveStock::deleteReversalId(stored.docId, stamp, itemId, docType);
-        };
-    }
+    const ChallanSaveStock::Naming naming = [&](const std::string& itemId, const std::string& docType) {
+        return ChallanSaveStock::reversalId(stored.docId, stamp, itemId, docType, deleting);
+    };
     ChallanSaveStock::takeBack(txn, companyId, refNo, ChallanMovements::of(txn, companyId, stored.docId, refNo), dated,
                                stamp, naming);
 }
@@ -76,6 +74,19 @@ std::int64_t ChallanRepo::stockDate(Txn& txn, const std::optional<std::string>& 
     const std::int64_t now = Clock::now();
     const auto year = yearSpan(txn, fyId, companyId);
     return year ? std::clamp(now, year->first, year->second) : now;
+}
+
+std::int64_t ChallanRepo::saveInstant(Txn& txn, const std::string& docId, const std::string& companyId) {
+    const Json args = Json::array({docId, companyId, DeviceContext::deviceId()});
+    const auto written = txn.queryOne(
+        "SELECT MAX(at) AS at FROM (SELECT MAX(created_at) AS at FROM line_item WHERE doc_id = ?1 AND company_id = ?2 "
+        "AND device_id = ?3 UNION ALL SELECT MAX(s.created_at) FROM stock_transaction s JOIN challan c "
+        "ON c.doc_number = s.ref_no AND c.company_id = s.company_id WHERE c.doc_id = ?1 AND c.company_id = ?2 "
+        "AND s.device_id = ?3)",
+        args);
+    const Json& latest = written->at("at");
+    const std::int64_t now = Clock::now();
+    return latest.is_number_integer() ? std::max(now, latest.get<std::int64_t>() + 1) : now;
 }
 
 std::vector<Challan> ChallanRepo::getAllByOffset(const std::string& companyId, std::int64_t page) {
@@ -108,7 +119,7 @@ std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
 std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId,
                                  std::optional<std::int64_t> at) {
     NumberYear::requireWithin(txn, NumberYear::kChallan, challan.docId, companyId, challan.docDate);
-    const std::int64_t stamp = at.value_or(Clock::now());
+    const std::int64_t stamp = at ? *at : saveInstant(txn, challan.docId, companyId);
     reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId), stamp, false);
     Json values = challan.toJson();
     values["updated_at"] = stamp;

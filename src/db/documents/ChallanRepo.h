@@ -34,9 +34,13 @@ public:
     // aside) after reversing the stock movements it wrote before, so the caller can write the
     // movements of the new lines. Returns the rows changed. The caller marks. A date outside the
     // year of the challan's number is refused first (NumberYear::Refusal). The row and the
-    // reversal are stamped `at`, the instant of the save (now when none).
+    // reversal are stamped `at`, the instant of the save (saveInstant when none).
     static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId,
                                std::optional<std::int64_t> at = std::nullopt);
+    // The instant a save of the challan `docId` on this machine takes: now, or just after the
+    // latest row an earlier save of it here wrote should the clock have stood still or gone back
+    // since. With the machine it names the save, so no two saves of one machine share it.
+    static std::int64_t saveInstant(Txn& txn, const std::string& docId, const std::string& companyId);
     // The date a challan of the year `fyId` gives its stock movements: now, held within that year,
     // the year its number belongs to (numbers restart every year). Now when it has no year.
     static std::int64_t stockDate(Txn& txn, const std::optional<std::string>& fyId, const std::string& companyId);

@@ -4,13 +4,11 @@
 #include "base/Json.h"
 #include "base/Uuid.h"
 #include "db/Txn.h"
+#include "db/documents/DocumentSave.h"
 #include "db/stock/ChallanMovements.h"
 #include "db/stock/ChallanSaveStock.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,57 +16,61 @@ namespace qv {
 
 namespace {
 
-struct DocTable {
-    const char* name;
-    const char* key;
-};
-
-// Every document whose lines a save writes afresh.
-constexpr DocTable kDocTables[] = {{"challan", "doc_id"},
-                                   {"invoice", "doc_id"},
-                                   {"credit_debit_note", "doc_id"},
-                                   {"order_entry", "order_entry_id"},
-                                   {"quo_proforma", "quo_proforma_id"}};
-
-
 struct DocRow {
     std::string table;
     bool deleted = false;
     std::string deviceId;
+    // The save that wrote the row's figures and lines; none on a row written before rows named it.
+    std::optional<DocumentSave> named;
 };
 
 std::optional<DocRow> docRow(Txn& txn, const std::string& companyId, const std::string& docId) {
-    for (const DocTable& table : kDocTables) {
-        const auto row = txn.queryOne(std::string("SELECT is_deleted, device_id FROM ") + table.name + " WHERE " +
-                                          table.key + " = ? AND company_id = ?",
+    for (const DocumentSave::Table& table : DocumentSave::tables()) {
+        const auto row = txn.queryOne(std::string("SELECT is_deleted, device_id, line_save FROM ") + table.name +
+                                          " WHERE " + table.key + " = ? AND company_id = ?",
                                       Json::array({docId, companyId}));
         if (!row) continue;
         const Json& device = row->at("device_id");
-        return DocRow{table.name, row->at("is_deleted") == 1, device.is_string() ? device.get<std::string>() : ""};
+        return DocRow{table.name, row->at("is_deleted") == 1, device.is_string() ? device.get<std::string>() : "",
+                      DocumentSave::parse(row->at("line_save"))};
     }
     return std::nullopt;
 }
 
 std::string idList(const std::set<std::string>& ids) { return Json(ids).dump(); }
 
-// Documents whose live lines were written by more than one machine: no single save writes such lines.
-std::vector<std::pair<std::string, std::string>> mixedDocuments(Txn& txn, const std::string& companyId,
-                                                                const std::optional<ConcurrentSaves::Scope>& scope) {
-    std::string sql = "SELECT doc_id, doc_type FROM line_item WHERE company_id = ? AND is_deleted = 0";
+// " AND <column> IN (the scope's documents)" with its argument, or nothing without a scope.
+std::string inScope(const std::string& column, const std::optional<ConcurrentSaves::Scope>& scope, Json& args) {
+    if (!scope) return "";
+    args.push_back(idList(scope->docIds));
+    return " AND " + column + " IN (SELECT value FROM json_each(?))";
+}
+
+// Documents whose live lines are not one save's, or not the save their row names: no single save
+// wrote what such a document shows.
+std::set<std::string> documentsToSettle(Txn& txn, const std::string& companyId,
+                                        const std::optional<ConcurrentSaves::Scope>& scope) {
+    std::set<std::string> docs;
     Json args = Json::array({companyId});
-    if (scope) {
-        sql += " AND doc_id IN (SELECT value FROM json_each(?))";
-        args.push_back(idList(scope->docIds));
-    }
-    std::vector<std::pair<std::string, std::string>> docs;
-    for (const Json& row : txn.query(sql + " GROUP BY doc_id, doc_type HAVING COUNT(DISTINCT device_id) > 1", args)) {
-        docs.emplace_back(row.at("doc_id").get<std::string>(), row.at("doc_type").get<std::string>());
+    std::string sql = "SELECT doc_id FROM line_item WHERE company_id = ? AND is_deleted = 0" + inScope("doc_id", scope, args) +
+                      " GROUP BY doc_id HAVING COUNT(DISTINCT created_at || ':' || device_id) > 1";
+    for (const Json& row : txn.query(sql, args)) docs.insert(row.at("doc_id").get<std::string>());
+    for (const DocumentSave::Table& table : DocumentSave::tables()) {
+        const std::string key = std::string("d.") + table.key;
+        args = Json::array({companyId});
+        sql = "SELECT " + key + " AS doc_id FROM " + table.name + " d WHERE d.company_id = ? AND d.is_deleted = 0 " +
+              "AND d.line_save IS NOT NULL" + inScope(key, scope, args) +
+              " AND NOT EXISTS (SELECT 1 FROM line_item l WHERE l.doc_id = " + key +
+              " AND l.company_id = d.company_id AND l.is_deleted = 0 AND l.created_at || ':' || l.device_id = d.line_save)";
+        for (const Json& row : txn.query(sql, args)) docs.insert(row.at("doc_id").get<std::string>());
     }
     return docs;
 }
 
-// Challans whose stock a delete of this program took back (of those whose rows came in): only
-// they can hold a delete that lost to an edit, or saves that a kept delete never saw.
+// Challans whose stock a delete or a settling of this program took back (of those whose rows came
+// in), and without a scope only they: they can hold a delete that lost to an edit, or saves that a
+// kept delete never saw. Within a scope, every challan whose rows came in: the stock of a save may
+// arrive after its lines were settled.
 std::vector<std::string> challansToSettle(Txn& txn, const std::string& companyId,
                                           const std::optional<ConcurrentSaves::Scope>& scope) {
     std::string sql = "SELECT c.doc_id FROM challan c WHERE c.company_id = ?";
@@ -80,10 +82,11 @@ std::vector<std::string> challansToSettle(Txn& txn, const std::string& companyId
               "WHERE n.company_id = ? AND n.doc_number IN (SELECT value FROM json_each(?))) k "
               "CROSS JOIN challan c ON c.doc_id = k.doc_id WHERE c.company_id = ?";
         args = Json::array({idList(scope->docIds), companyId, idList(scope->challanNumbers), companyId});
+    } else {
+        sql += " AND EXISTS (SELECT 1 FROM stock_transaction s WHERE s.company_id = c.company_id "
+               "AND s.ref_no = c.doc_number AND s.stock_transaction_id LIKE ?)";
+        args.push_back(Uuid::kNamedLike);  // a delete's reversals, the rows that settle saves
     }
-    sql += " AND EXISTS (SELECT 1 FROM stock_transaction s WHERE s.company_id = c.company_id "
-           "AND s.ref_no = c.doc_number AND s.stock_transaction_id LIKE ?)";
-    args.push_back(Uuid::kNamedLike);  // a delete's reversals, the rows that settle saves
     std::vector<std::string> ids;
     for (const Json& row : txn.query(sql, args)) ids.push_back(row.at("doc_id").get<std::string>());
     return ids;
@@ -96,25 +99,46 @@ std::optional<std::string> challanNumber(Txn& txn, const std::string& companyId,
     return row->at("doc_number").get<std::string>();
 }
 
-// The machine whose lines stay: the one that last wrote the kept row. Should that machine have
-// written none of them (it only changed the row, say its status, having seen one of the saves),
-// the rows cannot tell which save it saw, and the latest save stays.
-std::string keptMachine(const std::vector<Json>& lines, const std::string& rowDevice) {
-    std::map<std::string, std::int64_t> latest;
-    for (const Json& line : lines) {
-        std::int64_t& at = latest[line.at("device_id").get<std::string>()];
-        at = std::max(at, line.at("created_at").get<std::int64_t>());
+struct Line {
+    DocumentSave save;
+    bool live = false;
+};
+
+std::vector<Line> linesOf(Txn& txn, const std::string& companyId, const std::string& docId) {
+    std::vector<Line> lines;
+    for (const Json& row : txn.query("SELECT created_at, device_id, is_deleted FROM line_item WHERE doc_id = ? "
+                                     "AND company_id = ? AND device_id IS NOT NULL AND created_at IS NOT NULL",
+                                     Json::array({docId, companyId}))) {
+        lines.push_back({{row.at("created_at").get<std::int64_t>(), row.at("device_id").get<std::string>()},
+                         row.at("is_deleted") != 1});
     }
-    if (latest.count(rowDevice)) return rowDevice;
-    auto kept = latest.begin();
-    for (auto it = latest.begin(); it != latest.end(); ++it) {
-        if (std::tie(it->second, it->first) > std::tie(kept->second, kept->first)) kept = it;
+    return lines;
+}
+
+// The save whose lines the document keeps: the one its row names, once that save's lines are
+// here. A row that names none keeps the latest save of the machine that last wrote it, or the
+// latest save when that machine wrote no live lines (it only changed the row having seen one of
+// them, and the rows cannot tell which).
+std::optional<DocumentSave> keptSave(const DocRow& doc, const std::vector<Line>& lines) {
+    if (doc.named) {
+        const bool here = std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.save == *doc.named; });
+        if (!here) return std::nullopt;
+        return doc.named;
     }
-    return kept->first;
+    std::set<DocumentSave> live;
+    for (const Line& line : lines) {
+        if (line.live) live.insert(line.save);
+    }
+    if (live.empty()) return std::nullopt;
+    std::optional<DocumentSave> kept;
+    for (const DocumentSave& save : live) {
+        if (save.deviceId == doc.deviceId) kept = save;
+    }
+    return kept ? kept : *live.rbegin();
 }
 
 int undoSaves(Txn& txn, const std::string& companyId, const std::string& docId,
-              const std::set<ChallanSaveStock::Save>& saves) {
+              const std::set<DocumentSave>& saves) {
     const auto number = challanNumber(txn, companyId, docId);
     if (!number || saves.empty()) return 0;
     int written = 0;
@@ -125,29 +149,36 @@ int undoSaves(Txn& txn, const std::string& companyId, const std::string& docId,
     return written;
 }
 
-int settleLines(Txn& txn, const std::string& companyId, const std::string& docId, const std::string& docType) {
+// Leaves the kept save's lines, and only them, live. Answers the rows written and whether the
+// document is a challan whose stock is to be settled with them.
+std::pair<int, bool> settleLines(Txn& txn, const std::string& companyId, const std::string& docId) {
     const auto doc = docRow(txn, companyId, docId);
     // A deleted document's lines are shown nowhere; a challan's stock is settled apart.
-    if (!doc || doc->deleted) return 0;
-    const Json key = Json::array({docId, docType, companyId});
-    const std::vector<Json> lines = txn.query(
-        "SELECT device_id, created_at FROM line_item WHERE doc_id = ? AND doc_type = ? AND company_id = ? "
-        "AND is_deleted = 0 AND device_id IS NOT NULL AND created_at IS NOT NULL",
-        key);
-    if (lines.empty()) return 0;
-    const std::string kept = keptMachine(lines, doc->deviceId);
-    std::set<ChallanSaveStock::Save> undone;
-    for (const Json& line : lines) {
-        const std::string device = line.at("device_id").get<std::string>();
-        if (device != kept) undone.insert({line.at("created_at").get<std::int64_t>(), device});
+    if (!doc || doc->deleted) return {0, false};
+    const std::vector<Line> lines = linesOf(txn, companyId, docId);
+    const auto kept = keptSave(*doc, lines);
+    if (!kept) return {0, false};
+    std::set<DocumentSave> undone;
+    for (const Line& line : lines) {
+        if (line.live && line.save != *kept) undone.insert(line.save);
     }
+    const Json stamp = Json::array({Clock::now(), docId, companyId, kept->at, kept->deviceId});
     // The lines keep the machine that wrote them, so the save they were is still known.
     int written = static_cast<int>(txn.execute(
         "UPDATE line_item SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ? "
-        "WHERE doc_id = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0 AND device_id <> ?",
-        Json::array({Clock::now(), docId, docType, companyId, kept})));
-    if (doc->table == "challan") written += undoSaves(txn, companyId, docId, undone);
-    return written;
+        "WHERE doc_id = ? AND company_id = ? AND is_deleted = 0 AND NOT (created_at = ? AND device_id = ?)",
+        stamp));
+    if (doc->named) {
+        // The row's save, whose lines a save it never saw marked deleted.
+        written += static_cast<int>(txn.execute(
+            "UPDATE line_item SET is_deleted = 0, sync_version = sync_version + 1, updated_at = ? "
+            "WHERE doc_id = ? AND company_id = ? AND is_deleted = 1 AND created_at = ? AND device_id = ?",
+            stamp));
+    }
+    const bool challan = doc->table == "challan";
+    // A row written before rows named their save: its challan's movements are settled save by save.
+    if (challan && !doc->named) written += undoSaves(txn, companyId, docId, undone);
+    return {written, challan && doc->named};
 }
 
 int settleChallanStock(Txn& txn, const std::string& companyId, const std::string& docId) {
@@ -155,8 +186,14 @@ int settleChallanStock(Txn& txn, const std::string& companyId, const std::string
     const auto doc = docRow(txn, companyId, docId);
     if (!number || !doc) return 0;
     const std::vector<Json> movements = ChallanMovements::of(txn, companyId, docId, *number);
-    if (doc->deleted) return ChallanSaveStock::settleDeleted(txn, companyId, docId, *number, doc->deviceId, movements);
-    // A delete by another machine that the kept edit never saw.
+    if (doc->deleted) return ChallanSaveStock::settle(txn, companyId, docId, *number, movements, std::nullopt);
+    if (doc->named) {
+        const auto kept = keptSave(*doc, linesOf(txn, companyId, docId));
+        if (!kept) return 0;
+        return ChallanSaveStock::settle(txn, companyId, docId, *number, movements, kept);
+    }
+    // A row written before rows named their save: a delete by another machine that the kept edit
+    // never saw is taken back.
     int written = 0;
     for (const auto& [save, rows] : ChallanSaveStock::bySave(movements)) {
         if (save.deviceId != doc->deviceId && ChallanSaveStock::isDelete(docId, save, rows)) {
@@ -169,19 +206,22 @@ int settleChallanStock(Txn& txn, const std::string& companyId, const std::string
 }  // namespace
 
 bool ConcurrentSaves::isDocumentTable(const std::string& table) {
-    return std::any_of(std::begin(kDocTables), std::end(kDocTables),
-                       [&](const DocTable& known) { return table == known.name; });
+    const auto& tables = DocumentSave::tables();
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const DocumentSave::Table& known) { return table == known.name; });
 }
 
 int ConcurrentSaves::settle(Txn& txn, const std::string& companyId, const std::optional<Scope>& scope) {
     if (scope && scope->empty()) return 0;
     int written = 0;
-    for (const auto& [docId, docType] : mixedDocuments(txn, companyId, scope)) {
-        written += settleLines(txn, companyId, docId, docType);
+    std::set<std::string> challans;
+    for (const std::string& docId : documentsToSettle(txn, companyId, scope)) {
+        const auto [rows, challan] = settleLines(txn, companyId, docId);
+        written += rows;
+        if (challan) challans.insert(docId);
     }
-    for (const std::string& docId : challansToSettle(txn, companyId, scope)) {
-        written += settleChallanStock(txn, companyId, docId);
-    }
+    for (const std::string& docId : challansToSettle(txn, companyId, scope)) challans.insert(docId);
+    for (const std::string& docId : challans) written += settleChallanStock(txn, companyId, docId);
     return written;
 }
 

@@ -11,11 +11,13 @@ class Txn;
 // A stored document saved on two machines before either synced: each save marked the same lines
 // deleted and wrote its own, and a challan's each took back the same stock, so the rows of both
 // arrive everywhere. The sync keeps one version of the document's row, and with it one save: the
-// save of the machine that last wrote that row. Its lines stay; the other saves' lines are
-// marked deleted and, for a challan, what they moved is taken back. A challan kept deleted moves
-// nothing, and a delete that lost to an edit is taken back as well. Which save wrote a row is read
-// from the rows (their instant and machine), so every machine reaches the same rows whichever
-// way they came, and the rows written to settle them are the same on every machine.
+// save the row names (see DocumentSave), or, on a row that names none, the latest save of the
+// machine that last wrote it. Its lines, and only they, are live; the other saves' lines are marked
+// deleted. A challan's movements are brought to what the kept save's lines moved, or to nothing
+// for a deleted challan, however and in whatever order the saves' rows arrived. Which save wrote
+// a row is read from the rows (their instant and machine), so every machine reaches the same rows
+// whichever way they came, and the rows written to settle them are the same on every machine: once
+// a conflict is settled, settling again writes nothing.
 class ConcurrentSaves {
 public:
     // The documents (by their ids) and challan numbers whose rows came in.

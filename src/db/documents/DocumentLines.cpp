@@ -5,6 +5,7 @@
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
 #include "db/Txn.h"
+#include "db/documents/DocumentSave.h"
 #include "domain/AmountLimit.h"
 
 namespace qv {
@@ -57,14 +58,15 @@ void DocumentLines::insertLineItems(Txn& txn, const std::string& docId, const st
             throw AppError(std::string("Failed to insert line item: ") + e.what());
         }
     }
+    DocumentSave::markRow(txn, docId, {stamp, DeviceContext::deviceId()});
 }
 
 void DocumentLines::deleteLineItems(Txn& txn, const std::string& docId, const std::string& docType,
                                     const std::string& companyId) {
     txn.execute(
-        "UPDATE line_item SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ?, device_id = ? "
+        "UPDATE line_item SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ? "
         "WHERE doc_id = ? AND doc_type = ? AND company_id = ? AND is_deleted = 0",
-        Json::array({Clock::now(), DeviceContext::deviceId(), docId, docType, companyId}));
+        Json::array({Clock::now(), docId, docType, companyId}));
 }
 
 }  // namespace qv

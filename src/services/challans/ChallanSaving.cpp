@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/AppLogger.h"
-#include "base/Clock.h"
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/ChallanRepo.h"
@@ -28,7 +27,7 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             // One instant for every row of the save: with this machine's id it names the save,
             // so its lines and movements are known for one save's wherever they travel.
-            const std::int64_t at = Clock::now();
+            const std::int64_t at = ChallanRepo::saveInstant(txn, record.docId, companyId);
             if (draft.stored) {
                 // Takes the stock of the earlier save back before the lines move it again.
                 if (ChallanRepo::update(txn, record, companyId, at) == 0) throw AppError("Challan not found");

@@ -35,7 +35,8 @@ std::string DocumentMapFields::rupees(const Json& doc, const char* key) {
 
 std::string DocumentMapFields::localDate(std::int64_t ms) {
     const std::tm tm = LocalTime::fields(ms);
-    char text[16];
+    // Room for any three ints the fields may hold, so no year is ever cut short.
+    char text[3 * 11 + 3];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
     return text;
 }

@@ -243,6 +243,9 @@ SyncResult SyncService::sync(const std::string& companyId) {
             const SyncResult fetched =
                 SyncState::getLastPulledAt(companyId) != 0 ? pullChanges(companyId) : fullSync(companyId);
             if (result.isCompleted()) result = fetched;
+            // What settling documents saved on two machines wrote goes in the same run: held back
+            // to the next one, it would reach the others a round late and keep them settling.
+            if (result.isCompleted() && changesWaiting(companyId) > 0) result = pushQueued(companyId);
         }
     } catch (const std::exception& error) {
         AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
