@@ -109,6 +109,10 @@ protected:
         DeviceContext::setDeviceId("DESKTOP-TEST");
     }
 
+    // Makes `store` this machine's preferences, with the test's own key; `useThisMachine` puts the
+    // test's own preferences back.
+    void usePreferences(std::shared_ptr<PreferenceStore> store) { StorageService::install(std::move(store), protector_); }
+
     // Processes events until `done` holds or `ms` pass; answers whether it held.
     static bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
         QElapsedTimer timer;

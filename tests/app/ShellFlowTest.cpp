@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -136,6 +137,137 @@ protected:
     }
 };
 
+// A point where a worker waits while a test holds it, so the test acts while the worker is there.
+class Gate {
+public:
+    void hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+    // Where the worker may be held.
+    void pass() {
+        std::unique_lock lock(mutex_);
+        ++reached_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !holding_; });
+    }
+    // Whether a worker has got here.
+    bool reached() {
+        std::lock_guard lock(mutex_);
+        return reached_ > 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int reached_ = 0;
+    bool holding_ = false;
+};
+
+// What the desktop sends, counted as each call starts. The answer to the next call of a chosen path
+// can be held at `held` on its way back, as a slow download's is.
+class CountedCalls : public qv::HttpClient {
+public:
+    CountedCalls() { qv::HttpClient::install(this); }
+    ~CountedCalls() override {
+        held.release();
+        qv::HttpClient::install(nullptr);
+    }
+    CountedCalls(const CountedCalls&) = delete;
+    CountedCalls& operator=(const CountedCalls&) = delete;
+
+    qv::HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                          std::optional<std::chrono::milliseconds> timeout) override {
+        ++started_;
+        qv::HttpResponse reply = real_.post(url, headers, body, timeout);
+        if (holdsAnswerTo(url)) {
+            heldStatus_ = reply.status;
+            held.pass();
+        }
+        return reply;
+    }
+    int started() const { return started_; }
+    int heldStatus() const { return heldStatus_; }
+    // Holds the answer of the next call whose address holds `path` at `held` until released.
+    void holdAnswer(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        heldPath_ = path;
+        held.hold();
+    }
+
+    Gate held;
+
+private:
+    bool holdsAnswerTo(const std::string& url) {
+        std::lock_guard lock(mutex_);
+        if (heldPath_.empty() || url.find(heldPath_) == std::string::npos) return false;
+        heldPath_.clear();
+        return true;
+    }
+
+    qv::CurlHttpClient real_;
+    std::atomic<int> started_{0};
+    std::atomic<int> heldStatus_{0};
+    std::mutex mutex_;
+    std::string heldPath_;
+};
+
+// The reachability check a sign-in makes before its first call, held at `gate`.
+class HeldReachability {
+public:
+    HeldReachability() {
+        gate.hold();
+        qv::NetworkUtil::install([this] {
+            gate.pass();
+            return true;
+        });
+    }
+    ~HeldReachability() {
+        gate.release();
+        qv::NetworkUtil::install({});
+    }
+    HeldReachability(const HeldReachability&) = delete;
+    HeldReachability& operator=(const HeldReachability&) = delete;
+
+    Gate gate;
+};
+
+// The test's preferences, where the reads of a company's pull position (the first thing a sign-in
+// reads once its session is stored) wait at `gate`.
+class HeldPullPosition : public qv::PreferenceStore {
+public:
+    explicit HeldPullPosition(qv::PreferenceStore& inner) : inner_(inner) { gate.hold(); }
+
+    std::optional<std::string> getString(const std::string& key) const override { return inner_.getString(key); }
+    void setString(const std::string& key, const std::string& value) override { inner_.setString(key, value); }
+    std::optional<bool> getBool(const std::string& key) const override { return inner_.getBool(key); }
+    void setBool(const std::string& key, bool value) override { inner_.setBool(key, value); }
+    std::optional<std::int64_t> getInt(const std::string& key) const override {
+        if (key.rfind("sync:lastPulledAt:", 0) == 0) gate.pass();
+        return inner_.getInt(key);
+    }
+    void setInt(const std::string& key, std::int64_t value) override { inner_.setInt(key, value); }
+    void remove(const std::string& key) override { inner_.remove(key); }
+
+    mutable Gate gate;
+
+private:
+    qv::PreferenceStore& inner_;
+};
+
+// The session keys a sign-in stores; none may stay after a sign-in that was left.
+bool anySessionKeyStored() {
+    for (const char* key : {"user_token", "remember_me", "user_id", "company_id"}) {
+        if (qv::StorageService::getKey(key).has_value()) return true;
+    }
+    return false;
+}
+
 // The server has room for one password hash, which a sign-in held in its hash takes: past it, a
 // sign-in is told 503 with a time to come back.
 class BusySignInTest : public ShellFlowTest {
@@ -167,6 +299,16 @@ protected:
     }
     void release() { hashes_.hold(false); }
 
+    // An account made on another machine: this one has never pulled its company, so its first
+    // sign-in here downloads it.
+    void signUpElsewhere(const std::string& email, const std::string& mobile, const std::string& name) {
+        {
+            qv::test::SyncMachine signedUpOn("DESKTOP-SIGNUP");
+            signUpDirectly(email, mobile, name);
+        }
+        useThisMachine();
+    }
+
     // Fills the login page of `window` and presses LOGIN while the hash is held; the note the
     // page shows once the server has said it is busy.
     QLabel* signInWhileBusy(MainWindow& window, const QString& username) {
@@ -179,6 +321,34 @@ protected:
         auto* note = login->findChild<QLabel*>(QStringLiteral("busyNote"));
         if (note == nullptr || !waitUntil([note] { return note->isVisible(); }, 10000)) return nullptr;
         return note;
+    }
+
+    // Fills the login page of `window` and presses LOGIN while the server holds the sign-in's
+    // hash and so says nothing; the note the page shows while it waits.
+    QLabel* signInWhileSilent(MainWindow& window, const QString& username) {
+        auto* login = waitForPage<qv::LoginScreen>(window);
+        if (login == nullptr) return nullptr;
+        hashes_.hold(true);
+        fill(login, QStringLiteral("Username"), username);
+        fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+        EXPECT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+        EXPECT_TRUE(hashes_.reach(1)) << "the sign-in never reached the server";
+        auto* note = login->findChild<QLabel*>(QStringLiteral("busyNote"));
+        if (note == nullptr || !waitUntil([note] { return note->isVisible(); }, 5000)) return nullptr;
+        return note;
+    }
+
+    // Enter held down on the focused widget: one press, then the keyboard's repeats, each to
+    // whatever has the focus by then, and the release.
+    static void holdEnter() {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QTest::qWait(35);
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(QApplication::focusWidget(), &again);
+        }
+        QTest::qWait(35);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     }
 
     qv::HeldHashes hashes_;
@@ -209,123 +379,254 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerEndsWithItsWindow) {
     EXPECT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 0; }, 8000)) << "the login went on waiting";
 }
 
-// A person who no longer wants to wait stops from the keyboard: the login ends its wait at once,
-// stays on its page without signing in, and signs in with Enter once the server has room. The
-// button that has the focus shows it, however it got there.
+// A person who no longer wants to wait stops from the keyboard, whether the server said it is
+// busy or says nothing at all: the note and Stop show within a few seconds, the login ends its
+// wait at once, stays on its page without signing in, and signs in with Enter once the server
+// has room. A held Enter stops once; its repeats start nothing. The button that has the focus
+// shows it, however it got there.
 TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
     signUpDirectly("gita@example.com", "9876500013", "Gita");
-    MainWindow window;
-    window.resize(1366, 768);
-    window.show();
-    window.start();
-    QLabel* note = signInWhileBusy(window, QStringLiteral("gita@example.com"));
-    ASSERT_NE(note, nullptr) << "the login never said the server was busy";
-    auto* login = qobject_cast<qv::LoginScreen*>(window.currentPage());
-    ASSERT_NE(login, nullptr);
-    auto* stop = login->findChild<QPushButton*>(QStringLiteral("stopWaiting"));
-    ASSERT_NE(stop, nullptr) << "nothing to stop the wait with";
-    ASSERT_TRUE(waitUntil([stop] { return stop->isVisible(); }, 5000));
-    QWidget* password = field(login, QStringLiteral("Password"))->editor();
-    const auto focusShows = [password](QWidget* button) {
-        button->setFocus();
-        const QImage focused = button->grab().toImage();
-        password->setFocus();
-        return focused != button->grab().toImage();
-    };
-    EXPECT_TRUE(focusShows(stop)) << "Stop looks the same with the focus";
-    screenshot(&window, QStringLiteral("LoginScreen-waiting"));
-    for (int tab = 0; tab < 10 && QApplication::focusWidget() != stop && QApplication::focusWidget() != nullptr; ++tab) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), stop) << "Stop is not reached with Tab";
-    QTest::keyClick(stop, Qt::Key_Return);
-    EXPECT_FALSE(note->isVisible());
-    EXPECT_FALSE(stop->isVisible());
-    EXPECT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 0; }, 8000)) << "the login went on waiting";
-    release();
-    EXPECT_EQ(window.currentPage(), login) << "signed in after the person stopped";
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    auto* loginButton = findButton(login, QStringLiteral("LOGIN"));
-    ASSERT_NE(loginButton, nullptr) << "LOGIN still busy";
-    EXPECT_TRUE(focus == loginButton || focus == password) << "the focus went to " << focus->metaObject()->className();
-    EXPECT_TRUE(focusShows(loginButton)) << "LOGIN looks the same with the focus";
-    focus->setFocus();
-    QTest::keyClick(focus, Qt::Key_Return);
-    ASSERT_NE(waitForMain(window), nullptr) << "Enter did not sign in";
-}
-
-// What the desktop sends, counted as each call starts.
-class CountedCalls : public qv::HttpClient {
-public:
-    CountedCalls() { qv::HttpClient::install(this); }
-    ~CountedCalls() override { qv::HttpClient::install(nullptr); }
-    CountedCalls(const CountedCalls&) = delete;
-    CountedCalls& operator=(const CountedCalls&) = delete;
-
-    qv::HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
-                          std::optional<std::chrono::milliseconds> timeout) override {
-        ++started_;
-        return real_.post(url, headers, body, timeout);
-    }
-    int started() const { return started_; }
-
-private:
-    qv::CurlHttpClient real_;
-    std::atomic<int> started_{0};
-};
-
-// Leaving the login page ends its sign-in wherever it is: the first call still held by the
-// server, or the wait after the server said it was busy. What the server answers next signs
-// nobody in, downloads nothing, and no call follows.
-TEST_F(BusySignInTest, LeavingTheLoginPageEndsTheSignInAtAnyStage) {
-    signUpDirectly("hema@example.com", "9876500014", "Hema");
-    struct Case {
-        const char* name;
-        // The link that leaves the page; none to close the window.
-        QString link;
-        bool afterBusyAnswer;
-    };
-    const Case cases[] = {
-        {"Forgot Password? before any answer", QStringLiteral("Forgot Password?"), false},
-        {"Sign Up before any answer", QStringLiteral("Sign Up"), false},
-        {"the window closed before any answer", QString(), false},
-        {"Forgot Password? while told to wait", QStringLiteral("Forgot Password?"), true},
-        {"Sign Up while told to wait", QStringLiteral("Sign Up"), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "a silent server" : "a busy server");
         qv::StorageService::logout();
         CountedCalls calls;
         MainWindow window;
-        openWindow(window);
-        auto* login = waitForPage<qv::LoginScreen>(window);
+        window.resize(1366, 768);
+        window.show();
+        window.start();
+        QLabel* note = silent ? signInWhileSilent(window, QStringLiteral("gita@example.com"))
+                              : signInWhileBusy(window, QStringLiteral("gita@example.com"));
+        ASSERT_NE(note, nullptr) << "the login never said it was waiting";
+        auto* login = qobject_cast<qv::LoginScreen*>(window.currentPage());
         ASSERT_NE(login, nullptr);
-        if (c.afterBusyAnswer) {
-            ASSERT_NE(signInWhileBusy(window, QStringLiteral("hema@example.com")), nullptr);
+        auto* stop = login->findChild<QPushButton*>(QStringLiteral("stopWaiting"));
+        ASSERT_NE(stop, nullptr) << "nothing to stop the wait with";
+        ASSERT_TRUE(waitUntil([stop] { return stop->isVisible(); }, 5000));
+        QWidget* password = field(login, QStringLiteral("Password"))->editor();
+        const auto focusShows = [password](QWidget* button) {
+            button->setFocus();
+            const QImage focused = button->grab().toImage();
+            password->setFocus();
+            return focused != button->grab().toImage();
+        };
+        EXPECT_TRUE(focusShows(stop)) << "Stop looks the same with the focus";
+        screenshot(&window, silent ? QStringLiteral("LoginScreen-silent") : QStringLiteral("LoginScreen-waiting"));
+        for (int tab = 0; tab < 10 && QApplication::focusWidget() != stop && QApplication::focusWidget() != nullptr; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), stop) << "Stop is not reached with Tab";
+        const int sent = calls.started();
+        holdEnter();
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_FALSE(stop->isVisible());
+        release();
+        if (holder_.joinable()) holder_.join();
+        EXPECT_TRUE(waitForWorkers(8000)) << "the login went on waiting";
+        EXPECT_EQ(calls.started(), sent) << "the held Enter signed in again";
+        EXPECT_EQ(window.currentPage(), login) << "signed in after the person stopped";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        auto* loginButton = findButton(login, QStringLiteral("LOGIN"));
+        ASSERT_NE(loginButton, nullptr) << "LOGIN still busy";
+        EXPECT_TRUE(focus == loginButton || focus == password) << "the focus went to " << focus->metaObject()->className();
+        EXPECT_TRUE(focusShows(loginButton)) << "LOGIN looks the same with the focus";
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        ASSERT_NE(waitForMain(window), nullptr) << "Enter did not sign in";
+        qv::SyncService::stopBackgroundDownloads();
+    }
+}
+
+// Leaving the login page ends its sign-in wherever it is: not yet begun, the first call still held
+// by the server, the wait after the server said it was busy, the answer come but not yet heard by
+// the page, the session stored, or the first download of the company on its way. The session
+// goes with it, Remember Me or not; what the server answers next signs nobody in, downloads
+// nothing, and no call follows.
+TEST_F(BusySignInTest, LeavingTheLoginPageEndsTheSignInAtAnyStage) {
+    signUpElsewhere("hema@example.com", "9876500014", "Hema");
+    enum class Stage { NotBegun, BeforeAnswer, ToldToWait, Answered, SessionStored, FirstDownload };
+    struct Case {
+        const char* name;
+        Stage stage;
+        // The link or button that leaves the page; none to close the window.
+        QString way;
+        bool remember;
+    };
+    const QString forgot = QStringLiteral("Forgot Password?");
+    const QString signUp = QStringLiteral("Sign Up");
+    const QString stop = QStringLiteral("Stop");
+    const Case cases[] = {
+        {"Forgot Password? at once", Stage::NotBegun, forgot, false},
+        {"the window closed at once", Stage::NotBegun, QString(), true},
+        {"Forgot Password? before any answer", Stage::BeforeAnswer, forgot, false},
+        {"Sign Up before any answer", Stage::BeforeAnswer, signUp, false},
+        {"the window closed before any answer", Stage::BeforeAnswer, QString(), false},
+        {"Sign Up once answered, before the page heard it", Stage::Answered, signUp, true},
+        {"Forgot Password? with the session stored", Stage::SessionStored, forgot, false},
+        {"the window closed with the session stored, remembered", Stage::SessionStored, QString(), true},
+        {"Forgot Password? during the first download", Stage::FirstDownload, forgot, false},
+        {"Stop during the first download", Stage::FirstDownload, stop, true},
+        {"the window closed during the first download, remembered", Stage::FirstDownload, QString(), true},
+        // Last: the server keeps a place in line a while for a sign-in it told to wait, and tells
+        // the next ones from this address to wait meanwhile.
+        {"Forgot Password? while told to wait", Stage::ToldToWait, forgot, false},
+        {"Sign Up while told to wait", Stage::ToldToWait, signUp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useThisMachine();
+        qv::StorageService::logout();
+        CountedCalls calls;
+        std::optional<HeldReachability> reachability;
+        std::shared_ptr<HeldPullPosition> pullPosition;
+        auto window = std::make_unique<MainWindow>();
+        openWindow(*window);
+        auto* login = waitForPage<qv::LoginScreen>(*window);
+        ASSERT_NE(login, nullptr);
+        login->findChild<QCheckBox*>()->setChecked(c.remember);
+        if (c.stage == Stage::ToldToWait) {
+            ASSERT_NE(signInWhileBusy(*window, QStringLiteral("hema@example.com")), nullptr);
         } else {
-            hashes_.hold(true);  // the sign-in's own hash waits in the server
+            if (c.stage == Stage::NotBegun) reachability.emplace();
+            if (c.stage == Stage::BeforeAnswer) hashes_.hold(true);  // the sign-in's own hash waits in the server
+            if (c.stage == Stage::SessionStored) {
+                pullPosition = std::make_shared<HeldPullPosition>(preferences());
+                usePreferences(pullPosition);
+            }
+            if (c.stage == Stage::Answered) calls.holdAnswer("auth/login");
+            if (c.stage == Stage::FirstDownload) calls.holdAnswer("sync/full/bootstrap");
             fill(login, QStringLiteral("Username"), QStringLiteral("hema@example.com"));
             fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
             ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+        }
+        switch (c.stage) {
+        case Stage::NotBegun:
+            ASSERT_TRUE(waitUntil([&] { return reachability->gate.reached(); }, 10000)) << "the sign-in never began";
+            break;
+        case Stage::BeforeAnswer:
             ASSERT_TRUE(hashes_.reach(1)) << "the sign-in never reached the server";
+            break;
+        case Stage::ToldToWait:
+            break;
+        case Stage::Answered:
+            ASSERT_TRUE(waitUntil([&] { return calls.held.reached(); }, 10000)) << "the server never answered";
+            ASSERT_EQ(calls.heldStatus(), 200) << "the server did not take the sign-in";
+            break;
+        case Stage::SessionStored:
+            ASSERT_TRUE(waitUntil([&] { return pullPosition->gate.reached(); }, 10000)) << "no session stored";
+            ASSERT_TRUE(qv::StorageService::getKey("user_token").has_value());
+            break;
+        case Stage::FirstDownload:
+            ASSERT_TRUE(waitUntil([&] { return calls.held.reached(); }, 10000)) << "no first download";
+            break;
         }
         const int startedBeforeLeaving = calls.started();
-        if (c.link.isEmpty()) {
-            window.close();
+        if (c.way.isEmpty()) {
+            // As the program ends once its window is closed: the page goes with it, and no answer
+            // comes back to it.
+            window->close();
+            window.reset();
         } else {
-            ASSERT_TRUE(clickButton(login, c.link));
+            if (c.way == stop) {
+                ASSERT_TRUE(waitUntil([&] { return findButton(login, stop) != nullptr; }, 5000)) << "no Stop";
+            }
+            // Pressed at once, before the page hears of anything that has come meanwhile.
+            QAbstractButton* leave = findButton(login, c.way);
+            ASSERT_NE(leave, nullptr);
+            leave->click();
         }
+        if (reachability) reachability->gate.release();
+        if (pullPosition) pullPosition->gate.release();
+        calls.held.release();
         release();
         if (holder_.joinable()) holder_.join();
         ASSERT_TRUE(waitForWorkers(20000)) << "the sign-in went on";
         EXPECT_EQ(calls.started(), startedBeforeLeaving) << "called the server after the page was left";
-        EXPECT_EQ(qobject_cast<MenuBarLayout*>(window.currentPage()), nullptr) << "signed in after the page was left";
-        EXPECT_FALSE(qv::StorageService::getKey("user_token").has_value());
-        if (!c.link.isEmpty()) {
-            EXPECT_NE(qobject_cast<qv::LoginScreen*>(window.currentPage()), login);
+        EXPECT_FALSE(anySessionKeyStored());
+        if (!window) continue;
+        EXPECT_EQ(qobject_cast<MenuBarLayout*>(window->currentPage()), nullptr) << "signed in after the page was left";
+        if (c.way == stop) {
+            EXPECT_EQ(window->currentPage(), login);
+        } else {
+            EXPECT_NE(qobject_cast<qv::LoginScreen*>(window->currentPage()), login);
         }
     }
+    useThisMachine();
+}
+
+// A sign-in left during its first download, then another from the same page, right or wrong,
+// as the same person or another, left at once or not: signed in exactly when the last sign-in
+// was right and not left, whatever the left one's download does after.
+TEST_F(BusySignInTest, ASignInAfterALeftOneSignsInExactlyWhenItIsNotLeft) {
+    signUpElsewhere("hema@example.com", "9876500014", "Hema");
+    signUpElsewhere("indu@example.com", "9876500015", "Indu");
+    struct Case {
+        const char* name;
+        QString username;
+        QString password;
+        bool leftAtOnce;
+        bool signedIn;
+    };
+    const QString hema = QStringLiteral("hema@example.com");
+    const QString indu = QStringLiteral("indu@example.com");
+    const QString right = QString::fromLatin1(kPassword);
+    const QString wrong = QStringLiteral("wrong12@x");
+    const Case cases[] = {
+        {"the same person", hema, right, false, true},
+        {"the same person, left at once", hema, right, true, false},
+        {"another person", indu, right, false, true},
+        {"another person, left at once", indu, right, true, false},
+        {"a wrong password", hema, wrong, false, false},
+        {"a wrong password, left at once", indu, wrong, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A machine of its own: the first sign-in downloads the company whatever the last case did.
+        qv::test::SyncMachine machine("DESKTOP-TEST");
+        CountedCalls calls;
+        calls.holdAnswer("sync/full/bootstrap");
+        MainWindow window;
+        openWindow(window);
+        auto* login = waitForPage<qv::LoginScreen>(window);
+        ASSERT_NE(login, nullptr);
+        login->findChild<QCheckBox*>()->setChecked(true);
+        fill(login, QStringLiteral("Username"), hema);
+        fill(login, QStringLiteral("Password"), right);
+        ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+        ASSERT_TRUE(waitUntil([&] { return calls.held.reached(); }, 10000)) << "no first download";
+        ASSERT_TRUE(clickButton(login, QStringLiteral("Forgot Password?")));
+        ASSERT_EQ(window.popPage(), login);
+        ASSERT_TRUE(waitUntil([login] { return login->isVisible(); }));
+
+        fill(login, QStringLiteral("Username"), c.username);
+        fill(login, QStringLiteral("Password"), c.password);
+        std::optional<HeldReachability> reachability;
+        if (c.leftAtOnce) reachability.emplace();
+        if (!c.leftAtOnce && !c.signedIn) whenModalShows([](QDialog* refusal) { refusal->accept(); }, 10000);
+        ASSERT_TRUE(clickButton(login, QStringLiteral("LOGIN")));
+        const int startedBeforeLeaving = calls.started();
+        if (c.leftAtOnce) {
+            ASSERT_TRUE(waitUntil([&] { return reachability->gate.reached(); }, 10000)) << "the sign-in never began";
+            ASSERT_TRUE(clickButton(login, QStringLiteral("Sign Up")));
+            reachability->gate.release();
+        }
+        calls.held.release();
+        if (c.signedIn) {
+            ASSERT_NE(waitForMain(window), nullptr) << "not signed in";
+        } else {
+            ASSERT_TRUE(waitForWorkers(20000));
+            EXPECT_EQ(qobject_cast<MenuBarLayout*>(window.currentPage()), nullptr) << "signed in";
+        }
+        EXPECT_EQ(anySessionKeyStored(), c.signedIn);
+        if (c.leftAtOnce) {
+            EXPECT_EQ(calls.started(), startedBeforeLeaving) << "called the server after the page was left";
+        }
+        if (c.signedIn) {
+            EXPECT_TRUE(qv::StorageService::isLoggedIn()) << "not remembered";
+            qv::SyncService::stopBackgroundDownloads();
+        }
+    }
+    useThisMachine();
 }
 
 TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {

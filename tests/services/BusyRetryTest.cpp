@@ -1,4 +1,5 @@
 #include "services/clients/BusyRetry.h"
+#include "services/clients/CallStopped.h"
 
 #include "base/Clock.h"
 #include "support/FixedClock.h"
@@ -36,13 +37,15 @@ private:
 // were.
 TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
     constexpr std::chrono::seconds kForever{24 * 60 * 60};
+    constexpr int kBeforeCalling = -1;
     struct Case {
         const char* name;
         int status;
         std::optional<std::chrono::seconds> retryAfter;
         // How long the server goes on refusing.
         std::chrono::seconds busyFor;
-        // The note at which the person presses stop; 0 for never.
+        // The note at which the person presses stop; 0 for never, kBeforeCalling before the first
+        // call is made (the person left at once).
         int stopAtNote;
         // How far the person sets the machine's clock during the first call.
         std::chrono::seconds setTimeBy;
@@ -62,6 +65,7 @@ TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
         {"busy past the bound, the clock set forward an hour", 503, 1s, kForever, 0, 1h, false, 151,
          "The server is busy; trying again in 1 s (waiting 4:59)"},
         {"stopped", 503, 1s, kForever, 3, 0s, false, 3, "The server is busy; trying again in 1 s (waiting 0:05)"},
+        {"stopped before the first call", 503, 1s, 0s, kBeforeCalling, 0s, false, 0, ""},
         {"no time to come back given", 503, std::nullopt, kForever, 0, 0s, false, 1, ""},
         {"told to come back past the longest wait", 503, 31s, kForever, 0, 0s, false, 1, ""},
         {"not busy", 500, 1s, kForever, 0, 0s, false, 1, ""},
@@ -72,6 +76,7 @@ TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
         Clock::install(&clock);
         const std::int64_t busyUntil = clock.steadyMs() + std::chrono::milliseconds(c.busyFor).count();
         BusyRetry retry;
+        if (c.stopAtNote == kBeforeCalling) retry.stop();
         int calls = 0;
         std::vector<std::string> notes;
         const auto call = [&] {
@@ -89,16 +94,20 @@ TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
             clock.advance(1000);  // what the wait takes
         };
         std::optional<int> reply;
+        bool stoppedUnsent = false;
         try {
             reply = retry.run(call, waiting);
         } catch (const ServerStatusError& refusal) {
             EXPECT_EQ(refusal.status(), c.status);
+        } catch (const CallStopped&) {
+            stoppedUnsent = true;
         } catch (const std::runtime_error& error) {
             ADD_FAILURE() << error.what();
         }
         Clock::install(nullptr);
         EXPECT_EQ(reply.has_value(), c.getsIn);
         EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(stoppedUnsent, c.calls == 0);
         EXPECT_EQ(notes.empty() ? std::string() : notes.back(), c.lastNote);
         EXPECT_LE(clock.steadyMs() - 1'000'000'000, 1000 * (std::chrono::seconds(BusyRetry::kMaxWaiting).count() + 1));
     }

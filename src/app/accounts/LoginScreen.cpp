@@ -10,6 +10,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/BusyButton.h"
 #include "app/common/Common.h"
+#include "app/common/HeldKeyFilter.h"
 #include "app/common/SnackBar.h"
 #include "base/AppLogger.h"
 #include "base/DeviceContext.h"
@@ -30,12 +31,19 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace qv {
 
 namespace {
 constexpr const char* kLoginCaller = "LoginScreen";
+// The server answers a sign-in in well under a second; a sign-in that has heard nothing for this
+// long may never hear (a server stopped, a connection that swallows what is sent), and only the
+// person can end it.
+constexpr std::chrono::milliseconds kQuietServer{2000};
 
 QPushButton* loginLinkButton(const QString& text, QWidget* parent) {
     auto* link = new QPushButton(text, parent);
@@ -45,12 +53,6 @@ QPushButton* loginLinkButton(const QString& text, QWidget* parent) {
                                        " QPushButton:focus { text-decoration: underline; }"));
     return link;
 }
-
-// What the worker hands back: whether the session was stored, and whether the company was new here.
-struct LoginOpenResult {
-    bool stored = false;
-    bool firstDownload = false;
-};
 }  // namespace
 
 LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
@@ -91,6 +93,12 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
                                                " QPushButton:focus { border: 2px solid rgba(0,0,0,90); padding: 4px 18px; }"));
     stopWaiting_->hide();
     connect(stopWaiting_, &QPushButton::clicked, this, &LoginScreen::stopWaiting);
+    quietServer_ = new QTimer(this);
+    quietServer_->setSingleShot(true);
+    quietServer_->setInterval(kQuietServer);
+    connect(quietServer_, &QTimer::timeout, this, [this] {
+        if (busyNote_->isHidden()) showBusyNote("Waiting for the server to answer");
+    });
     card()->addWidget(stopWaiting_, 0, Qt::AlignHCenter);
     auto* signupRow = new QHBoxLayout;
     signupRow->addStretch();
@@ -112,14 +120,16 @@ LoginScreen::LoginScreen(QWidget* parent) : AccountPage({}, parent) {
     setTabOrder(password_->editor(), rememberMe_);
     setTabOrder(rememberMe_, loginButton_);
     setTabOrder(loginButton_, stopWaiting_);
-    // Enter presses the focused button, as Space does.
-    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+    // Enter presses the focused button, as Space does, and once however long it is held.
+    auto* heldKey = new HeldKeyFilter(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(true);
+        button->installEventFilter(heldKey);
+    }
     username_->setFocus();
 }
 
-LoginScreen::~LoginScreen() {
-    if (busyRetry_) busyRetry_->stop();
-}
+LoginScreen::~LoginScreen() { endSignIn(); }
 
 void LoginScreen::hideEvent(QHideEvent* event) {
     AccountPage::hideEvent(event);
@@ -128,7 +138,13 @@ void LoginScreen::hideEvent(QHideEvent* event) {
 
 void LoginScreen::setBusy(bool busy) {
     loginButton_->setBusy(busy);
-    if (busy) return;
+    if (!busy) answered();
+}
+
+void LoginScreen::waitForServer() { quietServer_->start(); }
+
+void LoginScreen::answered() {
+    quietServer_->stop();
     busyNote_->hide();
     stopWaiting_->hide();
 }
@@ -146,6 +162,10 @@ void LoginScreen::showBusyNote(const std::string& words) {
 void LoginScreen::endSignIn() {
     if (!busyRetry_ || busyRetry_->stopped()) return;
     busyRetry_->stop();
+    // Whatever the sign-in's worker does from here, it stores nothing more and its done handler
+    // does nothing: the session stored so far is the only one to remove, and it is removed now,
+    // before another sign-in from this page can store its own.
+    if (sessionStored_) removeSession();
     setBusy(false);
 }
 
@@ -161,9 +181,10 @@ void LoginScreen::submit() {
     if (!userOk || !passwordOk) return;
     const std::string username = username_->text().trimmed().toStdString();
     const std::string password = password_->text().toStdString();  // sent exactly as typed
+    endSignIn();
     setBusy(true);
-    if (busyRetry_) busyRetry_->stop();
     busyRetry_ = std::make_shared<BusyRetry>();
+    waitForServer();
     // Told on the worker; shown on the UI thread while this page is still there.
     const BusyRetry::Waiting waiting = [page = QPointer<LoginScreen>(this)](const std::string& words) {
         QMetaObject::invokeMethod(qApp, [page, words] { if (page) page->showBusyNote(words); }, Qt::QueuedConnection);
@@ -177,8 +198,7 @@ void LoginScreen::submit() {
         },
         [this, retry = busyRetry_](std::optional<LoginResponse> reply) {
             if (retry->stopped()) return;  // the person stopped waiting; the answer came too late
-            busyNote_->hide();
-            stopWaiting_->hide();
+            answered();
             if (!reply) {
                 SnackBar::show(this, QStringLiteral("Please Connect to Internet for First Login or if Login Expired"),
                                SnackBar::failure());
@@ -216,52 +236,68 @@ void LoginScreen::loggedIn(const LoginResponse& reply) {
 }
 
 void LoginScreen::openCompany(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId) {
-    const bool remember = rememberMe_->isChecked();
+    if (!storeSession(reply, tenantId, companyId)) return;
+    waitForServer();
     AsyncTask::run(
         this,
-        [reply, tenantId, companyId, remember, retry = busyRetry_]() {
-            LoginOpenResult result;
-            if (retry->stopped()) return result;
-            StorageService::applyLogin(reply, tenantId, companyId);
-            result.stored = true;
-            if (remember) StorageService::setBool("remember_me", true);
-            AppLogger::i("LOGIN companyId=========== " + companyId, kLoginCaller);
-            if (retry->stopped()) return result;
+        [companyId, retry = busyRetry_]() {
             // A company never pulled here (or whose first download was cut short) is downloaded
             // whole before the window opens; its remaining tables follow in the background.
-            if (SyncState::getLastPulledAt(companyId) == 0 || SyncState::isFullSyncInProgress(companyId)) {
-                SyncService().startFullDownload(companyId);
-                result.firstDownload = true;
-            }
-            return result;
+            if (SyncState::getLastPulledAt(companyId) != 0 && !SyncState::isFullSyncInProgress(companyId)) return false;
+            // Left since the session was stored: the download is for nobody.
+            if (retry->stopped()) return false;
+            SyncService sync;
+            sync.downloadSnapshot(companyId);
+            // Left while the snapshot came: the rest is not asked for; the next sign-in of the
+            // company downloads it again.
+            if (!retry->stopped()) sync.runPaginatedInBackground(companyId);
+            return true;
         },
-        [this, tenantId, companyId, retry = busyRetry_](LoginOpenResult result) {
-            if (retry->stopped()) {
-                // Left while the session was being stored: nobody is signed in, unless a newer
-                // sign-in from this page has taken its place.
-                if (result.stored && retry == busyRetry_) StorageService::logout();
-                return;
-            }
+        [this, tenantId, companyId, retry = busyRetry_](bool firstDownload) {
+            if (retry->stopped()) return;  // left: the session went as the page was left
             MainWindow* window = MainWindow::of(this);
             if (window == nullptr) return;
+            sessionStored_ = false;  // the main window holds it from here
             window->showMain(tenantId, companyId);  // this page is gone after this line
-            if (!result.firstDownload) MainWindow::syncInBackground(companyId);
+            if (!firstDownload) MainWindow::syncInBackground(companyId);
         },
-        [this](const TaskError& error) { failAfterSession(error); });
+        [this, retry = busyRetry_](const TaskError& error) {
+            if (retry->stopped()) return;  // a newer sign-in's session is not this one's to remove
+            failAfterSession(error);
+        });
+}
+
+bool LoginScreen::storeSession(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId) {
+    // Marked before the first key is written: a session stored in part is removed as well.
+    sessionStored_ = true;
+    try {
+        StorageService::applyLogin(reply, tenantId, companyId);
+        if (rememberMe_->isChecked()) StorageService::setBool("remember_me", true);
+    } catch (const std::exception& e) {
+        failAfterSession(TaskError{QString::fromStdString(e.what())});
+        return false;
+    }
+    AppLogger::i("LOGIN companyId=========== " + companyId, kLoginCaller);
+    return true;
 }
 
 void LoginScreen::failAfterSession(const TaskError& error) {
     // The session may be stored already: without the company's data it must not open at the next
     // start, so it is removed again.
     AppLogger::e("Login error:", kLoginCaller, error.text.toStdString());
-    try {
-        StorageService::logout();
-    } catch (const std::exception& e) {
-        AppLogger::e("Logout after a failed login failed", kLoginCaller, e);
-    }
+    removeSession();
     SnackBar::show(this, error.network ? QStringLiteral("Network error. Please try again.") : error.text,
                    SnackBar::failure(), 4000);
     setBusy(false);
+}
+
+void LoginScreen::removeSession() {
+    sessionStored_ = false;
+    try {
+        StorageService::logout();
+    } catch (const std::exception& e) {
+        AppLogger::e("Removing the sign-in's session failed", kLoginCaller, e);
+    }
 }
 
 void LoginScreen::openSignup() {

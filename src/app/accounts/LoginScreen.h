@@ -8,6 +8,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace qv {
 
@@ -37,21 +38,34 @@ private:
     LabeledTextField* password_ = nullptr;
     QCheckBox* rememberMe_ = nullptr;
     BusyButton* loginButton_ = nullptr;
-    // What the sign-in says while it waits for a busy server, and the way to stop waiting; hidden
-    // otherwise.
+    // What the sign-in says while it waits for the server (busy, or silent for a while), and the
+    // way to stop waiting; hidden otherwise.
     QLabel* busyNote_ = nullptr;
     QPushButton* stopWaiting_ = nullptr;
+    // Runs while the sign-in waits for an answer; when it fires the note and Stop show, as they
+    // do at once for a server that says it is busy.
+    QTimer* quietServer_ = nullptr;
     std::shared_ptr<BusyRetry> busyRetry_;
+    // The sign-in in flight has stored its session (or begun to): leaving it removes the session.
+    bool sessionStored_ = false;
     bool checkingSignup_ = false;
 
     void submit();
     void loggedIn(const LoginResponse& reply);
     void openCompany(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId);
+    // Stores the session on this thread, so that leaving the page (also on it) comes either
+    // before, and nothing is stored, or after, and removes it. False when it could not be stored.
+    bool storeSession(const LoginResponse& reply, const std::string& tenantId, const std::string& companyId);
     void failAfterSession(const TaskError& error);
+    void removeSession();
     void setBusy(bool busy);
+    // The sign-in waits for the server from now; the note and Stop show if it stays silent.
+    void waitForServer();
+    // The server answered: the note and Stop go until the sign-in waits again.
+    void answered();
     void showBusyNote(const std::string& words);
     // Ends the sign-in in flight, whatever it is doing: an answer still on its way signs nobody
-    // in and nothing more is sent. The page is ready for another.
+    // in, nothing more is sent and a session it stored is removed. The page is ready for another.
     void endSignIn();
     // Stop: the sign-in ends and Enter signs in again.
     void stopWaiting();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "services/clients/CallStopped.h"
 #include "services/clients/ServerStatusError.h"
 
 #include <chrono>
@@ -16,9 +17,10 @@ namespace qv {
 // Calls the server again by itself when it answers 503 with a Retry-After, after waiting as told:
 // a busy server keeps a caller's place in line for as long as it comes back when told, and a
 // person should not have to click again to keep it. It goes on while the server keeps telling it
-// to, for waits up to `kMaxWait` each and `maxWaiting` in all; past either, or once stopped, the
-// last refusal is what the call throws. `stop` may come from any thread (the person pressing stop,
-// or leaving the page) and ends a wait at once. Waits and the bound are timed on the process
+// to, for waits up to `kMaxWait` each and `maxWaiting` in all; past either, or once stopped during
+// a wait, the last refusal is what the call throws. Once stopped, no call is made any more, the
+// first included (`CallStopped`). `stop` may come from any thread (the person pressing stop, or
+// leaving the page) and ends a wait at once. Waits and the bound are timed on the process
 // clock's steady time: a person setting the machine's clock moves neither, and a test that
 // installs its own clock makes minutes of waiting pass at once.
 class BusyRetry {
@@ -37,6 +39,8 @@ public:
     auto run(Call call, const Waiting& waiting) -> decltype(call()) {
         const std::int64_t startedMs = Clock::steady();
         for (;;) {
+            // The person may have left before the worker got here: nothing is sent for nobody.
+            if (stopped()) throw CallStopped();
             try {
                 return call();
             } catch (const ServerStatusError& refusal) {

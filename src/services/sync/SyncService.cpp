@@ -566,10 +566,14 @@ SyncResult SyncService::fullSync(const std::string& companyId) {
 }
 
 void SyncService::startFullDownload(const std::string& companyId) {
+    downloadSnapshot(companyId);
+    runPaginatedInBackground(companyId);
+}
+
+void SyncService::downloadSnapshot(const std::string& companyId) {
     SyncState::setFullSyncInProgress(companyId, true);
     const std::int64_t serverTime = bootstrapSync(companyId);
     SyncState::setPullCursor(companyId, PullCursor{serverTime, std::nullopt, std::nullopt});
-    runPaginatedInBackground(companyId);
 }
 
 std::int64_t SyncService::bootstrapSync(const std::string& companyId) {

@@ -63,10 +63,13 @@ public:
     // flag when it completes and logs a failure otherwise (the flag then stays, so the next run
     // downloads again). Never raises.
     void runPaginatedInBackground(const std::string& companyId);
-    // The full download a first login needs: marks the download as started before anything is
-    // fetched, stores the snapshot and its time as the pull cursor, then starts the paged part in
-    // the background. Raises when the snapshot fails (the mark stays, so the next run resumes).
+    // The full download a first login needs: `downloadSnapshot`, then the paged part in the
+    // background. Raises when the snapshot fails (the mark stays, so the next run resumes).
     void startFullDownload(const std::string& companyId);
+    // The first part of it: marks the download as started before anything is fetched, then stores
+    // the snapshot and its time as the pull cursor. A caller that may no longer want the rest
+    // (the person left the sign-in meanwhile) starts the paged part itself. Raises.
+    void downloadSnapshot(const std::string& companyId);
 
     // How many of the company's local changes wait to be sent (the rows the server refused are
     // not among them). Reads the queue's count only, so it is cheap on a long queue.
