@@ -2,7 +2,7 @@
 #include "services/clients/CallStopped.h"
 
 #include "base/Clock.h"
-#include "support/FixedClock.h"
+#include "support/SetTimeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,6 @@ namespace qv::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Simulated steady time, and the machine's date and time, which a person may set apart from it.
-class SettableClock : public FixedClock {
-public:
-    using FixedClock::FixedClock;
-    std::int64_t nowMs() const override { return FixedClock::nowMs() + setBy_.load(); }
-    std::int64_t steadyMs() const override { return FixedClock::nowMs(); }
-    void setTimeBy(std::chrono::milliseconds by) { setBy_.store(by.count()); }
-
-private:
-    std::atomic<std::int64_t> setBy_{0};
-};
 
 // The retry's time is the process clock's: here every wait is simulated, the server holding each
 // refused call a second, as it holds a caller back as told while it looks for room. The person may
@@ -72,7 +60,7 @@ TEST(BusyRetryTest, ABusyServerIsWaitedOutWithinTheBoundAndUntilStopped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SettableClock clock(1'000'000'000);
+        SetTimeClock clock(1'000'000'000);
         Clock::install(&clock);
         const std::int64_t busyUntil = clock.steadyMs() + std::chrono::milliseconds(c.busyFor).count();
         BusyRetry retry;
