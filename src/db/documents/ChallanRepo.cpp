@@ -8,7 +8,7 @@
 #include "db/documents/DocumentTable.h"
 #include "db/LikePattern.h"
 #include "db/stock/ChallanMovements.h"
-#include "db/stock/ChallanSaveStock.h"
+#include "db/documents/ChallanSaveStock.h"
 #include "db/stock/StockLedger.h"
 #include "db/years/NumberYear.h"
 

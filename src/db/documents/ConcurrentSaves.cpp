@@ -6,7 +6,7 @@
 #include "db/Txn.h"
 #include "db/documents/DocumentSave.h"
 #include "db/stock/ChallanMovements.h"
-#include "db/stock/ChallanSaveStock.h"
+#include "db/documents/ChallanSaveStock.h"
 
 #include <algorithm>
 #include <utility>

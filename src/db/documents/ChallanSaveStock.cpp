@@ -1,4 +1,4 @@
-#include "db/stock/ChallanSaveStock.h"
+#include "db/documents/ChallanSaveStock.h"
 
 #include "base/Decimal.h"
 #include "base/Uuid.h"
