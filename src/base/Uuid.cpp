@@ -26,13 +26,22 @@ std::string laidOut(std::array<unsigned char, 16> b, unsigned char version) {
                   b[15]);
     return out;
 }
+
+// A drawn id that happens to read as one written by name (once in 2^28) would be taken by the
+// settling for one of its own rows. Its third group's last digit is set instead: still a version-4
+// id, as random in every other digit, and never the mark. Named ids keep the mark they always had,
+// so those stored by earlier versions read as before.
+std::string apartFromNamed(std::string id) {
+    if (Uuid::isNamed(id)) id[17] = '1';
+    return id;
+}
 }  // namespace
 
 std::string Uuid::randomV4() {
     std::array<unsigned char, 16> b{};
     if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
         throw std::runtime_error("No random bytes for a UUID");
-    return laidOut(b, 0x40);
+    return apartFromNamed(laidOut(b, 0x40));
 }
 
 std::string Uuid::named(const std::string& name) {
@@ -53,7 +62,7 @@ bool Uuid::isNamed(const std::string& id) {
 std::string Uuid::v4() {
     {
         std::lock_guard lock(sourceMutex);
-        if (installedSource) return installedSource();
+        if (installedSource) return apartFromNamed(installedSource());
     }
     return randomV4();
 }

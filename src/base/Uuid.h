@@ -5,7 +5,8 @@
 
 namespace qv {
 
-// Version-4 UUIDs for every row the client creates. Tests may install a deterministic source.
+// Version-4 UUIDs for every row the client creates. Tests may install a deterministic source. No
+// id drawn here, from either source, reads as one `named` makes.
 class Uuid {
 public:
     using Source = std::function<std::string()>;
@@ -16,7 +17,7 @@ public:
     static std::string randomV4();
     // The same UUID for the same name on every machine (SHA-256 of the name, laid out as a
     // version-4 UUID whose second and third groups read "0000-4000"), for a row that two machines
-    // may each write and must write as one row. A random id reads so once in 2^28.
+    // may each write and must write as one row.
     static std::string named(const std::string& name);
     // Matches, in SQL's LIKE, the ids `named` makes.
     static constexpr const char* kNamedLike = "________-0000-4000-%";

@@ -32,3 +32,16 @@ TEST(UuidTest, NamedIdsAreVersion4TheSameForOneNameAndKnownByTheirMarker) {
     EXPECT_EQ(qv::Uuid::named("delete\nchallan-1"), id);
     EXPECT_NE(qv::Uuid::named("delete\nchallan-2"), id);
 }
+
+// A drawn id that happens to read as a named one would pass for a row the settling wrote: it is
+// never handed out so, and stays a version-4 id.
+TEST(UuidTest, NoDrawnIdReadsAsANamedOne) {
+    const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    qv::Uuid::install([] { return qv::Uuid::randomV4().replace(8, 11, "-0000-4000-"); });
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = qv::Uuid::v4();
+        EXPECT_FALSE(qv::Uuid::isNamed(id)) << id;
+        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+    }
+    qv::Uuid::install({});
+}

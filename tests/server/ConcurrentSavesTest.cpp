@@ -104,6 +104,43 @@ private:
     HttpClient& real_;
 };
 
+// Sends every push as a machine still on the earlier version of the program does: its rows carry
+// no line_save. The rest reaches the stand-in server as it is.
+class EarlierVersionPushes : public HttpClient {
+public:
+    EarlierVersionPushes() : real_(HttpClient::instance()) { HttpClient::install(this); }
+    ~EarlierVersionPushes() override { HttpClient::install(nullptr); }
+    EarlierVersionPushes(const EarlierVersionPushes&) = delete;
+    EarlierVersionPushes& operator=(const EarlierVersionPushes&) = delete;
+
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (!url.ends_with("/sync/push")) return real_.post(url, headers, body, timeout);
+        Json sent = Json::parse(body);
+        for (Json& change : sent["changes"]) change["payload"].erase("line_save");
+        return real_.post(url, headers, sent.dump(), timeout);
+    }
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override {
+        return real_.get(url, headers, timeout);
+    }
+
+private:
+    HttpClient& real_;
+};
+
+// Every id drawn while it lives reads, in its middle groups, as an id written by name does: what
+// a random id does once in 2^28.
+class LookAlikeIds {
+public:
+    LookAlikeIds() {
+        Uuid::install([] { return Uuid::randomV4().replace(8, 11, "-0000-4000-"); });
+    }
+    ~LookAlikeIds() { Uuid::install({}); }
+    LookAlikeIds(const LookAlikeIds&) = delete;
+    LookAlikeIds& operator=(const LookAlikeIds&) = delete;
+};
+
 // One stored document edited on machines X and Y, each through its editor's save, and the stand-in
 // server between them; a third machine downloads the whole book afterwards.
 class ConcurrentSavesTest : public ::testing::Test {
@@ -847,6 +884,97 @@ TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSync
         sync(y_);
         ASSERT_EQ(shown(y_, Kind::Challan, id), "deleted, stock 86");
     }
+}
+
+// O is a machine still on the earlier version of the program: the rows it sends name no save.
+// A challan, a draft sale, a second draft sale and an order of 5 Cement are on X, Y and O. X (this
+// version) edits the challan and both drafts to 3 and syncs; O, having seen none of it, edits the
+// challan and the first draft to 7 and posts the second draft as it stands, 5, then syncs last:
+// the server keeps O's rows. Then X edits the order to 3 and Y to 7, Y syncs, O pulls Y's edit and
+// only confirms the order, and syncs before X. On every machine, a fresh download included, each
+// document keeps the save the server's row goes with whole: O's own where O wrote lines, and for
+// the order the later save, Y's, which O saw. Its header figures are its lines', the posted sale's
+// tax and stock are those of the lines it shows, and the stock equals the challan's live lines.
+TEST_F(ConcurrentSavesTest, RowsOfAnEarlierVersionKeepTheSaveTheServerKeptWhole) {
+    on(x_);
+    const std::string challan = store(Kind::Challan, "5");
+    const std::string draft = storeDraft(Posting::Sale, "5", std::nullopt);
+    const std::string sale = storeDraft(Posting::Sale, "5", std::nullopt);
+    const std::string order = store(Kind::Order, "5");
+    sync(x_);
+    sync(y_);
+    const std::unique_ptr<SyncMachine> o = downloaded("DESKTOP-O");
+    const auto syncO = [&] {
+        const EarlierVersionPushes earlier;
+        sync(*o);
+    };
+
+    on(x_);
+    change(Kind::Challan, challan, "3");
+    editDraft(Posting::Sale, draft, "3");
+    editDraft(Posting::Sale, sale, "3");
+    sync(x_);
+    on(*o);
+    change(Kind::Challan, challan, "7");
+    editDraft(Posting::Sale, draft, "7");
+    ASSERT_TRUE(post(Posting::Sale, sale).done);
+    const std::string drafted = shown(*o, Posting::Sale, draft);
+    const std::string posted = shown(*o, Posting::Sale, sale);
+    ASSERT_EQ(posted.rfind("POSTED ", 0), 0u) << posted;
+    syncO();
+
+    on(x_);
+    change(Kind::Order, order, "3");
+    on(y_);
+    change(Kind::Order, order, "7");
+    sync(y_);
+    syncO();
+    on(*o);
+    changeStatus(Kind::Order, order);
+    syncO();
+    sync(x_);
+    sync(y_);
+    syncO();
+    sync(x_);
+
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    for (SyncMachine* machine : {&x_, &y_, o.get(), z.get()}) {
+        SCOPED_TRACE(machine->deviceId());
+        EXPECT_EQ(shown(*machine, Kind::Challan, challan), "7, stock 74");
+        EXPECT_EQ(figures(*machine, Kind::Challan, challan), figuresOf("7"));
+        EXPECT_EQ(shown(*machine, Posting::Sale, draft), drafted);
+        EXPECT_EQ(figures(*machine, Kind::Invoice, draft), figuresOf("7"));
+        EXPECT_EQ(shown(*machine, Posting::Sale, sale), posted);
+        EXPECT_EQ(figures(*machine, Kind::Invoice, sale), figuresOf("5"));
+        const Books booked = books(*machine);
+        EXPECT_EQ(booked.gstr1Tax, 36000);
+        EXPECT_EQ(booked.outputGst, 36000);
+        EXPECT_EQ(shown(*machine, Kind::Order, order), "7, stock 74");
+        EXPECT_EQ(figures(*machine, Kind::Order, order), figuresOf("7"));
+    }
+    current_ = nullptr;
+}
+
+// X edits a challan of 5 to 3, with no save beside it, while every random id it draws reads as
+// one written by name. Every machine, a fresh download included, keeps the edit's stock.
+TEST_F(ConcurrentSavesTest, AnEditWhoseRandomIdsLookNamedKeepsItsStock) {
+    on(x_);
+    const std::string id = store(Kind::Challan, "5");
+    sync(x_);
+    sync(y_);
+    {
+        const LookAlikeIds lookAlike;
+        on(x_);
+        change(Kind::Challan, id, "3");
+    }
+    sync(x_);
+    sync(y_);
+    sync(x_);
+    EXPECT_EQ(shown(x_, Kind::Challan, id), "3, stock 83") << "on X";
+    EXPECT_EQ(shown(y_, Kind::Challan, id), "3, stock 83") << "on Y";
+    const auto z = downloaded("DESKTOP-Z");
+    EXPECT_EQ(shown(*z, Kind::Challan, id), "3, stock 83") << "downloaded";
+    current_ = nullptr;
 }
 
 }  // namespace

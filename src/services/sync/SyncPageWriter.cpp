@@ -61,6 +61,14 @@ void SyncPageWriter::markDeleted(const TableMetaEntry& table, const Json& row) {
     }
 }
 
+Json SyncPageWriter::storedRow(const TableMetaEntry& table, const Json& rowId) {
+    // The page's new rows before it may hold it.
+    writeBatch();
+    return txn_.queryOne("SELECT * FROM " + quotedName(table.name) + " WHERE " + quotedName(table.primaryKey) + " = ?",
+                         Json::array({rowId}))
+        .value_or(Json::object());
+}
+
 void SyncPageWriter::finish() {
     writeBatch();
     std::vector<Waiting> trying = std::move(waiting_);

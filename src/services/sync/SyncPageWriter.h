@@ -38,6 +38,9 @@ public:
     // the values it gave up on the way may be another row's of the page now. A row this machine
     // never held stays absent, and one kept aside for its key is let go.
     void markDeleted(const TableMetaEntry& table, const Json& row);
+    // The row as this database holds it (an empty object when it holds none), for a delete that
+    // carries no row: marked deleted, it keeps every value it has here.
+    Json storedRow(const TableMetaEntry& table, const Json& rowId);
     // Stores the waiting rows together and keeps aside those that cannot be; call it once, after
     // the page's last row and before the transaction commits.
     void finish();

@@ -57,6 +57,12 @@ Json normalisedValue(const Json& value) {
     return value;
 }
 
+// A column's default as the schema gives it (an expression of this file's own schema, not a value
+// from the wire), evaluated: what an insert without the column stores.
+Json valueOf(Txn& txn, const Json& defaultExpression) {
+    return txn.queryOne("SELECT " + defaultExpression.get<std::string>() + " AS value")->at("value");
+}
+
 }  // namespace
 
 SyncRowWriter::SyncRowWriter(Txn& txn) : txn_(txn), paused_(txn), mayHoldRows_(SyncHeldRows::any(txn)) {}
@@ -67,16 +73,28 @@ Json SyncRowWriter::normalised(const Json& row) {
     return out;
 }
 
-void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row) {
-    auto known = columns_.find(table.name);
-    if (known == columns_.end()) {
-        const auto columns = txn_.columnsOf(table.name);
-        if (columns.empty()) throw AppError("Unknown table " + table.name);
-        known = columns_.emplace(table.name, std::set<std::string>(columns.begin(), columns.end())).first;
+const SyncRowWriter::Columns& SyncRowWriter::columnsOf(const TableMetaEntry& table) {
+    const auto known = columns_.find(table.name);
+    if (known != columns_.end()) return known->second;
+    Columns columns;
+    for (const Json& column : txn_.query("SELECT name, \"notnull\" AS required, dflt_value AS fallback, pk "
+                                         "FROM pragma_table_info(?)",
+                                         Json::array({table.name}))) {
+        const std::string& name = column["name"].get_ref<const std::string&>();
+        columns.names.insert(name);
+        const Json& fallback = column["fallback"];
+        if (column["pk"] != 0 || (fallback.is_null() && column["required"] != 0)) continue;
+        columns.cleared.emplace_back(name, fallback.is_null() ? Json(nullptr) : valueOf(txn_, fallback));
     }
+    if (columns.names.empty()) throw AppError("Unknown table " + table.name);
+    return columns_.emplace(table.name, std::move(columns)).first->second;
+}
+
+void SyncRowWriter::requireColumns(const TableMetaEntry& table, const Json& row) {
+    const std::set<std::string>& known = columnsOf(table).names;
     if (!row.is_object() || row.empty()) throw AppError("No values given for table " + table.name);
     for (const auto& [key, value] : row.items()) {
-        if (!known->second.count(key)) throw AppError("Unknown column " + key + " in table " + table.name);
+        if (!known.count(key)) throw AppError("Unknown column " + key + " in table " + table.name);
     }
 }
 
@@ -132,9 +150,23 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
         sets += (args.empty() ? "" : ", ") + quoted(column) + " = ?";
         args.push_back(value);
     }
+    clearAbsent(table, values, sets, args);
     args.push_back(key);
     txn_.execute("UPDATE " + quoted(table.name) + " SET " + sets + " WHERE " + quoted(table.primaryKey) + " = ?", args);
     SyncOutbox::forget(txn_, table.name, key.get<std::string>());
+}
+
+void SyncRowWriter::clearAbsent(const TableMetaEntry& table, const Json& values, std::string& sets, Json& args) {
+    const Columns& columns = columnsOf(table);
+    // Every key of the row is a column of the table, so a row as long as the table leaves none out.
+    if (values.size() >= columns.names.size()) return;
+    // Stored as the server holds it: a local value the row leaves out would name, say, a save of
+    // the document's lines that the server's version never saw.
+    for (const auto& [column, cleared] : columns.cleared) {
+        if (values.contains(column)) continue;
+        sets += ", " + quoted(column) + " = ?";
+        args.push_back(cleared);
+    }
 }
 
 void SyncRowWriter::upsertOrHold(const TableMetaEntry& table, const Json& row, const std::string& companyId) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -24,10 +26,12 @@ class SyncRowWriter {
 public:
     explicit SyncRowWriter(Txn& txn);
 
-    // Inserts the row when its key is absent, otherwise updates the given columns when the row's
+    // Inserts the row when its key is absent, otherwise updates the local row to it when the row's
     // `sync_version` is higher than the local one, or equal to it while no local change of the row
     // is queued; anything else is ignored, so a pulled row never lowers a version nor overrides
-    // a local change still to be pushed. A posted document is the exception (PostedVersion): it
+    // a local change still to be pushed. The row is the server's whole: a column it does not carry
+    // (a row an earlier version of the program sent) is cleared as an insert would leave it, never
+    // kept from the local copy. A posted document is the exception (PostedVersion): it
     // replaces a local version that is not posted, and one posted here is kept against one that
     // is not. A row with an amount or quantity beyond the ceiling is
     // refused ("Amount is too large").
@@ -61,11 +65,20 @@ public:
 private:
     Txn& txn_;
     SyncOutbox::Paused paused_;
-    std::map<std::string, std::set<std::string>> columns_;
+    // A table's columns, and what a row stored without each holds in it: its default, else null.
+    // The key, and a column required without a default, are never left out of a row stored.
+    struct Columns {
+        std::set<std::string> names;
+        std::vector<std::pair<std::string, Json>> cleared;
+    };
+    std::map<std::string, Columns> columns_;
     // False while no row is held, so that a stored row need not look for one to release.
     bool mayHoldRows_ = true;
 
+    const Columns& columnsOf(const TableMetaEntry& table);
     void requireColumns(const TableMetaEntry& table, const Json& row);
+    // Adds to an UPDATE's `sets` and `args` the columns the row does not carry, cleared.
+    void clearAbsent(const TableMetaEntry& table, const Json& values, std::string& sets, Json& args);
     void holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row, const std::string& companyId,
                  const std::string& reason);
     // What a pulled version of the row (posted or not) meets here: no row, a row it replaces, or

@@ -535,10 +535,12 @@ void SyncService::applyChanges(Json& changes, const std::string& companyId) {
             if (!table) throw AppError("Unknown table " + tableName);
             // Each change is written once: its payload becomes the row rather than being copied. A
             // delete carries the row as the server holds it too: a mobile number it gave up before
-            // it was deleted may be another row's now.
+            // it was deleted may be another row's now. A change that carries no row (a delete may
+            // come so) changes the stamps of the row held here and nothing else.
             const bool deleted = change["operation"] == "DELETE";
             Json& payload = change["payload"];
-            Json row = payload.is_object() ? std::move(payload) : Json::object();
+            Json row = payload.is_object() && !payload.empty() ? std::move(payload)
+                                                               : writer.storedRow(*table, change["row_id"]);
             row[table->primaryKey] = change["row_id"];
             row["updated_at"] = change["updated_at"];
             row["sync_version"] = change["row_version"];
