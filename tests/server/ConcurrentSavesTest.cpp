@@ -1,5 +1,6 @@
 #include "../services/SyncTestSupport.h"
 #include "../services/challans/ChallanSteps.h"
+#include "ServerCounters.h"
 #include "SyncMasters.h"
 #include "base/Uuid.h"
 #include "db/documents/ChallanRepo.h"
@@ -558,6 +559,9 @@ protected:
         return machine;
     }
 
+    // The server's numbering counters as they stand.
+    std::vector<std::string> numberCounters() const { return serverCounters(serverPath_); }
+
     // What a sync round may change of one challan on a machine: its lines and movements, each
     // with its version, and how many changes wait to be pushed.
     std::string rowsOf(SyncMachine& machine, const std::string& id) {
@@ -753,6 +757,43 @@ TEST_F(ConcurrentSavesTest, StockOfALosingSaveThatArrivesLateIsTakenBack) {
     const auto z = downloaded("DESKTOP-Z");
     EXPECT_EQ(shown(*z, Kind::Challan, id), "3, stock 83") << "downloaded";
     current_ = nullptr;
+}
+
+// X opens a draft sale, a draft purchase and a draft credit note in their editors; Y posts all
+// three and syncs, then X syncs and presses "Mark as Posted" in the editors it opened before. Each
+// is refused on the row it now stores, and no numbering counter on the server moves.
+TEST_F(ConcurrentSavesTest, APostingRefusedOnTheStoredRowSpendsNoNumber) {
+    on(x_);
+    const std::string sale = postSale("10");
+    const std::string drafts[] = {storeDraft(Posting::Sale, "2", std::nullopt),
+                                  storeDraft(Posting::Purchase, "2", std::nullopt),
+                                  storeDraft(Posting::CreditNote, "2", sale)};
+    sync(x_);
+    sync(y_);
+    on(x_);
+    InvoiceEditor staleSale(company_, Invoice::fromJson(*stored(Posting::Sale, drafts[0])), "SALE", false,
+                            ScreenMode::edit);
+    InvoiceEditor stalePurchase(company_, Invoice::fromJson(*stored(Posting::Purchase, drafts[1])), "PURCHASE",
+                                false, ScreenMode::edit);
+    NoteEditor staleNote(company_, CreditDebitNote::fromJson(*stored(Posting::CreditNote, drafts[2])),
+                         "CREDIT_NOTE", false, ScreenMode::edit);
+    staleSale.load();
+    stalePurchase.load();
+    staleNote.load();
+    on(y_);
+    for (Posting kind : {Posting::Sale, Posting::Purchase, Posting::CreditNote}) {
+        ASSERT_TRUE(post(kind, drafts[int(kind)]).done);
+    }
+    sync(y_);
+    sync(x_);
+
+    const std::vector<std::string> counters = numberCounters();
+    const auto yes = [](const std::string&, const std::string&) { return true; };
+    EXPECT_EQ(staleSale.markAsPosted("DRAFT", yes).error, "Invoice already POSTED");
+    EXPECT_EQ(stalePurchase.markAsPosted("DRAFT", yes).error, "Invoice already POSTED");
+    EXPECT_EQ(staleNote.markAsPosted("DRAFT", yes).error, "Document already POSTED");
+    EXPECT_EQ(numberCounters(), counters);
+    EXPECT_EQ(shown(x_, Posting::Sale, drafts[0]), shown(y_, Posting::Sale, drafts[0]));
 }
 
 // A draft of 5 Cement is on X, Y and Z. X edits it twice (to 3, then 2), or three times, while Y

@@ -1,4 +1,5 @@
 #include "../services/SyncTestSupport.h"
+#include "ServerCounters.h"
 #include "SyncMasters.h"
 #include "base/Uuid.h"
 #include "db/Database.h"
@@ -279,20 +280,7 @@ protected:
         return row->at("doc_number").get<std::string>() + (row->at("fy_id") == lastYear_ ? " of 2025-26" : " of 2026-27");
     }
 
-    // Every numbering counter the server keeps: type, prefix, year and the last number given.
-    std::vector<std::string> serverCounters() const {
-        sqlite3* db = nullptr;
-        std::vector<std::string> counters;
-        if (sqlite3_open_v2(serverPath_.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            ServerStmt stmt(db, "SELECT doc_type, prefix, financial_year, last_number FROM doc_counters ORDER BY 1, 2, 3");
-            while (stmt.step()) {
-                counters.push_back(stmt.text(0) + " " + stmt.text(1) + " " + stmt.text(2) + " " +
-                                   std::to_string(stmt.integer(3)));
-            }
-        }
-        sqlite3_close(db);
-        return counters;
-    }
+    std::vector<std::string> serverCounters() const { return test::serverCounters(serverPath_); }
 
     static constexpr const char* kPassword = "secret12@";
     SyncMachine machine_{"DEV-YEARS"};

@@ -3,6 +3,7 @@
 #include "app/common/AsyncTask.h"
 #include "app/common/Common.h"
 #include "app/common/SnackBar.h"
+#include "app/documents/UiConfirm.h"
 #include "app/navigation/ScreenRoutes.h"
 #include "app/preview/DocumentPdfSources.h"
 #include "db/documents/OrderRepo.h"
@@ -90,7 +91,10 @@ void OrderScreen::convert(const Order& order) {
                                    QString::fromStdString(OrderConversion::question(order.orderType))))
         return;
     runOrderAction(
-        order, [company = company_, order] { return OrderConversion::run(company, order); },
+        order,
+        [company = company_, order, confirm = UiConfirm::over(this)] {
+            return OrderConversion::run(company, order, confirm);
+        },
         QString::fromStdString("Failed to convert order to " + OrderConversion::invoiceTypeOf(order.orderType)));
 }
 

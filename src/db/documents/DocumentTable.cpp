@@ -63,6 +63,16 @@ void DocumentTable::postDraft(DbSession& session, const std::string& table, cons
     });
 }
 
+std::optional<std::string> DocumentTable::statusOf(DbSession& session, const std::string& table,
+                                                  const std::string& idColumn, const std::string& id,
+                                                  const std::string& companyId) {
+    const auto row = session.queryOne("SELECT status FROM " + table + " WHERE " + idColumn + " = ? AND company_id = ?",
+                                      Json::array({id, companyId}));
+    if (!row) return std::nullopt;
+    const Json& status = row->at("status");
+    return status.is_string() ? status.get<std::string>() : std::string();
+}
+
 std::int64_t DocumentTable::softDelete(const std::string& table, const std::string& idColumn, const std::string& id,
                                        const std::string& companyId) {
     return DbWrite::run(companyId, [&] {

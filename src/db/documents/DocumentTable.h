@@ -47,6 +47,13 @@ public:
     static void postDraft(DbSession& session, const std::string& table, const std::string& docId,
                           const std::string& docNumber, const std::string& companyId);
 
+    // The stored status of the company's row `idColumn` = id ("" when it has none), nothing when
+    // there is no such row. What the stored row says decides a save or a posting, not an editor's
+    // copy, which another machine's change (pulled since) may have left behind.
+    static std::optional<std::string> statusOf(DbSession& session, const std::string& table,
+                                               const std::string& idColumn, const std::string& id,
+                                               const std::string& companyId);
+
     // Soft-deletes the live row `idColumn` = id of the company on the shared connection, raising
     // its version; marks the company for sync even when nothing changed. Returns 0 or 1.
     static std::int64_t softDelete(const std::string& table, const std::string& idColumn, const std::string& id,

@@ -70,9 +70,9 @@ std::int64_t OrderRepo::updateOrder(Txn& txn, const Order& order, const std::str
                                      {order.orderEntryId, companyId, order.status});
 }
 
-std::optional<std::string> OrderRepo::statusOf(Txn& txn, const std::string& orderEntryId,
+std::optional<std::string> OrderRepo::statusOf(DbSession& session, const std::string& orderEntryId,
                                               const std::string& companyId) {
-    const auto row = txn.queryOne(
+    const auto row = session.queryOne(
         "SELECT status FROM order_entry WHERE order_entry_id = ? AND company_id = ? AND is_deleted = 0",
         Json::array({orderEntryId, companyId}));
     if (!row) return std::nullopt;

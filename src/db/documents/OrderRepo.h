@@ -45,7 +45,7 @@ public:
     // is refused first (NumberYear::Refusal).
     static std::int64_t updateOrder(Txn& txn, const Order& order, const std::string& companyId);
     // The live order's stored status ("" when the row holds none); none when there is no such order.
-    static std::optional<std::string> statusOf(Txn& txn, const std::string& orderEntryId,
+    static std::optional<std::string> statusOf(DbSession& session, const std::string& orderEntryId,
                                                const std::string& companyId);
     // Sets a live order's status; returns the rows changed. The caller marks.
     static std::int64_t updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,

@@ -162,7 +162,7 @@ std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginSave() {
 
 std::variant<EditorOutcome, InvoiceDraft> InvoiceEditor::beginPost(const std::string& storedStatus) {
     if (core_.saving) return EditorOutcome::silent();
-    if (storedStatus == "POSTED") return EditorOutcome::refused("Invoice already POSTED");
+    if (storedStatus == "POSTED") return EditorOutcome::refused(InvoicePosting::kAlreadyPosted);
     return snapshot("Invoice posting failed: ");
 }
 

@@ -5,6 +5,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/DocumentTable.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/documents/OrderRepo.h"
 #include "db/ledger/TransactionRepo.h"
@@ -26,6 +27,17 @@ namespace qv {
 namespace {
 
 constexpr const char* kInvoicePostingCaller = "InvoicePosting";
+constexpr const char* kNotSaved = "Invoice must be saved before it is posted";
+
+// The stored row before anything else: posted meanwhile is refused as the editor refuses a posted
+// invoice; a row that is not there fails the posting as the transaction would.
+std::optional<EditorOutcome> refusalOfStoredRow(const Invoice& record) {
+    const auto status = DocumentTable::statusOf(AppDatabase::shared(), "invoice", "doc_id", record.docId,
+                                                record.companyId);
+    if (!status) throw AppError(kNotSaved);
+    if (*status == "POSTED") return EditorOutcome::refused(InvoicePosting::kAlreadyPosted);
+    return std::nullopt;
+}
 
 bool isInvoiceDocType(const std::string& docType) {
     return docType == TransactionType::sale || docType == TransactionType::purchase;
@@ -49,8 +61,8 @@ void bookPostedInvoice(const InvoiceDraft& draft, const Invoice& record, const s
     VoucherNumbers numbers = reserveVoucherNumbers(draft, record, advancePaise);
     DbWrite::run(companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
-            if (!InvoiceSaving::requireDraftRow(txn, record, "Invoice already POSTED")) {
-                throw AppError("Invoice must be saved before it is posted");
+            if (!InvoiceSaving::requireDraftRow(txn, record, InvoicePosting::kAlreadyPosted)) {
+                throw AppError(kNotSaved);
             }
             InvoiceRepo::updateInvoice(txn, record, companyId);
             DocumentLines::deleteLineItems(txn, record.docId, record.docType, companyId);
@@ -106,6 +118,10 @@ InvoicePosting::OrderCheck InvoicePosting::validateOrder(const std::string& refe
 InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const ConfirmQuestion& confirm) {
     InvoiceActionResult result;
     try {
+        if (auto refusal = refusalOfStoredRow(draft.record)) {
+            result.outcome = *refusal;
+            return result;
+        }
         if (draft.docType == TransactionType::sale && !CreditLimitCheck::passes(draft, confirm)) return result;
         Invoice record = draft.record;
         try {

@@ -17,11 +17,13 @@ namespace qv {
 // no longer a draft when the transaction runs is refused, so nothing is ever booked twice. A
 // draft moves no stock, so the goods a sale takes out are held to the stock found at posting as
 // their line entry held them (the stock may have moved since); like every refusal, before a
-// number is asked.
+// number is asked. The stored row is read first of all: a draft posted meanwhile on another
+// machine, and pulled, is refused as a posted one is, spending no number.
 class InvoicePosting {
 public:
     static constexpr const char* kYearClosed = "Financial year is not open for selected document date";
     static constexpr const char* kFailed = "Invoice posting failed";
+    static constexpr const char* kAlreadyPosted = "Invoice already POSTED";
 
     // How an invoice of `docType` holds its lines to the stock, at line entry and at posting: a
     // sale refuses more than the stock on hand and asks before going below the minimum; a

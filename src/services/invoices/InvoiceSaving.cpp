@@ -5,6 +5,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/DocumentTable.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
@@ -24,7 +25,7 @@ void persistInvoiceDraft(const InvoiceDraft& draft, const Invoice& record) {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             // The stored row decides, not the editor's copy: a draft saved again from the same
             // editor is updated, and a row posted meanwhile is never touched.
-            if (InvoiceSaving::requireDraftRow(txn, record, "Posted invoice cannot be modified")) {
+            if (InvoiceSaving::requireDraftRow(txn, record, InvoiceSaving::kPostedCannotChange)) {
                 InvoiceRepo::updateInvoice(txn, record, draft.companyId);
                 // A number issued at this save (or kept by the editor from a save that failed
                 // after it was issued) is the one the draft is posted under later.
@@ -42,17 +43,19 @@ void persistInvoiceDraft(const InvoiceDraft& draft, const Invoice& record) {
 
 }  // namespace
 
-bool InvoiceSaving::requireDraftRow(Txn& txn, const Invoice& record, const char* postedMessage) {
-    const auto row = txn.queryOne("SELECT status FROM invoice WHERE doc_id = ? AND company_id = ?",
-                                  Json::array({record.docId, record.companyId}));
-    if (!row) return false;
-    if (row->value("status", "") == "POSTED") throw AppError(postedMessage);
+bool InvoiceSaving::requireDraftRow(DbSession& session, const Invoice& record, const char* postedMessage) {
+    const auto status = DocumentTable::statusOf(session, "invoice", "doc_id", record.docId, record.companyId);
+    if (!status) return false;
+    if (*status == "POSTED") throw AppError(postedMessage);
     return true;
 }
 
 InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQuestion& confirm) {
     InvoiceActionResult result;
     try {
+        // A draft posted meanwhile (elsewhere, and pulled) is refused before any question is asked
+        // or a cash sale's number spent on it.
+        requireDraftRow(AppDatabase::shared(), draft.record, kPostedCannotChange);
         if (draft.docType == TransactionType::sale && !CreditLimitCheck::passes(draft, confirm)) return result;
         Invoice record = draft.record;
         record.fyId = ReportRepo::validateOpenFinancialYear(draft.companyId, record.docDate);

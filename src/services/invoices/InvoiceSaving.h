@@ -1,10 +1,9 @@
 #pragma once
 
+#include "db/DbSession.h"
 #include "services/invoices/InvoiceDraft.h"
 
 namespace qv {
-
-class Txn;
 
 // Saves an invoice as a draft: the credit-limit question for a sale, the open year of its date, a
 // number from the server for a cash-party invoice that has none yet, and the header with its lines
@@ -14,9 +13,12 @@ class InvoiceSaving {
 public:
     static InvoiceActionResult run(const InvoiceDraft& draft, const ConfirmQuestion& confirm);
 
-    // The draft row of the document inside `txn`: fails when the stored row was posted meanwhile
-    // ("Posted invoice cannot be modified" / `postedMessage`), true when a row exists.
-    static bool requireDraftRow(Txn& txn, const Invoice& record, const char* postedMessage);
+    static constexpr const char* kPostedCannotChange = "Posted invoice cannot be modified";
+
+    // The draft row of the document on `session`: fails when the stored row was posted meanwhile
+    // (`postedMessage`), true when a row exists. Read before anything is asked of the server, and
+    // again inside the transaction that writes.
+    static bool requireDraftRow(DbSession& session, const Invoice& record, const char* postedMessage);
 };
 
 }  // namespace qv

@@ -300,7 +300,7 @@ std::optional<std::string> NoteEditor::firstRefusal(bool forPosting, const std::
     const std::string& companyId = core_.company().companyId;
     if (isReturn_ && !refError.empty()) return refError;
     if (forPosting) {
-        if (storedStatus == "POSTED") return "Document already POSTED";
+        if (storedStatus == "POSTED") return NotePosting::kAlreadyPosted;
         if (companyId.empty()) return "Company not configured";
         if (noAmount) return "Adjusted Amount must be Greater than 0";
         if (auto missing = core_.missingParty()) return missing;

@@ -9,6 +9,7 @@
 #include "domain/LineItem.h"
 #include "domain/Party.h"
 #include "domain/ScreenMode.h"
+#include "services/documents/ConfirmQuestion.h"
 #include "services/documents/DocumentEditorCore.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/EditorOutcome.h"

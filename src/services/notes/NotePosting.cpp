@@ -5,6 +5,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/CreditDebitNoteRepo.h"
+#include "db/documents/DocumentTable.h"
 #include "db/numbering/MiscApi.h"
 #include "db/posting/CreditDebitNoteProvider.h"
 #include "db/reports/ReportRepo.h"
@@ -27,6 +28,10 @@ ItemEntryFlow::StockRules NotePosting::stockRules(const std::string& docType) {
 EditorOutcome NotePosting::run(const NoteDraft& draft, const ConfirmQuestion& confirm) {
     EditorOutcome outcome;
     try {
+        if (DocumentTable::statusOf(AppDatabase::shared(), "credit_debit_note", "doc_id", draft.record.docId,
+                                    draft.companyId) == "POSTED") {
+            return EditorOutcome::refused(kAlreadyPosted);
+        }
         if (auto duplicate = NoteSaving::duplicateNumber(draft)) return EditorOutcome::refused(*duplicate);
         if (!draft.billPartyId) return EditorOutcome::refused("Please select party from dropdown");
         CreditDebitNote record = draft.record;

@@ -8,6 +8,7 @@
 #include "db/DbWrite.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/DocumentTable.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/reports/ReportRepo.h"
 #include "db/years/InvoiceReference.h"
@@ -73,10 +74,9 @@ std::string NoteSaving::storedReference(const NoteDraft& draft, const std::strin
 }
 
 void NoteSaving::writeNote(Txn& txn, const NoteDraft& draft, const CreditDebitNote& record) {
-    const auto row = txn.queryOne("SELECT status FROM credit_debit_note WHERE doc_id = ? AND company_id = ?",
-                                  Json::array({record.docId, record.companyId}));
-    if (row) {
-        if (row->value("status", "") == "POSTED") throw AppError("Posted note cannot be modified");
+    const auto status = DocumentTable::statusOf(txn, "credit_debit_note", "doc_id", record.docId, record.companyId);
+    if (status) {
+        if (*status == "POSTED") throw AppError("Posted note cannot be modified");
         CreditDebitNoteRepo::updateReturn(txn, record, draft.companyId);
         if (draft.isReturn) DocumentLines::deleteLineItems(txn, record.docId, record.docType, draft.companyId);
     } else {

@@ -22,6 +22,8 @@
 #include "services/documents/DocumentDates.h"
 #include "services/documents/DocumentPrefix.h"
 #include "services/documents/FailureText.h"
+#include "services/documents/ItemEntryFlow.h"
+#include "services/invoices/InvoicePosting.h"
 #include "services/orders/OrderStatusChange.h"
 #include "services/settings/ConfigService.h"
 
@@ -86,6 +88,8 @@ void conversionRefuseUnconvertible(const Company& company, const Order& order, c
         throw ConversionRefused(docType + " invoice already exists (#" + existing->docNumber.value_or("") + ")");
     }
     if (!order.partyId || order.partyId->empty()) throw ConversionRefused("Order party missing");
+    // The card may be stale: the order's status changed since (here, or on another machine and pulled).
+    OrderStatusChange::requireStatusAsSeen(AppDatabase::shared(), company.companyId, order);
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ std::string OrderConversion::question(const std::string& orderType) {
     return "This will create a " + side + " from this " + side + " Order. Continue ?";
 }
 
-SaveResult OrderConversion::run(const Company& company, const Order& order) {
+SaveResult OrderConversion::run(const Company& company, const Order& order, const ConfirmQuestion& confirm) {
     SaveResult result;
     const std::string docType = invoiceTypeOf(order.orderType);
     const bool sale = docType == TransactionType::sale;
@@ -119,6 +123,12 @@ SaveResult OrderConversion::run(const Company& company, const Order& order) {
         const std::string fyId = ReportRepo::validateOpenFinancialYear(companyId, now);
         std::vector<LineItem> lines = DocumentLines::getLineItems(order.orderEntryId, order.orderType, companyId);
         if (lines.empty()) throw ConversionRefused("Order has no items");
+        if (auto stop = ItemEntryFlow::holdLinesToStock(lines, companyId, InvoicePosting::stockRules(docType),
+                                                        ConfigService::instance().getBool("item_allow_negative_stock"),
+                                                        confirm)) {
+            result.outcome = *stop;
+            return result;
+        }
         const std::string number = MiscApi::instance().generateDocument(companyId, now, prefix, docType);
         result.issued(number, now);
         const Invoice invoice = conversionInvoiceOf(company, order, docType, fyId, number, now, lines);

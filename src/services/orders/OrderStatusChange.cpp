@@ -80,14 +80,18 @@ std::string OrderStatusChange::advanceQuestion(const Order& order) {
            CommonUtil::paiseToRupees(order.advancePaise) + ".\nProceed yes to Settled Advance?";
 }
 
+void OrderStatusChange::requireStatusAsSeen(DbSession& session, const std::string& companyId, const Order& order) {
+    if (companyId.empty()) throw AppError("Company not configured");
+    const auto stored = OrderRepo::statusOf(session, order.orderEntryId, companyId);
+    if (!stored) throw AppError("Order not found; it may have been deleted");
+    if (*stored != order.status) throw AppError("Order #" + order.orderNum + " is already " + *stored);
+}
+
 void OrderStatusChange::applyInTxn(Txn& txn, const std::string& companyId, const Order& order,
                                    const std::string& newStatus, bool returnAdvance,
                                    const std::string& partyAccountId, const std::string& fyId,
                                    VoucherNumbers& numbers) {
-    if (companyId.empty()) throw AppError("Company not configured");
-    const auto stored = OrderRepo::statusOf(txn, order.orderEntryId, companyId);
-    if (!stored) throw AppError("Order not found; it may have been deleted");
-    if (*stored != order.status) throw AppError("Order #" + order.orderNum + " is already " + *stored);
+    requireStatusAsSeen(txn, companyId, order);
     OrderRepo::updateOrderStatus(txn, order.orderEntryId, newStatus, companyId);
     if (statusReturnsAdvance(order, newStatus, returnAdvance)) {
         OrderProvider().reverseOrderAdvance(partyAccountId, companyId, fyId, order, numbers, txn);
@@ -102,6 +106,8 @@ SaveResult OrderStatusChange::run(const std::string& companyId, const Order& ord
         return result;
     }
     try {
+        // A refused change asks the server for no voucher number.
+        requireStatusAsSeen(AppDatabase::shared(), companyId, order);
         const bool returning = statusReturnsAdvance(order, newStatus, returnAdvance);
         std::string accountId;
         std::string fyId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DbSession.h"
 #include "domain/Order.h"
 #include "services/documents/SaveResult.h"
 
@@ -31,6 +32,11 @@ public:
     // Cancelling an order that took an advance asks whether to return it.
     static bool asksAboutAdvance(const Order& order, const std::string& newStatus);
     static std::string advanceQuestion(const Order& order);
+
+    // The stored order must still be in the status the caller saw (`order.status`): a second
+    // click or a card left stale by a change made elsewhere is refused. Read on `session` before
+    // anything is asked of the server, and again inside the transaction that writes.
+    static void requireStatusAsSeen(DbSession& session, const std::string& companyId, const Order& order);
 
     // Inside the caller's transaction: the order's new status, refused when the stored order is
     // no longer in the status the caller saw (a second click, a card left stale by a change made

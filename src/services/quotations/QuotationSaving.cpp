@@ -5,6 +5,7 @@
 #include "db/AppDatabase.h"
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/DocumentTable.h"
 #include "db/documents/QuoProformaRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/years/NumberYear.h"
@@ -17,16 +18,20 @@ namespace {
 
 constexpr const char* kQuotationSavingCaller = "QuotationSaving";
 
+// The stored row decides, not the editor's copy: a document posted or gone meanwhile is never
+// touched. Read before a number is asked, and again in the transaction that writes.
+void quotationRequireStored(DbSession& session, const QuoProforma& record) {
+    const auto status =
+        DocumentTable::statusOf(session, "quo_proforma", "quo_proforma_id", record.quoProformaId, record.companyId);
+    if (!status) throw AppError("Document Not found");
+    if (*status == "POSTED") throw AppError("Posted invoice cannot be modified");
+}
+
 void persistQuotation(const QuotationDraft& draft, const QuoProforma& record) {
     DbWrite::run(record.companyId, [&] {
         AppDatabase::shared().inTransaction([&](Txn& txn) {
             if (draft.stored) {
-                // The stored row decides, not the editor's copy: a document posted meanwhile is
-                // never touched.
-                const auto row = txn.queryOne("SELECT status FROM quo_proforma WHERE quo_proforma_id = ? AND company_id = ?",
-                                              Json::array({record.quoProformaId, record.companyId}));
-                if (!row) throw AppError("Document Not found");
-                if (row->value("status", "") == "POSTED") throw AppError("Posted invoice cannot be modified");
+                quotationRequireStored(txn, record);
                 QuoProformaRepo::updateQuoProforma(txn, record, record.companyId);
                 DocumentLines::deleteLineItems(txn, record.quoProformaId, record.docType, record.companyId);
             } else {
@@ -43,6 +48,7 @@ SaveResult QuotationSaving::run(const QuotationDraft& draft) {
     SaveResult result;
     QuoProforma record = draft.record;
     try {
+        if (draft.stored) quotationRequireStored(AppDatabase::shared(), record);
         if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to proceed");
         // A stored document moved out of its number's year is refused before a number is asked.
         NumberYear::requireWithin(AppDatabase::shared(), NumberYear::kQuoProforma, record.quoProformaId,

@@ -331,11 +331,16 @@ TEST_F(InvoiceEditorTest, PostingBooksTheDraftOnceAndReturnsToTheList) {
     EXPECT_EQ(netCredit("INV/0001", "acc-GST_OUTPUT"), after.cgstPaise + after.sgstPaise);
     expectSoundBooks();
 
-    // The same draft posted again from an editor opened before the posting books nothing more.
+    // The same draft posted again, or made a cash sale and saved, from an editor opened before the
+    // posting: refused on the stored row before a number is asked; nothing more is booked.
     const auto books = bookCounts();
+    const int calls = misc.callCount();
     auto stale = reopen(draft);
-    const EditorOutcome again = stale.markAsPosted("DRAFT", {});
-    EXPECT_EQ(again.error, "Invoice posting failed: Invoice already POSTED");
+    EXPECT_EQ(stale.markAsPosted("DRAFT", {}).error, "Invoice already POSTED");
+    auto staleCash = reopen(draft);
+    staleCash.core().bindBillParty(cashParty);
+    EXPECT_EQ(staleCash.saveInvoice({}).error, "Failed: Posted invoice cannot be modified");
+    EXPECT_EQ(misc.callCount(), calls) << "no number is spent";
     EXPECT_EQ(bookCounts(), books);
     EXPECT_EQ(reopen(after).markAsPosted("POSTED", {}).error, "Invoice already POSTED");
 }

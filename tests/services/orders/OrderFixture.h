@@ -5,6 +5,7 @@
 #include "db/ledger/TransactionRepo.h"
 #include "db/stock/StockBooking.h"
 #include "services/orders/AdvanceReplay.h"
+#include "services/orders/OrderConversion.h"
 #include "services/orders/OrderEditor.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,11 @@ protected:
         const EditorOutcome saved = state.saveOrder();
         EXPECT_TRUE(saved.done) << saved.error;
         return storedOrder(state.orderNumber);
+    }
+
+    // Converts the order as the list's menu does, the minimum-stock question answered `answer`.
+    SaveResult convert(const Order& order, bool answer = true) {
+        return OrderConversion::run(company, order, [answer](const std::string&, const std::string&) { return answer; });
     }
 
     Order storedOrder(const std::string& number) {

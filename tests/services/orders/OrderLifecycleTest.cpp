@@ -7,6 +7,7 @@
 #include "db/documents/InvoiceRepo.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/stock/StockLedger.h"
+#include "services/challans/ChallanSteps.h"
 #include "services/orders/OrderConversion.h"
 #include "services/orders/OrderStatusChange.h"
 
@@ -60,7 +61,7 @@ TEST_F(OrderLifecycleTest, CancellingReturnsTheAdvanceOnceOrKeepsIt) {
 TEST_F(OrderLifecycleTest, AnAdvancePartlySpentOnAnotherInvoiceIsReturnedOnlyAsFarAsItIsLeft) {
     const Order first = savedOrder(customer, "1", "100");
     const Order second = savedOrder(customer, "12", "100");
-    ASSERT_TRUE(OrderConversion::run(company, second).outcome.done);  // 141.60 taken from the 200.00 held
+    ASSERT_TRUE(convert(second).outcome.done);  // 141.60 taken from the 200.00 held
     ASSERT_EQ(customerAdvance(customer), 20000 - second.payableAmountPaise);
     ASSERT_TRUE(OrderStatusChange::run("c1", first, "CANCELLED", true).outcome.done);
     EXPECT_EQ(voucherAmount("ADVANCE_REVERSED", first.orderNum), 20000 - second.payableAmountPaise);
@@ -85,7 +86,7 @@ TEST_F(OrderLifecycleTest, ConversionPostsTheInvoiceAndAdjustsTheAdvanceOnce) {
     ASSERT_GT(order.igstPaise, 0);
     const Decimal stockBefore = StockLedger::getAvailableStock(pens.itemId, "c1");
 
-    const SaveResult converted = OrderConversion::run(company, order);
+    const SaveResult converted = convert(order);
     ASSERT_TRUE(converted.outcome.done) << converted.outcome.error;
     EXPECT_EQ(converted.outcome.success, "Order converted to SALE successfully");
     const Invoice invoice = *InvoiceRepo::getInvoiceByRefNumber(order.orderNum, "SALE", "c1");
@@ -102,7 +103,7 @@ TEST_F(OrderLifecycleTest, ConversionPostsTheInvoiceAndAdjustsTheAdvanceOnce) {
     EXPECT_EQ(storedOrder(order.orderNum).status, "INVOICED");
     EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), stockBefore - Decimal::parseOrThrow("12"));
 
-    const SaveResult twice = OrderConversion::run(company, order);
+    const SaveResult twice = convert(order);
     EXPECT_EQ(twice.outcome.error, "SALE invoice already exists (#" + *invoice.docNumber + ")");
     EXPECT_EQ(vouchersOf("ADVANCE_ADJUSTED"), 1);
     expectSoundBooks();
@@ -111,7 +112,7 @@ TEST_F(OrderLifecycleTest, ConversionPostsTheInvoiceAndAdjustsTheAdvanceOnce) {
 TEST_F(OrderLifecycleTest, APurchaseOrderIsBilledAndALargerAdvanceIsAppliedUpToThePayable) {
     const Order order = savedOrder(supplier, "1", "1000", "PURCHASE_ORDER");
     ASSERT_LT(order.payableAmountPaise, 100000);
-    const SaveResult converted = OrderConversion::run(company, order);
+    const SaveResult converted = convert(order);
     ASSERT_TRUE(converted.outcome.done) << converted.outcome.error;
     EXPECT_EQ(storedOrder(order.orderNum).status, "BILLED");
     EXPECT_EQ(InvoiceRepo::getInvoiceByRefNumber(order.orderNum, "PURCHASE", "c1")->docNumber,
@@ -124,12 +125,84 @@ TEST_F(OrderLifecycleTest, AFailedConversionLeavesNoInvoiceAndTheOrderOpen) {
     const Order order = savedOrder(customer, "2", "");
     const auto before = bookCounts();
     misc.failWith("number service down");
-    const SaveResult failed = OrderConversion::run(company, order);
+    const SaveResult failed = convert(order);
     misc.succeed();
     EXPECT_EQ(failed.outcome.error, "Failed to convert order to SALE: number service down");
     EXPECT_EQ(count("invoice"), 0);
     EXPECT_EQ(bookCounts(), before);
     EXPECT_EQ(storedOrder(order.orderNum).status, "DRAFT");
+}
+
+// An order taken while the stock held it (10 in stock, 8 ordered) is converted after a challan took
+// 5 out: the goods going out are held to the stock as posting a draft sale holds them. A refusal or
+// a "no" converts nothing and spends no number.
+TEST_F(OrderLifecycleTest, AnOrderConvertedPastTheStockIsHeldAsAPostedSaleIs) {
+    struct Case {
+        const char* name;
+        bool negativeAllowed;
+        bool answer;  // to the minimum-stock question
+        const char* refusal;
+        bool converted;
+        bool asked;
+        const char* stockAfter;
+    };
+    const std::vector<Case> cases = {
+        {"negative stock off", false, true, ItemEntryFlow::kInsufficientStock, false, false, "5"},
+        {"negative stock allowed, the question declined", true, false, "", false, true, "5"},
+        {"negative stock allowed, the question accepted", true, true, "", true, true, "-3"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setConfig("item_allow_negative_stock", "false");
+        const Item cement = stockItem("Cement " + std::to_string(++n), 30000, "", 1, "AMOUNT", 1800, "10");
+        auto state = newOrder();
+        state.core().bindBillParty(customer);
+        ASSERT_TRUE(enter(state, cement, "8").done);
+        ASSERT_TRUE(state.saveOrder().done);
+        const Order order = storedOrder(state.orderNumber);
+        auto challan = test::ChallanSteps::newChallan(company, customer, kDocDate, "OUTWARD");
+        ASSERT_TRUE(test::ChallanSteps::enter(challan, cement, "5").done);
+        test::ChallanSteps::save(challan);
+        setConfig("item_allow_negative_stock", c.negativeAllowed ? "true" : "false");
+        const auto books = bookCounts();
+        const int calls = misc.callCount();
+
+        bool asked = false;
+        const SaveResult result = OrderConversion::run(company, order, [&](const std::string&, const std::string&) {
+            asked = true;
+            return c.answer;
+        });
+        EXPECT_EQ(result.outcome.error, c.refusal);
+        EXPECT_EQ(result.outcome.done, c.converted);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(StockLedger::availableStock(db(), "c1", cement.itemId).toString(), c.stockAfter);
+        EXPECT_EQ(storedOrder(order.orderNum).status, c.converted ? "INVOICED" : order.status);
+        if (!c.converted) {
+            EXPECT_EQ(misc.callCount(), calls) << "no number is spent";
+            EXPECT_EQ(bookCounts(), books);
+        }
+    }
+    expectSoundBooks();
+}
+
+// A card left stale by a change made since (its order cancelled, the advance kept) is refused on
+// the stored order before the server is asked for any number, whether converted or cancelled
+// again with the advance returned.
+TEST_F(OrderLifecycleTest, AStaleCardIsRefusedBeforeANumberIsAsked) {
+    const Order order = savedOrder(customer, "2", "500");
+    ASSERT_TRUE(OrderStatusChange::run("c1", order, "CANCELLED", false).outcome.done);
+    const auto books = bookCounts();
+    const int calls = misc.callCount();
+    const SaveResult converted = convert(order);
+    const SaveResult cancelled = OrderStatusChange::run("c1", order, "CANCELLED", true);
+    for (const SaveResult* refused : {&converted, &cancelled}) {
+        EXPECT_FALSE(refused->outcome.done);
+        EXPECT_NE(refused->outcome.error.find("is already CANCELLED"), std::string::npos) << refused->outcome.error;
+    }
+    EXPECT_EQ(misc.callCount(), calls) << "no number is spent";
+    EXPECT_EQ(bookCounts(), books);
+    EXPECT_EQ(count("invoice"), 0);
 }
 
 // Random orders of both sides, some converted, some cancelled with or without the advance
@@ -158,7 +231,7 @@ TEST_F(OrderLifecycleTest, RandomOrdersKeepTheBooksAsAReplaySaysTheyShouldBe) {
         const Order order = open[pick];
         const std::string& account = *partyOf(order).accountId;
         if (action == 1) {
-            ASSERT_TRUE(OrderConversion::run(company, order).outcome.done);
+            ASSERT_TRUE(convert(order).outcome.done);
             books.converted(account, order);
             const Decimal quantity = orderedQuantity(order);
             stock = order.orderType == "SALE_ORDER" ? stock - quantity : stock + quantity;

@@ -75,7 +75,7 @@ TEST_F(OrdersAndChallansRandomTest, EveryMixKeepsStockCostAdvancesAndBalancesAsR
             const Order order = open[at];
             const std::string& account = *partyOf(order).accountId;
             if (action == 1) {
-                ASSERT_TRUE(OrderConversion::run(company, order).outcome.done);
+                ASSERT_TRUE(convert(order).outcome.done);
                 books.converted(account, order);
                 const std::int64_t qty = orderedQuantity(order).toInt64();
                 // A sale goes out at the average; a purchase comes in at the item's purchase price.

@@ -361,7 +361,7 @@ TEST_F(YearBoundaryTest, AMarchAdvanceIsUsedOrRefundedInApril) {
 
         clock.set(kNow);
         EXPECT_EQ(customerAdvance(party), 5000) << "held in April";
-        const SaveResult done = c.convert ? OrderConversion::run(company, order)
+        const SaveResult done = c.convert ? convert(order)
                                           : OrderStatusChange::run("c1", order, "CANCELLED", true);
         ASSERT_TRUE(done.outcome.done) << done.outcome.error;
         const auto voucher = db().queryOne(

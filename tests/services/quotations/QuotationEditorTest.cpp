@@ -131,6 +131,17 @@ TEST_F(QuotationEditorTest, ADateOutsideTheYearOfItsNumberIsRefusedBeforeANumber
     EXPECT_EQ(misc.callCount(), calls);
 }
 
+// The stored row decides before a number is asked: a document whose row was posted meanwhile is
+// refused from an editor opened before, and the server is asked for nothing.
+TEST_F(QuotationEditorTest, ADocumentPostedMeanwhileIsRefusedBeforeANumberIsAsked) {
+    const std::string id = saved("QUOTATION", "2");
+    auto state = reopen(id);
+    db().execute("UPDATE quo_proforma SET status = 'POSTED' WHERE quo_proforma_id = ?", Json::array({id}));
+    const int calls = misc.callCount();
+    EXPECT_EQ(state.saveDocument().error, "Quotation save failed: Posted invoice cannot be modified");
+    EXPECT_EQ(misc.callCount(), calls);
+}
+
 TEST_F(QuotationEditorTest, AProformaCopiesASaleOrderOnly) {
     const std::string saleOrder = "so-1";
     Json order = {{"order_entry_id", saleOrder}, {"company_id", "c1"}, {"order_num", "SO-7"},
