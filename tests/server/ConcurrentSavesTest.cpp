@@ -1,6 +1,7 @@
 #include "../services/SyncTestSupport.h"
 #include "../services/challans/ChallanSteps.h"
 #include "SyncMasters.h"
+#include "base/AppLogger.h"
 #include "base/Uuid.h"
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/DocumentLines.h"
@@ -27,8 +28,10 @@
 #include "services/notes/NoteEditor.h"
 #include "services/orders/OrderSaving.h"
 #include "services/returns/Gstr1Computation.h"
+#include "services/returns/Gstr3BComputation.h"
 #include "services/returns/ReturnPeriods.h"
 #include "services/orders/OrderStatusChange.h"
+#include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
 #include "support/RunningClock.h"
 
@@ -37,6 +40,7 @@
 #include <algorithm>
 #include <map>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -102,6 +106,32 @@ public:
 
 private:
     HttpClient& real_;
+};
+
+// Fails every call to one sync endpoint ("/sync/push", "/sync/pull"), as a connection dropped under
+// it would; the other calls reach the stand-in server. A run goes on to pull after a failed push.
+class EndpointFails : public HttpClient {
+public:
+    explicit EndpointFails(std::string endpoint) : real_(HttpClient::instance()), endpoint_(std::move(endpoint)) {
+        HttpClient::install(this);
+    }
+    ~EndpointFails() override { HttpClient::install(nullptr); }
+    EndpointFails(const EndpointFails&) = delete;
+    EndpointFails& operator=(const EndpointFails&) = delete;
+
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.ends_with(endpoint_)) throw NetworkError("Connection reset by peer");
+        return real_.post(url, headers, body, timeout);
+    }
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override {
+        return real_.get(url, headers, timeout);
+    }
+
+private:
+    HttpClient& real_;
+    std::string endpoint_;
 };
 
 // One stored document edited on machines X and Y, each through its editor's save, and the stand-in
@@ -478,6 +508,39 @@ protected:
                      gstr1.summary.totalDocuments};
     }
 
+    // Whether GSTR-3B of the month asks what the GST ledgers moved: its outward tax the output
+    // ledger's, its net credit the input ledger's.
+    void expectGstr3bOfTheLedgers(const Books& now) {
+        const Gstr3BResult gstr3b = Gstr3BComputation::compute(company_, ReturnPeriods::month(companyId_, year_, 2026, 3));
+        EXPECT_EQ(gstr3b.taxableOutward.tax() + gstr3b.zeroRatedOutward.tax(), now.outputGst);
+        EXPECT_EQ(gstr3b.netItc.total(), now.inputGst);
+    }
+    // What the machine in use holds under a document number: the documents, live vouchers and the
+    // stock their movements still move.
+    std::string heldUnder(Posting kind, const std::string& number) {
+        Database& db = current_->db();
+        const auto count = [&](const std::string& sql) {
+            return db.queryOne(sql, Json::array({companyId_, number}))->begin()->dump();
+        };
+        return std::string("documents ") +
+               count(std::string("SELECT COUNT(*) FROM ") + table(kind) + " WHERE company_id = ? AND doc_number = ?") +
+               ", vouchers " +
+               count("SELECT COUNT(*) FROM transactions WHERE company_id = ? AND is_deleted = 0 AND "
+                     "(voucher_no = ?2 OR invoice_ref_no = ?2)") +
+               ", stock " +
+               count("SELECT CAST(TOTAL(qty) AS INTEGER) FROM stock_transaction WHERE company_id = ? AND ref_no = ?");
+    }
+    // The number the document holds on the machine in use.
+    std::string numberOf(Posting kind, const std::string& id) { return stored(kind, id)->at("doc_number"); }
+    // The postings the sync page of the machine in use says were undone.
+    std::vector<SyncIssues::Issue> undonePostings() {
+        std::vector<SyncIssues::Issue> undone;
+        for (const SyncIssues::Issue& issue : SyncIssues::forCompany(companyId_)) {
+            if (issue.state == SyncIssues::kPostingUndone) undone.push_back(issue);
+        }
+        return undone;
+    }
+
     // A challan's stock equals its live lines on the machine: the 86 Cement less what they take out.
     void expectStockOfLiveLines(SyncMachine& machine, const std::string& id, const std::string& when) {
         on(machine);
@@ -788,6 +851,160 @@ TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw
             EXPECT_EQ(now, due);
         }
     }
+    current_ = nullptr;
+}
+
+// X edits a draft sale three times and syncs, so the server holds a draft newer than any version Y
+// has; Y posts the draft it holds. Y's push fails on a flaky connection and its run pulls X's draft
+// after it: the posting waiting to be pushed stays, and is the sale every machine ends with, booked
+// once.
+TEST_F(ConcurrentSavesTest, APostingWaitingBehindAFailedPushStaysOverADraftEditPulledAfterIt) {
+    on(x_);
+    const std::string id = storeDraft(Posting::Sale, "5", std::nullopt);
+    sync(x_);
+    sync(y_);
+    const Books before = books(x_);
+    on(x_);
+    for (const char* qty : {"4", "3", "2"}) editDraft(Posting::Sale, id, qty);
+    sync(x_);
+    on(y_);
+    ASSERT_TRUE(post(Posting::Sale, id).done);
+    const std::string posted = shown(y_, Posting::Sale, id);
+    {
+        const EndpointFails pushes("/sync/push");
+        EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+    }
+    EXPECT_EQ(shown(y_, Posting::Sale, id), posted) << "after the run whose push failed";
+    sync(y_);
+    sync(x_);
+    for (SyncMachine* machine : {&x_, &y_}) {
+        SCOPED_TRACE(machine->deviceId());
+        EXPECT_EQ(shown(*machine, Posting::Sale, id), posted);
+        const Books now = books(*machine);
+        EXPECT_EQ(Decimal::parseOrThrow(now.stock), Decimal::parseOrThrow(before.stock) - Decimal::fromInt(5));
+        EXPECT_EQ(now.outputGst, before.outputGst + 36000);
+        EXPECT_EQ(now.gstr1Tax, now.outputGst);
+    }
+    current_ = nullptr;
+}
+
+// X and Y each post the same draft (a sale, a purchase, a credit note on a sale of 10) before either
+// syncs, and sync in either order. The second one's pull fails once after its push, so its vouchers,
+// stock and lines reach the server and Z before it learns that its posting lost. Every machine and
+// a fresh download end with the posting the server stored first: its number and lines, its vouchers
+// once, GSTR-1 and GSTR-3B equal to the GST ledgers, stock moved once. The other posting's vouchers
+// and stock count nothing anywhere, nothing is held under its number, and the machine that made it
+// says on its sync page and in its log that it was undone.
+TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOnceEverywhere) {
+    struct Case {
+        const char* name;
+        Posting kind;
+        bool xSyncsFirst;
+        // What the case adds, as in APostingStandsOnEveryMachineOverADraftEditItNeverSaw.
+        Books added;
+    };
+    const Case cases[] = {
+        {"sale, X syncs first", Posting::Sale, true, {"-5", 36000, 36000, 0, 1, 0, 1}},
+        {"sale, Y syncs first", Posting::Sale, false, {"-5", 36000, 36000, 0, 1, 0, 1}},
+        {"purchase, X syncs first", Posting::Purchase, true, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"purchase, Y syncs first", Posting::Purchase, false, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"credit note, X syncs first", Posting::CreditNote, true, {"-5", 36000, 36000, 0, 1, 1, 2}},
+        {"credit note, Y syncs first", Posting::CreditNote, false, {"-5", 36000, 36000, 0, 1, 1, 2}},
+    };
+    struct Posted {
+        Posting kind;
+        std::string id;
+        std::string shown;
+        std::string standing;
+        std::string lost;
+    };
+    std::vector<Posted> posted;
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    Books due = books(x_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(x_);
+        const std::optional<std::string> sale =
+            c.kind == Posting::CreditNote ? std::optional<std::string>(postSale("10")) : std::nullopt;
+        const std::string id = storeDraft(c.kind, "5", sale);
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
+
+        SyncMachine& first = c.xSyncsFirst ? x_ : y_;
+        SyncMachine& second = c.xSyncsFirst ? y_ : x_;
+        for (SyncMachine* machine : {&second, &first}) {
+            on(*machine);
+            ASSERT_TRUE(post(c.kind, id).done) << machine->deviceId();
+        }
+        Posted both{c.kind, id, shown(first, c.kind, id), numberOf(c.kind, id), ""};
+        on(second);
+        both.lost = numberOf(c.kind, id);
+        ASSERT_NE(both.standing, both.lost);
+        sync(first);
+        {
+            on(second);
+            const EndpointFails pulls("/sync/pull");
+            EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+        }
+        sync(*z);
+        on(*z);
+        ASSERT_NE(heldUnder(c.kind, both.lost).find(", vouchers 1, "), std::string::npos)
+            << "the losing posting's vouchers reached the third machine";
+
+        on(second);
+        AppLogger::init(second.testDb().folder());
+        sync(second);
+        const auto logFile = AppLogger::currentFile();
+        AppLogger::shutdown();
+        sync(first);
+        sync(*z);
+
+        due.stock = (Decimal::parseOrThrow(due.stock) + Decimal::parseOrThrow(c.added.stock)).toString();
+        due.gstr1Tax += c.added.gstr1Tax;
+        due.outputGst += c.added.outputGst;
+        due.inputGst += c.added.inputGst;
+        due.invoicesIssued += c.added.invoicesIssued;
+        due.creditNotes += c.added.creditNotes;
+        due.gstr1Documents += c.added.gstr1Documents;
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) {
+            SCOPED_TRACE(machine->deviceId());
+            EXPECT_EQ(shown(*machine, c.kind, id), both.shown);
+            const Books now = books(*machine);
+            EXPECT_EQ(now, due);
+            expectGstr3bOfTheLedgers(now);
+            // A sale takes the 5 out; a purchase and a credit note bring them in.
+            EXPECT_EQ(heldUnder(c.kind, both.standing),
+                      std::string("documents 1, vouchers 1, stock ") + (c.kind == Posting::Sale ? "-5" : "5"));
+            EXPECT_EQ(heldUnder(c.kind, both.lost), "documents 0, vouchers 0, stock 0");
+        }
+
+        on(second);
+        const std::vector<SyncIssues::Issue> undone = undonePostings();
+        ASSERT_FALSE(undone.empty());
+        EXPECT_NE(undone.front().title.find(both.lost), std::string::npos) << undone.front().title;
+        EXPECT_EQ(undone.front().reason, "Another computer posted it first, as " + both.standing +
+                                             ", and that posting stands. This computer's posting was undone: its "
+                                             "vouchers and stock were taken back, and the number " +
+                                             both.lost + " is left unused");
+        std::ifstream log(logFile);
+        std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find(undone.front().title + ": Posting undone. " + undone.front().reason), std::string::npos);
+        for (SyncMachine* machine : {&first, z.get()}) {
+            on(*machine);
+            for (const SyncIssues::Issue& issue : undonePostings()) {
+                EXPECT_EQ(issue.title.find(both.standing), std::string::npos) << machine->deviceId() << " undid it";
+            }
+        }
+        posted.push_back(both);
+    }
+    current_ = nullptr;
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    for (const Posted& each : posted) {
+        EXPECT_EQ(shown(*w, each.kind, each.id), each.shown) << "downloaded whole";
+        EXPECT_EQ(heldUnder(each.kind, each.lost), "documents 0, vouchers 0, stock 0") << "downloaded whole";
+    }
+    const Books downloadedBooks = books(*w);
+    EXPECT_EQ(downloadedBooks, due) << "downloaded whole";
+    expectGstr3bOfTheLedgers(downloadedBooks);
     current_ = nullptr;
 }
 
