@@ -34,7 +34,7 @@ constexpr const char* kOlderVersion =
 constexpr const char* kPostedElsewhere =
     "Another computer posted it before this change to its draft arrived, so the posted document stands";
 constexpr const char* kPostedFirst =
-    "Another computer posted it first, so that posting stands and this computer's posting is undone";
+    "Another computer posted it first, so that posting stands and this computer's posting is undone when it arrives";
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;

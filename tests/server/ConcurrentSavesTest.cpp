@@ -56,7 +56,7 @@ constexpr std::int64_t kAfterTheYear = kMarch10 + 41 * kDay;  // 20 April 2026
 
 enum class Kind { Challan, Order, Invoice };
 // The documents whose posting books vouchers and moves stock.
-enum class Posting { Sale, Purchase, CreditNote };
+enum class Posting { Sale, Purchase, CreditNote, DebitNote };
 
 // Fails every push page of stock movements, as a connection dropped under it would; the rest goes
 // through to the server.
@@ -377,9 +377,11 @@ protected:
     // --- documents that posting books ---
 
     static const char* docType(Posting kind) {
+        if (kind == Posting::DebitNote) return "DEBIT_NOTE";
         return kind == Posting::Sale ? "SALE" : kind == Posting::Purchase ? "PURCHASE" : "CREDIT_NOTE";
     }
-    static const char* table(Posting kind) { return kind == Posting::CreditNote ? "credit_debit_note" : "invoice"; }
+    static bool isNote(Posting kind) { return kind == Posting::CreditNote || kind == Posting::DebitNote; }
+    static const char* table(Posting kind) { return isNote(kind) ? "credit_debit_note" : "invoice"; }
     std::optional<Json> stored(Posting kind, const std::string& id) {
         return AppDatabase::shared().queryOne(std::string("SELECT * FROM ") + table(kind) + " WHERE doc_id = ?",
                                               Json::array({id}));
@@ -404,10 +406,12 @@ protected:
         EXPECT_TRUE(post(Posting::Sale, id).done);
         return id;
     }
-    // Saves a draft of `qty` Cement on the machine in use (a credit note on the sale `onSale`); its id.
-    std::string storeDraft(Posting kind, const std::string& qty, const std::optional<std::string>& onSale) {
+    // Saves a draft of `qty` Cement on the machine in use (a note on the invoice `onSale`) billed to
+    // `party`, the customer when none; its id.
+    std::string storeDraft(Posting kind, const std::string& qty, const std::optional<std::string>& onSale,
+                           const Party* party = nullptr) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
-        if (kind == Posting::CreditNote) {
+        if (isNote(kind)) {
             NoteEditor note(company_, std::nullopt, docType(kind), false, ScreenMode::create, onSale.value_or(""));
             note.core().docDate = kMarch10;
             note.load();
@@ -422,7 +426,7 @@ protected:
         InvoiceEditor editor(company_, std::nullopt, docType(kind), false, ScreenMode::create);
         editor.core().docDate = editor.core().dueDate = kMarch10;
         editor.load();
-        editor.core().bindBillParty(customer_);
+        editor.core().bindBillParty(party ? *party : customer_);
         enterCement(editor, qty, std::nullopt, yes);
         const EditorOutcome saved = editor.saveInvoice(yes);
         EXPECT_TRUE(saved.done) << saved.error;
@@ -431,7 +435,7 @@ protected:
     // Opens the stored draft on the machine in use and saves its line as `qty`.
     void editDraft(Posting kind, const std::string& id, const std::string& qty) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
-        if (kind == Posting::CreditNote) {
+        if (isNote(kind)) {
             NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
             note.load();
             enterCement(note, qty, 0);
@@ -448,7 +452,7 @@ protected:
     // Marks the stored draft as posted on the machine in use, from its editor.
     EditorOutcome post(Posting kind, const std::string& id) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
-        if (kind == Posting::CreditNote) {
+        if (isNote(kind)) {
             NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
             note.load();
             return note.markAsPosted("DRAFT", yes);
@@ -888,13 +892,13 @@ TEST_F(ConcurrentSavesTest, APostingWaitingBehindAFailedPushStaysOverADraftEditP
     current_ = nullptr;
 }
 
-// X and Y each post the same draft (a sale, a purchase, a credit note on a sale of 10) before either
-// syncs, and sync in either order. The second one's pull fails once after its push, so its vouchers,
-// stock and lines reach the server and Z before it learns that its posting lost. Every machine and
-// a fresh download end with the posting the server stored first: its number and lines, its vouchers
-// once, GSTR-1 and GSTR-3B equal to the GST ledgers, stock moved once. The other posting's vouchers
-// and stock count nothing anywhere, nothing is held under its number, and the machine that made it
-// says on its sync page and in its log that it was undone.
+// X and Y each post the same draft (a sale, a purchase, a credit note on a sale of 10, a debit note on
+// a purchase of 10) before either syncs, and sync in either order. The second one's pull fails once
+// after its push, so its vouchers, stock and lines reach the server and Z before it learns that its
+// posting lost. Every machine and a fresh download end with the posting the server stored first:
+// its number and lines, its vouchers once, GSTR-1 and GSTR-3B equal to the GST ledgers, stock moved
+// once. The other posting's vouchers and stock count nothing anywhere, nothing is held under its
+// number, and the machine that made it says on its sync page and in its log that it was undone.
 TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOnceEverywhere) {
     struct Case {
         const char* name;
@@ -910,6 +914,7 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
         {"purchase, Y syncs first", Posting::Purchase, false, {"5", 0, 0, 36000, 0, 0, 0}},
         {"credit note, X syncs first", Posting::CreditNote, true, {"-5", 36000, 36000, 0, 1, 1, 2}},
         {"credit note, Y syncs first", Posting::CreditNote, false, {"-5", 36000, 36000, 0, 1, 1, 2}},
+        {"debit note, Y syncs first", Posting::DebitNote, false, {"5", 0, 0, 36000, 0, 0, 0}},
     };
     struct Posted {
         Posting kind;
@@ -919,14 +924,25 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
         std::string lost;
     };
     std::vector<Posted> posted;
+    on(x_);
+    Party supplierFields = SyncMasters::customer(companyId_, "Rathi Cement Depot", "9811100032");
+    supplierFields.partyType = "Supplier";
+    const Party supplier = PartyRepo::insertCustomer(supplierFields, year_, "");
+    sync(x_);
+    sync(y_);
     const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
     Books due = books(x_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         on(x_);
-        const std::optional<std::string> sale =
-            c.kind == Posting::CreditNote ? std::optional<std::string>(postSale("10")) : std::nullopt;
-        const std::string id = storeDraft(c.kind, "5", sale);
+        // A note corrects an invoice of 10 posted beforehand: a sale, or a purchase from a supplier.
+        std::optional<std::string> corrected;
+        if (isNote(c.kind)) {
+            const Posting invoice = c.kind == Posting::CreditNote ? Posting::Sale : Posting::Purchase;
+            corrected = storeDraft(invoice, "10", std::nullopt, c.kind == Posting::DebitNote ? &supplier : nullptr);
+            ASSERT_TRUE(post(invoice, *corrected).done);
+        }
+        const std::string id = storeDraft(c.kind, "5", corrected);
         for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
 
         SyncMachine& first = c.xSyncsFirst ? x_ : y_;
@@ -971,9 +987,10 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
             const Books now = books(*machine);
             EXPECT_EQ(now, due);
             expectGstr3bOfTheLedgers(now);
-            // A sale takes the 5 out; a purchase and a credit note bring them in.
+            // A sale and a debit note take the 5 out; a purchase and a credit note bring them in.
+            const bool out = c.kind == Posting::Sale || c.kind == Posting::DebitNote;
             EXPECT_EQ(heldUnder(c.kind, both.standing),
-                      std::string("documents 1, vouchers 1, stock ") + (c.kind == Posting::Sale ? "-5" : "5"));
+                      std::string("documents 1, vouchers 1, stock ") + (out ? "-5" : "5"));
             EXPECT_EQ(heldUnder(c.kind, both.lost), "documents 0, vouchers 0, stock 0");
         }
 

@@ -8,6 +8,7 @@
 #include "domain/TransactionType.h"
 #include "domain/documents/PostedVersion.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace qv {
@@ -54,20 +55,32 @@ std::string notedText(const Json& row, const char* column) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-// The posting's instant and machine: the save its row names, else the row's own stamp.
-DocumentSave postingSave(const Json& noted) {
-    if (const auto save = DocumentSave::parse(noted.at("line_save"))) return *save;
-    const Json& at = noted.at("posted_at");
-    return {at.is_number_integer() ? at.get<std::int64_t>() : 0, notedText(noted, "device_id")};
+// Where and when the posting wrote what it booked: on the machine that posted (its row's), from its
+// save (the lines it wrote) or its row's stamp, whichever is earlier, to a short while after the
+// later. An adjustment note writes no lines, so its row may name a save of the draft; a row changed
+// here after posting (deleted) carries a later stamp.
+struct Span {
+    std::string deviceId;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+};
+
+Span postingSpan(const Json& noted) {
+    const Json& stamp = noted.at("posted_at");
+    const std::int64_t posted = stamp.is_number_integer() ? stamp.get<std::int64_t>() : 0;
+    const auto save = DocumentSave::parse(noted.at("line_save"));
+    const std::int64_t saved = save ? save->at : posted;
+    return {notedText(noted, "device_id"), std::min(saved, posted),
+            std::max(saved, posted) + kPostingSpanMs};
 }
 
 // Marks deleted the vouchers the posting booked, legs first; the rows written.
-int takeBackVouchers(Txn& txn, const Json& noted, const DocumentSave& save, std::int64_t now) {
+int takeBackVouchers(Txn& txn, const Json& noted, const Span& span, std::int64_t now) {
     const auto booked = bookedBy(notedText(noted, "doc_type"));
     if (!booked) return 0;
     const Json vouchers =
         Json::array({noted.at("company_id"), noted.at("fy_id"), noted.at("doc_number"),
-                     save.deviceId, save.at, save.at + kPostingSpanMs, booked->types.dump()});
+                     span.deviceId, span.from, span.to, booked->types.dump()});
     const std::string chosen =
         std::string(
             "SELECT transaction_id FROM transactions WHERE company_id = ? AND fy_id = ? "
@@ -93,14 +106,14 @@ int takeBackVouchers(Txn& txn, const Json& noted, const DocumentSave& save, std:
 
 // Brings the posting's stock movements to nothing, each where it stands (its date kept), so stock
 // and its value on every date are as if it had never moved; the rows written.
-int takeBackStock(Txn& txn, const Json& noted, const DocumentSave& save, std::int64_t now) {
+int takeBackStock(Txn& txn, const Json& noted, const Span& span, std::int64_t now) {
     return static_cast<int>(txn.execute(
         "UPDATE stock_transaction SET qty = '0', unit_amount_paise = 0, is_deleted = 1, "
         "sync_version = sync_version + 1, updated_at = ? WHERE company_id = ? AND ref_no = ? AND "
         "doc_type = ? "
         "AND device_id = ? AND created_at BETWEEN ? AND ? AND is_deleted = 0",
         Json::array({now, noted.at("company_id"), noted.at("doc_number"), noted.at("doc_type"),
-                     save.deviceId, save.at, save.at + kPostingSpanMs})));
+                     span.deviceId, span.from, span.to})));
 }
 
 LostPostings::Entry entryOf(const Json& row) {
@@ -151,9 +164,9 @@ std::vector<LostPostings::Entry> LostPostings::undo(Txn& txn, const std::string&
     const std::int64_t now = Clock::now();
     for (Json& noted : txn.query(std::string(kWithStanding) + " AND l.undone_at IS NULL",
                                  Json::array({companyId}))) {
-        const DocumentSave save = postingSave(noted);
-        written += takeBackVouchers(txn, noted, save, now);
-        written += takeBackStock(txn, noted, save, now);
+        const Span span = postingSpan(noted);
+        written += takeBackVouchers(txn, noted, span, now);
+        written += takeBackStock(txn, noted, span, now);
         txn.execute(
             "UPDATE sync_outbox_lost_posting SET undone_at = ? WHERE table_name = ? AND doc_id = ?",
             Json::array({now, noted.at("table_name"), noted.at("doc_id")}));

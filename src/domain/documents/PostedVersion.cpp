@@ -28,10 +28,14 @@ PostedVersion::Stand PostedVersion::between(const std::string& table, bool incom
 
 bool PostedVersion::twoPostings(const std::string& table, const Json& a, const Json& b) {
     if (!isPostedKind(table) || !isPosted(a) || !isPosted(b)) return false;
-    const std::string saveA = postingText(a, "line_save");
-    const std::string saveB = postingText(b, "line_save");
-    if (!saveA.empty() && !saveB.empty()) return saveA != saveB;
-    return postingText(a, "doc_number") != postingText(b, "doc_number");
+    // Either tells two postings apart where both rows carry it: an adjustment note writes no lines,
+    // so its row may still name a save of the draft.
+    const auto differ = [&](const char* column) {
+        const std::string first = postingText(a, column);
+        const std::string second = postingText(b, column);
+        return !first.empty() && !second.empty() && first != second;
+    };
+    return differ("line_save") || differ("doc_number");
 }
 
 Json PostedVersion::postingOf(const Json& row) {

@@ -26,10 +26,10 @@ public:
     // Which version stands, given whether each is posted, for a row of `table`.
     static Stand between(const std::string& table, bool incomingPosted, bool storedPosted);
     // Whether two versions of a row of `table` are both posted, and by two postings: one document
-    // posted on two machines before either saw the other's. A posting writes the lines afresh, so
-    // the save its row names (line_save) tells one posting from another; a row that names none
-    // (from an earlier version) is told by its number. Later changes of a posted row (a delete)
-    // keep both, and are the same posting.
+    // posted on two machines before either saw the other's. A posting writes the lines afresh and
+    // takes its number, so the save its row names (line_save) or its number tells one posting from
+    // another; a row without them (from an earlier version) is told by what it has. Later changes
+    // of a posted row (a delete) keep both, and are the same posting.
     static bool twoPostings(const std::string& table, const Json& a, const Json& b);
     // What `twoPostings` reads of a row: its status, line_save and doc_number (those it holds).
     static Json postingOf(const Json& row);
