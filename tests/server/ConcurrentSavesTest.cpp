@@ -996,15 +996,16 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
 
         on(second);
         const std::vector<SyncIssues::Issue> undone = undonePostings();
-        ASSERT_FALSE(undone.empty());
-        EXPECT_NE(undone.front().title.find(both.lost), std::string::npos) << undone.front().title;
-        EXPECT_EQ(undone.front().reason, "Another computer posted it first, as " + both.standing +
-                                             ", and that posting stands. This computer's posting was undone: its "
-                                             "vouchers and stock were taken back, and the number " +
-                                             both.lost + " is left unused");
+        const auto told = std::find_if(undone.begin(), undone.end(), [&](const SyncIssues::Issue& issue) {
+            return issue.title.find(both.lost) != std::string::npos;
+        });
+        ASSERT_NE(told, undone.end()) << "on the sync page of " << second.deviceId();
+        EXPECT_EQ(told->reason, "Another computer posted it first, as " + both.standing +
+                                    ", and that posting stands. This computer's posting was undone: its vouchers and "
+                                    "stock were taken back, and the number " + both.lost + " is left unused");
         std::ifstream log(logFile);
-        std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        EXPECT_NE(logged.find(undone.front().title + ": Posting undone. " + undone.front().reason), std::string::npos);
+        const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find(told->title + ": Posting undone. " + told->reason), std::string::npos);
         for (SyncMachine* machine : {&first, z.get()}) {
             on(*machine);
             for (const SyncIssues::Issue& issue : undonePostings()) {
