@@ -3,6 +3,7 @@
 #include "base/AppLogger.h"
 #include "db/AppSchema.h"
 #include "db/YearNumberKeys.h"
+#include "db/documents/LostPostings.h"
 #include "db/documents/UnsettledSaves.h"
 #include "db/reports/LedgerSummaries.h"
 #include "db/stock/StockTotals.h"
@@ -94,6 +95,7 @@ std::unique_ptr<Database> AppDatabase::openAndMigrate() {
     StockTotals::install(*db);
     SyncOutbox::install(*db);
     UnsettledSaves::install(*db);
+    LostPostings::install(*db);
     YearNumberKeys::install(*db);
     return db;
 }

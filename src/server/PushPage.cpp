@@ -1,5 +1,6 @@
 #include "server/PushPage.h"
 
+#include "domain/documents/PostedVersion.h"
 #include "server/ClientRowCheck.h"
 #include "server/SyncTableList.h"
 
@@ -54,9 +55,11 @@ const RowStore::Stored* PushPage::stored(const std::string& table, const std::st
 }
 
 void PushPage::noteStored(const std::string& table, const std::string& rowId, std::int64_t syncVersion,
-                          const std::optional<std::string>& companyId, bool posted) {
+                          const std::optional<std::string>& companyId, const Json& row) {
     asked_.emplace(table, rowId);
-    stored_[table][rowId] = RowStore::Stored{syncVersion, companyId, posted};
+    const bool postedKind = PostedVersion::isPostedKind(table);
+    stored_[table][rowId] = RowStore::Stored{syncVersion, companyId, postedKind && PostedVersion::isPosted(row),
+                                             postedKind ? PostedVersion::postingOf(row) : Json::object()};
 }
 
 }  // namespace qv

@@ -25,7 +25,7 @@ public:
     // The stored row, or nothing when the server does not hold it.
     const RowStore::Stored* stored(const std::string& table, const std::string& rowId);
     void noteStored(const std::string& table, const std::string& rowId, std::int64_t syncVersion,
-                    const std::optional<std::string>& companyId, bool posted);
+                    const std::optional<std::string>& companyId, const Json& row);
 
 private:
     using Wanted = std::map<std::string, std::set<std::string>>;

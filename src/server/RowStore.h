@@ -28,6 +28,8 @@ public:
         std::optional<std::string> companyId;
         // A posted document (PostedVersion): only a posted version may stand over it.
         bool posted = false;
+        // Which posting it is (PostedVersion::postingOf): no other posting may stand over it.
+        Json posting = Json::object();
     };
 
     // Where a pull stands in the feed: after the change (since, afterTable, afterRowId).

@@ -33,6 +33,8 @@ constexpr const char* kOlderVersion =
     "Another computer changed it after this change was made. Sync again, then make this change once more";
 constexpr const char* kPostedElsewhere =
     "Another computer posted it before this change to its draft arrived, so the posted document stands";
+constexpr const char* kPostedFirst =
+    "Another computer posted it first, so that posting stands and this computer's posting is undone when it arrives";
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
@@ -563,6 +565,12 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(Json& change, std::i
         entry.refusal = kPostedElsewhere;
         return entry;
     }
+    // Of two postings of one document, the first stored stands: the other machine's vouchers
+    // and stock are taken back there once it pulls this one.
+    if (stored && PostedVersion::twoPostings(table.name, change["payload"], stored->posting)) {
+        entry.refusal = kPostedFirst;
+        return entry;
+    }
     // Stored above every version the machines hold, so each of them takes it from the pull.
     if (posting == PostedVersion::Stand::Incoming) version = std::max(version, stored->syncVersion + 1);
     // An older version is refused, never dropped in silence: the machine that sent it would
@@ -651,8 +659,7 @@ Json ServerStore::push(const Session& session, Json& body) {
                 entry.table->name == "tenant" ? std::nullopt
                                               : std::optional<std::string>(entry.row.at("company_id").get<std::string>());
             rows_.putChecked(*entry.table, session.tenantId, rowCompany, entry.row);
-            page.noteStored(entry.table->name, entry.rowId, entry.row["sync_version"], rowCompany,
-                            PostedVersion::isPosted(entry.row));
+            page.noteStored(entry.table->name, entry.rowId, entry.row["sync_version"], rowCompany, entry.row);
             maxApplied = stamp;
         }
     });

@@ -335,6 +335,28 @@ TEST_F(ScreensWidgetTest, TheSyncScreenListsRowsNotSyncedAPageAtATime) {
     EXPECT_EQ(sync->statusText(), QStringLiteral("%1 rows not synced").arg(kRefused));
 }
 
+// A posting made here lost to another computer's posting of the same sale and was undone: the
+// sync screen tells it with the number that went, apart from the rows not synced, and the data is
+// up to date all the same.
+TEST_F(ScreensWidgetTest, TheSyncScreenTellsAPostingUndoneApartFromRowsNotSynced) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    AppDatabase::shared().execute(
+        "INSERT INTO sync_outbox_lost_posting (table_name, doc_id, company_id, doc_type, doc_number, party_name, "
+        "undone_at) VALUES ('invoice', 'd1', ?, 'SALE', 'INV/0002', 'Ravi Traders', 1)",
+        Json::array({asha.company.companyId}));
+    open(new SyncScreen(asha.company));
+    auto* sync = showing<SyncScreen>();
+    ASSERT_TRUE(waitUntil([&] { return !sync->issueLines().isEmpty(); }, 5000));
+    EXPECT_EQ(sync->issueLines(),
+              QStringList{QStringLiteral("Sale invoice INV/0002 (Ravi Traders) — Posting undone: Another computer "
+                                         "posted it first, and that posting stands. This computer's posting was "
+                                         "undone: its vouchers and stock were taken back, and the number INV/0002 is "
+                                         "left unused")});
+    EXPECT_EQ(sync->findChild<QLabel*>(QStringLiteral("syncIssuesHeading"))->text().toStdString(),
+              "Postings undone (1)");
+    EXPECT_EQ(sync->statusText().toStdString(), "All data is up to date");
+}
+
 TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {
     const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);

@@ -2,6 +2,7 @@
 #include "../services/challans/ChallanSteps.h"
 #include "ServerCounters.h"
 #include "SyncMasters.h"
+#include "base/AppLogger.h"
 #include "base/Uuid.h"
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/DocumentLines.h"
@@ -28,8 +29,10 @@
 #include "services/notes/NoteEditor.h"
 #include "services/orders/OrderSaving.h"
 #include "services/returns/Gstr1Computation.h"
+#include "services/returns/Gstr3BComputation.h"
 #include "services/returns/ReturnPeriods.h"
 #include "services/orders/OrderStatusChange.h"
+#include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
 #include "support/RunningClock.h"
 
@@ -38,6 +41,7 @@
 #include <algorithm>
 #include <map>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -53,7 +57,7 @@ constexpr std::int64_t kAfterTheYear = kMarch10 + 41 * kDay;  // 20 April 2026
 
 enum class Kind { Challan, Order, Invoice };
 // The documents whose posting books vouchers and moves stock.
-enum class Posting { Sale, Purchase, CreditNote };
+enum class Posting { Sale, Purchase, CreditNote, DebitNote };
 
 // Fails every push page of stock movements, as a connection dropped under it would; the rest goes
 // through to the server.
@@ -103,6 +107,32 @@ public:
 
 private:
     HttpClient& real_;
+};
+
+// Fails every call to one sync endpoint ("/sync/push", "/sync/pull"), as a connection dropped under
+// it would; the other calls reach the stand-in server. A run goes on to pull after a failed push.
+class EndpointFails : public HttpClient {
+public:
+    explicit EndpointFails(std::string endpoint) : real_(HttpClient::instance()), endpoint_(std::move(endpoint)) {
+        HttpClient::install(this);
+    }
+    ~EndpointFails() override { HttpClient::install(nullptr); }
+    EndpointFails(const EndpointFails&) = delete;
+    EndpointFails& operator=(const EndpointFails&) = delete;
+
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.ends_with(endpoint_)) throw NetworkError("Connection reset by peer");
+        return real_.post(url, headers, body, timeout);
+    }
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override {
+        return real_.get(url, headers, timeout);
+    }
+
+private:
+    HttpClient& real_;
+    std::string endpoint_;
 };
 
 // Sends every push as a machine still on the earlier version of the program does: its rows carry
@@ -385,9 +415,11 @@ protected:
     // --- documents that posting books ---
 
     static const char* docType(Posting kind) {
+        if (kind == Posting::DebitNote) return "DEBIT_NOTE";
         return kind == Posting::Sale ? "SALE" : kind == Posting::Purchase ? "PURCHASE" : "CREDIT_NOTE";
     }
-    static const char* table(Posting kind) { return kind == Posting::CreditNote ? "credit_debit_note" : "invoice"; }
+    static bool isNote(Posting kind) { return kind == Posting::CreditNote || kind == Posting::DebitNote; }
+    static const char* table(Posting kind) { return isNote(kind) ? "credit_debit_note" : "invoice"; }
     std::optional<Json> stored(Posting kind, const std::string& id) {
         return AppDatabase::shared().queryOne(std::string("SELECT * FROM ") + table(kind) + " WHERE doc_id = ?",
                                               Json::array({id}));
@@ -412,10 +444,12 @@ protected:
         EXPECT_TRUE(post(Posting::Sale, id).done);
         return id;
     }
-    // Saves a draft of `qty` Cement on the machine in use (a credit note on the sale `onSale`); its id.
-    std::string storeDraft(Posting kind, const std::string& qty, const std::optional<std::string>& onSale) {
+    // Saves a draft of `qty` Cement on the machine in use (a note on the invoice `onSale`) billed to
+    // `party`, the customer when none; its id.
+    std::string storeDraft(Posting kind, const std::string& qty, const std::optional<std::string>& onSale,
+                           const Party* party = nullptr) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
-        if (kind == Posting::CreditNote) {
+        if (isNote(kind)) {
             NoteEditor note(company_, std::nullopt, docType(kind), false, ScreenMode::create, onSale.value_or(""));
             note.core().docDate = kMarch10;
             note.load();
@@ -430,7 +464,7 @@ protected:
         InvoiceEditor editor(company_, std::nullopt, docType(kind), false, ScreenMode::create);
         editor.core().docDate = editor.core().dueDate = kMarch10;
         editor.load();
-        editor.core().bindBillParty(customer_);
+        editor.core().bindBillParty(party ? *party : customer_);
         enterCement(editor, qty, std::nullopt, yes);
         const EditorOutcome saved = editor.saveInvoice(yes);
         EXPECT_TRUE(saved.done) << saved.error;
@@ -439,7 +473,7 @@ protected:
     // Opens the stored draft on the machine in use and saves its line as `qty`.
     void editDraft(Posting kind, const std::string& id, const std::string& qty) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
-        if (kind == Posting::CreditNote) {
+        if (isNote(kind)) {
             NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
             note.load();
             enterCement(note, qty, 0);
@@ -456,7 +490,7 @@ protected:
     // Marks the stored draft as posted on the machine in use, from its editor.
     EditorOutcome post(Posting kind, const std::string& id) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
-        if (kind == Posting::CreditNote) {
+        if (isNote(kind)) {
             NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
             note.load();
             return note.markAsPosted("DRAFT", yes);
@@ -514,6 +548,39 @@ protected:
                      gstr1.docSummary.invoicesIssued,
                      gstr1.docSummary.creditNotes,
                      gstr1.summary.totalDocuments};
+    }
+
+    // Whether GSTR-3B of the month asks what the GST ledgers moved: its outward tax the output
+    // ledger's, its net credit the input ledger's.
+    void expectGstr3bOfTheLedgers(const Books& now) {
+        const Gstr3BResult gstr3b = Gstr3BComputation::compute(company_, ReturnPeriods::month(companyId_, year_, 2026, 3));
+        EXPECT_EQ(gstr3b.taxableOutward.tax() + gstr3b.zeroRatedOutward.tax(), now.outputGst);
+        EXPECT_EQ(gstr3b.netItc.total(), now.inputGst);
+    }
+    // What the machine in use holds under a document number: the documents, live vouchers and the
+    // stock their movements still move.
+    std::string heldUnder(Posting kind, const std::string& number) {
+        Database& db = current_->db();
+        const auto count = [&](const std::string& sql) {
+            return db.queryOne(sql, Json::array({companyId_, number}))->begin()->dump();
+        };
+        return std::string("documents ") +
+               count(std::string("SELECT COUNT(*) FROM ") + table(kind) + " WHERE company_id = ? AND doc_number = ?") +
+               ", vouchers " +
+               count("SELECT COUNT(*) FROM transactions WHERE company_id = ? AND is_deleted = 0 AND "
+                     "(voucher_no = ?2 OR invoice_ref_no = ?2)") +
+               ", stock " +
+               count("SELECT CAST(TOTAL(qty) AS INTEGER) FROM stock_transaction WHERE company_id = ? AND ref_no = ?");
+    }
+    // The number the document holds on the machine in use.
+    std::string numberOf(Posting kind, const std::string& id) { return stored(kind, id)->at("doc_number"); }
+    // The postings the sync page of the machine in use says were undone.
+    std::vector<SyncIssues::Issue> undonePostings() {
+        std::vector<SyncIssues::Issue> undone;
+        for (const SyncIssues::Issue& issue : SyncIssues::forCompany(companyId_)) {
+            if (issue.state == SyncIssues::kPostingUndone) undone.push_back(issue);
+        }
+        return undone;
     }
 
     // A challan's stock equals its live lines on the machine: the 86 Cement less what they take out.
@@ -866,6 +933,174 @@ TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw
             EXPECT_EQ(now, due);
         }
     }
+    current_ = nullptr;
+}
+
+// X edits a draft sale three times and syncs, so the server holds a draft newer than any version Y
+// has; Y posts the draft it holds. Y's push fails on a flaky connection and its run pulls X's draft
+// after it: the posting waiting to be pushed stays, and is the sale every machine ends with, booked
+// once.
+TEST_F(ConcurrentSavesTest, APostingWaitingBehindAFailedPushStaysOverADraftEditPulledAfterIt) {
+    on(x_);
+    const std::string id = storeDraft(Posting::Sale, "5", std::nullopt);
+    sync(x_);
+    sync(y_);
+    const Books before = books(x_);
+    on(x_);
+    for (const char* qty : {"4", "3", "2"}) editDraft(Posting::Sale, id, qty);
+    sync(x_);
+    on(y_);
+    ASSERT_TRUE(post(Posting::Sale, id).done);
+    const std::string posted = shown(y_, Posting::Sale, id);
+    {
+        const EndpointFails pushes("/sync/push");
+        EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+    }
+    EXPECT_EQ(shown(y_, Posting::Sale, id), posted) << "after the run whose push failed";
+    sync(y_);
+    sync(x_);
+    for (SyncMachine* machine : {&x_, &y_}) {
+        SCOPED_TRACE(machine->deviceId());
+        EXPECT_EQ(shown(*machine, Posting::Sale, id), posted);
+        const Books now = books(*machine);
+        EXPECT_EQ(Decimal::parseOrThrow(now.stock), Decimal::parseOrThrow(before.stock) - Decimal::fromInt(5));
+        EXPECT_EQ(now.outputGst, before.outputGst + 36000);
+        EXPECT_EQ(now.gstr1Tax, now.outputGst);
+    }
+    current_ = nullptr;
+}
+
+// X and Y each post the same draft (a sale, a purchase, a credit note on a sale of 10, a debit note on
+// a purchase of 10) before either syncs, and sync in either order. The second one's pull fails once
+// after its push, so its vouchers, stock and lines reach the server and Z before it learns that its
+// posting lost. Every machine and a fresh download end with the posting the server stored first:
+// its number and lines, its vouchers once, GSTR-1 and GSTR-3B equal to the GST ledgers, stock moved
+// once. The other posting's vouchers and stock count nothing anywhere, nothing is held under its
+// number, and the machine that made it says on its sync page and in its log that it was undone.
+TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOnceEverywhere) {
+    struct Case {
+        const char* name;
+        Posting kind;
+        bool xSyncsFirst;
+        // What the case adds, as in APostingStandsOnEveryMachineOverADraftEditItNeverSaw.
+        Books added;
+    };
+    const Case cases[] = {
+        {"sale, X syncs first", Posting::Sale, true, {"-5", 36000, 36000, 0, 1, 0, 1}},
+        {"sale, Y syncs first", Posting::Sale, false, {"-5", 36000, 36000, 0, 1, 0, 1}},
+        {"purchase, X syncs first", Posting::Purchase, true, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"purchase, Y syncs first", Posting::Purchase, false, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"credit note, X syncs first", Posting::CreditNote, true, {"-5", 36000, 36000, 0, 1, 1, 2}},
+        {"credit note, Y syncs first", Posting::CreditNote, false, {"-5", 36000, 36000, 0, 1, 1, 2}},
+        {"debit note, Y syncs first", Posting::DebitNote, false, {"5", 0, 0, 36000, 0, 0, 0}},
+    };
+    struct Posted {
+        Posting kind;
+        std::string id;
+        std::string shown;
+        std::string standing;
+        std::string lost;
+    };
+    std::vector<Posted> posted;
+    on(x_);
+    Party supplierFields = SyncMasters::customer(companyId_, "Rathi Cement Depot", "9811100032");
+    supplierFields.partyType = "Supplier";
+    const Party supplier = PartyRepo::insertCustomer(supplierFields, year_, "");
+    sync(x_);
+    sync(y_);
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    Books due = books(x_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(x_);
+        // A note corrects an invoice of 10 posted beforehand: a sale, or a purchase from a supplier.
+        std::optional<std::string> corrected;
+        if (isNote(c.kind)) {
+            const Posting invoice = c.kind == Posting::CreditNote ? Posting::Sale : Posting::Purchase;
+            corrected = storeDraft(invoice, "10", std::nullopt, c.kind == Posting::DebitNote ? &supplier : nullptr);
+            ASSERT_TRUE(post(invoice, *corrected).done);
+        }
+        const std::string id = storeDraft(c.kind, "5", corrected);
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
+
+        SyncMachine& first = c.xSyncsFirst ? x_ : y_;
+        SyncMachine& second = c.xSyncsFirst ? y_ : x_;
+        for (SyncMachine* machine : {&second, &first}) {
+            on(*machine);
+            ASSERT_TRUE(post(c.kind, id).done) << machine->deviceId();
+        }
+        Posted both{c.kind, id, shown(first, c.kind, id), numberOf(c.kind, id), ""};
+        on(second);
+        both.lost = numberOf(c.kind, id);
+        ASSERT_NE(both.standing, both.lost);
+        sync(first);
+        {
+            on(second);
+            const EndpointFails pulls("/sync/pull");
+            EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+        }
+        sync(*z);
+        on(*z);
+        ASSERT_NE(heldUnder(c.kind, both.lost).find(", vouchers 1, "), std::string::npos)
+            << "the losing posting's vouchers reached the third machine";
+
+        on(second);
+        AppLogger::init(second.testDb().folder());
+        sync(second);
+        const auto logFile = AppLogger::currentFile();
+        AppLogger::shutdown();
+        sync(first);
+        sync(*z);
+
+        due.stock = (Decimal::parseOrThrow(due.stock) + Decimal::parseOrThrow(c.added.stock)).toString();
+        due.gstr1Tax += c.added.gstr1Tax;
+        due.outputGst += c.added.outputGst;
+        due.inputGst += c.added.inputGst;
+        due.invoicesIssued += c.added.invoicesIssued;
+        due.creditNotes += c.added.creditNotes;
+        due.gstr1Documents += c.added.gstr1Documents;
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) {
+            SCOPED_TRACE(machine->deviceId());
+            EXPECT_EQ(shown(*machine, c.kind, id), both.shown);
+            const Books now = books(*machine);
+            EXPECT_EQ(now, due);
+            expectGstr3bOfTheLedgers(now);
+            // A sale and a debit note take the 5 out; a purchase and a credit note bring them in.
+            const bool out = c.kind == Posting::Sale || c.kind == Posting::DebitNote;
+            EXPECT_EQ(heldUnder(c.kind, both.standing),
+                      std::string("documents 1, vouchers 1, stock ") + (out ? "-5" : "5"));
+            EXPECT_EQ(heldUnder(c.kind, both.lost), "documents 0, vouchers 0, stock 0");
+        }
+
+        on(second);
+        const std::vector<SyncIssues::Issue> undone = undonePostings();
+        const auto told = std::find_if(undone.begin(), undone.end(), [&](const SyncIssues::Issue& issue) {
+            return issue.title.find(both.lost) != std::string::npos;
+        });
+        ASSERT_NE(told, undone.end()) << "on the sync page of " << second.deviceId();
+        EXPECT_EQ(told->reason, "Another computer posted it first, as " + both.standing +
+                                    ", and that posting stands. This computer's posting was undone: its vouchers and "
+                                    "stock were taken back, and the number " + both.lost + " is left unused");
+        std::ifstream log(logFile);
+        const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find(told->title + ": Posting undone. " + told->reason), std::string::npos);
+        for (SyncMachine* machine : {&first, z.get()}) {
+            on(*machine);
+            for (const SyncIssues::Issue& issue : undonePostings()) {
+                EXPECT_EQ(issue.title.find(both.standing), std::string::npos) << machine->deviceId() << " undid it";
+            }
+        }
+        posted.push_back(both);
+    }
+    current_ = nullptr;
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    for (const Posted& each : posted) {
+        EXPECT_EQ(shown(*w, each.kind, each.id), each.shown) << "downloaded whole";
+        EXPECT_EQ(heldUnder(each.kind, each.lost), "documents 0, vouchers 0, stock 0") << "downloaded whole";
+    }
+    const Books downloadedBooks = books(*w);
+    EXPECT_EQ(downloadedBooks, due) << "downloaded whole";
+    expectGstr3bOfTheLedgers(downloadedBooks);
     current_ = nullptr;
 }
 

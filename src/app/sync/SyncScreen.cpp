@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -74,7 +75,7 @@ void SyncScreen::loadIssues() {
         this,
         [companyId = companyId_, shown = issuesShown_] {
             return IssuePage{SyncIssues::forCompany(companyId, shown), SyncIssues::countFor(companyId),
-                             SyncService::changesWaiting(companyId)};
+                             SyncService::changesWaiting(companyId), SyncIssues::countListed(companyId)};
         },
         [this](const IssuePage& page) { showIssues(page); },
         [](const QString& error) {
@@ -87,9 +88,14 @@ void SyncScreen::showIssues(const IssuePage& page) {
     for (const SyncIssues::Issue& issue : page.issues) {
         issues_->addItem(QString::fromStdString(issue.title + " — " + issue.state + ": " + issue.reason));
     }
-    issuesHeading_->setText(QStringLiteral("Not synced (%1)").arg(page.total));
-    moreIssues_->setVisible(static_cast<std::int64_t>(page.issues.size()) < page.total);
-    issuesBox_->setVisible(page.total > 0);
+    // Postings undone here got across (the other computer's stands): they are told, not counted as
+    // rows not synced.
+    QStringList heading;
+    if (page.total > 0 || page.listed == page.total) heading << QStringLiteral("Not synced (%1)").arg(page.total);
+    if (page.listed > page.total) heading << QStringLiteral("Postings undone (%1)").arg(page.listed - page.total);
+    issuesHeading_->setText(heading.join(QStringLiteral(" · ")));
+    moreIssues_->setVisible(static_cast<std::int64_t>(page.issues.size()) < page.listed);
+    issuesBox_->setVisible(page.listed > 0);
     setBacklog(static_cast<std::size_t>(page.total), static_cast<std::size_t>(page.changesWaiting));
 }
 

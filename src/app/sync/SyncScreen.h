@@ -34,8 +34,9 @@ protected:
 private:
     struct IssuePage {
         std::vector<SyncIssues::Issue> issues;
-        std::int64_t total = 0;
+        std::int64_t total = 0;  // rows not synced
         std::int64_t changesWaiting = 0;
+        std::int64_t listed = 0;  // those and the postings undone
     };
     void loadIssues();
     void showIssues(const IssuePage& page);

@@ -2,6 +2,16 @@
 
 namespace qv {
 
+namespace {
+
+// The text of a column of the row; empty when it holds none.
+std::string postingText(const Json& row, const char* column) {
+    const auto value = row.find(column);
+    return value != row.end() && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 bool PostedVersion::isPostedKind(const std::string& table) {
     return table == "invoice" || table == "credit_debit_note";
 }
@@ -14,6 +24,27 @@ bool PostedVersion::isPosted(const Json& row) {
 PostedVersion::Stand PostedVersion::between(const std::string& table, bool incomingPosted, bool storedPosted) {
     if (incomingPosted == storedPosted || !isPostedKind(table)) return Stand::Undecided;
     return incomingPosted ? Stand::Incoming : Stand::Stored;
+}
+
+bool PostedVersion::twoPostings(const std::string& table, const Json& a, const Json& b) {
+    if (!isPostedKind(table) || !isPosted(a) || !isPosted(b)) return false;
+    // Either tells two postings apart where both rows carry it: an adjustment note writes no lines,
+    // so its row may still name a save of the draft.
+    const auto differ = [&](const char* column) {
+        const std::string first = postingText(a, column);
+        const std::string second = postingText(b, column);
+        return !first.empty() && !second.empty() && first != second;
+    };
+    return differ("line_save") || differ("doc_number");
+}
+
+Json PostedVersion::postingOf(const Json& row) {
+    Json posting = Json::object();
+    for (const char* column : {"status", "line_save", "doc_number"}) {
+        const auto value = row.find(column);
+        if (value != row.end()) posting[column] = *value;
+    }
+    return posting;
 }
 
 }  // namespace qv

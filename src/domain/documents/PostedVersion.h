@@ -12,7 +12,8 @@ namespace qv {
 // posted one, or the books would hold a sale that no document shows and the draft could be posted
 // a second time. Wherever two versions of such a row meet (the server storing a push, a machine
 // storing a pull), the posted one stands, whatever their versions and order of arrival; between
-// two posted or two unposted versions the ordinary rules decide.
+// two posted or two unposted versions the ordinary rules decide, unless they are two postings
+// (see `twoPostings`): then the one the server stored first stands.
 class PostedVersion {
 public:
     // Which of two versions of a row posting decides for.
@@ -24,6 +25,14 @@ public:
     static bool isPosted(const Json& row);
     // Which version stands, given whether each is posted, for a row of `table`.
     static Stand between(const std::string& table, bool incomingPosted, bool storedPosted);
+    // Whether two versions of a row of `table` are both posted, and by two postings: one document
+    // posted on two machines before either saw the other's. A posting writes the lines afresh and
+    // takes its number, so the save its row names (line_save) or its number tells one posting from
+    // another; a row without them (from an earlier version) is told by what it has. Later changes
+    // of a posted row (a delete) keep both, and are the same posting.
+    static bool twoPostings(const std::string& table, const Json& a, const Json& b);
+    // What `twoPostings` reads of a row: its status, line_save and doc_number (those it holds).
+    static Json postingOf(const Json& row);
 };
 
 }  // namespace qv

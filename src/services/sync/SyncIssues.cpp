@@ -29,11 +29,15 @@ std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& company
         issues.push_back({SyncRowTitle::of(db, entry.table, localRow(db, entry.table, entry.rowId)), kNotBackedUp,
                           SyncReasonWords::of(entry.reason, entry.rowId)});
     }
-    const std::int64_t left = limit < 0 ? -1 : limit - static_cast<std::int64_t>(issues.size());
-    if (left == 0) return issues;
-    for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(db, companyId, left)) {
+    const auto left = [&] { return limit < 0 ? -1 : limit - static_cast<std::int64_t>(issues.size()); };
+    if (left() == 0) return issues;
+    for (const SyncHeldRows::Entry& entry : SyncHeldRows::forCompany(db, companyId, left())) {
         issues.push_back({SyncRowTitle::of(db, entry.table, entry.row), kNotStored,
                           SyncReasonWords::of(entry.reason, entry.rowId)});
+    }
+    if (left() == 0) return issues;
+    for (const LostPostings::Entry& entry : LostPostings::forCompany(db, companyId, left())) {
+        issues.push_back(ofUndone(db, entry));
     }
     return issues;
 }
@@ -41,6 +45,20 @@ std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& company
 std::int64_t SyncIssues::countFor(const std::string& companyId) {
     Database& db = AppDatabase::instance().database();
     return SyncRefusals::countFor(db, companyId) + SyncHeldRows::countFor(db, companyId);
+}
+
+std::int64_t SyncIssues::countListed(const std::string& companyId) {
+    return countFor(companyId) + LostPostings::countFor(AppDatabase::instance().database(), companyId);
+}
+
+SyncIssues::Issue SyncIssues::ofUndone(DbSession& db, const LostPostings::Entry& entry) {
+    // Titled by its own number, the one that went: the document now shows the other.
+    const Json row{{"doc_type", entry.docType}, {"doc_number", entry.number}, {"party_name", entry.partyName}};
+    const std::string standing = entry.standingNumber.empty() ? "" : ", as " + entry.standingNumber;
+    return {SyncRowTitle::of(db, entry.table, row), kPostingUndone,
+            "Another computer posted it first" + standing +
+                ", and that posting stands. This computer's posting was undone: its vouchers and stock were taken "
+                "back, and the number " + entry.number + " is left unused"};
 }
 
 }  // namespace qv

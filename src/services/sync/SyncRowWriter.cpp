@@ -4,6 +4,7 @@
 #include "base/AppLogger.h"
 #include "base/Clock.h"
 #include "db/DbError.h"
+#include "db/documents/LostPostings.h"
 #include "db/Txn.h"
 #include "db/sync/SyncHeldRows.h"
 #include "domain/documents/PostedVersion.h"
@@ -104,7 +105,7 @@ bool SyncRowWriter::isPlainNewRow(const TableMetaEntry& table, const Json& row) 
     if (AmountLimit::rowError(row)) return false;
     const auto key = row.find(table.primaryKey);
     return key != row.end() && key->is_string() &&
-           localStand(table, *key, Json(nullptr), false) == LocalStand::Absent;
+           localStand(table, *key, Json(nullptr), Json::object()) == LocalStand::Absent;
 }
 
 bool SyncRowWriter::insertAll(const SyncInsertBatch& batch) {
@@ -132,7 +133,7 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     if (!values.contains(table.primaryKey)) throw AppError("Row of " + table.name + " has no " + table.primaryKey);
     const Json& key = values[table.primaryKey];
     const Json version = values.contains("sync_version") ? values["sync_version"] : Json(nullptr);
-    const LocalStand local = localStand(table, key, version, PostedVersion::isPosted(values));
+    const LocalStand local = localStand(table, key, version, values);
     if (local == LocalStand::Absent) {
         std::vector<std::string> columns;
         Json args = Json::array();
@@ -144,6 +145,8 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
         return;
     }
     if (local == LocalStand::Keeps) return;
+    // Noted before the row goes: its number and year find what the posting booked.
+    if (local == LocalStand::PostingLost) LostPostings::note(txn_, table.name, key.get<std::string>());
     std::string sets;
     Json args = Json::array();
     for (const auto& [column, value] : values.items()) {
@@ -203,17 +206,22 @@ void SyncRowWriter::holdRow(const TableMetaEntry& table, const std::string& rowI
 }
 
 SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table, const Json& key,
-                                                   const Json& version, bool pulledPosted) {
+                                                   const Json& version, const Json& pulled) {
     const bool postedKind = PostedVersion::isPostedKind(table.name);
     const auto local = txn_.queryOne("SELECT t.sync_version AS version, EXISTS (SELECT 1 FROM sync_outbox o "
                                      "WHERE o.table_name = ? AND o.row_id = t." + quoted(table.primaryKey) +
-                                         ") AS queued" + (postedKind ? ", t.status" : "") + " FROM " +
-                                         quoted(table.name) + " t WHERE t." + quoted(table.primaryKey) + " = ?",
+                                         ") AS queued" + (postedKind ? ", t.status, t.line_save, t.doc_number" : "") +
+                                         " FROM " + quoted(table.name) + " t WHERE t." + quoted(table.primaryKey) +
+                                         " = ?",
                                      Json::array({table.name, key}));
     if (!local) return LocalStand::Absent;
+    // The server stores no posting over another, so a posting it sends over a different one here
+    // was stored first: the one made here lost, whatever the versions.
+    if (postedKind && PostedVersion::twoPostings(table.name, pulled, *local)) return LocalStand::PostingLost;
     // A posting here not yet pushed stays, and the server takes it over the draft it sends; a
     // posting from elsewhere replaces a draft edit here, which the server refuses.
-    switch (PostedVersion::between(table.name, pulledPosted, postedKind && PostedVersion::isPosted(*local))) {
+    switch (PostedVersion::between(table.name, PostedVersion::isPosted(pulled),
+                                   postedKind && PostedVersion::isPosted(*local))) {
         case PostedVersion::Stand::Incoming: return LocalStand::Yields;
         case PostedVersion::Stand::Stored: return LocalStand::Keeps;
         case PostedVersion::Stand::Undecided: break;
@@ -228,7 +236,7 @@ SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table,
 }
 
 bool SyncRowWriter::holdsRow(const TableMetaEntry& table, const std::string& rowId) {
-    return localStand(table, Json(rowId), Json(nullptr), false) != LocalStand::Absent;
+    return localStand(table, Json(rowId), Json(nullptr), Json::object()) != LocalStand::Absent;
 }
 
 void SyncRowWriter::letGoOfHeld(const TableMetaEntry& table, const std::string& rowId) {

@@ -33,7 +33,8 @@ public:
     // (a row an earlier version of the program sent) is cleared as an insert would leave it, never
     // kept from the local copy. A posted document is the exception (PostedVersion): it
     // replaces a local version that is not posted, and one posted here is kept against one that
-    // is not. A row with an amount or quantity beyond the ceiling is
+    // is not; another machine's posting replaces one made here, which is noted to be undone
+    // (LostPostings). A row with an amount or quantity beyond the ceiling is
     // refused ("Amount is too large").
     void upsert(const TableMetaEntry& table, const Json& row);
     // `upsert`, except that a row this database refuses for a unique key or a reference its own
@@ -81,10 +82,10 @@ private:
     void clearAbsent(const TableMetaEntry& table, const Json& values, std::string& sets, Json& args);
     void holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row, const std::string& companyId,
                  const std::string& reason);
-    // What a pulled version of the row (posted or not) meets here: no row, a row it replaces, or
-    // one that stays.
-    enum class LocalStand { Absent, Yields, Keeps };
-    LocalStand localStand(const TableMetaEntry& table, const Json& key, const Json& version, bool pulledPosted);
+    // What a pulled version of the row (`pulled`: its values, empty for none) meets here: no row, a
+    // row it replaces, one that stays, or a posting made here that it replaces.
+    enum class LocalStand { Absent, Yields, Keeps, PostingLost };
+    LocalStand localStand(const TableMetaEntry& table, const Json& key, const Json& version, const Json& pulled);
 };
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
 #include "db/documents/ConcurrentSaves.h"
+#include "db/documents/LostPostings.h"
 #include "db/documents/UnsettledSaves.h"
 #include "db/sync/SyncDirtyMarker.h"
 #include "db/sync/SyncHeldRows.h"
@@ -14,6 +15,7 @@
 #include "services/settings/StorageService.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/PushBodyText.h"
+#include "services/sync/SyncIssues.h"
 #include "services/sync/SyncFailureWords.h"
 #include "services/sync/SyncPageWriter.h"
 #include "services/sync/SyncRowWriter.h"
@@ -465,13 +467,19 @@ SyncResult SyncService::pullChanges(const std::string& companyId) {
 
 void SyncService::settleConcurrentSaves(const std::string& companyId, Settling what) {
     try {
+        std::vector<LostPostings::Entry> undone;
         const int written = AppDatabase::instance().database().inTransaction([&](Txn& txn) {
             std::optional<ConcurrentSaves::Scope> scope;
             if (what == Settling::Pulled) scope = UnsettledSaves::of(txn, companyId);
-            const int settled = ConcurrentSaves::settle(txn, companyId, scope);
+            int settled = ConcurrentSaves::settle(txn, companyId, scope);
             UnsettledSaves::forget(txn, companyId);
+            undone = LostPostings::undo(txn, companyId, settled);
             return settled;
         });
+        for (const LostPostings::Entry& entry : undone) {
+            const SyncIssues::Issue issue = SyncIssues::ofUndone(AppDatabase::instance().database(), entry);
+            AppLogger::w(issue.title + ": " + issue.state + ". " + issue.reason, kSyncServiceCaller);
+        }
         if (written == 0) return;
         AppLogger::i("Settled documents saved on two machines for company " + companyId + ": " +
                          std::to_string(written) + " rows",

@@ -1,0 +1,168 @@
+#include "db/documents/LostPostings.h"
+
+#include "base/Clock.h"
+#include "base/Json.h"
+#include "db/Database.h"
+#include "db/Txn.h"
+#include "db/documents/DocumentSave.h"
+#include "domain/TransactionType.h"
+#include "domain/documents/PostedVersion.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+// A posting writes its lines, then its vouchers and movements, in one transaction that takes far
+// less than this; a receipt a person later records against the same number falls outside it.
+constexpr std::int64_t kPostingSpanMs = 60 * 1000;
+
+std::string typeCode(TransactionType type) { return std::string(type.code()); }
+
+// The vouchers a posting of `docType` books, and the column that carries the document's number on
+// them: an invoice's vouchers refer to it (its own, the part paid with it, the advance applied),
+// a note's voucher is numbered as the note (it refers to the invoice it corrects).
+struct Booked {
+    const char* numberColumn;
+    Json types;
+};
+
+std::optional<Booked> bookedBy(const std::string& docType) {
+    using TT = TransactionType;
+    const auto refersTo = [](TT own, TT paid) {
+        return Booked{"invoice_ref_no", Json::array({typeCode(own), typeCode(paid), typeCode(TT::advanceAdjusted)})};
+    };
+    const auto numbered = [](TT own) {
+        return Booked{"voucher_no", Json::array({typeCode(own), typeCode(TT::adjustment)})};
+    };
+    if (docType == TT::sale) return refersTo(TT::sale, TT::paymentReceived);
+    if (docType == TT::purchase) return refersTo(TT::purchase, TT::paymentOut);
+    if (docType == TT::creditNote) return numbered(TT::creditNote);
+    if (docType == TT::debitNote) return numbered(TT::debitNote);
+    return std::nullopt;
+}
+
+std::string notedText(const Json& row, const char* column) {
+    const Json& value = row.at(column);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+// Where and when the posting wrote what it booked: on the machine that posted (its row's), from its
+// save (the lines it wrote) or its row's stamp, whichever is earlier, to a short while after the
+// later. An adjustment note writes no lines, so its row may name a save of the draft; a row changed
+// here after posting (deleted) carries a later stamp.
+struct PostingSpan {
+    std::string deviceId;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+};
+
+PostingSpan spanOf(const Json& noted) {
+    const Json& stamp = noted.at("posted_at");
+    const std::int64_t posted = stamp.is_number_integer() ? stamp.get<std::int64_t>() : 0;
+    const auto save = DocumentSave::parse(noted.at("line_save"));
+    const std::int64_t saved = save ? save->at : posted;
+    return {notedText(noted, "device_id"), std::min(saved, posted), std::max(saved, posted) + kPostingSpanMs};
+}
+
+// Marks deleted the vouchers the posting booked, legs first; the rows written.
+int takeBackVouchers(Txn& txn, const Json& noted, const PostingSpan& span, std::int64_t now) {
+    const auto booked = bookedBy(notedText(noted, "doc_type"));
+    if (!booked) return 0;
+    const std::string chosen = std::string("SELECT transaction_id FROM transactions WHERE company_id = ? AND fy_id = ? "
+                                           "AND ") +
+                               booked->numberColumn +
+                               " = ? AND device_id = ? AND created_at BETWEEN ? AND ? "
+                               "AND transaction_type IN (SELECT value FROM json_each(?)) AND is_deleted = 0";
+    const Json args = Json::array({now, noted.at("company_id"), noted.at("fy_id"), noted.at("doc_number"),
+                                   span.deviceId, span.from, span.to, booked->types.dump()});
+    int written = static_cast<int>(
+        txn.execute("UPDATE transaction_line SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ? "
+                    "WHERE is_deleted = 0 AND transaction_id IN (" + chosen + ")",
+                    args));
+    written += static_cast<int>(
+        txn.execute("UPDATE transactions SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ? "
+                    "WHERE transaction_id IN (" + chosen + ")",
+                    args));
+    return written;
+}
+
+// Brings the posting's stock movements to nothing, each where it stands (its date kept), so stock
+// and its value on every date are as if it had never moved; the rows written.
+int takeBackStock(Txn& txn, const Json& noted, const PostingSpan& span, std::int64_t now) {
+    return static_cast<int>(txn.execute(
+        "UPDATE stock_transaction SET qty = '0', unit_amount_paise = 0, is_deleted = 1, "
+        "sync_version = sync_version + 1, updated_at = ? WHERE company_id = ? AND ref_no = ? AND doc_type = ? AND device_id = ? "
+        "AND created_at BETWEEN ? AND ? AND is_deleted = 0",
+        Json::array({now, noted.at("company_id"), noted.at("doc_number"), noted.at("doc_type"), span.deviceId,
+                     span.from, span.to})));
+}
+
+LostPostings::Entry entryOf(const Json& row) {
+    const Json& undone = row.at("undone_at");
+    return {notedText(row, "table_name"), notedText(row, "doc_id"),     notedText(row, "doc_type"),
+            notedText(row, "doc_number"), notedText(row, "party_name"), notedText(row, "standing"),
+            undone.is_number_integer() ? undone.get<std::int64_t>() : 0};
+}
+
+// The noted postings with the number of the posting that stands in their place.
+const char* const kWithStanding =
+    "SELECT l.*, CASE l.table_name WHEN 'invoice' THEN (SELECT i.doc_number FROM invoice i WHERE i.doc_id = l.doc_id) "
+    "ELSE (SELECT n.doc_number FROM credit_debit_note n WHERE n.doc_id = l.doc_id) END AS standing "
+    "FROM sync_outbox_lost_posting l WHERE l.company_id = ?";
+
+}  // namespace
+
+void LostPostings::install(Database& db) {
+    db.execute(
+        "CREATE TABLE IF NOT EXISTS sync_outbox_lost_posting (table_name TEXT NOT NULL, doc_id TEXT NOT NULL, "
+        "company_id TEXT NOT NULL, doc_type TEXT, doc_number TEXT, fy_id TEXT, line_save TEXT, device_id TEXT, "
+        "posted_at INTEGER, party_name TEXT, undone_at INTEGER, PRIMARY KEY (table_name, doc_id)) WITHOUT ROWID");
+}
+
+void LostPostings::note(Txn& txn, const std::string& table, const std::string& docId) {
+    // Only the two posted kinds reach here; the name is one of theirs, never the wire's.
+    if (!PostedVersion::isPostedKind(table)) return;
+    txn.execute("INSERT OR IGNORE INTO sync_outbox_lost_posting (table_name, doc_id, company_id, doc_type, doc_number, "
+                "fy_id, line_save, device_id, posted_at, party_name) SELECT ?, doc_id, company_id, doc_type, "
+                "doc_number, fy_id, line_save, device_id, updated_at, party_name FROM " + table + " WHERE doc_id = ?",
+                Json::array({table, docId}));
+}
+
+std::vector<LostPostings::Entry> LostPostings::undo(Txn& txn, const std::string& companyId, int& written) {
+    std::vector<Entry> undone;
+    const std::int64_t now = Clock::now();
+    for (Json& noted : txn.query(std::string(kWithStanding) + " AND l.undone_at IS NULL", Json::array({companyId}))) {
+        const PostingSpan span = spanOf(noted);
+        written += takeBackVouchers(txn, noted, span, now);
+        written += takeBackStock(txn, noted, span, now);
+        txn.execute("UPDATE sync_outbox_lost_posting SET undone_at = ? WHERE table_name = ? AND doc_id = ?",
+                    Json::array({now, noted.at("table_name"), noted.at("doc_id")}));
+        noted["undone_at"] = now;
+        undone.push_back(entryOf(noted));
+    }
+    return undone;
+}
+
+std::vector<LostPostings::Entry> LostPostings::forCompany(DbSession& session, const std::string& companyId,
+                                                          std::int64_t limit) {
+    std::vector<Entry> entries;
+    const std::string sql =
+        std::string(kWithStanding) + " AND l.undone_at IS NOT NULL ORDER BY l.undone_at DESC, l.doc_id LIMIT ?";
+    for (const Json& row : session.query(sql, Json::array({companyId, limit}))) {
+        entries.push_back(entryOf(row));
+    }
+    return entries;
+}
+
+std::int64_t LostPostings::countFor(DbSession& session, const std::string& companyId) {
+    return session
+        .queryOne("SELECT COUNT(*) AS n FROM sync_outbox_lost_posting WHERE company_id = ? AND undone_at IS NOT NULL",
+                  Json::array({companyId}))
+        ->at("n")
+        .get<std::int64_t>();
+}
+
+}  // namespace qv
