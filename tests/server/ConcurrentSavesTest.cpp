@@ -49,6 +49,7 @@ constexpr std::int64_t kMarch10 = 1773081000000 + 11 * 3600000;  // 10 March 202
 constexpr std::int64_t kDay = 86400000;
 constexpr std::int64_t kYearGone = kMarch10 + 31 * kDay;      // 10 April 2026: the year 2025-26 has ended
 constexpr std::int64_t kAfterTheYear = kMarch10 + 41 * kDay;  // 20 April 2026
+constexpr std::int64_t kBackDated = kMarch10 - 3 * kDay;        // 7 March 2026
 
 enum class Kind { Challan, Order, Invoice };
 // The documents whose posting books vouchers and moves stock.
@@ -93,6 +94,29 @@ public:
         if (url.ends_with("/sync/push") && Json::parse(body)["changes"][0]["table_name"] == "stock_transaction") {
             return HttpResponse{503, R"({"error":"Service unavailable"})", "application/json"};
         }
+        return real_.post(url, headers, body, timeout);
+    }
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override {
+        return real_.get(url, headers, timeout);
+    }
+
+private:
+    HttpClient& real_;
+};
+
+// Fails every pull, as a server or a network failing it would; the push before it reaches the
+// stand-in server.
+class PullsFail : public HttpClient {
+public:
+    PullsFail() : real_(HttpClient::instance()) { HttpClient::install(this); }
+    ~PullsFail() override { HttpClient::install(nullptr); }
+    PullsFail(const PullsFail&) = delete;
+    PullsFail& operator=(const PullsFail&) = delete;
+
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        if (url.ends_with("/sync/pull")) return HttpResponse{503, R"({"error":"Service unavailable"})", "application/json"};
         return real_.post(url, headers, body, timeout);
     }
     HttpResponse get(const std::string& url, const Headers& headers,
@@ -192,11 +216,12 @@ protected:
         return kind == Kind::Challan ? ChallanSaving::kDocType : kind == Kind::Order ? "SALE_ORDER" : "SALE";
     }
 
-    // Stores the document on the machine in use with one line of `qty` Cement; its id.
-    std::string store(Kind kind, const std::string& qty) {
+    // Stores the document on the machine in use with one line of `qty` Cement (a challan dated
+    // `challanDate`); its id.
+    std::string store(Kind kind, const std::string& qty, std::int64_t challanDate = kMarch10) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
         if (kind == Kind::Challan) {
-            ChallanEditor editor = ChallanSteps::newChallan(company_, customer_, kMarch10, "OUTWARD");
+            ChallanEditor editor = ChallanSteps::newChallan(company_, customer_, challanDate, "OUTWARD");
             EXPECT_TRUE(ChallanSteps::enter(editor, cement_, qty).done);
             return ChallanSteps::save(editor);
         }
@@ -288,6 +313,17 @@ protected:
         editor.load();
         const EditorOutcome posted = editor.markAsPosted("DRAFT", yes);
         ASSERT_TRUE(posted.done) << posted.error;
+    }
+
+    // Leaves the challan's row on the machine in use as a version that named no save on it wrote it.
+    void asAnEarlierVersionWroteIt(const std::string& id) {
+        AppDatabase::shared().execute("UPDATE challan SET line_save = NULL WHERE doc_id = ?", Json::array({id}));
+    }
+
+    // The changes waiting on the machine to be pushed.
+    std::int64_t queued(SyncMachine& machine) {
+        on(machine);
+        return machine.db().queryOne("SELECT COUNT(*) AS n FROM sync_outbox")->at("n").get<std::int64_t>();
     }
 
     // The header's figures of a live document beside what its live lines add up to.
@@ -538,7 +574,7 @@ protected:
                  Json::array({challan.value().at("doc_number")}))) {
             rows += row.dump() + "\n";
         }
-        return rows + "queued " + machine.db().queryOne("SELECT COUNT(*) AS n FROM sync_outbox")->at("n").dump();
+        return rows + "queued " + std::to_string(queued(machine));
     }
 
     static constexpr const char* kEmail = "kavya@example.com";
@@ -565,7 +601,8 @@ private:
 // A machine that only changed the status keeps the save it saw. An edit made after pulling the
 // other machine's edit is an ordinary later edit. Y may be a copy of X's install, with X's machine
 // id; the edits may come after the challan's year ended, when its movements are dated at the
-// year's end, and stock on a day in between counts the kept save alone.
+// year's end, or a back-dated challan's rows may name no save (an earlier version wrote them), and
+// stock on a day in between counts the kept save alone.
 TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) {
     struct Case {
         const char* name;
@@ -577,6 +614,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         const char* kept;
         bool yHasXsMachineId = false;
         bool editedAfterTheYear = false;
+        bool backDatedByAnEarlierVersion = false;
     };
     const Case cases[] = {
         {"challan edited on both, X syncs first", Kind::Challan, "7", "3", true, false, "7, stock 79"},
@@ -587,8 +625,12 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
          "3, stock 83"},
         {"challan edited on Y after pulling X's edit", Kind::Challan, "7", "3", true, true, "7, stock 79"},
         {"challan edited on two installs of one machine id", Kind::Challan, "7", "3", true, false, "7, stock 79", true},
+        {"challan edited on two installs of one machine id, Y syncs first", Kind::Challan, "7", "3", false, false,
+         "3, stock 83", true},
         {"challan edited on both after its year ended", Kind::Challan, "7", "3", true, false, "7, stock 79", false,
          true},
+        {"back-dated challan of an earlier version edited on both", Kind::Challan, "7", "3", false, false,
+         "3, stock 83", false, false, true},
         {"order edited on both, X syncs first", Kind::Order, "7", "3", true, false, "7, stock 86"},
         {"order confirmed on Y while X edited it, Y syncs last", Kind::Order, kStatusOnly, "3", true, false,
          "5, stock 86"},
@@ -602,7 +644,8 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         std::unique_ptr<SyncMachine> copyOfX = c.yHasXsMachineId ? downloaded(x_.deviceId()) : nullptr;
         SyncMachine& y = copyOfX ? *copyOfX : y_;
         on(x_);
-        const std::string id = store(c.kind, "5");
+        const std::string id = store(c.kind, "5", c.backDatedByAnEarlierVersion ? kBackDated : kMarch10);
+        if (c.backDatedByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
         sync(x_);
         sync(y);
         ASSERT_EQ(shown(y, c.kind, id), shown(x_, c.kind, id));
@@ -612,6 +655,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
             std::optional<RunningClock> afterTheYear;
             if (c.editedAfterTheYear) afterTheYear.emplace(kAfterTheYear);
             change(c.kind, id, qty);
+            if (c.backDatedByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
             afterTheYear.reset();
             Clock::install(&clock_);
         };
@@ -635,11 +679,12 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         EXPECT_EQ(shown(y, c.kind, id), c.kept) << "on Y";
         EXPECT_EQ(figures(x_, c.kind, id), figuresOf(c.kept)) << "on X";
         EXPECT_EQ(figures(y, c.kind, id), figuresOf(c.kept)) << "on Y";
-        if (c.editedAfterTheYear) {
+        if (c.editedAfterTheYear || c.backDatedByAnEarlierVersion) {
             const std::string stock = std::string(c.kept).substr(std::string(c.kept).find("stock ") + 6);
+            const std::int64_t between = c.editedAfterTheYear ? kYearGone : kMarch10 - kDay;
             for (SyncMachine* machine : {&x_, &y}) {
                 on(*machine);
-                EXPECT_EQ(stockOn(kYearGone).toString(), stock) << "as it stood between the year's end and the edits";
+                EXPECT_EQ(stockOn(between).toString(), stock) << "as it stood between the challan's date and the edits";
             }
         }
         expectKeptAfterADownload(c.kind, id, c.kept, y);
@@ -796,18 +841,22 @@ TEST_F(ConcurrentSavesTest, APostingStandsOnEveryMachineOverADraftEditItNeverSaw
 // without its stock, whose page failed, and comes to X alone a sync later. A pull cut short
 // settles nothing: it may hold part of a save. After every whole sync, the program having been
 // closed in between, each machine's stock equals the challan's live lines, and every machine ends
-// with the later save whole (X's edit of the challan to 3 reaches the server last).
+// with the later save whole (X's edit of the challan to 3 reaches the server last). Y's stock may
+// also come to X alone, after X settled Y's lines: Y's next sync pushes it while its pull fails, so
+// Y settles nothing, and X's next whole pull finds the challan by the number its movements name.
 TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSyncWhateverPagesItsSavesCameIn) {
     struct Case {
         const char* name;
         Edit onY;
         int xsPullCutAfterPages;  // 0: whole
         bool ysStockPageFails;
+        bool ysStockGoesAloneWhileItsPullFails = false;
     };
     const Case cases[] = {
         {"X's pull cut after 1 page", "7", 1, false},
         {"X's pull cut after 2 pages", "7", 2, false},
         {"Y's delete without its stock", std::nullopt, 0, true},
+        {"Y's edit's stock comes to X alone", "7", 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -826,11 +875,19 @@ TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSync
         } else {
             sync(y_);
         }
+        if (c.ysStockGoesAloneWhileItsPullFails) {
+            sync(x_);
+            on(y_);
+            const PullsFail failing;
+            EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+            ASSERT_EQ(queued(y_), 0) << "Y's stock reached the server";
+        }
         if (c.xsPullCutAfterPages > 0) {
             on(x_);
             SyncService::Limits limits;
             limits.maxPullPages = c.xsPullCutAfterPages;
             EXPECT_FALSE(SyncService(limits).sync(companyId_).isCompleted());
+            EXPECT_EQ(queued(x_), 0) << "a cut pull settles nothing yet";
             current_ = nullptr;  // the program is closed and started again
         }
         for (SyncMachine* machine : {&x_, &y_, &x_}) {
