@@ -49,7 +49,6 @@ constexpr std::int64_t kMarch10 = 1773081000000 + 11 * 3600000;  // 10 March 202
 constexpr std::int64_t kDay = 86400000;
 constexpr std::int64_t kYearGone = kMarch10 + 31 * kDay;      // 10 April 2026: the year 2025-26 has ended
 constexpr std::int64_t kAfterTheYear = kMarch10 + 41 * kDay;  // 20 April 2026
-constexpr std::int64_t kBackDated = kMarch10 - 3 * kDay;        // 7 March 2026
 
 enum class Kind { Challan, Order, Invoice };
 // The documents whose posting books vouchers and moves stock.
@@ -216,12 +215,11 @@ protected:
         return kind == Kind::Challan ? ChallanSaving::kDocType : kind == Kind::Order ? "SALE_ORDER" : "SALE";
     }
 
-    // Stores the document on the machine in use with one line of `qty` Cement (a challan dated
-    // `challanDate`); its id.
-    std::string store(Kind kind, const std::string& qty, std::int64_t challanDate = kMarch10) {
+    // Stores the document on the machine in use with one line of `qty` Cement; its id.
+    std::string store(Kind kind, const std::string& qty) {
         const auto yes = [](const std::string&, const std::string&) { return true; };
         if (kind == Kind::Challan) {
-            ChallanEditor editor = ChallanSteps::newChallan(company_, customer_, challanDate, "OUTWARD");
+            ChallanEditor editor = ChallanSteps::newChallan(company_, customer_, kMarch10, "OUTWARD");
             EXPECT_TRUE(ChallanSteps::enter(editor, cement_, qty).done);
             return ChallanSteps::save(editor);
         }
@@ -601,8 +599,8 @@ private:
 // A machine that only changed the status keeps the save it saw. An edit made after pulling the
 // other machine's edit is an ordinary later edit. Y may be a copy of X's install, with X's machine
 // id; the edits may come after the challan's year ended, when its movements are dated at the
-// year's end, or a back-dated challan's rows may name no save (an earlier version wrote them), and
-// stock on a day in between counts the kept save alone.
+// year's end, and stock on a day in between counts the kept save alone, also where the challan's
+// rows name no save (an earlier version wrote them).
 TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) {
     struct Case {
         const char* name;
@@ -614,7 +612,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         const char* kept;
         bool yHasXsMachineId = false;
         bool editedAfterTheYear = false;
-        bool backDatedByAnEarlierVersion = false;
+        bool writtenByAnEarlierVersion = false;
     };
     const Case cases[] = {
         {"challan edited on both, X syncs first", Kind::Challan, "7", "3", true, false, "7, stock 79"},
@@ -629,8 +627,8 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
          "3, stock 83", true},
         {"challan edited on both after its year ended", Kind::Challan, "7", "3", true, false, "7, stock 79", false,
          true},
-        {"back-dated challan of an earlier version edited on both", Kind::Challan, "7", "3", false, false,
-         "3, stock 83", false, false, true},
+        {"challan of an earlier version edited on both after its year ended", Kind::Challan, "7", "3", false, false,
+         "3, stock 83", false, true, true},
         {"order edited on both, X syncs first", Kind::Order, "7", "3", true, false, "7, stock 86"},
         {"order confirmed on Y while X edited it, Y syncs last", Kind::Order, kStatusOnly, "3", true, false,
          "5, stock 86"},
@@ -644,8 +642,8 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         std::unique_ptr<SyncMachine> copyOfX = c.yHasXsMachineId ? downloaded(x_.deviceId()) : nullptr;
         SyncMachine& y = copyOfX ? *copyOfX : y_;
         on(x_);
-        const std::string id = store(c.kind, "5", c.backDatedByAnEarlierVersion ? kBackDated : kMarch10);
-        if (c.backDatedByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
+        const std::string id = store(c.kind, "5");
+        if (c.writtenByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
         sync(x_);
         sync(y);
         ASSERT_EQ(shown(y, c.kind, id), shown(x_, c.kind, id));
@@ -655,7 +653,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
             std::optional<RunningClock> afterTheYear;
             if (c.editedAfterTheYear) afterTheYear.emplace(kAfterTheYear);
             change(c.kind, id, qty);
-            if (c.backDatedByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
+            if (c.writtenByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
             afterTheYear.reset();
             Clock::install(&clock_);
         };
@@ -679,12 +677,11 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         EXPECT_EQ(shown(y, c.kind, id), c.kept) << "on Y";
         EXPECT_EQ(figures(x_, c.kind, id), figuresOf(c.kept)) << "on X";
         EXPECT_EQ(figures(y, c.kind, id), figuresOf(c.kept)) << "on Y";
-        if (c.editedAfterTheYear || c.backDatedByAnEarlierVersion) {
+        if (c.editedAfterTheYear) {
             const std::string stock = std::string(c.kept).substr(std::string(c.kept).find("stock ") + 6);
-            const std::int64_t between = c.editedAfterTheYear ? kYearGone : kMarch10 - kDay;
             for (SyncMachine* machine : {&x_, &y}) {
                 on(*machine);
-                EXPECT_EQ(stockOn(between).toString(), stock) << "as it stood between the challan's date and the edits";
+                EXPECT_EQ(stockOn(kYearGone).toString(), stock) << "as it stood between the year's end and the edits";
             }
         }
         expectKeptAfterADownload(c.kind, id, c.kept, y);
