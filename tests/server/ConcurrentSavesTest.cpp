@@ -873,6 +873,9 @@ TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSync
             sync(y_);
         }
         if (c.ysStockGoesAloneWhileItsPullFails) {
+            // X settles Y's lines; its next pull brings back what it wrote, and nothing is left for
+            // a later pull but Y's stock.
+            sync(x_);
             sync(x_);
             on(y_);
             const PullsFail failing;
