@@ -115,7 +115,9 @@ public:
 
     HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                       std::optional<std::chrono::milliseconds> timeout) override {
-        if (url.ends_with("/sync/pull")) return HttpResponse{503, R"({"error":"Service unavailable"})", "application/json"};
+        if (url.ends_with("/sync/pull")) {
+            return HttpResponse{503, R"({"error":"Service unavailable"})", "application/json"};
+        }
         return real_.post(url, headers, body, timeout);
     }
     HttpResponse get(const std::string& url, const Headers& headers,
