@@ -1,12 +1,15 @@
 // The settling that follows a pull costs what the pull brought, not what the book holds: the
 // documents a pull of 500 sale invoices brought (their ids, and the numbers their stock movements
 // name), settled in a company that also holds a few thousand delivery challans against one that
-// holds none (target: within 1.2x). A third of the challans were deleted, so their movements were
+// holds none, and in a company whose book holds 100,000 sale invoices against one whose book holds
+// 1,000 (targets: within 1.2x each). A third of the challans were deleted, so their movements were
 // taken back by rows of the kind the settling looks for. Each run notes the pull's documents,
 // settles them and forgets them, as the sync does after a whole pull; none of them was saved on two
 // machines, as after most pulls, so the run writes nothing else.
 //
-// Size: QV_BENCH_SETTLING_CHALLANS (default 3,000) challans.
+// Size: QV_BENCH_SETTLING_CHALLANS (default 3,000) challans, QV_BENCH_SETTLING_SALES (default
+// 100,000) sale invoices in the large book. The books are written straight into their tables, as
+// the settling reads them: the books tool would take hours over a book of 100,000 sales.
 #include "base/Uuid.h"
 #include "common/RatioReporter.h"
 #include "common/ShuffledRuns.h"
@@ -24,13 +27,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kPulledInvoices = 500;
+constexpr int kSmallBook = 1000;
 constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
 constexpr std::int64_t kStart = 1743445800000;  // 1 April 2025
 
@@ -62,31 +68,36 @@ qv::Json line(const std::string& companyId, const std::string& docId, const char
     return made.toJson();
 }
 
-// The sale invoices a pull brought, each with its lines and its stock movement; what the pull's
-// pages noted of them.
-qv::ConcurrentSaves::Scope addPulledInvoices(qv::Txn& txn, const std::string& companyId) {
-    qv::ConcurrentSaves::Scope pulled;
-    for (int i = 0; i < kPulledInvoices; ++i) {
+// `count` posted sale invoices, each with its lines and its stock movement, numbered "<series>/<n>";
+// what a pull's pages would note of them.
+qv::ConcurrentSaves::Scope addSales(qv::Txn& txn, const std::string& companyId, const std::string& series, int count) {
+    qv::ConcurrentSaves::Scope noted;
+    for (int i = 0; i < count; ++i) {
         qv::Invoice fields;
-        fields.docId = companyId + "-inv-" + std::to_string(i);
+        fields.docId = companyId + "-" + series + "-" + std::to_string(i);
         fields.companyId = companyId;
         fields.fyId = "fy";
-        fields.docNumber = "INV/" + std::to_string(i);
+        fields.docNumber = series + "/" + std::to_string(i);
         fields.docType = "SALE";
         fields.partyName = fields.shipPartyName = "Sagar Traders";
         fields.partyMobile = fields.shipPartyMobile = "9811100031";
         fields.partyPincode = fields.shipPartyPincode = "110005";
         fields.partyState = fields.shipPartyState = "Delhi";
-        fields.docDate = fields.dueDate = kStart + (i / 10) * kDay;
+        fields.docDate = fields.dueDate = kStart + (i % 365) * kDay;
         fields.status = "POSTED";
         fields.deviceId = "bench";
         txn.insert("invoice", qv::Invoice::create(fields).toJson());
         for (int n = 0; n < 2; ++n) txn.insert("line_item", line(companyId, fields.docId, "SALE"));
         txn.insert("stock_transaction", movement(qv::Uuid::v4(), companyId, *fields.docNumber, "-2", fields.docDate));
-        pulled.docIds.insert(fields.docId);
-        pulled.challanNumbers.insert(*fields.docNumber);
+        noted.docIds.insert(fields.docId);
+        noted.challanNumbers.insert(*fields.docNumber);
     }
-    return pulled;
+    return noted;
+}
+
+// The sale invoices a pull brought.
+qv::ConcurrentSaves::Scope addPulledInvoices(qv::Txn& txn, const std::string& companyId) {
+    return addSales(txn, companyId, "INV", kPulledInvoices);
 }
 
 // Challans with their lines and movements; every third deleted, its movement taken back.
@@ -140,6 +151,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     qv::AppDatabase::instance().setPath((folder / "settling.db").string());
     const int challans = envSize("QV_BENCH_SETTLING_CHALLANS", 3000);
+    const int largeBook = envSize("QV_BENCH_SETTLING_SALES", 100000);
     // Settling reads its own rows only; the companies, years and items they name need no rows here.
     auto& db = qv::AppDatabase::instance().database();
     db.execute("PRAGMA foreign_keys = OFF");
@@ -150,8 +162,18 @@ int main(int argc, char** argv) {
         addChallans(txn, "with-challans", challans);
         withoutChallans = addPulledInvoices(txn, "without-challans");
     });
-    std::printf("A pull of %d sale invoices settled in a company with %d challans and in one without\n",
-                kPulledInvoices, challans);
+    // The sales a book already holds, beside which the pull's are settled.
+    std::map<std::string, qv::ConcurrentSaves::Scope> pulls;
+    const std::pair<std::string, int> books[] = {{"large-book", largeBook}, {"small-book", kSmallBook}};
+    for (const auto& book : books) {
+        db.inTransaction([&](qv::Txn& txn) {
+            addSales(txn, book.first, "BOOK", book.second);
+            pulls[book.first] = addPulledInvoices(txn, book.first);
+        });
+    }
+    std::printf("A pull of %d sale invoices settled in a company with %d challans and in one without, and in a "
+                "book of %d sales and one of %d\n",
+                kPulledInvoices, challans, largeBook, kSmallBook);
 
     benchmark::RegisterBenchmark("settle_pull/with_challans",
                                  [&](benchmark::State& state) {
@@ -163,12 +185,21 @@ int main(int argc, char** argv) {
                                      for (auto _ : state) settlePull("without-challans", withoutChallans);
                                  })
         ->Unit(benchmark::kMillisecond);
+    for (const auto& book : pulls) {
+        benchmark::RegisterBenchmark(("settle_pull/" + book.first).c_str(),
+                                     [&book](benchmark::State& state) {
+                                         for (auto _ : state) settlePull(book.first, book.second);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
 
     if (!qv::bench::initializeShuffledRuns(argc, argv, 5)) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTargets({{"settling a pull of 500 invoices, with challans / without", "settle_pull/with_challans",
-                            "settle_pull/without_challans", 1.2}});
+                            "settle_pull/without_challans", 1.2},
+                           {"settling a pull of 500 invoices, large book / 1k-sale book", "settle_pull/large-book",
+                            "settle_pull/small-book", 1.2}});
     qv::AppDatabase::instance().setPath({});
     fs::remove_all(folder);
     benchmark::Shutdown();

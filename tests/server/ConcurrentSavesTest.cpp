@@ -358,6 +358,17 @@ protected:
         ASSERT_TRUE(posted.done) << posted.error;
     }
 
+    // Leaves the challan's row on the machine in use as a version that named no save on it wrote it.
+    void asAnEarlierVersionWroteIt(const std::string& id) {
+        AppDatabase::shared().execute("UPDATE challan SET line_save = NULL WHERE doc_id = ?", Json::array({id}));
+    }
+
+    // The changes waiting on the machine to be pushed.
+    std::int64_t queued(SyncMachine& machine) {
+        on(machine);
+        return machine.db().queryOne("SELECT COUNT(*) AS n FROM sync_outbox")->at("n").get<std::int64_t>();
+    }
+
     // The header's figures of a live document beside what its live lines add up to.
     std::string figures(SyncMachine& machine, Kind kind, const std::string& id) {
         on(machine);
@@ -646,7 +657,7 @@ protected:
                  Json::array({challan.value().at("doc_number")}))) {
             rows += row.dump() + "\n";
         }
-        return rows + "queued " + machine.db().queryOne("SELECT COUNT(*) AS n FROM sync_outbox")->at("n").dump();
+        return rows + "queued " + std::to_string(queued(machine));
     }
 
     static constexpr const char* kEmail = "kavya@example.com";
@@ -673,7 +684,8 @@ private:
 // A machine that only changed the status keeps the save it saw. An edit made after pulling the
 // other machine's edit is an ordinary later edit. Y may be a copy of X's install, with X's machine
 // id; the edits may come after the challan's year ended, when its movements are dated at the
-// year's end, and stock on a day in between counts the kept save alone.
+// year's end, and stock on a day in between counts the kept save alone, also where the challan's
+// rows name no save (an earlier version wrote them).
 TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) {
     struct Case {
         const char* name;
@@ -685,6 +697,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         const char* kept;
         bool yHasXsMachineId = false;
         bool editedAfterTheYear = false;
+        bool writtenByAnEarlierVersion = false;
     };
     const Case cases[] = {
         {"challan edited on both, X syncs first", Kind::Challan, "7", "3", true, false, "7, stock 79"},
@@ -695,8 +708,12 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
          "3, stock 83"},
         {"challan edited on Y after pulling X's edit", Kind::Challan, "7", "3", true, true, "7, stock 79"},
         {"challan edited on two installs of one machine id", Kind::Challan, "7", "3", true, false, "7, stock 79", true},
+        {"challan edited on two installs of one machine id, Y syncs first", Kind::Challan, "7", "3", false, false,
+         "3, stock 83", true},
         {"challan edited on both after its year ended", Kind::Challan, "7", "3", true, false, "7, stock 79", false,
          true},
+        {"challan of an earlier version edited on both after its year ended", Kind::Challan, "7", "3", false, false,
+         "3, stock 83", false, true, true},
         {"order edited on both, X syncs first", Kind::Order, "7", "3", true, false, "7, stock 86"},
         {"order confirmed on Y while X edited it, Y syncs last", Kind::Order, kStatusOnly, "3", true, false,
          "5, stock 86"},
@@ -711,6 +728,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
         SyncMachine& y = copyOfX ? *copyOfX : y_;
         on(x_);
         const std::string id = store(c.kind, "5");
+        if (c.writtenByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
         sync(x_);
         sync(y);
         ASSERT_EQ(shown(y, c.kind, id), shown(x_, c.kind, id));
@@ -720,6 +738,7 @@ TEST_F(ConcurrentSavesTest, EveryMachineKeepsOneSaveWholeOfADocumentSavedOnTwo) 
             std::optional<RunningClock> afterTheYear;
             if (c.editedAfterTheYear) afterTheYear.emplace(kAfterTheYear);
             change(c.kind, id, qty);
+            if (c.writtenByAnEarlierVersion) asAnEarlierVersionWroteIt(id);
             afterTheYear.reset();
             Clock::install(&clock_);
         };
@@ -1109,18 +1128,22 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
 // without its stock, whose page failed, and comes to X alone a sync later. A pull cut short
 // settles nothing: it may hold part of a save. After every whole sync, the program having been
 // closed in between, each machine's stock equals the challan's live lines, and every machine ends
-// with the later save whole (X's edit of the challan to 3 reaches the server last).
+// with the later save whole (X's edit of the challan to 3 reaches the server last). Y's stock may
+// also come to X alone, after X settled Y's lines: Y's next sync pushes it while its pull fails, so
+// Y settles nothing, and X's next whole pull finds the challan by the number its movements name.
 TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSyncWhateverPagesItsSavesCameIn) {
     struct Case {
         const char* name;
         Edit onY;
         int xsPullCutAfterPages;  // 0: whole
         bool ysStockPageFails;
+        bool ysStockGoesAloneWhileItsPullFails = false;
     };
     const Case cases[] = {
         {"X's pull cut after 1 page", "7", 1, false},
         {"X's pull cut after 2 pages", "7", 2, false},
         {"Y's delete without its stock", std::nullopt, 0, true},
+        {"Y's edit's stock comes to X alone", "7", 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1139,11 +1162,22 @@ TEST_F(ConcurrentSavesTest, AChallansStockFollowsItsLiveLinesAfterEveryWholeSync
         } else {
             sync(y_);
         }
+        if (c.ysStockGoesAloneWhileItsPullFails) {
+            // X settles Y's lines; its next pull brings back what it wrote, and nothing is left for
+            // a later pull but Y's stock.
+            sync(x_);
+            sync(x_);
+            on(y_);
+            const EndpointFails failing("/sync/pull");
+            EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+            ASSERT_EQ(queued(y_), 0) << "Y's stock reached the server";
+        }
         if (c.xsPullCutAfterPages > 0) {
             on(x_);
             SyncService::Limits limits;
             limits.maxPullPages = c.xsPullCutAfterPages;
             EXPECT_FALSE(SyncService(limits).sync(companyId_).isCompleted());
+            EXPECT_EQ(queued(x_), 0) << "a cut pull settles nothing yet";
             current_ = nullptr;  // the program is closed and started again
         }
         for (SyncMachine* machine : {&x_, &y_, &x_}) {

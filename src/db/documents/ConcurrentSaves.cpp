@@ -46,6 +46,20 @@ std::string inScope(const std::string& column, const std::optional<ConcurrentSav
     return " AND " + column + " IN (SELECT value FROM json_each(?))";
 }
 
+// " FROM <table> d WHERE d.company_id = ?" with its arguments. Within a scope the scope's ids lead,
+// each found by its key: the planner would meet a condition on them beside the company's by walking
+// every document of the company through an index on it, and the settling would cost the book.
+std::string documentsOf(const DocumentSave::Table& table, const std::string& companyId,
+                        const std::optional<ConcurrentSaves::Scope>& scope, Json& args) {
+    if (!scope) {
+        args = Json::array({companyId});
+        return std::string(" FROM ") + table.name + " d WHERE d.company_id = ?";
+    }
+    args = Json::array({idList(scope->docIds), companyId});
+    return std::string(" FROM (SELECT value AS doc_id FROM json_each(?)) k CROSS JOIN ") + table.name + " d ON d." +
+           table.key + " = k.doc_id WHERE d.company_id = ?";
+}
+
 // Documents whose live lines are not one save's, or not the save their row names: no single save
 // wrote what such a document shows.
 std::set<std::string> documentsToSettle(Txn& txn, const std::string& companyId,
@@ -57,10 +71,8 @@ std::set<std::string> documentsToSettle(Txn& txn, const std::string& companyId,
     for (const Json& row : txn.query(sql, args)) docs.insert(row.at("doc_id").get<std::string>());
     for (const DocumentSave::Table& table : DocumentSave::tables()) {
         const std::string key = std::string("d.") + table.key;
-        args = Json::array({companyId});
-        sql = "SELECT " + key + " AS doc_id FROM " + table.name + " d WHERE d.company_id = ? AND d.is_deleted = 0 " +
-              "AND d.line_save IS NOT NULL" + inScope(key, scope, args) +
-              " AND NOT EXISTS (SELECT 1 FROM line_item l WHERE l.doc_id = " + key +
+        sql = "SELECT " + key + " AS doc_id" + documentsOf(table, companyId, scope, args) + " AND d.is_deleted = 0 " +
+              "AND d.line_save IS NOT NULL AND NOT EXISTS (SELECT 1 FROM line_item l WHERE l.doc_id = " + key +
               " AND l.company_id = d.company_id AND l.is_deleted = 0 AND l.created_at || ':' || l.device_id = d.line_save)";
         for (const Json& row : txn.query(sql, args)) docs.insert(row.at("doc_id").get<std::string>());
     }
