@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -79,6 +85,31 @@ TEST_F(CurlHttpClientTest, TimeOutsAndRefusedConnectionsAreNetworkErrors) {
         EXPECT_FALSE(error.timedOut());
         EXPECT_FALSE(std::string(error.what()).empty());
     }
+}
+
+// A server that takes the connection and never answers: ending the client's calls, as the program
+// does when it ends, ends the call waiting on it, and no call is made after.
+TEST_F(CurlHttpClientTest, EndedCallsEndWhileWaitingAndNoneIsMadeAfter) {
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 1), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+    auto call = std::async(std::launch::async, [&] { return client.post(silentUrl, {}, "{}", std::nullopt); });
+    const int connection = ::accept(silent, nullptr, nullptr);
+    client.endCalls();
+    const bool ended = call.wait_for(20s) == std::future_status::ready;
+    // Closed either way, so that a call that went on ends now rather than at its stall limit.
+    ::close(connection);
+    ::close(silent);
+    ASSERT_TRUE(ended) << "the call went on waiting";
+    EXPECT_THROW(call.get(), NetworkError);
+    EXPECT_THROW(client.post(url("/echo"), {}, "{}", std::nullopt), NetworkError);
 }
 
 }  // namespace
