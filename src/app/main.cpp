@@ -10,6 +10,7 @@
 #include "services/settings/DeviceService.h"
 #include "services/sync/SyncScheduler.h"
 #include "services/sync/SyncService.h"
+#include "services/update/AppUpdateService.h"
 #include "services/workers/WorkerPool.h"
 
 #include <QMessageBox>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     // so calls end now; what the workers write locally is finished before the database and the
     // preferences go (a minute is far more than any local step takes).
     qv::HttpClient::endCalls();
+    qv::AppUpdateService::endCalls();
     qv::SyncService::stopBackgroundDownloads();
     qv::WorkerPool::instance().waitForIdle(std::chrono::minutes(1));
     return code;

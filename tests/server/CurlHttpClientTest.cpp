@@ -1,6 +1,7 @@
 #include "services/clients/CurlHttpClient.h"
 
 #include "services/clients/NetworkError.h"
+#include "services/update/CurlUpdateTransport.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -87,29 +89,68 @@ TEST_F(CurlHttpClientTest, TimeOutsAndRefusedConnectionsAreNetworkErrors) {
     }
 }
 
-// A server that takes the connection and never answers: ending the client's calls, as the program
-// does when it ends, ends the call waiting on it, and no call is made after.
+// A server that takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(socket_, 1) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no silent server";
+        }
+        url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+    }
+    ~SilentServer() {
+        hangUp();
+        ::close(socket_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    // Waits for the call to connect.
+    void accept() { connection_ = ::accept(socket_, nullptr, nullptr); }
+    // Closes the connection, so that a call still waiting ends now rather than at its stall limit.
+    void hangUp() {
+        if (connection_ >= 0) ::close(connection_);
+        connection_ = -1;
+    }
+
+    std::string url;
+
+private:
+    int socket_;
+    int connection_ = -1;
+};
+
+// Ending the calls, as the program does when it ends, ends a call waiting on a silent server, and
+// no call is made after: the server's client and the updater's alike.
 TEST_F(CurlHttpClientTest, EndedCallsEndWhileWaitingAndNoneIsMadeAfter) {
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 1), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
-    auto call = std::async(std::launch::async, [&] { return client.post(silentUrl, {}, "{}", std::nullopt); });
-    const int connection = ::accept(silent, nullptr, nullptr);
-    client.endCalls();
-    const bool ended = call.wait_for(20s) == std::future_status::ready;
-    // Closed either way, so that a call that went on ends now rather than at its stall limit.
-    ::close(connection);
-    ::close(silent);
-    ASSERT_TRUE(ended) << "the call went on waiting";
-    EXPECT_THROW(call.get(), NetworkError);
-    EXPECT_THROW(client.post(url("/echo"), {}, "{}", std::nullopt), NetworkError);
+    CurlUpdateTransport updater;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& url)> call;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the server's client", [this](const std::string& to) { client.post(to, {}, "{}", std::nullopt); },
+         [this] { client.endCalls(); }},
+        {"the updater", [&updater](const std::string& to) { updater.get(to, 1h); }, [&updater] { updater.endCalls(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentServer silent;
+        auto call = std::async(std::launch::async, [&] { c.call(silent.url); });
+        silent.accept();
+        c.end();
+        const bool ended = call.wait_for(20s) == std::future_status::ready;
+        silent.hangUp();
+        ASSERT_TRUE(ended) << "the call went on waiting";
+        EXPECT_THROW(call.get(), NetworkError);
+        EXPECT_THROW(c.call(url("/echo")), NetworkError);
+    }
 }
 
 }  // namespace
