@@ -42,17 +42,23 @@ endfunction()
 # pass however they are started. CTest stops each test after five minutes: one left waiting, say on
 # a modal dialog nobody closes, then fails instead of holding the run for CTest's own 25. The
 # slowest tests (the server's floods and near-limit pushes, a report tie-out) take up to about a
-# minute under the sanitizers on a busy machine.
+# minute under the sanitizers on a busy machine. With CPUS n, each test runs on n CPUs only
+# (scripts/on-cpus.sh), as on a small machine.
 function(qv_layer_tests name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "CPUS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock qv_test_main)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock qv_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   qv_precompile(${name})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(arg_CPUS)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/on-cpus.sh;${arg_CPUS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${name} TIMEOUT 300)

@@ -19,6 +19,7 @@
 #include "services/sync/SyncJob.h"
 #include "services/sync/SyncService.h"
 #include "services/update/UpdateSettings.h"
+#include "services/workers/WorkerPool.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,7 +90,7 @@ protected:
 
     void TearDown() override {
         // Workers still running would touch the database and server being removed.
-        waitUntil([] { return AsyncTask::pending().load() == 0; }, 10000);
+        waitUntil(workersDone, 10000);
         SyncService::stopBackgroundDownloads();
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QApplication::processEvents();
@@ -125,10 +126,14 @@ protected:
         return true;
     }
 
-    // Waits until every worker started by the screens has delivered its result, then lets the
-    // events that result posted run: a widget added to a shown layout becomes visible one event later.
+    // Every worker the program started has ended (a background download included) and every
+    // screen's has delivered its result.
+    static bool workersDone() { return AsyncTask::pending().load() == 0 && WorkerPool::instance().idle(); }
+
+    // Waits until every worker has ended and delivered its result, then lets the events that
+    // result posted run: a widget added to a shown layout becomes visible one event later.
     static bool waitForWorkers(int ms = 10000) {
-        const bool done = waitUntil([] { return AsyncTask::pending().load() == 0; }, ms);
+        const bool done = waitUntil(workersDone, ms);
         QApplication::processEvents();
         return done;
     }

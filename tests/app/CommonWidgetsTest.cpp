@@ -7,6 +7,11 @@
 #include "AppTestBase.h"
 
 #include <QLabel>
+#include <QThreadPool>
+
+#include <atomic>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +99,24 @@ TEST_F(CommonWidgetsTest, AsyncTaskDropsTheResultOfAContextThatIsGone) {
     }
     ASSERT_TRUE(waitForWorkers());
     EXPECT_FALSE(delivered);
+}
+
+// Work that waits (a call to a server that does not answer) holds none of the threads of Qt's
+// own pool, which the window's painting waits on: more such waits than that pool has threads
+// leave it free.
+TEST_F(CommonWidgetsTest, AsyncTaskWaitsLeaveQtsOwnPoolFree) {
+    QObject context;
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    for (int call = 0; call <= QThreadPool::globalInstance()->maxThreadCount(); ++call) {
+        qv::AsyncTask::run(&context, [answered] { answered.wait(); }, [] {}, [](const QString&) {});
+    }
+    auto painted = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool::globalInstance()->start([painted] { *painted = true; });
+    const bool free = waitUntil([painted] { return painted->load(); });
+    answer.set_value();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(free) << "the waits held Qt's own pool";
 }
 
 }  // namespace

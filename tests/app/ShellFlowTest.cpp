@@ -18,6 +18,7 @@
 #include "app/shell/Sidebar.h"
 #include "db/AppDatabase.h"
 #include "services/clients/CurlHttpClient.h"
+#include "services/clients/NetworkError.h"
 #include "services/clients/NetworkUtil.h"
 #include "services/settings/SyncState.h"
 #include "support/HeldHashes.h"
@@ -185,29 +186,33 @@ public:
                           std::optional<std::chrono::milliseconds> timeout) override {
         ++started_;
         qv::HttpResponse reply = real_.post(url, headers, body, timeout);
-        if (holdsAnswerTo(url)) {
+        if (const std::optional<bool> cut = holdsAnswerTo(url)) {
             heldStatus_ = reply.status;
             held.pass();
+            if (*cut) throw qv::NetworkError("The connection was cut before the answer came");
         }
         return reply;
     }
     int started() const { return started_; }
     int heldStatus() const { return heldStatus_; }
-    // Holds the answer of the next call whose address holds `path` at `held` until released.
-    void holdAnswer(const std::string& path) {
+    // Holds the answer of the next call whose address holds `path` at `held` until released; with
+    // `cut`, the connection fails then instead of bringing the answer.
+    void holdAnswer(const std::string& path, bool cut = false) {
         std::lock_guard lock(mutex_);
         heldPath_ = path;
+        cutHeld_ = cut;
         held.hold();
     }
 
     Gate held;
 
 private:
-    bool holdsAnswerTo(const std::string& url) {
+    // Whether the answer to `url` is held, and if so whether its connection is then cut.
+    std::optional<bool> holdsAnswerTo(const std::string& url) {
         std::lock_guard lock(mutex_);
-        if (heldPath_.empty() || url.find(heldPath_) == std::string::npos) return false;
+        if (heldPath_.empty() || url.find(heldPath_) == std::string::npos) return std::nullopt;
         heldPath_.clear();
-        return true;
+        return cutHeld_;
     }
 
     qv::CurlHttpClient real_;
@@ -215,6 +220,7 @@ private:
     std::atomic<int> heldStatus_{0};
     std::mutex mutex_;
     std::string heldPath_;
+    bool cutHeld_ = false;
 };
 
 // The reachability check a sign-in makes before its first call, held at `gate`.
@@ -338,17 +344,20 @@ protected:
         return note;
     }
 
-    // Enter held down on the focused widget: one press, then the keyboard's repeats, each to
-    // whatever has the focus by then, and the release.
-    static void holdEnter() {
-        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+    // The modifier a key of the keypad comes with.
+    static Qt::KeyboardModifiers padOf(Qt::Key enter) { return enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier; }
+
+    // `enter` (Return or the keypad's Enter) held down on the focused widget: one press, then the
+    // keyboard's repeats, each to whatever has the focus by then, and the release.
+    static void holdEnter(Qt::Key enter) {
+        QTest::keyPress(QApplication::focusWidget(), enter, padOf(enter));
         for (int repeat = 0; repeat < 3; ++repeat) {
             QTest::qWait(35);
-            QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QKeyEvent again(QEvent::KeyPress, enter, padOf(enter), QStringLiteral("\r"), true);
             QApplication::sendEvent(QApplication::focusWidget(), &again);
         }
         QTest::qWait(35);
-        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyRelease(QApplication::focusWidget(), enter, padOf(enter));
     }
 
     qv::HeldHashes hashes_;
@@ -382,12 +391,22 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerEndsWithItsWindow) {
 // A person who no longer wants to wait stops from the keyboard, whether the server said it is
 // busy or says nothing at all: the note and Stop show within a few seconds, the login ends its
 // wait at once, stays on its page without signing in, and signs in with Enter once the server
-// has room. A held Enter stops once; its repeats start nothing. The button that has the focus
-// shows it, however it got there.
+// has room. A held Enter, Return or the keypad's, stops once; its repeats start nothing. The
+// button that has the focus shows it, however it got there.
 TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
     signUpDirectly("gita@example.com", "9876500013", "Gita");
-    for (const bool silent : {true, false}) {
-        SCOPED_TRACE(silent ? "a silent server" : "a busy server");
+    struct Case {
+        const char* name;
+        bool silent;
+        Qt::Key enter;
+    };
+    const Case cases[] = {
+        {"a silent server, Return held", true, Qt::Key_Return},
+        {"a busy server, the keypad's Enter held", false, Qt::Key_Enter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool silent = c.silent;
         qv::StorageService::logout();
         CountedCalls calls;
         MainWindow window;
@@ -416,7 +435,7 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
         }
         ASSERT_EQ(QApplication::focusWidget(), stop) << "Stop is not reached with Tab";
         const int sent = calls.started();
-        holdEnter();
+        holdEnter(c.enter);
         EXPECT_FALSE(note->isVisible());
         EXPECT_FALSE(stop->isVisible());
         release();
@@ -431,7 +450,7 @@ TEST_F(BusySignInTest, ALoginWaitingForTheServerIsStoppedFromTheKeyboard) {
         EXPECT_TRUE(focus == loginButton || focus == password) << "the focus went to " << focus->metaObject()->className();
         EXPECT_TRUE(focusShows(loginButton)) << "LOGIN looks the same with the focus";
         focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Return);
+        QTest::keyClick(focus, c.enter, padOf(c.enter));
         ASSERT_NE(waitForMain(window), nullptr) << "Enter did not sign in";
         qv::SyncService::stopBackgroundDownloads();
     }
@@ -626,6 +645,42 @@ TEST_F(BusySignInTest, ASignInAfterALeftOneSignsInExactlyWhenItIsNotLeft) {
             qv::SyncService::stopBackgroundDownloads();
         }
     }
+    useThisMachine();
+}
+
+// A sign-in left during its first download, whose download then fails once a newer sign-in from
+// the same page has stored its session: the failure is the left one's own and takes nothing from
+// the newer sign-in, which signs in.
+TEST_F(BusySignInTest, ALeftSignInsFailingDownloadLeavesTheNewerSignInsSession) {
+    signUpElsewhere("hema@example.com", "9876500014", "Hema");
+    CountedCalls calls;
+    calls.holdAnswer("sync/full/bootstrap", true);
+    MainWindow window;
+    openWindow(window);
+    auto* login = waitForPage<qv::LoginScreen>(window);
+    ASSERT_NE(login, nullptr);
+    const auto signIn = [&] {
+        fill(login, QStringLiteral("Username"), QStringLiteral("hema@example.com"));
+        fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+        return clickButton(login, QStringLiteral("LOGIN"));
+    };
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitUntil([&] { return calls.held.reached(); }, 10000)) << "no first download";
+    ASSERT_TRUE(clickButton(login, QStringLiteral("Forgot Password?")));
+    ASSERT_EQ(window.popPage(), login);
+    ASSERT_TRUE(waitUntil([login] { return login->isVisible(); }));
+
+    auto pullPosition = std::make_shared<HeldPullPosition>(preferences());
+    usePreferences(pullPosition);
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitUntil([&] { return pullPosition->gate.reached(); }, 10000)) << "no session stored";
+    calls.held.release();
+    // The left sign-in's failure is heard while the newer one still waits for its download.
+    ASSERT_TRUE(waitUntil([] { return qv::AsyncTask::pending() == 1; }, 10000)) << "the left download never failed";
+    pullPosition->gate.release();
+    ASSERT_NE(waitForMain(window), nullptr) << "the newer sign-in did not sign in";
+    EXPECT_TRUE(qv::StorageService::getKey("user_token").has_value()) << "the newer session was removed";
+    qv::SyncService::stopBackgroundDownloads();
     useThisMachine();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "services/clients/NetworkError.h"
+#include "services/workers/WorkerPool.h"
 
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -35,7 +37,8 @@ struct AsyncOutcome {
     bool ok() const { return value.has_value(); }
 };
 
-// Runs core calls (database, server) off the UI thread and brings the outcome back to it.
+// Runs core calls (database, server) on the program's own workers, off the UI thread, and brings
+// the outcome back to it.
 // Anything the work throws arrives as a TaskError (or its text), so nothing escapes into Qt's
 // event loop.
 // The callbacks are dropped when `context` is destroyed before the work ends; the work itself
@@ -60,24 +63,15 @@ public:
                              deliver(outcome, done, failed);
                          });
         ++pending();
-        watcher->setFuture(QtConcurrent::run([work = std::move(work)]() mutable -> Outcome {
-            Outcome outcome;
-            try {
-                if constexpr (std::is_void_v<Raw>) {
-                    work();
-                    outcome.value = true;
-                } else {
-                    outcome.value = work();
-                }
-            } catch (const NetworkError& e) {
-                outcome.error = {QString::fromStdString(e.what()), true, e.timedOut()};
-            } catch (const std::exception& e) {
-                outcome.error.text = QString::fromStdString(e.what());
-            } catch (...) {
-                outcome.error.text = QStringLiteral("Unknown error");
-            }
-            return outcome;
-        }));
+        // Shared only because the pool takes a copyable function.
+        auto promise = std::make_shared<QPromise<Outcome>>();
+        auto shared = std::make_shared<Work>(std::move(work));
+        promise->start();
+        watcher->setFuture(promise->future());
+        WorkerPool::instance().start([promise, shared] {
+            promise->addResult(perform<Outcome>(*shared));
+            promise->finish();
+        });
     }
 
     // Work started and not yet delivered (tests wait for it to reach zero).
@@ -87,6 +81,27 @@ public:
     }
 
 private:
+    // The work's value, or what it threw.
+    template <typename Outcome, typename Work>
+    static Outcome perform(Work& work) {
+        Outcome outcome;
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
+                work();
+                outcome.value = true;
+            } else {
+                outcome.value = work();
+            }
+        } catch (const NetworkError& e) {
+            outcome.error = {QString::fromStdString(e.what()), true, e.timedOut()};
+        } catch (const std::exception& e) {
+            outcome.error.text = QString::fromStdString(e.what());
+        } catch (...) {
+            outcome.error.text = QStringLiteral("Unknown error");
+        }
+        return outcome;
+    }
+
     template <typename Outcome, typename Done, typename Failed>
     static void deliver(Outcome& outcome, Done& done, Failed& failed) {
         // A failing callback must not escape into the event loop either: it lands in `failed`.

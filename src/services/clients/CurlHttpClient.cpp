@@ -21,12 +21,14 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// The reply body as it is inflated, up to its limit; past it the transfer stops.
+// The reply body as it is inflated, up to its limit; past it the transfer stops, as it does once
+// the client's calls are ended.
 struct BodySink {
     std::string text;
     std::size_t maxBody = 0;
     curl_off_t maxReceived = 0;
     bool tooLarge = false;
+    const std::atomic<bool>* ended = nullptr;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
@@ -39,9 +41,10 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// The bytes received so far, before any inflation.
+// The bytes received so far, before any inflation; also called while nothing arrives.
 int checkReceived(void* target, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto* sink = static_cast<BodySink*>(target);
+    if (sink->ended->load()) return 1;
     if (received <= sink->maxReceived) return 0;
     sink->tooLarge = true;
     return 1;
@@ -65,6 +68,8 @@ size_t collectHeader(char* data, size_t size, size_t count, void* target) {
     }
     return size * count;
 }
+
+NetworkError endedCall() { return NetworkError("The program is ending; the call was left unanswered"); }
 
 void setOrThrow(CURLcode code) {
     if (code != CURLE_OK) throw NetworkError(curl_easy_strerror(code));
@@ -90,6 +95,7 @@ HttpResponse CurlHttpClient::get(const std::string& url, const Headers& headers,
 
 HttpResponse CurlHttpClient::perform(const std::string& url, const Headers& headers, const std::string* postBody,
                                      std::optional<std::chrono::milliseconds> timeout) const {
+    if (ended_) throw endedCall();
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle) throw NetworkError("Could not start an HTTP request");
     CURL* curl = handle.get();
@@ -106,6 +112,7 @@ HttpResponse CurlHttpClient::perform(const std::string& url, const Headers& head
     BodySink sink;
     sink.maxBody = limits_.maxBodyBytes;
     sink.maxReceived = curl_off_t(limits_.maxReceivedBytes);
+    sink.ended = &ended_;
     if (limits_.maxCallTime) timeout = timeout ? std::min(*timeout, *limits_.maxCallTime) : *limits_.maxCallTime;
     HttpResponse response;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -134,6 +141,7 @@ HttpResponse CurlHttpClient::perform(const std::string& url, const Headers& head
     setOrThrow(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout ? long(timeout->count()) : 0L));
 
     const CURLcode result = curl_easy_perform(curl);
+    if (ended_) throw endedCall();
     if (sink.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         throw AppError("The server's reply is larger than this program accepts");
     }

@@ -2,6 +2,7 @@
 
 #include "services/clients/HttpClient.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace qv {
@@ -31,12 +32,18 @@ public:
     HttpResponse get(const std::string& url, const Headers& headers,
                      std::optional<std::chrono::milliseconds> timeout) override;
 
+    // As the program ends: a call in flight fails within about a second (libcurl looks in on a
+    // quiet transfer once a second) and later ones fail unsent, so that no worker keeps the
+    // program waiting for a server that does not answer.
+    void endCalls() { ended_ = true; }
+
 private:
     // A POST of `postBody`, or a GET without one; the reply decoded.
     HttpResponse perform(const std::string& url, const Headers& headers, const std::string* postBody,
                          std::optional<std::chrono::milliseconds> timeout) const;
 
     Limits limits_;
+    std::atomic<bool> ended_{false};
 };
 
 }  // namespace qv

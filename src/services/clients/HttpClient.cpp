@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<HttpClient*> installedClient{nullptr};
 
-HttpClient& curlClient() {
+CurlHttpClient& curlClient() {
     static CurlHttpClient client;
     return client;
 }
@@ -28,5 +28,7 @@ HttpClient& HttpClient::instance() {
 }
 
 void HttpClient::install(HttpClient* client) { installedClient.store(client); }
+
+void HttpClient::endCalls() { curlClient().endCalls(); }
 
 }  // namespace qv

@@ -38,6 +38,8 @@ public:
     static HttpClient& instance();
     // Installs `client` (not owned) for the whole process; nullptr restores the libcurl one.
     static void install(HttpClient* client);
+    // As the program ends: ends the libcurl client's calls (see CurlHttpClient::endCalls).
+    static void endCalls();
 };
 
 }  // namespace qv

@@ -22,13 +22,13 @@
 #include "services/sync/SyncRunNotifier.h"
 #include "services/settings/SyncState.h"
 #include "services/sync/TableMeta.h"
+#include "services/workers/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,12 +44,14 @@ namespace {
 constexpr const char* kSyncServiceCaller = "SyncService";
 constexpr std::chrono::milliseconds kPagePause{1};
 
-// The paged downloads running in this process. Created after the database and the preference
-// store, so at exit it is destroyed (and its threads stopped) before them.
+// The paged downloads running in this process, each on a worker of the program's pool. Created
+// after the database, the preference store and the pool, so at exit it is destroyed (and its
+// downloads stopped) before them.
 class BackgroundDownloads {
 public:
     static BackgroundDownloads& instance() {
         AppDatabase::instance();
+        WorkerPool::instance();
         static BackgroundDownloads downloads;
         return downloads;
     }
@@ -57,12 +59,15 @@ public:
 
     // False when a download of the company is already running.
     bool start(const std::string& companyId, std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        if (!running_.insert(companyId).second) return false;
-        threads_.emplace_back([this, companyId, work = std::move(work)] {
+        {
+            std::lock_guard lock(mutex_);
+            if (!running_.insert(companyId).second) return false;
+        }
+        WorkerPool::instance().start([this, companyId, work = std::move(work)] {
             work();
             std::lock_guard done(mutex_);
             running_.erase(companyId);
+            ended_.notify_all();
         });
         return true;
     }
@@ -71,15 +76,8 @@ public:
         return running_.count(companyId) > 0;
     }
     void waitAll() {
-        for (;;) {
-            std::list<std::thread> finished;
-            {
-                std::lock_guard lock(mutex_);
-                if (threads_.empty()) return;
-                finished.splice(finished.end(), threads_);
-            }
-            for (auto& thread : finished) thread.join();
-        }
+        std::unique_lock lock(mutex_);
+        ended_.wait(lock, [this] { return running_.empty(); });
     }
     void stopAll() {
         stopping_ = true;
@@ -92,8 +90,8 @@ public:
 
 private:
     std::mutex mutex_;
+    std::condition_variable ended_;
     std::set<std::string> running_;
-    std::list<std::thread> threads_;
     std::atomic<bool> stopping_{false};
 };
 

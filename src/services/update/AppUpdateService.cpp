@@ -43,8 +43,13 @@ InstallerLauncher* installedLauncher = nullptr;
 std::optional<fs::path> configuredRoot;
 std::shared_future<UpdateCheckResult> runningCheck;
 
-UpdateTransport& transport() {
+CurlUpdateTransport& realTransport() {
     static CurlUpdateTransport real;
+    return real;
+}
+
+UpdateTransport& transport() {
+    CurlUpdateTransport& real = realTransport();
     std::lock_guard lock(updateMutex);
     return installedTransport != nullptr ? *installedTransport : real;
 }
@@ -288,6 +293,8 @@ void AppUpdateService::install(UpdateTransport* transport, InstallerLauncher* la
     installedTransport = transport;
     installedLauncher = launcher;
 }
+
+void AppUpdateService::endCalls() { realTransport().endCalls(); }
 
 void AppUpdateService::setDownloadRoot(fs::path root) {
     std::lock_guard lock(updateMutex);

@@ -51,6 +51,9 @@ public:
     // Replace the network, the process start and the download folder (tests). nullptr / empty
     // restores the real ones.
     static void install(UpdateTransport* transport, InstallerLauncher* launcher);
+    // As the program ends: ends the libcurl transport's check or download (see
+    // CurlUpdateTransport::endCalls).
+    static void endCalls();
     static void setDownloadRoot(std::filesystem::path root);
     // The folder the private download folders are made in: the user's cache unless set.
     static std::filesystem::path downloadRoot();

@@ -48,7 +48,18 @@ size_t writeChunk(char* data, size_t size, size_t count, void* target) {
     return bytes;
 }
 
-std::unique_ptr<CURL, UpdateEasyDeleter> newHandle(const std::string& url, char* errorText) {
+// Called by libcurl while a transfer runs, data or not: a nonzero answer stops it.
+int stopOnceEnded(void* ended, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(ended)->load() ? 1 : 0;
+}
+
+void throwIfEnded(const std::atomic<bool>& ended) {
+    if (ended) throw NetworkError("The program is ending; the update was left unfinished");
+}
+
+std::unique_ptr<CURL, UpdateEasyDeleter> newHandle(const std::string& url, char* errorText,
+                                                   const std::atomic<bool>& ended) {
+    throwIfEnded(ended);
     std::unique_ptr<CURL, UpdateEasyDeleter> handle(curl_easy_init());
     if (!handle) throw NetworkError("Could not start an HTTP request");
     CURL* curl = handle.get();
@@ -56,11 +67,15 @@ std::unique_ptr<CURL, UpdateEasyDeleter> newHandle(const std::string& url, char*
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText));
+    updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L));
+    updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopOnceEnded));
+    updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ended));
     return handle;
 }
 
-void performOrThrow(CURL* curl, const char* errorText) {
+void performOrThrow(CURL* curl, const char* errorText, const std::atomic<bool>& ended) {
     const CURLcode result = curl_easy_perform(curl);
+    throwIfEnded(ended);
     if (result == CURLE_OK) return;
     const std::string message = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
     throw NetworkError(message, result == CURLE_OPERATION_TIMEDOUT);
@@ -75,14 +90,14 @@ CurlUpdateTransport::CurlUpdateTransport() {
 
 HttpResponse CurlUpdateTransport::get(const std::string& url, std::chrono::milliseconds timeout) {
     char errorText[CURL_ERROR_SIZE] = {};
-    auto handle = newHandle(url, errorText);
+    auto handle = newHandle(url, errorText, ended_);
     CURL* curl = handle.get();
     std::string rawBody;
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, updateAppendText));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &rawBody));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count())));
-    performOrThrow(curl, errorText);
+    performOrThrow(curl, errorText, ended_);
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -100,7 +115,7 @@ UpdateTransport::Download CurlUpdateTransport::download(const std::string& url, 
                                                        std::chrono::milliseconds connectTimeout,
                                                        std::chrono::milliseconds stallTimeout) {
     char errorText[CURL_ERROR_SIZE] = {};
-    auto handle = newHandle(url, errorText);
+    auto handle = newHandle(url, errorText, ended_);
     CURL* curl = handle.get();
     DownloadContext context{&sink, &progress, curl};
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https"));
@@ -114,7 +129,7 @@ UpdateTransport::Download CurlUpdateTransport::download(const std::string& url, 
                                       long(std::chrono::duration_cast<std::chrono::seconds>(stallTimeout).count())));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeChunk));
     updateSetOrThrow(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context));
-    performOrThrow(curl, errorText);
+    performOrThrow(curl, errorText, ended_);
 
     Download result;
     long status = 0;
