@@ -85,7 +85,7 @@ private:
         if (placed) {
             const auto same = placed->find(name);
             if (same != placed->end()) {
-                members[same->second].second = std::move(value);
+                (members.begin() + static_cast<std::ptrdiff_t>(same->second))->second = std::move(value);
                 return;
             }
         } else if (const auto same = members.find(name); same != members.end()) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,10 @@ public:
     // `port` 0: a free one, which port() then reads. Its error output goes to the test's own, or,
     // with `readErrors`, to a pipe errors() reads once it has ended. `executable`: the server's
     // program, the one built beside the tests unless another build of it is named.
+    // `addressSpaceBytes`: the most memory the server may map, as `ulimit -v` sets it; 0 for the
+    // system's own bound.
     explicit ServerProcess(const std::filesystem::path& db, int port = 0, bool readErrors = false,
-                           const char* executable = QV_SERVER_EXECUTABLE) {
+                           const char* executable = QV_SERVER_EXECUTABLE, std::size_t addressSpaceBytes = 0) {
         int out[2];
         int err[2] = {-1, -1};
         if (::pipe(out) != 0 || (readErrors && ::pipe(err) != 0)) return;
@@ -43,6 +46,8 @@ public:
             // test runner's output open and the run would wait on it.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::_exit(127);
+            const rlimit mapped{addressSpaceBytes, addressSpaceBytes};
+            if (addressSpaceBytes > 0 && ::setrlimit(RLIMIT_AS, &mapped) != 0) ::_exit(127);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
@@ -106,6 +111,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return -1;
+    }
+
+    // Whether it is still running.
+    bool running() {
+        if (!exited_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+        return pid_ > 0 && !exited_;
     }
 
     // The process's resident memory (VmRSS) in bytes; 0 once it cannot be read.
