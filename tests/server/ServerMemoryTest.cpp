@@ -341,5 +341,54 @@ TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServer
     for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
 }
 
+// An allocation that failed while a push was read or stored once ended the server: freeing the
+// body's tree takes memory of its own. On a server let map little more than it holds at rest,
+// a push of some 60 MB (each sent as gzip and plain) runs short wherever it does: the push is
+// answered that the server is busy, and the server signs in the next caller.
+TEST(ServerMemoryTest, AServerShortOfMemoryAnswersTheRequestThatRanShortAndServesOn) {
+    if (kSanitized && !plainServer()) {
+        GTEST_SKIP() << "a sanitized server maps memory its own way; checked against a plain server only "
+                        "(QV_PLAIN_SERVER names one)";
+    }
+    const char* executable = plainServer() ? plainServer() : QV_SERVER_EXECUTABLE;
+    const fs::path db = fs::path(::testing::TempDir()) / ("server-memory-" + Uuid::randomV4() + ".db");
+    std::size_t atRest = 0;
+    {
+        ServerProcess probe(db, 0, false, executable);
+        ASSERT_FALSE(signUp(probe.port(), "memory@example.com", "9000000092").token.empty());
+        atRest = probe.mappedBytes();
+        ASSERT_GT(atRest, 0u);
+    }
+    {
+        ServerProcess server(db, 0, false, executable, atRest + 32 * kMiB);
+        const int port = server.port();
+        ASSERT_GT(port, 0);
+        const Json login{{"username", "memory@example.com"}, {"password", "secret12@"}, {"device_id", "DESKTOP-1"}};
+        const Json in = answerFrom(port, "127.0.0.1", "auth/login", login, 200);
+        ASSERT_TRUE(in.is_object());
+        const SignedUp owner{in["accessToken"].get<std::string>(),
+                             in["companies"][0].value("company_id", "")};
+        // 500 parties of 120 KB of notes each: few values, much text.
+        Json changes = Json::array();
+        for (int i = 0; i < 500; ++i) {
+            Json change = partyChange(owner.companyId, "short-" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+            change["payload"]["notes"] = std::string(120 * 1024, 'x');
+            changes.push_back(std::move(change));
+        }
+        const std::string push = pushBody(owner.companyId, changes).dump();
+        ASSERT_LE(push.size(), PushLimits::kMaxBodyBytes);
+        for (const bool gzip : {true, false, true, false}) {
+            SCOPED_TRACE(gzip ? "sent as gzip" : "sent plain");
+            EXPECT_EQ(gzip ? statusOfPost(port, "127.0.0.1", "sync/push", owner.token, gzipped(push),
+                                          "Content-Encoding: gzip\r\n")
+                           : statusOfPost(port, "127.0.0.1", "sync/push", owner.token, push),
+                      503);
+            EXPECT_TRUE(server.running());
+            EXPECT_TRUE(answerFrom(port, "127.0.0.1", "auth/login", login, 200).is_object());
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -120,13 +120,9 @@ public:
     }
 
     // The process's resident memory (VmRSS) in bytes; 0 once it cannot be read.
-    std::size_t residentBytes() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-        }
-        return 0;
-    }
+    std::size_t residentBytes() const { return statusBytes("VmRSS:"); }
+    // What the process has mapped (VmSize), as `addressSpaceBytes` bounds it; 0 once it cannot be read.
+    std::size_t mappedBytes() const { return statusBytes("VmSize:"); }
 
     // What it wrote to its error output, read until it closes (within a minute); with
     // `readErrors` only.
@@ -145,6 +141,15 @@ public:
     }
 
 private:
+    // The process's status line `field`, given in kilobytes, in bytes.
+    std::size_t statusBytes(const std::string& field) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size())) * 1024;
+        }
+        return 0;
+    }
+
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
