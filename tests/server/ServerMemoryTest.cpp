@@ -66,7 +66,7 @@ int answeredStatus(RawConnection& connection) {
 
 // `body` posted to `path` from `source` with `token`, and the status answered (0 for none).
 int statusOfPost(int port, const std::string& source, const std::string& path, const std::string& token,
-             const std::string& body, const std::string& more = {}) {
+                 const std::string& body, const std::string& more = {}) {
     const auto connection = patientConnection(port, source);
     connection->send(headOf(path, token, body.size(), more) + body);
     return answeredStatus(*connection);
@@ -166,7 +166,9 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
     // Not blanks, which the JSON reader would keep a copy of as it skipped them.
     const std::string bomb = gzipBomb(60u << 20, 'x');
     const Flood floods[] = {
-        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. Twice
+        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. On a
+        // loaded machine some are answered busy before they have arrived whole (one address may
+        // keep 32 connections waiting) and cut: the answer is read still. Twice
         // over where memory is measured: in one flood the blocks a heap holds too long may still
         // happen to go back at once.
         {"64 gzip pushes, twice where measured",
