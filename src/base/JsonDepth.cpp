@@ -7,6 +7,10 @@ namespace qv {
 bool JsonDepth::exceeds(std::string_view text, int limit) { return exceeds(text, limit, SIZE_MAX); }
 
 bool JsonDepth::exceeds(std::string_view text, int limit, std::size_t valueLimit) {
+    return !values(text, limit, valueLimit);
+}
+
+std::optional<std::size_t> JsonDepth::values(std::string_view text, int limit, std::size_t valueLimit) {
     int depth = 0;
     // Every value but the first of a list or object follows a comma, and every list or object
     // opens with a bracket: their count bounds the number of values (and members) parsed.
@@ -20,14 +24,14 @@ bool JsonDepth::exceeds(std::string_view text, int limit, std::size_t valueLimit
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit || ++values > valueLimit) return true;
+            if (++depth > limit || ++values > valueLimit) return std::nullopt;
         } else if (c == ',') {
-            if (++values > valueLimit) return true;
+            if (++values > valueLimit) return std::nullopt;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return false;
+    return values;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace qv {
@@ -14,6 +15,9 @@ public:
     // The same, or whether `text` holds more than `valueLimit` values (members and list entries
     // counted, brackets and commas inside strings not): what parsing it costs grows with those.
     static bool exceeds(std::string_view text, int limit, std::size_t valueLimit);
+    // The values `text` holds, counted as exceeds() counts them; nothing when it nests deeper
+    // than `limit` or holds more than `valueLimit`.
+    static std::optional<std::size_t> values(std::string_view text, int limit, std::size_t valueLimit);
 };
 
 }  // namespace qv

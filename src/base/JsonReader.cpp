@@ -1,6 +1,8 @@
 #include "base/JsonReader.h"
 
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,13 +37,15 @@ public:
         Json object(Json::value_t::object);
         auto& members = object.get_ref<Json::object_t&>();
         members.reserve(closing.members.size());
-        for (auto& [name, value] : closing.members) {
-            const auto same = members.find(name);
-            if (same != members.end()) {
-                same->second = std::move(value);
-            } else {
-                members.emplace_back(std::move(name), std::move(value));
-            }
+        if (closing.members.size() <= kScannedMembers) {
+            for (auto& [name, value] : closing.members) place(members, std::move(name), std::move(value), nullptr);
+        } else {
+            // The object's own lookup walks every member placed: an object of 100,000 names took
+            // seconds to read. Reserved whole, the members never move, so their names can be
+            // looked up by view.
+            std::unordered_map<std::string_view, std::size_t> placed;
+            placed.reserve(closing.members.size());
+            for (auto& [name, value] : closing.members) place(members, std::move(name), std::move(value), &placed);
         }
         return add(std::move(object));
     }
@@ -55,9 +59,13 @@ public:
         open_.pop_back();
         return add(std::move(array));
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        error_ = error.what();
+        return false;
+    }
 
     Json take() { return std::move(root_); }
+    const std::string& error() const { return error_; }
 
 private:
     struct Open {
@@ -66,6 +74,27 @@ private:
         std::string key;
         std::vector<std::pair<std::string, Json>> members;
     };
+
+    // Walking the few members of a row costs less than a table of their names.
+    static constexpr std::size_t kScannedMembers = 32;
+
+    // A member named twice keeps its first place and takes its last value. `placed`, when given,
+    // names the place of each member placed.
+    static void place(Json::object_t& members, std::string name, Json value,
+                      std::unordered_map<std::string_view, std::size_t>* placed) {
+        if (placed) {
+            const auto same = placed->find(name);
+            if (same != placed->end()) {
+                (members.begin() + static_cast<std::ptrdiff_t>(same->second))->second = std::move(value);
+                return;
+            }
+        } else if (const auto same = members.find(name); same != members.end()) {
+            same->second = std::move(value);
+            return;
+        }
+        members.emplace_back(std::move(name), std::move(value));
+        if (placed) placed->emplace(members.back().first, members.size() - 1);
+    }
 
     bool add(Json value) {
         if (open_.empty()) {
@@ -80,13 +109,22 @@ private:
 
     std::vector<Open> open_;
     Json root_;
+    std::string error_;
 };
 
 }  // namespace
 
 Json JsonReader::parse(const std::string& text) {
+    std::string whyNot;
+    return parse(text, whyNot);
+}
+
+Json JsonReader::parse(const std::string& text, std::string& whyNot) {
     TreeBuilder builder;
-    if (!Json::sax_parse(text, &builder)) return Json(Json::value_t::discarded);
+    if (!Json::sax_parse(text, &builder)) {
+        whyNot = builder.error();
+        return Json(Json::value_t::discarded);
+    }
     return builder.take();
 }
 

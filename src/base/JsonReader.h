@@ -11,12 +11,15 @@ namespace qv {
 // cannot move, so every time a member added one by one outgrew the vector, each member before it
 // was copied again, its whole value with it: a push of 500 rows of forty columns spent more on
 // those copies than on reading the text. Here an object's members are gathered first and placed
-// once. A member named twice keeps its first place and its last value, as with `Json::parse`.
+// once, in time that grows with their number. A member named twice keeps its first place and its
+// last value, as with `Json::parse`.
 class JsonReader {
 public:
     // The value `text` spells; discarded (`is_discarded()`) when it is not JSON. Callers bound
     // its nesting and size first (`JsonDepth`), as for `Json::parse`.
     static Json parse(const std::string& text);
+    // The same; where the text is not JSON, `whyNot` says why in the words Json::parse throws.
+    static Json parse(const std::string& text, std::string& whyNot);
 };
 
 }  // namespace qv

@@ -10,8 +10,9 @@ namespace qv {
 // What the server holds for a request body beside the bytes it received: the body's text as it
 // is read (inflated or not) and the parsed form of that text. Parsed, a value costs tens of bytes
 // however short its text: measured, a list of empty strings took 23 bytes per byte of text, and
-// any value at most some 150 bytes beside the text it copies, so the values a body may hold bound
-// what a large one adds. Three pages near the push limit in flight once held 640 MB while only
+// any value at most some 150 bytes beside the text it copies, so the values a request may decode
+// bound what a large one adds: its body and the payloads it carries as text draw on one allowance
+// of them (JsonBody::parseWithin), each payload taking the place of its text. Three pages near the push limit in flight once held 640 MB while only
 // their text was counted.
 struct BodyCost {
     static constexpr std::size_t kParsedPerTextByte = 24;

@@ -1,5 +1,6 @@
 #include "server/ConnectionGate.h"
 
+#include "server/AllocationReserve.h"
 #include "server/DeadlineStream.h"
 #include "server/ServerHeap.h"
 #include "server/ServerError.h"
@@ -455,6 +456,7 @@ void ConnectionGate::work(Worker& self) {
             // worker serves on.
             sendAndClose(sock, kTryAgainReply);
         }
+        AllocationReserve::restore();
     }
 }
 

@@ -15,6 +15,22 @@ Json JsonBody::parse(const std::string& text) {
     return JsonReader::parse(text);
 }
 
+Json JsonBody::parseWithin(const std::string& text, std::size_t& valuesLeft) {
+    const std::optional<std::size_t> values = JsonDepth::values(text, kMaxDepth, valuesLeft);
+    if (!values && JsonDepth::exceeds(text, kMaxDepth)) throw ServerError(400, "The request body is nested too deeply");
+    if (!values || *values > valuesLeft) throw ServerError(413, "The request decodes to too many values");
+    valuesLeft -= *values;
+    return JsonReader::parse(text);
+}
+
+std::size_t JsonBody::valuesIn(const Json& decoded) {
+    std::size_t values = 1;
+    if (decoded.is_structured()) {
+        for (const Json& inner : decoded) values += valuesIn(inner);
+    }
+    return values;
+}
+
 std::optional<std::string> JsonBody::text(const Json& body, const char* key) {
     if (!body.is_object()) return std::nullopt;
     const auto it = body.find(key);

@@ -23,6 +23,14 @@ public:
     // The JSON value `text` spells; discarded (is_discarded()) when it is not JSON. Throws
     // ServerError 400 when it nests deeper than kMaxDepth or holds more than kMaxValues values.
     static Json parse(const std::string& text);
+    // Everything one request decodes draws on one allowance of kMaxValues, its body and every
+    // payload it carries as text: decoded each with an allowance of its own, the payloads of one
+    // 64 MB push once held a gigabyte. The value `text` spells, its values taken from
+    // `valuesLeft`; discarded when it is not JSON. Throws ServerError 413 when it holds more
+    // values than are left, before any is parsed, and 400 when it nests deeper than kMaxDepth.
+    static Json parseWithin(const std::string& text, std::size_t& valuesLeft);
+    // What `decoded` took of its request's allowance: its values, each list and object counted.
+    static std::size_t valuesIn(const Json& decoded);
 
     static std::optional<std::string> text(const Json& body, const char* key);
     // The member's text with surrounding white space removed; "" when absent.

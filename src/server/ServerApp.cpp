@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <new>
 
 namespace qv {
 
@@ -81,6 +82,19 @@ bool roomToGrow(std::string& text, BodyRoom::Hold& held, std::size_t more, const
     return true;
 }
 
+// `handler`, its request answered where an allocation fails for it, reading its body included:
+// the server is short of memory for now, and the caller may try again once others have ended.
+httplib::Server::HandlerWithContentReader answeringShortage(httplib::Server::HandlerWithContentReader handler) {
+    return [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& content) {
+        try {
+            handler(request, response, content);
+        } catch (const std::bad_alloc&) {
+            replyError(response, ServerError::busy(kBodyRetrySeconds));
+        }
+    };
+}
+
 // The declared body size; a request that declares none (a chunked one) has no size to check.
 std::optional<std::size_t> declaredLength(const httplib::Request& request) {
     if (!request.has_header("Content-Length")) return std::nullopt;
@@ -144,9 +158,9 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
     // what a gzip body grows to (61 KB once inflated to 60 MB without a session). They draw on the
     // room bodies share as they grow: 64 such bodies at once once held 4 GB beside it.
     const std::size_t limit = bodyLimit(path);
-    http_->Post(path, [this, path, successStatus, handler, limit](const httplib::Request& request,
-                                                                  httplib::Response& response,
-                                                                  const httplib::ContentReader& content) {
+    http_->Post(path, answeringShortage([this, path, successStatus, handler, limit](const httplib::Request& request,
+                                                                                    httplib::Response& response,
+                                                                                    const httplib::ContentReader& content) {
         // What the body declared was drawn for as it was admitted; what it grows to past that
         // (inflated) widens the same hold, within its caller's share.
         BodyRoom::Hold own;
@@ -188,11 +202,13 @@ void ServerApp::routeText(const std::string& path, int successStatus, TextHandle
             replyText(response, successStatus, handler(body, request));
         } catch (const ServerError& error) {
             replyError(response, error);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& error) {
             std::cerr << "Request to " << path << " failed: " << error.what() << std::endl;
             replyError(response, 500, "Internal server error");
         }
-    });
+    }));
 }
 
 std::optional<std::size_t> ServerApp::admitBody(const httplib::Request& request) {

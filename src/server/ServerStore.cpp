@@ -606,11 +606,15 @@ Json ServerStore::push(const Session& session, Json& body) {
     if (static_cast<std::int64_t>(changes.size()) > kMaxPushChanges) {
         throw ServerError(400, "Too many changes in one request");
     }
-    // A payload may arrive as JSON text; it is decoded in its place.
+    // A payload may arrive as JSON text; it is decoded in its place, on what the body left of
+    // the request's allowance.
+    std::size_t valuesLeft = JsonBody::kMaxValues - std::min(JsonBody::kMaxValues, JsonBody::valuesIn(body));
     for (Json& change : changes) {
         if (!change.is_object()) continue;
         const auto payload = change.find("payload");
-        if (payload != change.end() && payload->is_string()) *payload = JsonBody::parse(payload->get<std::string>());
+        if (payload != change.end() && payload->is_string()) {
+            *payload = JsonBody::parseWithin(payload->get<std::string>(), valuesLeft);
+        }
     }
 
     auto lock = db_.lock();

@@ -1,4 +1,5 @@
 // The stand-in for the maker's REST server, for local use and tests.
+#include "server/AllocationReserve.h"
 #include "server/ServerApp.h"
 #include "server/ServerHeap.h"
 
@@ -45,6 +46,7 @@ void writeOtpMail(const std::string& outbox, const std::string& email, const std
 
 int main(int argc, char** argv) {
     qv::ServerHeap::apply();
+    qv::AllocationReserve::install();
     qv::ServerAppOptions options;
     options.port = 8080;
     options.store.dbPath = "quorvane-server.db";

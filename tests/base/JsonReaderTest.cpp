@@ -12,6 +12,11 @@ TEST(JsonReaderTest, ReadsEveryTextAsJsonParseDoes) {
     std::string wide = "{";
     for (int i = 0; i < 300; ++i) wide += (i ? ",\"c" : "\"c") + std::to_string(i) + "\":[" + std::to_string(i) + ",{\"n\":null}]";
     wide += "}";
+    // Past the few members a row holds, names are looked up another way: each named twice, the
+    // second time with another value, and one a third time.
+    std::string wideTwice = "{";
+    for (int i = 0; i < 600; ++i) wideTwice += (i ? ",\"d" : "\"d") + std::to_string(i % 300) + "\":" + std::to_string(i);
+    wideTwice += ",\"d7\":\"third\"}";
     const std::string texts[] = {
         "null", "true", "0", "-12", "18446744073709551615", "9223372036854775807", "-9223372036854775808",
         "1.5e3", "\"caf\\u00e9 \\\"quoted\\\" \\n\"", "[]", "{}", "[[],{},[[1]]]",
@@ -20,6 +25,7 @@ TEST(JsonReaderTest, ReadsEveryTextAsJsonParseDoes) {
         R"({"a":1,"b":2,"a":{"x":3}})",
         R"([{"k":1,"k":2},{"k":3}])",
         wide,
+        wideTwice,
         "  {\"spaced\" : [ 1 , 2 ] }  ",
     };
     for (const std::string& text : texts) {

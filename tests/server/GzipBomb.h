@@ -23,6 +23,33 @@ inline std::string gzipBomb(std::size_t bytes, char fill = ' ') {
     return out;
 }
 
+// `text` gzip-compressed.
+inline std::string gzipped(const std::string& text) {
+    httplib::detail::gzip_compressor compressor;
+    std::string out;
+    compressor.compress(text.data(), text.size(), true, [&out](const char* data, std::size_t length) {
+        out.append(data, length);
+        return true;
+    });
+    return out;
+}
+
+// A push of `changes` changes whose payloads are JSON text of `lists` empty lists each: a list of
+// empty lists is the most values a byte of text spells, and a payload sent as text is decoded by
+// the server after its body. 500 of 43,000 lists come to 64 MB, about 100 KB once compressed.
+inline std::string pushOfListPayloads(const std::string& companyId, int changes, std::size_t lists) {
+    std::string payload = "[";
+    for (std::size_t i = 0; i < lists; ++i) payload += i ? ",[]" : "[]";
+    payload += "]";
+    std::string body = R"({"company_id":")" + companyId + R"(","device_id":"DESKTOP-A","changes":[)";
+    for (int i = 0; i < changes; ++i) {
+        body += (i ? "," : "") + std::string(R"({"table_name":"party","row_id":"list-)") + std::to_string(i) +
+                R"(","operation":"UPDATE","payload":")" + payload +
+                R"(","row_version":1,"device_id":"DESKTOP-A","created_at":1000,"updated_at":1000})";
+    }
+    return body + "]}";
+}
+
 namespace gzip_slow_detail {
 
 // Deflate's bits, least significant first; Huffman codes go most significant bit first.

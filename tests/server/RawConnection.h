@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qv::test {
@@ -65,5 +66,14 @@ private:
     int fd_;
     bool connected_ = false;
 };
+
+// A connection for a large body: sends and answers may each take a minute on a loaded machine.
+inline std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
+    auto connection = std::make_unique<RawConnection>(port, source.c_str());
+    timeval wait{60, 0};
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    ::setsockopt(connection->fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    return connection;
+}
 
 }  // namespace qv::test

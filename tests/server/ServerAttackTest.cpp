@@ -1,3 +1,4 @@
+#include "GzipBomb.h"
 #include "ServerFixture.h"
 #include "SyncTestHelpers.h"
 
@@ -327,6 +328,9 @@ TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
         {"a longest valid address", "auth/forgot-password",
          Json{{"email", std::string(242, 'a') + "@example.com"}}.dump(), 200, ""},
         {"a body of a quarter million values", "sync/push", manyValues, 400, "The request body holds too many values"},
+        // Each payload well within the allowance, together past it.
+        {"payloads carried as text of a quarter million values", "sync/push",
+         pushOfListPayloads(a.companyId, 500, 500), 413, "The request decodes to too many values"},
         // The sign-in form takes 255 characters; a longer name would only grow the counts.
         {"a name no account may have", "auth/login",
          Json{{"username", std::string(15 * 1024, 'n')}, {"password", "guess12@"}}.dump(), 400,

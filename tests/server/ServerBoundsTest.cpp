@@ -121,15 +121,6 @@ std::size_t awaitedCost(const std::string& head, std::size_t declared) {
     return BodyCost::ofAwaited(ConnectionGate::withoutExpect(head).size() + declared, declared);
 }
 
-// A connection for a large body: sends and answers may each take a minute on a loaded machine.
-std::unique_ptr<RawConnection> patientConnection(int port, const std::string& source = "127.0.0.1") {
-    auto connection = std::make_unique<RawConnection>(port, source.c_str());
-    timeval wait{60, 0};
-    ::setsockopt(connection->fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-    ::setsockopt(connection->fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
-    return connection;
-}
-
 // A push page of `rows` parties, each with `notes` bytes of notes, as a machine sends it. The notes
 // are put into the text after it is written: written within the page, tens of megabytes of them
 // were copied over and over.

@@ -1,8 +1,10 @@
 #include "GzipBomb.h"
+#include "RawConnection.h"
 #include "ServerProcess.h"
 #include "SyncTestHelpers.h"
 
 #include "base/Uuid.h"
+#include "server/ConnectionLimits.h"
 #include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +47,69 @@ constexpr std::size_t kHeapKept = 16 * kMiB;
 // bookkeeping.
 constexpr std::size_t kMargin = 8 * kMiB;
 
+// The head of a request to `path` declaring `length` bytes of body, sent with `token` when there is
+// one, and closed once answered.
+std::string headOf(const std::string& path, const std::string& token, std::size_t length, const std::string& more = {}) {
+    return "POST /quorvane/" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           (token.empty() ? "" : "Authorization: Bearer " + token + "\r\n") + "Connection: close\r\n" +
+           "Content-Length: " + std::to_string(length) + "\r\n" + more + "\r\n";
+}
+
+// The status the server answered on `connection`, read until it closes; 0 when it answered nothing.
+// The answer is read whether or not the request went out whole: a server that refuses a request
+// before it has all of it answers and closes, and a client still sending then sees its send cut,
+// where an HTTP client reports no answer at all. A refusal is thus told from a lost answer.
+int answeredStatus(RawConnection& connection) {
+    const std::string answer = connection.answer();
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+// `body` posted to `path` from `source` with `token`, and the status answered (0 for none).
+int statusOfPost(int port, const std::string& source, const std::string& path, const std::string& token,
+                 const std::string& body, const std::string& more = {}) {
+    const auto connection = patientConnection(port, source);
+    connection->send(headOf(path, token, body.size(), more) + body);
+    return answeredStatus(*connection);
+}
+
+// The JSON `body` posted to `path` from `source`, and the JSON answered when it came with `status`;
+// null otherwise.
+Json answerFrom(int port, const std::string& source, const std::string& path, const Json& body, int status) {
+    const auto connection = patientConnection(port, source);
+    const std::string text = body.dump();
+    connection->send(headOf(path, "", text.size()) + text);
+    const std::string answer = connection->answer();
+    if (answer.rfind("HTTP/1.1 " + std::to_string(status) + " ", 0) != 0) return nullptr;
+    return Json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+}
+
+// An account signed up and signed in from `source`, as a caller of an address of its own.
+SignedUp signUpFrom(int port, const std::string& source, const std::string& email, const std::string& mobile) {
+    const Json made = answerFrom(port, source, "user/signup",
+                                 Json{{"name", "Owner"}, {"mobile", mobile}, {"email", email},
+                                      {"password", "secret12@"}, {"deviceId", "DESKTOP-1"}},
+                                 201);
+    const Json in = answerFrom(port, source, "auth/login",
+                               Json{{"username", email}, {"password", "secret12@"}, {"device_id", "DESKTOP-1"}}, 200);
+    if (!made.is_object() || !in.is_object()) return {};
+    return {in.value("accessToken", ""), made["companies"][0]["company_id"].get<std::string>()};
+}
+
+// Asks, from `source`, to push `body` as `owner`, and sends none of it yet; whether it was told to
+// go on, the room drawn for it.
+bool askToPush(std::vector<std::unique_ptr<RawConnection>>& callers, int port, const std::string& source,
+               const SignedUp& owner, const std::string& body) {
+    callers.push_back(patientConnection(port, source));
+    callers.back()->send(headOf("sync/push", owner.token, body.size(), "Expect: 100-continue\r\n"));
+    char told[64] = {};
+    const ssize_t got = ::recv(callers.back()->fd(), told, sizeof(told) - 1, 0);
+    return got > 0 && std::string(told) == "HTTP/1.1 100 Continue\r\n\r\n";
+}
+
 // `bodies` pushes sent at once, each the body `bodyOf(i)` gives; their statuses. With `untilStored`,
 // a push the server has no room for yet is sent again until it is stored, as the desktop sends
 // its page again (sooner than told, within a minute): each status is then the last.
-std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const httplib::Headers& more,
+std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const std::string& more,
                             const std::function<std::string(int)>& bodyOf, bool untilStored = false) {
     std::vector<int> statuses(bodies);
     // Made before any is sent, so that they arrive together however fast this program makes them.
@@ -58,14 +119,8 @@ std::vector<int> pushAtOnce(int port, const SignedUp& owner, int bodies, const h
     const auto until = std::chrono::steady_clock::now() + 60s;
     for (int i = 0; i < bodies; ++i) {
         senders.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_read_timeout(60, 0);
-            httplib::Headers headers = more;
-            headers.emplace("Authorization", "Bearer " + owner.token);
-            const std::string& body = texts[i];
             for (;;) {
-                const auto result = client.Post("/quorvane/sync/push", headers, body, "application/json");
-                statuses[i] = result ? result->status : 0;
+                statuses[i] = statusOfPost(port, "127.0.0.1", "sync/push", owner.token, texts[i], more);
                 const bool refused = statuses[i] == 503 || statuses[i] == 0;
                 if (!untilStored || !refused || std::chrono::steady_clock::now() > until) break;
                 std::this_thread::sleep_for(100ms);
@@ -111,7 +166,9 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
     // Not blanks, which the JSON reader would keep a copy of as it skipped them.
     const std::string bomb = gzipBomb(60u << 20, 'x');
     const Flood floods[] = {
-        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. Twice
+        // Some 60 KB each, inflating to 60 MB; one read whole is no push: it is no JSON. On a
+        // loaded machine some are answered busy before they have arrived whole (one address may
+        // keep 32 connections waiting) and cut: the answer is read still. Twice
         // over where memory is measured: in one flood the blocks a heap holds too long may still
         // happen to go back at once.
         {"64 gzip pushes, twice where measured",
@@ -119,7 +176,7 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
              std::vector<int> statuses;
              for (int flood = 0; flood < (measured ? 2 : 1); ++flood) {
                  const std::vector<int> answered =
-                     pushAtOnce(port, owner, 64, {{"Content-Encoding", "gzip"}}, [&](int) { return bomb; });
+                     pushAtOnce(port, owner, 64, "Content-Encoding: gzip\r\n", [&](int) { return bomb; });
                  statuses.insert(statuses.end(), answered.begin(), answered.end());
              }
              return statuses;
@@ -149,6 +206,22 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
          // of 8. The trees of the pushed rows once kept 70 MB more.
          200 * kMiB,
          80 * kMiB},
+        // Payloads carried as text are decoded after the body, on what the body left of one
+        // allowance of values for the request: decoded each on an allowance of its own, the 500
+        // payloads of empty lists of one 64 MB push took the server 1,041 MB above its start,
+        // sent as 105 KB of gzip, and 1,128 MB sent plain. Refused before they are decoded, they
+        // hold what the room drew for the largest push.
+        {"a push of payloads of empty lists carried as text, gzip and plain",
+         [](int port, const SignedUp& owner) {
+             const std::string push = pushOfListPayloads(owner.companyId, 500, 43000);
+             EXPECT_LE(push.size(), PushLimits::kMaxBodyBytes);
+             return std::vector<int>{
+                 statusOfPost(port, "127.0.0.1", "sync/push", owner.token, gzipped(push), "Content-Encoding: gzip\r\n"),
+                 statusOfPost(port, "127.0.0.1", "sync/push", owner.token, push)};
+         },
+         {413},
+         ConnectionLimits::kLargestPushCost,
+         0},
     };
     for (const Flood& flood : floods) {
         SCOPED_TRACE(flood.name);
@@ -192,6 +265,131 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
         GTEST_SKIP() << "the floods ran; resident memory bounds are checked against a plain server only "
                         "(QV_PLAIN_SERVER names one)";
     }
+}
+
+// The worst bodies the room admits at once: one account's largest push and pages from 31 more
+// accounts, each from an address of its own (which the reserve keeps room for), all of payloads of
+// empty lists carried as text. Each payload decoded on an allowance of its own, the push alone
+// took the server past 1 GB above its start and, beside the pages, to 1,766 MB; a server let map
+// 1,500,000 KB (`ulimit -v 1500000`) ended with an allocation that failed. Each is refused before
+// its payloads grow, the server stays within the bound the room states for all bodies held
+// together, and it serves on.
+TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServerServesOn) {
+    if (kSanitized && !plainServer()) {
+        GTEST_SKIP() << "a sanitized server maps memory its own way; checked against a plain server only "
+                        "(QV_PLAIN_SERVER names one)";
+    }
+    const fs::path db = fs::path(::testing::TempDir()) / ("server-memory-" + Uuid::randomV4() + ".db");
+    {
+        ServerProcess server(db, 0, false, plainServer() ? plainServer() : QV_SERVER_EXECUTABLE,
+                             std::size_t{1'500'000} * 1024);
+        const int port = server.port();
+        ASSERT_GT(port, 0);
+        const SignedUp owner = signUp(port, "memory@example.com", "9000000092");
+        ASSERT_FALSE(owner.token.empty());
+        std::vector<SignedUp> holders;
+        for (int i = 0; i < ConnectionLimits::kOrdinaryPagesKept; ++i) {
+            // Five sign-ups an address.
+            holders.push_back(signUpFrom(port, "127.0.41." + std::to_string(i / 5 + 1),
+                                         "holder" + std::to_string(i) + "@example.com", "93000000" + std::to_string(10 + i)));
+            ASSERT_FALSE(holders.back().token.empty()) << "holder " << i;
+        }
+        // The room is drawn for every body before any is sent, so that all of them are read at once.
+        std::vector<std::string> bodies{pushOfListPayloads(owner.companyId, 500, 43000)};
+        std::vector<std::unique_ptr<RawConnection>> callers;
+        ASSERT_TRUE(askToPush(callers, port, "127.0.0.1", owner, bodies.back()));
+        for (int i = 0; i < ConnectionLimits::kOrdinaryPagesKept; ++i) {
+            bodies.push_back(pushOfListPayloads(holders[i].companyId, 500, 600));
+            ASSERT_LE(bodies.back().size(), ConnectionLimits::kOrdinaryPageBytes);
+            ASSERT_TRUE(askToPush(callers, port, "127.0.42." + std::to_string(i + 1), holders[i], bodies.back()))
+                << "holder " << i;
+        }
+        const std::size_t start = server.residentBytes();
+        std::atomic<bool> sending{true};
+        std::atomic<std::size_t> peak{start};
+        std::thread watcher([&] {
+            while (sending) {
+                peak = std::max(peak.load(), server.residentBytes());
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+        std::vector<int> statuses(callers.size());
+        std::vector<std::thread> senders;
+        for (std::size_t i = 0; i < callers.size(); ++i) {
+            senders.emplace_back([&, i] {
+                callers[i]->send(bodies[i]);
+                statuses[i] = answeredStatus(*callers[i]);
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+        sending = false;
+        watcher.join();
+        const std::size_t bound = ConnectionLimits{}.maxAwaitedBodyBytes;
+        std::cout << "the worst bodies the room admits: resident " << start / kMiB << " MB at start, at most "
+                  << peak / kMiB << " MB, against the room's bound of " << bound / kMiB << " MB" << std::endl;
+        for (std::size_t i = 0; i < statuses.size(); ++i) EXPECT_EQ(statuses[i], 413) << "body " << i;
+        EXPECT_LT(peak.load(), start + bound);
+        EXPECT_TRUE(server.running());
+        // The server serves on: the largest push sent as gzip is refused as well, and a sign-in answered.
+        EXPECT_EQ(statusOfPost(port, "127.0.0.1", "sync/push", owner.token, gzipped(bodies.front()),
+                           "Content-Encoding: gzip\r\n"),
+                  413);
+        EXPECT_TRUE(answerFrom(port, "127.0.0.1", "auth/login",
+                               Json{{"username", "memory@example.com"}, {"password", "secret12@"},
+                                    {"device_id", "DESKTOP-1"}},
+                               200)
+                        .is_object());
+    }
+    for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
+}
+
+// An allocation that failed while a push was read or stored once ended the server: freeing the
+// body's tree takes memory of its own. On a server let map little more than it holds at rest,
+// a push of some 60 MB (each sent as gzip and plain) runs short wherever it does: the push is
+// answered that the server is busy, and the server signs in the next caller.
+TEST(ServerMemoryTest, AServerShortOfMemoryAnswersTheRequestThatRanShortAndServesOn) {
+    if (kSanitized && !plainServer()) {
+        GTEST_SKIP() << "a sanitized server maps memory its own way; checked against a plain server only "
+                        "(QV_PLAIN_SERVER names one)";
+    }
+    const char* executable = plainServer() ? plainServer() : QV_SERVER_EXECUTABLE;
+    const fs::path db = fs::path(::testing::TempDir()) / ("server-memory-" + Uuid::randomV4() + ".db");
+    std::size_t atRest = 0;
+    {
+        ServerProcess probe(db, 0, false, executable);
+        ASSERT_FALSE(signUp(probe.port(), "memory@example.com", "9000000092").token.empty());
+        atRest = probe.mappedBytes();
+        ASSERT_GT(atRest, 0u);
+    }
+    {
+        ServerProcess server(db, 0, false, executable, atRest + 32 * kMiB);
+        const int port = server.port();
+        ASSERT_GT(port, 0);
+        const Json login{{"username", "memory@example.com"}, {"password", "secret12@"}, {"device_id", "DESKTOP-1"}};
+        const Json in = answerFrom(port, "127.0.0.1", "auth/login", login, 200);
+        ASSERT_TRUE(in.is_object());
+        const SignedUp owner{in["accessToken"].get<std::string>(),
+                             in["companies"][0].value("company_id", "")};
+        // 500 parties of 120 KB of notes each: few values, much text.
+        Json changes = Json::array();
+        for (int i = 0; i < 500; ++i) {
+            Json change = partyChange(owner.companyId, "short-" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+            change["payload"]["notes"] = std::string(120 * 1024, 'x');
+            changes.push_back(std::move(change));
+        }
+        const std::string push = pushBody(owner.companyId, changes).dump();
+        ASSERT_LE(push.size(), PushLimits::kMaxBodyBytes);
+        for (const bool gzip : {true, false, true, false}) {
+            SCOPED_TRACE(gzip ? "sent as gzip" : "sent plain");
+            EXPECT_EQ(gzip ? statusOfPost(port, "127.0.0.1", "sync/push", owner.token, gzipped(push),
+                                          "Content-Encoding: gzip\r\n")
+                           : statusOfPost(port, "127.0.0.1", "sync/push", owner.token, push),
+                      503);
+            EXPECT_TRUE(server.running());
+            EXPECT_TRUE(answerFrom(port, "127.0.0.1", "auth/login", login, 200).is_object());
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,10 @@ public:
     // `port` 0: a free one, which port() then reads. Its error output goes to the test's own, or,
     // with `readErrors`, to a pipe errors() reads once it has ended. `executable`: the server's
     // program, the one built beside the tests unless another build of it is named.
+    // `addressSpaceBytes`: the most memory the server may map, as `ulimit -v` sets it; 0 for the
+    // system's own bound.
     explicit ServerProcess(const std::filesystem::path& db, int port = 0, bool readErrors = false,
-                           const char* executable = QV_SERVER_EXECUTABLE) {
+                           const char* executable = QV_SERVER_EXECUTABLE, std::size_t addressSpaceBytes = 0) {
         int out[2];
         int err[2] = {-1, -1};
         if (::pipe(out) != 0 || (readErrors && ::pipe(err) != 0)) return;
@@ -43,6 +46,8 @@ public:
             // test runner's output open and the run would wait on it.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::_exit(127);
+            const rlimit mapped{addressSpaceBytes, addressSpaceBytes};
+            if (addressSpaceBytes > 0 && ::setrlimit(RLIMIT_AS, &mapped) != 0) ::_exit(127);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
@@ -108,14 +113,16 @@ public:
         return -1;
     }
 
-    // The process's resident memory (VmRSS) in bytes; 0 once it cannot be read.
-    std::size_t residentBytes() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-        }
-        return 0;
+    // Whether it is still running.
+    bool running() {
+        if (!exited_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+        return pid_ > 0 && !exited_;
     }
+
+    // The process's resident memory (VmRSS) in bytes; 0 once it cannot be read.
+    std::size_t residentBytes() const { return statusBytes("VmRSS:"); }
+    // What the process has mapped (VmSize), as `addressSpaceBytes` bounds it; 0 once it cannot be read.
+    std::size_t mappedBytes() const { return statusBytes("VmSize:"); }
 
     // What it wrote to its error output, read until it closes (within a minute); with
     // `readErrors` only.
@@ -134,6 +141,15 @@ public:
     }
 
 private:
+    // The process's status line `field`, given in kilobytes, in bytes.
+    std::size_t statusBytes(const std::string& field) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size())) * 1024;
+        }
+        return 0;
+    }
+
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;

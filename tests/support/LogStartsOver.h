@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -8,7 +9,8 @@ namespace qv::test {
 
 // How a write-ahead log went while commits filled it.
 struct LogRun {
-    // The log reached the size asked for: no commit copied it back on its own way.
+    // The log reached the size asked for, or started over once past the size where it is to be
+    // copied back: no commit copied it back on its own way.
     bool filled = false;
     // Afterwards a commit no longer lengthened it: it was copied back and started over.
     bool startedOver = false;
@@ -16,18 +18,30 @@ struct LogRun {
 };
 
 // Commits through `commit` (which returns the log's size after it) until the log holds `fillBytes`,
-// then, a little apart, until a commit no longer lengthens it.
+// past `wakeBytes` where it is to be copied back without a commit waiting for it; then, further
+// and further apart, until a commit no longer lengthens it. A log that starts over before it holds
+// `wakeBytes` was copied by a commit, and is not filled. The copy takes its own time: on a loaded
+// machine it may end before the commits have filled the log (which then starts over there and
+// never holds `fillBytes`), or seconds after they have; it is waited for up to two minutes.
 template <typename Commit>
-LogRun fillLogUntilItStartsOver(Commit commit, std::uintmax_t fillBytes) {
+LogRun fillLogUntilItStartsOver(Commit commit, std::uintmax_t wakeBytes, std::uintmax_t fillBytes) {
+    using namespace std::chrono_literals;
     LogRun run;
-    for (int commits = 0; commits < 5000 && run.size < fillBytes; ++commits) run.size = commit();
-    run.filled = run.size >= fillBytes;
-    if (!run.filled) return run;
-    for (int attempt = 0; attempt < 500 && !run.startedOver; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto lengthens = [&] {
         const std::uintmax_t now = commit();
-        run.startedOver = now == run.size;
+        run.startedOver = run.size >= wakeBytes && now == run.size;
         run.size = now;
+        return !run.startedOver;
+    };
+    for (int commits = 0; commits < 5000 && run.size < fillBytes && lengthens(); ++commits) {
+    }
+    run.filled = run.size >= fillBytes || run.startedOver;
+    if (!run.filled) return run;
+    const auto until = std::chrono::steady_clock::now() + 2min;
+    for (auto apart = 20ms; !run.startedOver && std::chrono::steady_clock::now() < until;
+         apart = std::min<std::chrono::milliseconds>(2 * apart, 2s)) {
+        std::this_thread::sleep_for(apart);
+        lengthens();
     }
     return run;
 }

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/JsonDepth.h"
+#include "base/JsonReader.h"
 #include "services/clients/ReplyText.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/ServerStatusError.h"
@@ -56,11 +57,11 @@ Json ServerCall::postForJson(const Endpoint& endpoint, const Json& body, const F
 Json ServerCall::parseJson(const std::string& text) {
     // Parsing a reply nested a million levels deep overflowed the stack; no reply nests past a few.
     if (JsonDepth::exceeds(text, kMaxReplyDepth)) throw AppError("The server's reply is nested too deeply");
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw AppError(error.what());
-    }
+    // Read in time that grows with the reply, however many members one object holds.
+    std::string whyNot;
+    Json reply = JsonReader::parse(text, whyNot);
+    if (reply.is_discarded()) throw AppError(whyNot);
+    return reply;
 }
 
 ServerCall::FailureText ServerCall::fixed(std::string text) {
