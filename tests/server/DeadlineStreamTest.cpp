@@ -80,6 +80,18 @@ int listenOn(const std::string& address) {
     return fd;
 }
 
+// Whether this machine can listen on IPv6 at all.
+bool hasIpv6() {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in6 any{};
+    any.sin6_family = AF_INET6;
+    any.sin6_addr = in6addr_any;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0;
+    ::close(fd);
+    return bound;
+}
+
 int portOf(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
@@ -143,19 +155,26 @@ std::string loopbackWith(const std::vector<std::string>& addresses) {
 // sockets of a network of the test's own (documentation addresses on its loopback), as do IPv4
 // callers through a socket listening on both kinds, which name them by the IPv4 address they carry.
 TEST(DeadlineStreamTest, TheCallerOfARequestIsNamedAsThePerAddressBoundsCountIt) {
+    // A container may have IPv6 switched off: there the server listens on IPv4 alone, its callers
+    // arrive unmapped, and no network of the test's own can hold IPv6 addresses either.
+    const bool ipv6 = hasIpv6();
     {
-        Socket listener(listenOn("::"));
+        Socket listener(listenOn(ipv6 ? "::" : "0.0.0.0"));
         EXPECT_EQ(callersNamed(listener.fd(), {"127.0.0.1", "127.0.31.2"}, "127.0.0.1"),
                   (std::vector<std::string>{"127.0.0.1", "127.0.31.2"}));
     }
+    if (!ipv6) GTEST_SKIP() << "IPv6 callers of one /64 are tried only where the machine has IPv6";
     // A network of its own takes the system's administrator; a run without that right checks the
     // IPv4 callers only, and says so.
     if (::geteuid() != 0) GTEST_SKIP() << "IPv6 callers of one /64 are tried only with the right to make a network";
     std::vector<std::string> named;
     std::string failed;
+    bool unshareRefused = false;
     // The network is this thread's alone: the rest of the test program keeps the system's.
     std::thread own([&] {
         if (::unshare(CLONE_NEWNET) != 0) {
+            // Root in a container that keeps the right to make networks to its host.
+            if (errno == EPERM) unshareRefused = true;
             failed = std::string("making a network: ") + std::strerror(errno);
             return;
         }
@@ -166,6 +185,7 @@ TEST(DeadlineStreamTest, TheCallerOfARequestIsNamedAsThePerAddressBoundsCountIt)
                              "2001:db8:1:2::a");
     });
     own.join();
+    if (unshareRefused) GTEST_SKIP() << "IPv6 callers of one /64 are tried only where a network may be made: " << failed;
     ASSERT_EQ(failed, "");
     EXPECT_EQ(named, (std::vector<std::string>{"2001:db8:1:2::/64", "2001:db8:1:2::/64", "2001:db8:1:3::/64"}));
 }
