@@ -1,3 +1,4 @@
+#include "RawConnection.h"
 #include "server/DeadlineStream.h"
 
 #include <arpa/inet.h>
@@ -80,18 +81,6 @@ int listenOn(const std::string& address) {
     return fd;
 }
 
-// Whether this machine can listen on IPv6 at all.
-bool hasIpv6() {
-    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in6 any{};
-    any.sin6_family = AF_INET6;
-    any.sin6_addr = in6addr_any;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0;
-    ::close(fd);
-    return bound;
-}
-
 int portOf(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
@@ -157,7 +146,7 @@ std::string loopbackWith(const std::vector<std::string>& addresses) {
 TEST(DeadlineStreamTest, TheCallerOfARequestIsNamedAsThePerAddressBoundsCountIt) {
     // A container may have IPv6 switched off: there the server listens on IPv4 alone, its callers
     // arrive unmapped, and no network of the test's own can hold IPv6 addresses either.
-    const bool ipv6 = hasIpv6();
+    const bool ipv6 = machineListensOnIpv6();
     {
         Socket listener(listenOn(ipv6 ? "::" : "0.0.0.0"));
         EXPECT_EQ(callersNamed(listener.fd(), {"127.0.0.1", "127.0.31.2"}, "127.0.0.1"),

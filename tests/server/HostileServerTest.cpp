@@ -1,4 +1,5 @@
 #include "../services/SyncTestSupport.h"
+#include "GzipBomb.h"
 
 #include "services/clients/CurlHttpClient.h"
 #include "services/clients/ServerEndpoint.h"
@@ -71,16 +72,6 @@ protected:
         pushAnswer = std::move(answer);
     }
     std::int64_t partyCount() { return machine.db().queryOne("SELECT COUNT(*) AS n FROM party")->at("n"); }
-
-    static std::string gzipped(const std::string& text) {
-        httplib::detail::gzip_compressor compressor;
-        std::string out;
-        compressor.compress(text.data(), text.size(), true, [&out](const char* data, std::size_t length) {
-            out.append(data, length);
-            return true;
-        });
-        return out;
-    }
 
     static std::string noise(std::size_t bytes) {
         std::mt19937 random(7);

@@ -76,4 +76,17 @@ inline std::unique_ptr<RawConnection> patientConnection(int port, const std::str
     return connection;
 }
 
+// Whether this machine can listen on IPv6 at all: a container may have it switched off, and there
+// a server listens on IPv4 alone and IPv4 callers arrive unmapped.
+inline bool machineListensOnIpv6() {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in6 any{};
+    any.sin6_family = AF_INET6;
+    any.sin6_addr = in6addr_any;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0;
+    ::close(fd);
+    return bound;
+}
+
 }  // namespace qv::test

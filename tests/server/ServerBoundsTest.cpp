@@ -1016,20 +1016,8 @@ TEST_F(HeldBodiesTest, OneAddressHoldsNoMoreThanOneCallerHoweverManyAccountsItUs
 // address: each still counts as its own IPv4 address, not as the one IPv6 network they share.
 class SignUpBoundTest : public ServerBoundsTest {
 protected:
-    // Whether this machine listens on IPv6: a container may have it switched off, and there the
-    // server listens on IPv4 alone and IPv4 callers arrive unmapped.
-    static bool listensOnIpv6() {
-        const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
-        if (fd < 0) return false;
-        sockaddr_in6 any{};
-        any.sin6_family = AF_INET6;
-        any.sin6_addr = in6addr_any;
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0;
-        ::close(fd);
-        return bound;
-    }
     void adjust(ServerAppOptions& options) override {
-        if (listensOnIpv6()) options.host = "::";
+        if (machineListensOnIpv6()) options.host = "::";
         options.store.maxSignupsPerAddress = ServerStoreOptions{}.maxSignupsPerAddress;
     }
     void SetUp() override {
