@@ -354,7 +354,10 @@ TEST_F(ScreensWidgetTest, TheSyncScreenTellsAPostingUndoneApartFromRowsNotSynced
                                          "left unused")});
     EXPECT_EQ(sync->findChild<QLabel*>(QStringLiteral("syncIssuesHeading"))->text().toStdString(),
               "Postings undone (1)");
+    EXPECT_FALSE(sync->findChild<QLabel*>(QStringLiteral("syncIssuesHint"))->isVisible())
+        << "how to fix a row not synced, shown for a posting nothing is left to do about";
     EXPECT_EQ(sync->statusText().toStdString(), "All data is up to date");
+    screenshot(window(), QStringLiteral("SyncScreen-posting-undone"));
 }
 
 TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {

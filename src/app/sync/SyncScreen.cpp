@@ -37,11 +37,11 @@ SyncScreen::SyncScreen(const Company& company, QWidget* parent)
     issuesHeading_->setObjectName(QStringLiteral("syncIssuesHeading"));
     issuesHeading_->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
     box->addWidget(issuesHeading_);
-    auto* hint = new QLabel(QString::fromUtf8(SyncIssues::kHowToFix), issuesBox_);
-    hint->setObjectName(QStringLiteral("syncIssuesHint"));
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #616161;"));
-    box->addWidget(hint);
+    issuesHint_ = new QLabel(QString::fromUtf8(SyncIssues::kHowToFix), issuesBox_);
+    issuesHint_->setObjectName(QStringLiteral("syncIssuesHint"));
+    issuesHint_->setWordWrap(true);
+    issuesHint_->setStyleSheet(QStringLiteral("color: #616161;"));
+    box->addWidget(issuesHint_);
     issues_ = new QListWidget(issuesBox_);
     issues_->setObjectName(QStringLiteral("syncIssues"));
     issues_->setWordWrap(true);
@@ -94,6 +94,8 @@ void SyncScreen::showIssues(const IssuePage& page) {
     if (page.total > 0 || page.listed == page.total) heading << QStringLiteral("Not synced (%1)").arg(page.total);
     if (page.listed > page.total) heading << QStringLiteral("Postings undone (%1)").arg(page.listed - page.total);
     issuesHeading_->setText(heading.join(QStringLiteral(" · ")));
+    // What to change so a row goes through says nothing of a posting undone: nothing is left to do.
+    issuesHint_->setVisible(page.total > 0);
     moreIssues_->setVisible(static_cast<std::int64_t>(page.issues.size()) < page.listed);
     issuesBox_->setVisible(page.listed > 0);
     setBacklog(static_cast<std::size_t>(page.total), static_cast<std::size_t>(page.changesWaiting));

@@ -44,6 +44,7 @@ private:
     std::string companyId_;
     QWidget* issuesBox_ = nullptr;
     QLabel* issuesHeading_ = nullptr;
+    QLabel* issuesHint_ = nullptr;
     QListWidget* issues_ = nullptr;
     QPushButton* moreIssues_ = nullptr;
     int issuesShown_ = kIssuesPerPage;
