@@ -90,23 +90,26 @@ std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string&
     if (rowIds.empty()) return stored;
     // The ids travel as one bound JSON list, so a page of any size is one prepared statement.
     // The payload is read for its posting only where posting decides between versions.
-    auto stmt = db_.prepare(
-        "SELECT row_id, sync_version, company_id, CASE WHEN ?4 THEN json_extract(payload, '$.status') END, "
-        "CASE WHEN ?4 THEN json_extract(payload, '$.line_save') END, "
-        "CASE WHEN ?4 THEN json_extract(payload, '$.doc_number') END "
-        "FROM sync_rows WHERE table_name = ?1 AND tenant_id = ?2 AND row_id IN (SELECT value FROM json_each(?3))");
+    std::string posting;
+    for (const char* column : PostedVersion::kPostingColumns) {
+        posting += std::string(", CASE WHEN ?4 THEN json_extract(payload, '$.") + column + "') END";
+    }
+    auto stmt = db_.prepare("SELECT row_id, sync_version, company_id" + posting +
+                            " FROM sync_rows WHERE table_name = ?1 AND tenant_id = ?2 AND row_id IN "
+                            "(SELECT value FROM json_each(?3))");
     stmt.bind(1, table).bind(2, tenantId).bind(3, Json(rowIds).dump());
     stmt.bind(4, std::int64_t{PostedVersion::isPostedKind(table) ? 1 : 0});
     while (stmt.step()) {
-        Json posting = Json::object();
-        const char* columns[] = {"status", "line_save", "doc_number"};
-        for (int i = 0; i < 3; ++i) {
-            if (!stmt.isNull(3 + i)) posting[columns[i]] = stmt.text(3 + i);
+        Json read = Json::object();
+        int at = 3;
+        for (const char* column : PostedVersion::kPostingColumns) {
+            if (!stmt.isNull(at)) read[column] = stmt.text(at);
+            ++at;
         }
-        const bool posted = PostedVersion::isPosted(posting);
+        const bool posted = PostedVersion::isPosted(read);
         stored[stmt.text(0)] = Stored{stmt.integer(1),
                                       stmt.isNull(2) ? std::nullopt : std::optional<std::string>(stmt.text(2)),
-                                      posted, std::move(posting)};
+                                      posted, std::move(read)};
     }
     return stored;
 }

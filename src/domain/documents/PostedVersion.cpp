@@ -40,7 +40,7 @@ bool PostedVersion::twoPostings(const std::string& table, const Json& a, const J
 
 Json PostedVersion::postingOf(const Json& row) {
     Json posting = Json::object();
-    for (const char* column : {"status", "line_save", "doc_number"}) {
+    for (const char* column : kPostingColumns) {
         const auto value = row.find(column);
         if (value != row.end()) posting[column] = *value;
     }

@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 
+#include <array>
 #include <string>
 
 namespace qv {
@@ -31,7 +32,9 @@ public:
     // another; a row without them (from an earlier version) is told by what it has. Later changes
     // of a posted row (a delete) keep both, and are the same posting.
     static bool twoPostings(const std::string& table, const Json& a, const Json& b);
-    // What `twoPostings` reads of a row: its status, line_save and doc_number (those it holds).
+    // The columns `twoPostings` reads of a row.
+    static constexpr std::array<const char*, 3> kPostingColumns = {"status", "line_save", "doc_number"};
+    // Those of `kPostingColumns` the row holds, with their values.
     static Json postingOf(const Json& row);
 };
 
