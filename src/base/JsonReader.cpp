@@ -1,8 +1,9 @@
 #include "base/JsonReader.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,14 +39,9 @@ public:
         auto& members = object.get_ref<Json::object_t&>();
         members.reserve(closing.members.size());
         if (closing.members.size() <= kScannedMembers) {
-            for (auto& [name, value] : closing.members) place(members, std::move(name), std::move(value), nullptr);
+            for (auto& [name, value] : closing.members) place(members, std::move(name), std::move(value));
         } else {
-            // The object's own lookup walks every member placed: an object of 100,000 names took
-            // seconds to read. Reserved whole, the members never move, so their names can be
-            // looked up by view.
-            std::unordered_map<std::string_view, std::size_t> placed;
-            placed.reserve(closing.members.size());
-            for (auto& [name, value] : closing.members) place(members, std::move(name), std::move(value), &placed);
+            placeMany(members, closing.members);
         }
         return add(std::move(object));
     }
@@ -78,22 +74,58 @@ private:
     // Walking the few members of a row costs less than a table of their names.
     static constexpr std::size_t kScannedMembers = 32;
 
-    // A member named twice keeps its first place and takes its last value. `placed`, when given,
-    // names the place of each member placed.
-    static void place(Json::object_t& members, std::string name, Json value,
-                      std::unordered_map<std::string_view, std::size_t>* placed) {
-        if (placed) {
-            const auto same = placed->find(name);
-            if (same != placed->end()) {
-                (members.begin() + static_cast<std::ptrdiff_t>(same->second))->second = std::move(value);
-                return;
+    // A member's name as sorted, with its first bytes held as a number (in their order) so that
+    // most comparisons never reach the name's own bytes, which lie elsewhere in memory.
+    struct Sorted {
+        std::uint64_t head;
+        std::string_view name;
+        std::size_t place;
+
+        static Sorted of(const std::string& name, std::size_t place) {
+            std::uint64_t head = 0;
+            for (std::size_t i = 0; i < sizeof head; ++i) {
+                head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
             }
-        } else if (const auto same = members.find(name); same != members.end()) {
+            return {head, name, place};
+        }
+        bool sameName(const Sorted& other) const { return head == other.head && name == other.name; }
+        bool operator<(const Sorted& other) const {
+            if (head != other.head) return head < other.head;
+            const int order = name.compare(other.name);
+            return order < 0 || (order == 0 && place < other.place);
+        }
+    };
+
+    // A member named twice keeps its first place and takes its last value.
+    static void place(Json::object_t& members, std::string name, Json value) {
+        if (const auto same = members.find(name); same != members.end()) {
             same->second = std::move(value);
             return;
         }
         members.emplace_back(std::move(name), std::move(value));
-        if (placed) placed->emplace(members.back().first, members.size() - 1);
+    }
+
+    // The same for many members. The object's own lookup walks every member placed: an object of
+    // 100,000 names took seconds to read. A table hashed by the library's string hash fares no
+    // better, for that hash is fixed and names can be chosen to share one value of it. Sorted by
+    // name (and by place among equal names), every name meets its repeats side by side, in time
+    // that grows as n log n whatever the names are.
+    static void placeMany(Json::object_t& members, std::vector<std::pair<std::string, Json>>& gathered) {
+        std::vector<Sorted> byName;
+        byName.reserve(gathered.size());
+        for (std::size_t place = 0; place < gathered.size(); ++place) byName.push_back(Sorted::of(gathered[place].first, place));
+        std::sort(byName.begin(), byName.end());
+        // Each name's first member takes the value of its last; the members after its first go.
+        std::vector<bool> repeated(gathered.size(), false);
+        for (std::size_t run = 0; run < byName.size();) {
+            std::size_t end = run + 1;
+            while (end < byName.size() && byName[end].sameName(byName[run])) repeated[byName[end++].place] = true;
+            if (end - run > 1) gathered[byName[run].place].second = std::move(gathered[byName[end - 1].place].second);
+            run = end;
+        }
+        for (std::size_t i = 0; i < gathered.size(); ++i) {
+            if (!repeated[i]) members.emplace_back(std::move(gathered[i].first), std::move(gathered[i].second));
+        }
     }
 
     bool add(Json value) {

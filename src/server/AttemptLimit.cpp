@@ -70,7 +70,7 @@ void AttemptLimit::dropExpired(std::int64_t now) {
 
 void AttemptLimit::dropOldest() { erase(attempts_.find(byLastAttempt_.front())); }
 
-void AttemptLimit::erase(std::unordered_map<std::string, Entry>::iterator found) {
+void AttemptLimit::erase(std::map<std::string, Entry>::iterator found) {
     bytes_ -= entryBytes(found->first);
     byLastAttempt_.erase(found->second.place);
     attempts_.erase(found);

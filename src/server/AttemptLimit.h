@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -46,14 +46,17 @@ private:
     void dropExpired(std::int64_t now);
     // Forgets the key tried least recently.
     void dropOldest();
-    void erase(std::unordered_map<std::string, Entry>::iterator found);
+    void erase(std::map<std::string, Entry>::iterator found);
 
     const int maxAttempts_;
     const std::int64_t windowMs_;
     const std::size_t maxKeys_;
     const std::size_t maxBytes_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, Entry> attempts_;
+    // Ordered, not hashed: the keys are callers' own text (addresses, account names), and names
+    // can be chosen to share one value of the library's fixed string hash, which would make every
+    // attempt walk all of them.
+    std::map<std::string, Entry> attempts_;
     // Keys from the least to the most recently tried.
     std::list<std::string> byLastAttempt_;
     std::size_t bytes_ = 0;

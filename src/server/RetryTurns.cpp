@@ -60,7 +60,7 @@ void RetryTurns::dropPassed(std::int64_t now) {
     }
 }
 
-void RetryTurns::erase(std::unordered_map<std::string, Turn>::iterator found) {
+void RetryTurns::erase(std::map<std::string, Turn>::iterator found) {
     leaveLocked(found->second.place);
     byTelling_.erase(found->second.telling);
     turns_.erase(found);

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace qv {
 
@@ -61,7 +60,7 @@ private:
 
     void tellLocked(const std::string& caller, std::int64_t now, bool keepPlace);
     void dropPassed(std::int64_t now);
-    void erase(std::unordered_map<std::string, Turn>::iterator found);
+    void erase(std::map<std::string, Turn>::iterator found);
     void leaveLocked(std::int64_t place);
 
     const std::int64_t waitMs_;
@@ -70,7 +69,9 @@ private:
     const std::size_t maxPresent_;
     std::mutex mutex_;
     std::condition_variable left_;
-    std::unordered_map<std::string, Turn> turns_;
+    // Ordered, not hashed: callers' addresses are theirs to choose within their networks, and could
+    // be chosen to share one value of the library's fixed string hash.
+    std::map<std::string, Turn> turns_;
     // Callers from the one told longest ago to the one told last.
     std::list<std::string> byTelling_;
     // The callers waiting for room now, by their place in line.

@@ -1,8 +1,13 @@
 #include "base/JsonReader.h"
+#include "support/CollidingNames.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -36,6 +41,22 @@ TEST(JsonReaderTest, ReadsEveryTextAsJsonParseDoes) {
         EXPECT_EQ(read.type(), expected.type()) << text;
     }
     EXPECT_EQ(JsonReader::parse(R"({"a":1,"b":2,"a":3})").dump(), R"({"a":3,"b":2})");
+}
+
+// Names chosen to share one value of the library's string hash are read as any others, a name
+// among them named twice included.
+TEST(JsonReaderTest, ReadsNamesThatShareOneHashValue) {
+    std::vector<std::string> names = CollidingNames::make(2000);
+    const std::hash<std::string_view> hash;
+    for (const std::string& name : names) ASSERT_EQ(hash(name), hash(names.front())) << "the names do not collide";
+    ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+
+    for (std::size_t i = 0; i < names.size(); i += 97) names.push_back(names[i]);
+    const std::string text = CollidingNames::objectOf(names);
+    const Json read = JsonReader::parse(text);
+    EXPECT_EQ(read.size(), 2000u);
+    EXPECT_EQ(read.dump(), Json::parse(text).dump());
+    EXPECT_EQ(read.at(names[97]), 2001) << "the value of its second place, after the first name's";
 }
 
 TEST(JsonReaderTest, TextThatIsNotJsonIsDiscarded) {
