@@ -35,6 +35,8 @@ constexpr const char* kPostedElsewhere =
     "Another computer posted it before this change to its draft arrived, so the posted document stands";
 constexpr const char* kPostedFirst =
     "Another computer posted it first, so that posting stands and this computer's posting is undone when it arrives";
+constexpr const char* kPostedWithoutNumber =
+    "It is marked as posted but carries no number, so it was not stored: a posted document always has its number";
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
@@ -552,6 +554,13 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(Json& change, std::i
     entry.rowId = change["row_id"];
     const SyncTableInfo& table = *entry.table;
     if ((entry.refusal = changeFault(table, change))) return entry;
+    // A posting always takes its number: one without it, told apart from another posting by
+    // nothing it carries, would stand in place of the stored posting and leave the document
+    // without its number.
+    if (PostedVersion::postedWithoutNumber(table.name, change["payload"])) {
+        entry.refusal = kPostedWithoutNumber;
+        return entry;
+    }
 
     // Last writer wins: a higher version, or the same version arriving after the stored one. The
     // server's order of arrival settles a tie, never the machines' clocks, which need not agree.

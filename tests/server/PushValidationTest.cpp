@@ -445,6 +445,63 @@ TEST_F(PushValidationTest, YearRowsThatCannotBeYearsAreRefused) {
     EXPECT_EQ(post("sync/pull", pullBody(a.companyId, 0, nullptr), a.token).status, 200);
 }
 
+// A posting without its number would stand in place of the stored posting, which could no longer be
+// told apart from it. Refused alone, it leaves the stored posting as it was; an empty save is a value
+// of its own, and a row of an earlier version, which names no save, is still taken.
+TEST_F(PushValidationTest, APostedRowWithoutItsNumberIsRefusedAndTheStoredPostingStands) {
+    const Account a = account("nidhi", "9000000060");
+    const std::string year = a.signup["finanacialYears"][0]["fy_id"];
+    // Version `version` of sale invoice inv1, posted unless said otherwise; a null value leaves
+    // its column out, as a machine of an earlier version sends it.
+    const auto invoice = [&](std::int64_t version, const Json& number, const Json& save, const char* status = "POSTED") {
+        Json row{{"doc_id", "inv1"},         {"company_id", a.companyId}, {"fy_id", year},
+                 {"party_name", "Bina"},     {"party_pincode", "560001"}, {"party_state", "Karnataka"},
+                 {"party_mobile", "9811111111"}, {"ship_party_name", "Bina"}, {"ship_party_pincode", "560001"},
+                 {"ship_party_state", "Karnataka"}, {"ship_party_mobile", "9811111111"}, {"doc_type", "SALE"},
+                 {"doc_date", 10},           {"due_date", 10},            {"subtotal_paise", 100},
+                 {"taxable_amount_paise", 100}, {"grand_total_paise", 100}, {"payable_amount_paise", 100},
+                 {"status", status},         {"created_at", 10},          {"updated_at", 10},
+                 {"sync_version", version},  {"is_deleted", 0},           {"device_id", "DESKTOP-A"}};
+        if (!number.is_null()) row["doc_number"] = number;
+        if (!save.is_null()) row["line_save"] = save;
+        return Json{{"table_name", "invoice"}, {"row_id", "inv1"}, {"operation", "UPDATE"}, {"payload", row},
+                    {"row_version", version}, {"device_id", "DESKTOP-A"}, {"updated_at", 10}};
+    };
+    const auto stored = [&] { return pulledChanges(a).at("inv1")["payload"]; };
+    // A draft carries no number yet.
+    ASSERT_TRUE(refusals(a, Json::array({invoice(1, nullptr, nullptr, "DRAFT")}), "invoice").empty());
+    ASSERT_TRUE(refusals(a, Json::array({invoice(2, "INV/1", "1:A")}), "invoice").empty());
+
+    const std::string noNumber =
+        "It is marked as posted but carries no number, so it was not stored: a posted document always has its number";
+    const std::string postedFirst =
+        "Another computer posted it first, so that posting stands and this computer's posting is undone when it arrives";
+    struct Case {
+        const char* what;
+        Json change;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"an empty number and an empty save", invoice(3, "", ""), noNumber},
+        {"no number and an empty save", invoice(3, nullptr, ""), noNumber},
+        {"no number and no save, as from an earlier version", invoice(3, nullptr, nullptr), noNumber},
+        {"an empty save and another number", invoice(4, "INV/3", ""), postedFirst},
+        {"an empty save and the same number", invoice(4, "INV/1", ""), postedFirst},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusals(a, Json::array({c.change}), "invoice"), std::vector<std::string>{"inv1: " + c.refusal})
+            << c.what;
+        const Json kept = stored();
+        EXPECT_EQ(kept.value("doc_number", Json()), "INV/1") << c.what;
+        EXPECT_EQ(kept.value("line_save", Json()), "1:A") << c.what;
+        EXPECT_EQ(kept["sync_version"], 2) << c.what;
+    }
+
+    // The same posting changed later on a machine of an earlier version, which names no save.
+    EXPECT_TRUE(refusals(a, Json::array({invoice(5, "INV/1", nullptr)}), "invoice").empty());
+    EXPECT_EQ(stored()["sync_version"], 5);
+}
+
 TEST_F(PushValidationTest, ARowOfAnotherCompanyOfTheTenantIsRefusedNotMovedOrDropped) {
     const Account a = account("pari", "9000000052");
     const Reply created = post("misc/create-company", Json{{"company", {{"company_name", "Second"}}}}, a.token);

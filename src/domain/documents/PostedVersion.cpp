@@ -1,13 +1,17 @@
 #include "domain/documents/PostedVersion.h"
 
+#include <optional>
+
 namespace qv {
 
 namespace {
 
-// The text of a column of the row; empty when it holds none.
-std::string postingText(const Json& row, const char* column) {
+// The text of a column of the row; none when the row does not carry it (a row of an earlier
+// version) or holds no text there. An empty text is a value like any other.
+std::optional<std::string> postingText(const Json& row, const char* column) {
     const auto value = row.find(column);
-    return value != row.end() && value->is_string() ? value->get<std::string>() : std::string();
+    if (value == row.end() || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
 }
 
 }  // namespace
@@ -31,11 +35,17 @@ bool PostedVersion::twoPostings(const std::string& table, const Json& a, const J
     // Either tells two postings apart where both rows carry it: an adjustment note writes no lines,
     // so its row may still name a save of the draft.
     const auto differ = [&](const char* column) {
-        const std::string first = postingText(a, column);
-        const std::string second = postingText(b, column);
-        return !first.empty() && !second.empty() && first != second;
+        const auto first = postingText(a, column);
+        const auto second = postingText(b, column);
+        return first && second && *first != *second;
     };
     return differ("line_save") || differ("doc_number");
+}
+
+bool PostedVersion::postedWithoutNumber(const std::string& table, const Json& row) {
+    if (!isPostedKind(table) || !isPosted(row)) return false;
+    const auto number = postingText(row, "doc_number");
+    return !number || number->empty();
 }
 
 Json PostedVersion::postingOf(const Json& row) {

@@ -29,9 +29,13 @@ public:
     // Whether two versions of a row of `table` are both posted, and by two postings: one document
     // posted on two machines before either saw the other's. A posting writes the lines afresh and
     // takes its number, so the save its row names (line_save) or its number tells one posting from
-    // another; a row without them (from an earlier version) is told by what it has. Later changes
-    // of a posted row (a delete) keep both, and are the same posting.
+    // another; a row without them (from an earlier version) is told by what it has, and an empty
+    // text is a value that differs from any other. Later changes of a posted row (a delete) keep
+    // both, and are the same posting.
     static bool twoPostings(const std::string& table, const Json& a, const Json& b);
+    // Whether a row of `table` is posted with an empty or no number: no posting, for posting
+    // takes a number before anything is written.
+    static bool postedWithoutNumber(const std::string& table, const Json& row);
     // The columns `twoPostings` reads of a row.
     static constexpr std::array<const char*, 3> kPostingColumns = {"status", "line_save", "doc_number"};
     // Those of `kPostingColumns` the row holds, with their values.

@@ -33,7 +33,16 @@ TEST(PostedVersionTest, TwoPostingsAreToldApartByTheirSaveOrTheirNumber) {
          posted("2:Y", "INV/0002"), true},
         {"saves differ, one row without its number", "invoice", posted("1:X", nullptr), posted("2:Y", "INV/0002"),
          true},
+        // An empty text is a value: it differs from any other, and only a row without the column
+        // (from an earlier version) is told by the rest.
+        {"an empty number and save over a posting", "invoice", posted("", ""), posted("1:X", "INV/0001"), true},
+        {"an empty save, the same number", "invoice", posted("", "INV/0001"), posted("1:X", "INV/0001"), true},
+        {"an empty save, another number", "invoice", posted("", "INV/0003"), posted("1:X", "INV/0001"), true},
+        {"an empty number, the same save", "credit_debit_note", posted("1:X", ""), posted("1:X", "CN/0001"), true},
+        {"an empty save against a row of an earlier version, the same number", "invoice", posted("", "INV/0001"),
+         posted(nullptr, "INV/0001"), false},
         {"the same posting changed later", "invoice", posted("1:X", "INV/0001"), posted("1:X", "INV/0001"), false},
+        {"the same posting with empty values changed later", "invoice", posted("", ""), posted("", ""), false},
         {"the same posting changed later on an earlier version", "invoice", posted(nullptr, "INV/0001"),
          posted("1:X", "INV/0001"), false},
         {"one version is a draft", "invoice", Json{{"status", "DRAFT"}, {"line_save", "1:X"}},
