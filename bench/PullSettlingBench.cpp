@@ -10,6 +10,8 @@
 // Size: QV_BENCH_SETTLING_CHALLANS (default 3,000) challans, QV_BENCH_SETTLING_SALES (default
 // 100,000) sale invoices in the large book. The books are written straight into their tables, as
 // the settling reads them: the books tool would take hours over a book of 100,000 sales.
+//
+// Exits with status 1 when a target is missed.
 #include "base/Uuid.h"
 #include "common/RatioReporter.h"
 #include "common/ShuffledRuns.h"
@@ -196,12 +198,16 @@ int main(int argc, char** argv) {
     if (!qv::bench::initializeShuffledRuns(argc, argv, 5)) return 1;
     qv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printTargets({{"settling a pull of 500 invoices, with challans / without", "settle_pull/with_challans",
-                            "settle_pull/without_challans", 1.2},
-                           {"settling a pull of 500 invoices, large book / 1k-sale book", "settle_pull/large-book",
-                            "settle_pull/small-book", 1.2}});
+    const int missed = reporter.printTargets(
+        {{"settling a pull of 500 invoices, with challans / without", "settle_pull/with_challans",
+          "settle_pull/without_challans", 1.2},
+         {"settling a pull of 500 invoices, large book / 1k-sale book", "settle_pull/large-book",
+          "settle_pull/small-book", 1.2}});
     qv::AppDatabase::instance().setPath({});
     fs::remove_all(folder);
     benchmark::Shutdown();
-    return 0;
+    // A settling that walks the book misses a target by several times; a script running this as a
+    // check sees it in the exit status.
+    if (missed > 0) std::printf("%d target(s) missed\n", missed);
+    return missed > 0 ? 1 : 0;
 }

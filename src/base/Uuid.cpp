@@ -41,7 +41,11 @@ std::string Uuid::randomV4() {
     std::array<unsigned char, 16> b{};
     if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
         throw std::runtime_error("No random bytes for a UUID");
-    return apartFromNamed(laidOut(b, 0x40));
+    return fromDrawnBytes(b);
+}
+
+std::string Uuid::fromDrawnBytes(const std::array<unsigned char, 16>& bytes) {
+    return apartFromNamed(laidOut(bytes, 0x40));
 }
 
 std::string Uuid::named(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,9 @@ public:
     // Replaces the generator for the whole process; an empty function restores the random one.
     static void install(Source source);
     static std::string randomV4();
+    // The id `randomV4` makes of the 16 bytes it drew: laid out as version 4, and kept apart from
+    // the ids `named` makes.
+    static std::string fromDrawnBytes(const std::array<unsigned char, 16>& bytes);
     // The same UUID for the same name on every machine (SHA-256 of the name, laid out as a
     // version-4 UUID whose second and third groups read "0000-4000"), for a row that two machines
     // may each write and must write as one row.

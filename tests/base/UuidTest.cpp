@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <regex>
 #include <set>
 
@@ -44,4 +45,30 @@ TEST(UuidTest, NoDrawnIdReadsAsANamedOne) {
         EXPECT_TRUE(std::regex_match(id, shape)) << id;
     }
     qv::Uuid::install({});
+}
+
+// The drawing path itself: bytes whose middle groups come out as a named id's are drawn once in
+// 2^28, and make an id kept apart from the named ones, still version 4; any other bytes are laid
+// out as they came.
+TEST(UuidTest, DrawnBytesThatWouldReadAsNamedMakeAnIdApartFromTheNamedOnes) {
+    const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    using Bytes = std::array<unsigned char, 16>;
+    struct Case {
+        Bytes drawn;
+        const char* id;
+    };
+    const Case cases[] = {
+        {Bytes{}, "00000000-0000-4001-8000-000000000000"},
+        {Bytes{0xde, 0xad, 0xbe, 0xef, 0, 0, 0x40, 0, 0xff, 1, 2, 3, 4, 5, 6, 7}, "deadbeef-0000-4001-bf01-020304050607"},
+        // The version's own bits are set whatever was drawn there.
+        {Bytes{1, 2, 3, 4, 0, 0, 0xf0, 0, 0x12, 0, 0, 0, 0, 0, 0, 9}, "01020304-0000-4001-9200-000000000009"},
+        {Bytes{1, 2, 3, 4, 0, 0, 0x40, 7, 0x80, 0, 0, 0, 0, 0, 0, 9}, "01020304-0000-4007-8000-000000000009"},
+        {Bytes{1, 2, 3, 4, 0, 1, 0x40, 0, 0x80, 0, 0, 0, 0, 0, 0, 9}, "01020304-0001-4000-8000-000000000009"},
+    };
+    for (const Case& c : cases) {
+        const std::string id = qv::Uuid::fromDrawnBytes(c.drawn);
+        EXPECT_EQ(id, c.id);
+        EXPECT_FALSE(qv::Uuid::isNamed(id)) << id;
+        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+    }
 }

@@ -135,6 +135,36 @@ private:
     std::string endpoint_;
 };
 
+// Sends every push page that carries an invoice to the stand-in server, which stores it, and
+// loses the answer, as a connection dropped after the request went out does; the other requests
+// go through as they are.
+class InvoicePushAnswersLost : public HttpClient {
+public:
+    InvoicePushAnswersLost() : real_(HttpClient::instance()) { HttpClient::install(this); }
+    ~InvoicePushAnswersLost() override { HttpClient::install(nullptr); }
+    InvoicePushAnswersLost(const InvoicePushAnswersLost&) = delete;
+    InvoicePushAnswersLost& operator=(const InvoicePushAnswersLost&) = delete;
+
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        const HttpResponse answer = real_.post(url, headers, body, timeout);
+        if (url.ends_with("/sync/push") && Json::parse(body)["changes"][0]["table_name"] == "invoice") {
+            lost = answer.status == 200;
+            throw NetworkError("Connection reset by peer");
+        }
+        return answer;
+    }
+    HttpResponse get(const std::string& url, const Headers& headers,
+                     std::optional<std::chrono::milliseconds> timeout) override {
+        return real_.get(url, headers, timeout);
+    }
+
+    bool lost = false;  // whether the server stored a page whose answer was lost
+
+private:
+    HttpClient& real_;
+};
+
 // Sends every push as a machine still on the earlier version of the program does: its rows carry
 // no line_save. The rest reaches the stand-in server as it is.
 class EarlierVersionPushes : public HttpClient {
@@ -496,6 +526,18 @@ protected:
         editor.load();
         enterCement(editor, qty, 0, yes);
         const EditorOutcome saved = editor.saveInvoice(yes);
+        ASSERT_TRUE(saved.done) << saved.error;
+    }
+    // Opens the stored draft note on the machine in use and saves it as an adjustment of Rs 500 billed
+    // to `party`, as a person switching it from a return does: it writes no lines, and its row keeps
+    // naming the save of the return's.
+    void saveAsAdjustment(Posting kind, const std::string& id, const Party& party) {
+        NoteEditor note(company_, CreditDebitNote::fromJson(*stored(kind, id)), docType(kind), false, ScreenMode::edit);
+        note.load();
+        note.setReturnMode(false);
+        note.core().bindBillParty(party);
+        note.core().received = "500.00";
+        const EditorOutcome saved = note.saveNote();
         ASSERT_TRUE(saved.done) << saved.error;
     }
     // Marks the stored draft as posted on the machine in use, from its editor.
@@ -989,8 +1031,45 @@ TEST_F(ConcurrentSavesTest, APostingWaitingBehindAFailedPushStaysOverADraftEditP
     current_ = nullptr;
 }
 
+// X posts a draft sale; its push reaches the server, which stores the posting, but the answer is
+// lost, so the next sync pushes the same posted row again. The server takes it as the posting it
+// holds, not as another computer's: nothing is refused or left waiting, and the sale is booked
+// once on both machines.
+TEST_F(ConcurrentSavesTest, APostingPushedAgainAfterItsAnswerWasLostIsTakenAsTheOneStored) {
+    on(x_);
+    const std::string id = storeDraft(Posting::Sale, "5", std::nullopt);
+    sync(x_);
+    sync(y_);
+    const Books before = books(y_);
+    on(x_);
+    ASSERT_TRUE(post(Posting::Sale, id).done);
+    const std::string posted = shown(x_, Posting::Sale, id);
+    {
+        const InvoicePushAnswersLost answers;
+        EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+        ASSERT_TRUE(answers.lost) << "the server stored the posting";
+    }
+    sync(x_);
+    EXPECT_EQ(SyncIssues::countFor(companyId_), 0) << "on X";
+    EXPECT_EQ(queued(x_), 0);
+    sync(y_);
+    for (SyncMachine* machine : {&x_, &y_}) {
+        SCOPED_TRACE(machine->deviceId());
+        EXPECT_EQ(shown(*machine, Posting::Sale, id), posted);
+        const Books now = books(*machine);
+        EXPECT_EQ(Decimal::parseOrThrow(now.stock), Decimal::parseOrThrow(before.stock) - Decimal::fromInt(5));
+        EXPECT_EQ(now.outputGst, before.outputGst + 36000);
+        EXPECT_EQ(now.gstr1Tax, now.outputGst);
+        EXPECT_TRUE(undonePostings().empty());
+    }
+    current_ = nullptr;
+}
+
 // X and Y each post the same draft (a sale, a purchase, a credit note on a sale of 10, a debit note on
-// a purchase of 10) before either syncs, and sync in either order. The second one's pull fails once
+// a purchase of 10, or a note drafted as a return and saved as an adjustment of Rs 500 ten minutes
+// before it is posted) before either syncs, and sync in either order. The two postings of an
+// adjustment write no lines and name the same save, the draft's: only their numbers tell them
+// apart, and what they booked came long after that save. The second one's pull fails once
 // after its push, so its vouchers, stock and lines reach the server and Z before it learns that its
 // posting lost. Every machine and a fresh download end with the posting the server stored first:
 // its number and lines, its vouchers once, GSTR-1 and GSTR-3B equal to the GST ledgers, stock moved
@@ -1003,6 +1082,7 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
         bool xSyncsFirst;
         // What the case adds, as in APostingStandsOnEveryMachineOverADraftEditItNeverSaw.
         Books added;
+        bool adjustment = false;
     };
     const Case cases[] = {
         {"sale, X syncs first", Posting::Sale, true, {"-5", 36000, 36000, 0, 1, 0, 1}},
@@ -1012,6 +1092,8 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
         {"credit note, X syncs first", Posting::CreditNote, true, {"-5", 36000, 36000, 0, 1, 1, 2}},
         {"credit note, Y syncs first", Posting::CreditNote, false, {"-5", 36000, 36000, 0, 1, 1, 2}},
         {"debit note, Y syncs first", Posting::DebitNote, false, {"5", 0, 0, 36000, 0, 0, 0}},
+        {"credit note adjustment, X syncs first", Posting::CreditNote, true, {"-10", 72000, 72000, 0, 1, 1, 2}, true},
+        {"debit note adjustment, Y syncs first", Posting::DebitNote, false, {"10", 0, 0, 72000, 0, 0, 0}, true},
     };
     struct Posted {
         Posting kind;
@@ -1029,6 +1111,8 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
     sync(y_);
     const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
     Books due = books(x_);
+    // The time from an adjustment's draft on: it only moves forward.
+    std::optional<RunningClock> later;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         on(x_);
@@ -1040,7 +1124,9 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
             ASSERT_TRUE(post(invoice, *corrected).done);
         }
         const std::string id = storeDraft(c.kind, "5", corrected);
+        if (c.adjustment) saveAsAdjustment(c.kind, id, c.kind == Posting::DebitNote ? supplier : customer_);
         for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
+        if (c.adjustment) later.emplace(Clock::now() + 10 * 60 * 1000);
 
         SyncMachine& first = c.xSyncsFirst ? x_ : y_;
         SyncMachine& second = c.xSyncsFirst ? y_ : x_;
@@ -1084,10 +1170,11 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
             const Books now = books(*machine);
             EXPECT_EQ(now, due);
             expectGstr3bOfTheLedgers(now);
-            // A sale and a debit note take the 5 out; a purchase and a credit note bring them in.
+            // A sale and a debit note take the 5 out; a purchase and a credit note bring them in; an
+            // adjustment moves none.
             const bool out = c.kind == Posting::Sale || c.kind == Posting::DebitNote;
             EXPECT_EQ(heldUnder(c.kind, both.standing),
-                      std::string("documents 1, vouchers 1, stock ") + (out ? "-5" : "5"));
+                      std::string("documents 1, vouchers 1, stock ") + (c.adjustment ? "0" : out ? "-5" : "5"));
             EXPECT_EQ(heldUnder(c.kind, both.lost), "documents 0, vouchers 0, stock 0");
         }
 

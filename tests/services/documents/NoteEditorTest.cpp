@@ -419,6 +419,33 @@ TEST_F(NoteEditorTest, AnAdjustmentCarriesOneAmountAndPaysNothingWhenPosted) {
     expectSoundBooks();
 }
 
+// A draft first saved as a return of 2 pens, then switched to an adjustment of 250.00 and saved:
+// reopened and posted, it is the adjustment alone, with none of the return's lines or their GST.
+TEST_F(NoteEditorTest, AReturnDraftSavedAsAnAdjustmentPostsTheAdjustmentAlone) {
+    auto note = fromInvoice(sale);
+    ASSERT_TRUE(returnPens(note, pens, "2").done);
+    note.core().received = "";
+    ASSERT_TRUE(note.saveNote().done);
+    auto switched = reopen(storedNote().docId);
+    switched.setReturnMode(false);
+    switched.core().bindBillParty(customer);
+    switched.core().received = "250.00";
+    ASSERT_TRUE(switched.saveNote().done);
+
+    auto reopened = reopen(storedNote().docId);
+    EXPECT_FALSE(reopened.isReturn());
+    EXPECT_TRUE(reopened.core().lines.empty());
+    const EditorOutcome posted = reopened.markAsPosted("DRAFT", {});
+    ASSERT_TRUE(posted.done) << posted.error;
+    const CreditDebitNote after = storedNote();
+    EXPECT_EQ(after.payableAmountPaise, 25000);
+    EXPECT_EQ(after.cgstPaise + after.sgstPaise + after.igstPaise, 0);
+    EXPECT_EQ(netCredit(*after.docNumber, *customer.accountId), 25000);
+    EXPECT_EQ(netCredit(*after.docNumber, "acc-GST_OUTPUT"), 0);
+    EXPECT_EQ(StockLedger::getAvailableStock(pens.itemId, "c1"), Decimal::fromInt(95));
+    expectSoundBooks();
+}
+
 TEST_F(NoteEditorTest, AFailedNotePostingLeavesTheDraftAndTheBooks) {
     auto note = fromInvoice(sale);
     ASSERT_TRUE(returnPens(note, pens, "1").done);
