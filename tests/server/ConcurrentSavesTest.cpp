@@ -1349,7 +1349,9 @@ TEST_F(ConcurrentSavesTest, MoneyRecordedOnALosingPostingStaysOnThePostingThatSt
         Party fields = SyncMasters::customer(companyId_, std::string("Party ") + c.name, "98111002" + std::to_string(10 + n++));
         if (c.kind == Posting::Purchase) fields.partyType = "Supplier";
         const Party party = PartyRepo::insertCustomer(fields, year_, "");
-        if (c.olderInvoice) ASSERT_TRUE(post(Posting::Sale, storeDraft(Posting::Sale, "5", std::nullopt, &party)).done);
+        if (c.olderInvoice) {
+            ASSERT_TRUE(post(Posting::Sale, storeDraft(Posting::Sale, "5", std::nullopt, &party)).done);
+        }
         const std::string id = storeDraft(c.kind, "5", std::nullopt, &party);
         for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
 
@@ -1435,12 +1437,14 @@ TEST_F(ConcurrentSavesTest, ACashSalePostedOnSeveralMachinesLeavesEachMachinesBo
     const Party cash = Party::fromJson(*AppDatabase::shared().queryOne(
         "SELECT * FROM party WHERE company_id = ? AND party_name = 'Cash Customer'", Json::array({companyId_})));
     Books due = books(x_);
+    std::vector<std::string> numbers;
     for (const std::vector<SyncMachine*>& posters :
          std::vector<std::vector<SyncMachine*>>{{&x_, &y_}, {&x_, &y_, z.get()}}) {
         SCOPED_TRACE(std::to_string(posters.size()) + " machines");
         on(x_);
         const std::string id = storeDraft(Posting::Sale, "5", std::nullopt, &cash);
         const std::string number = numberOf(Posting::Sale, id);
+        numbers.push_back(number);
         for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
         const std::int64_t cashBefore = -moved("CASH");
         const std::int64_t owedBefore = ledgerOf(cash);
@@ -1482,6 +1486,12 @@ TEST_F(ConcurrentSavesTest, ACashSalePostedOnSeveralMachinesLeavesEachMachinesBo
             EXPECT_NE(told->reason.find(" of Rs 2360.00"), std::string::npos) << told->reason;
         }
     }
+    current_ = nullptr;
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    const Books downloadedBooks = books(*w);
+    EXPECT_EQ(downloadedBooks, due) << "downloaded whole";
+    expectGstr3bOfTheLedgers(downloadedBooks);
+    for (const std::string& number : numbers) EXPECT_EQ(liveSaleVouchers(companyId_, number), 1) << number;
     current_ = nullptr;
 }
 

@@ -26,14 +26,18 @@ std::optional<TransactionType> moneyOf(const std::string& docType) {
     return std::nullopt;
 }
 
-// How the vouchers of the undone posting's year name the document that stands: by its number in
-// its own year, by its id in another.
+// How the vouchers of the undone posting's year name the invoice that stands: by its number in its
+// own year, by its id in another. The one of this document under that number, else the one of that
+// number in the undone posting's year.
 std::optional<std::string> standingReference(Txn& txn, const Json& noted) {
-    const auto standing = txn.queryOne("SELECT doc_number, fy_id FROM invoice WHERE doc_id = ? AND is_deleted = 0",
-                                       Json::array({noted.at("doc_id")}));
-    if (!standing || text(*standing, "doc_number").empty()) return std::nullopt;
-    return InvoiceReference::name(text(noted, "doc_id"), text(*standing, "doc_number"), text(*standing, "fy_id"),
-                                  text(noted, "fy_id"));
+    const std::string number = text(noted, "standing");
+    if (number.empty()) return std::nullopt;
+    const auto standing = txn.queryOne(
+        "SELECT doc_id, fy_id FROM invoice WHERE company_id = ? AND doc_type = ? AND doc_number = ? AND is_deleted = 0 "
+        "ORDER BY doc_id = ? DESC, fy_id = ? DESC LIMIT 1",
+        Json::array({noted.at("company_id"), noted.at("doc_type"), number, noted.at("doc_id"), noted.at("fy_id")}));
+    if (!standing) return std::nullopt;
+    return InvoiceReference::name(text(*standing, "doc_id"), number, text(*standing, "fy_id"), text(noted, "fy_id"));
 }
 
 }  // namespace

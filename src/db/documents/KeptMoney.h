@@ -29,7 +29,8 @@ public:
     // Creates the table when missing; runs at every open.
     static void install(Database& db);
     // Places on the posting that stands the live receipts or payments naming the undone posting
-    // `noted` (a row of the undone postings, with `standing`), and notes them; the rows written.
+    // `noted` (a row of the undone postings, with the number that stands as `standing`), and notes
+    // them; the rows written.
     static int place(Txn& txn, const Json& noted);
     // The vouchers noted as kept from the undone posting of the document `docId`, in number order.
     static std::vector<Voucher> of(DbSession& session, const std::string& table, const std::string& docId);

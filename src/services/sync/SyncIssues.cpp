@@ -69,7 +69,7 @@ SyncIssues::Issue SyncIssues::ofUndone(DbSession& db, const LostPostings::Entry&
     // Titled by its own number, the one that went: the document now shows the other.
     const Json row{{"doc_type", entry.docType}, {"doc_number", entry.number}, {"party_name", entry.partyName}};
     // A cash sale is numbered when first saved: both postings may carry one number, which stands.
-    const bool sameNumber = entry.standingNumber == entry.number;
+    const bool sameNumber = !entry.standingNumber.empty() && entry.standingNumber == entry.number;
     std::string standing;
     if (sameNumber) {
         standing = ", under the same number " + entry.number;
