@@ -7,6 +7,7 @@
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/DocumentLines.h"
 #include "db/ledger/AccountCacheService.h"
+#include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
@@ -28,6 +29,7 @@
 #include "services/invoices/InvoiceEditor.h"
 #include "services/notes/NoteEditor.h"
 #include "services/orders/OrderSaving.h"
+#include "services/payments/PaymentPosting.h"
 #include "services/returns/Gstr1Computation.h"
 #include "services/returns/Gstr3BComputation.h"
 #include "services/returns/ReturnPeriods.h"
@@ -1371,6 +1373,212 @@ TEST_F(ConcurrentSavesTest, AnEditWhoseRandomIdsLookNamedKeepsItsStock) {
     EXPECT_EQ(shown(y_, Kind::Challan, id), "3, stock 83") << "on Y";
     const auto z = downloaded("DESKTOP-Z");
     EXPECT_EQ(shown(*z, Kind::Challan, id), "3, stock 83") << "downloaded";
+    current_ = nullptr;
+}
+
+
+// What the party's ledger on the machine in use holds: what it owes (what it is owed: below 0).
+std::int64_t ledgerOf(const Party& party) {
+    return AppDatabase::shared()
+        .queryOne("SELECT COALESCE(SUM(l.debit_paise - l.credit_paise), 0) AS owes FROM transaction_line l "
+                  "JOIN transactions t ON t.transaction_id = l.transaction_id WHERE l.account_id = ? "
+                  "AND t.is_deleted = 0 AND l.is_deleted = 0",
+                  Json::array({*party.accountId}))
+        ->at("owes")
+        .get<std::int64_t>();
+}
+
+// The live sale vouchers numbered as the invoice on the machine in use.
+std::int64_t liveSaleVouchers(const std::string& companyId, const std::string& number) {
+    return AppDatabase::shared()
+        .queryOne("SELECT COUNT(*) AS n FROM transactions WHERE company_id = ? AND voucher_no = ? "
+                  "AND transaction_type = 'SALE' AND is_deleted = 0",
+                  Json::array({companyId, number}))
+        ->at("n")
+        .get<std::int64_t>();
+}
+
+// A sale (a purchase) of 5 Cement, Rs 2,360, posted on X and on Y before either syncs; X's posting
+// reaches the server first and stands. Money Y recorded with its posting or against it afterwards,
+// within the minute of the posting or later, is real money: it stays, placed on the posting that
+// stands, on X, Y, a third machine and a fresh download alike, and Y's sync page names each voucher
+// so placed. Each case bills a party of its own, so its ledger shows the case alone.
+TEST_F(ConcurrentSavesTest, MoneyRecordedOnALosingPostingStaysOnThePostingThatStands) {
+    struct Case {
+        const char* name;
+        Posting kind;
+        const char* typed;  // received (paid) in Y's editor with its posting
+        std::int64_t afterwards;  // recorded on Y in the payments screen after posting
+        bool twoMinutesLater;
+        bool olderInvoice;  // the party owes Rs 2,360 on an older sale, which a receipt settles first
+        std::int64_t cash;  // what the cash account took in (paid out: below 0)
+        std::int64_t owes;  // the party's ledger and what the standing invoice still asks
+        const char* named;  // the amount Y's sync page names
+    };
+    const Case cases[] = {
+        {"payment in within the minute", Posting::Sale, "", 100000, false, false, 100000, 136000, "1000.00"},
+        {"receipt split with an older invoice", Posting::Sale, "", 291600, false, true, 291600, 180400, "556.00"},
+        {"payment out to a supplier", Posting::Purchase, "", 100000, false, false, -100000, -136000, "1000.00"},
+        {"received in the editor", Posting::Sale, "2360", 0, false, false, 236000, 0, "2360.00"},
+        {"paid in the purchase editor", Posting::Purchase, "2360", 0, false, false, -236000, 0, "2360.00"},
+        {"receipt two minutes after", Posting::Sale, "", 100000, true, false, 100000, 136000, "1000.00"},
+    };
+    const auto yes = [](const std::string&, const std::string&) { return true; };
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    std::unique_ptr<RunningClock> later;
+    Books due = books(x_);
+    std::int64_t cashDue = -moved("CASH");
+    std::vector<std::pair<Party, std::int64_t>> parties;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(x_);
+        Party fields = SyncMasters::customer(companyId_, std::string("Party ") + c.name, "98111002" + std::to_string(10 + n++));
+        if (c.kind == Posting::Purchase) fields.partyType = "Supplier";
+        const Party party = PartyRepo::insertCustomer(fields, year_, "");
+        if (c.olderInvoice) {
+            ASSERT_TRUE(post(Posting::Sale, storeDraft(Posting::Sale, "5", std::nullopt, &party)).done);
+        }
+        const std::string id = storeDraft(c.kind, "5", std::nullopt, &party);
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
+
+        on(x_);
+        ASSERT_TRUE(post(c.kind, id).done);
+        on(y_);
+        {
+            InvoiceEditor editor(company_, Invoice::fromJson(*stored(c.kind, id)), docType(c.kind), false,
+                                 ScreenMode::edit);
+            editor.load();
+            editor.core().received = c.typed;
+            const EditorOutcome posted = editor.markAsPosted("DRAFT", yes);
+            ASSERT_TRUE(posted.done) << posted.error;
+        }
+        const std::string lost = numberOf(c.kind, id);
+        if (c.twoMinutesLater) {
+            const std::int64_t at = Clock::now() + 2 * 60 * 1000;
+            later.reset();
+            later = std::make_unique<RunningClock>(at);
+        }
+        if (c.afterwards > 0) {
+            PaymentRequest request;
+            request.amountPaise = c.afterwards;
+            request.companyId = companyId_;
+            request.partyAccountId = *party.accountId;
+            request.date = kMarch10;
+            request.type = c.kind == Posting::Purchase ? TransactionType::paymentOut : TransactionType::paymentReceived;
+            ASSERT_TRUE(PaymentPosting::post(request).posted);
+        }
+        sync(x_);
+        sync(y_);
+        for (SyncMachine* machine : {z.get(), &x_, &y_}) sync(*machine);
+
+        on(x_);
+        const std::string standing = numberOf(c.kind, id);
+        due.stock = (Decimal::parseOrThrow(due.stock) + Decimal::fromInt(c.kind == Posting::Sale ? -5 : 5) *
+                                                            Decimal::fromInt(c.olderInvoice ? 2 : 1)).toString();
+        const std::int64_t sales = c.kind == Posting::Sale ? (c.olderInvoice ? 2 : 1) : 0;
+        due.gstr1Tax += 36000 * sales;
+        due.outputGst += 36000 * sales;
+        due.invoicesIssued += sales;
+        due.gstr1Documents += sales;
+        due.inputGst += c.kind == Posting::Purchase ? 36000 : 0;
+        cashDue += c.cash;
+        parties.emplace_back(party, c.owes);
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) {
+            SCOPED_TRACE(machine->deviceId());
+            EXPECT_EQ(books(*machine), due);
+            EXPECT_EQ(-moved("CASH"), cashDue);
+            EXPECT_EQ(ledgerOf(party), c.owes);
+            EXPECT_EQ(TransactionRepo::getSettledOutstanding(*party.accountId, standing, year_, companyId_), c.owes);
+            EXPECT_EQ(heldUnder(c.kind, lost), "documents 0, vouchers 0, stock 0");
+        }
+        on(y_);
+        const std::vector<SyncIssues::Issue> undone = undonePostings();
+        const auto told = std::find_if(undone.begin(), undone.end(), [&](const SyncIssues::Issue& issue) {
+            return issue.title.find(lost) != std::string::npos;
+        });
+        ASSERT_NE(told, undone.end());
+        const std::string kept = ". The money recorded on it stays, placed on " + standing + ": Payment ";
+        EXPECT_NE(told->reason.find(kept), std::string::npos) << told->reason;
+        EXPECT_NE(told->reason.find(std::string(" of Rs ") + c.named), std::string::npos) << told->reason;
+        EXPECT_EQ(told->reason.find(" of Rs "), told->reason.rfind(" of Rs ")) << "one voucher named";
+    }
+    current_ = nullptr;
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    EXPECT_EQ(books(*w), due) << "downloaded whole";
+    EXPECT_EQ(-moved("CASH"), cashDue) << "downloaded whole";
+    for (const auto& [party, owes] : parties) EXPECT_EQ(ledgerOf(party), owes) << party.partyName;
+    current_ = nullptr;
+}
+
+// A cash sale is numbered when its draft is first saved, so the same sale posted on two or three
+// machines before any syncs carries one number on each; X's posting reaches the server first and
+// stands. After each machine's first whole sync its books are whole: GSTR-1 and GSTR-3B ask what
+// the output-GST ledger took, the stock is out once, the invoice has its one sale voucher, and
+// the cash party's ledger and the cash are as the receipts recorded with each posting leave them
+// (money recorded stays: each undone posting's receipt is kept, and its machine names it). The
+// undone machine's sync page says the number stands.
+TEST_F(ConcurrentSavesTest, ACashSalePostedOnSeveralMachinesLeavesEachMachinesBooksWholeAfterItsFirstSync) {
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    on(x_);
+    const Party cash = Party::fromJson(*AppDatabase::shared().queryOne(
+        "SELECT * FROM party WHERE company_id = ? AND party_name = 'Cash Customer'", Json::array({companyId_})));
+    Books due = books(x_);
+    std::vector<std::string> numbers;
+    for (const std::vector<SyncMachine*>& posters :
+         std::vector<std::vector<SyncMachine*>>{{&x_, &y_}, {&x_, &y_, z.get()}}) {
+        SCOPED_TRACE(std::to_string(posters.size()) + " machines");
+        on(x_);
+        const std::string id = storeDraft(Posting::Sale, "5", std::nullopt, &cash);
+        const std::string number = numberOf(Posting::Sale, id);
+        numbers.push_back(number);
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
+        const std::int64_t cashBefore = -moved("CASH");
+        const std::int64_t owedBefore = ledgerOf(cash);
+        for (SyncMachine* machine : posters) {
+            on(*machine);
+            ASSERT_TRUE(post(Posting::Sale, id).done) << machine->deviceId();
+            ASSERT_EQ(numberOf(Posting::Sale, id), number);
+        }
+        due.stock = (Decimal::parseOrThrow(due.stock) - Decimal::fromInt(5)).toString();
+        due.gstr1Tax += 36000;
+        due.outputGst += 36000;
+        due.invoicesIssued += 1;
+        due.gstr1Documents += 1;
+        for (std::size_t synced = 0; synced < posters.size(); ++synced) {
+            SyncMachine& machine = *posters[synced];
+            SCOPED_TRACE(machine.deviceId());
+            sync(machine);
+            const Books now = books(machine);
+            EXPECT_EQ(now, due);
+            expectGstr3bOfTheLedgers(now);
+            EXPECT_EQ(liveSaleVouchers(companyId_, number), 1);
+            // Each machine that synced so far recorded Rs 2,360 received with its posting.
+            const std::int64_t received = 236000 * static_cast<std::int64_t>(synced + 1);
+            EXPECT_EQ(-moved("CASH") - cashBefore, received);
+            EXPECT_EQ(ledgerOf(cash) - owedBefore, 236000 - received);
+            if (synced == 0) continue;
+            const std::vector<SyncIssues::Issue> undone = undonePostings();
+            const auto told = std::find_if(undone.begin(), undone.end(), [&](const SyncIssues::Issue& issue) {
+                return issue.title.find(number) != std::string::npos;
+            });
+            ASSERT_NE(told, undone.end());
+            EXPECT_EQ(told->reason.rfind("Another computer posted it first, under the same number " + number +
+                                             ", and that posting stands. This computer's posting was undone: its "
+                                             "vouchers and stock were taken back. The money recorded on it stays, "
+                                             "placed on " + number + ": Payment Received ",
+                                         0),
+                      0u)
+                << told->reason;
+            EXPECT_NE(told->reason.find(" of Rs 2360.00"), std::string::npos) << told->reason;
+        }
+    }
+    current_ = nullptr;
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    const Books downloadedBooks = books(*w);
+    EXPECT_EQ(downloadedBooks, due) << "downloaded whole";
+    expectGstr3bOfTheLedgers(downloadedBooks);
+    for (const std::string& number : numbers) EXPECT_EQ(liveSaleVouchers(companyId_, number), 1) << number;
     current_ = nullptr;
 }
 

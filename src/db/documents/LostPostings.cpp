@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Txn.h"
 #include "db/documents/DocumentSave.h"
+#include "db/documents/KeptMoney.h"
 #include "domain/TransactionType.h"
 #include "domain/documents/PostedVersion.h"
 
@@ -21,9 +22,10 @@ constexpr std::int64_t kPostingSpanMs = 60 * 1000;
 
 std::string typeCode(TransactionType type) { return std::string(type.code()); }
 
-// The vouchers a posting of `docType` books, and the column that carries the document's number on
-// them: an invoice's vouchers refer to it (its own, the part paid with it, the advance applied),
-// a note's voucher is numbered as the note (it refers to the invoice it corrects).
+// The vouchers a posting of `docType` books that go with it, and the column that carries the
+// document's number on them: an invoice's vouchers refer to it (its own, the advance applied), a
+// note's voucher is numbered as the note (it refers to the invoice it corrects). The part received
+// or paid with an invoice is money that moved: it stays (KeptMoney).
 struct Booked {
     const char* numberColumn;
     Json types;
@@ -31,14 +33,14 @@ struct Booked {
 
 std::optional<Booked> bookedBy(const std::string& docType) {
     using TT = TransactionType;
-    const auto refersTo = [](TT own, TT paid) {
-        return Booked{"invoice_ref_no", Json::array({typeCode(own), typeCode(paid), typeCode(TT::advanceAdjusted)})};
+    const auto refersTo = [](TT own) {
+        return Booked{"invoice_ref_no", Json::array({typeCode(own), typeCode(TT::advanceAdjusted)})};
     };
     const auto numbered = [](TT own) {
         return Booked{"voucher_no", Json::array({typeCode(own), typeCode(TT::adjustment)})};
     };
-    if (docType == TT::sale) return refersTo(TT::sale, TT::paymentReceived);
-    if (docType == TT::purchase) return refersTo(TT::purchase, TT::paymentOut);
+    if (docType == TT::sale) return refersTo(TT::sale);
+    if (docType == TT::purchase) return refersTo(TT::purchase);
     if (docType == TT::creditNote) return numbered(TT::creditNote);
     if (docType == TT::debitNote) return numbered(TT::debitNote);
     return std::nullopt;
@@ -100,11 +102,18 @@ int takeBackStock(Txn& txn, const Json& noted, const PostingSpan& span, std::int
                      span.from, span.to})));
 }
 
-LostPostings::Entry entryOf(const Json& row) {
+LostPostings::Entry entryOf(DbSession& session, const Json& row) {
     const Json& undone = row.at("undone_at");
-    return {notedText(row, "table_name"), notedText(row, "doc_id"),     notedText(row, "doc_type"),
-            notedText(row, "doc_number"), notedText(row, "party_name"), notedText(row, "standing"),
-            undone.is_number_integer() ? undone.get<std::int64_t>() : 0};
+    const std::string table = notedText(row, "table_name");
+    const std::string docId = notedText(row, "doc_id");
+    return {table,
+            docId,
+            notedText(row, "doc_type"),
+            notedText(row, "doc_number"),
+            notedText(row, "party_name"),
+            notedText(row, "standing"),
+            undone.is_number_integer() ? undone.get<std::int64_t>() : 0,
+            KeptMoney::of(session, table, docId)};
 }
 
 // The noted postings with the number of the posting that stands in their place.
@@ -120,6 +129,7 @@ void LostPostings::install(Database& db) {
         "CREATE TABLE IF NOT EXISTS sync_outbox_lost_posting (table_name TEXT NOT NULL, doc_id TEXT NOT NULL, "
         "company_id TEXT NOT NULL, doc_type TEXT, doc_number TEXT, fy_id TEXT, line_save TEXT, device_id TEXT, "
         "posted_at INTEGER, party_name TEXT, undone_at INTEGER, PRIMARY KEY (table_name, doc_id)) WITHOUT ROWID");
+    KeptMoney::install(db);
 }
 
 void LostPostings::note(Txn& txn, const std::string& table, const std::string& docId) {
@@ -138,10 +148,11 @@ std::vector<LostPostings::Entry> LostPostings::undo(Txn& txn, const std::string&
         const PostingSpan span = spanOf(noted);
         written += takeBackVouchers(txn, noted, span, now);
         written += takeBackStock(txn, noted, span, now);
+        written += KeptMoney::place(txn, noted);
         txn.execute("UPDATE sync_outbox_lost_posting SET undone_at = ? WHERE table_name = ? AND doc_id = ?",
                     Json::array({now, noted.at("table_name"), noted.at("doc_id")}));
         noted["undone_at"] = now;
-        undone.push_back(entryOf(noted));
+        undone.push_back(entryOf(txn, noted));
     }
     return undone;
 }
@@ -152,7 +163,7 @@ std::vector<LostPostings::Entry> LostPostings::forCompany(DbSession& session, co
     const std::string sql =
         std::string(kWithStanding) + " AND l.undone_at IS NOT NULL ORDER BY l.undone_at DESC, l.doc_id LIMIT ?";
     for (const Json& row : session.query(sql, Json::array({companyId, limit}))) {
-        entries.push_back(entryOf(row));
+        entries.push_back(entryOf(session, row));
     }
     return entries;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/documents/KeptMoney.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@ class Txn;
 // PostedVersion). A pull that brings that posting over one made here notes the one made here
 // before its row is replaced; once the pull has run, what it booked is taken back: its vouchers
 // marked deleted and its stock movements brought to nothing, written as local changes so that every
-// machine its rows reached takes them back too. Its number stays unused. The entries stay, undone,
-// so the sync page can tell the person which posting went. Local bookkeeping only, named with the
+// machine its rows reached takes them back too. Money received or paid on it stays, placed on the
+// posting that stands (KeptMoney). Its number stays unused, unless both postings carry one number
+// (a cash sale is numbered at its first save). The entries stay, undone, so the sync page can tell
+// the person which posting went and where its money went. Local bookkeeping only, named with the
 // sync's own tables (`sync_outbox*`): never synchronised.
 class LostPostings {
 public:
@@ -28,6 +32,8 @@ public:
         std::string partyName;
         std::string standingNumber;  // the number of the posting that stands
         std::int64_t undoneAt = 0;
+        // The money recorded on it, kept and placed on the posting that stands.
+        std::vector<KeptMoney::Voucher> kept;
     };
 
     // Creates the table when missing; runs at every open.

@@ -4,6 +4,8 @@
 #include "db/AppDatabase.h"
 #include "db/sync/SyncHeldRows.h"
 #include "db/sync/SyncRefusals.h"
+#include "domain/CommonUtil.h"
+#include "domain/TransactionType.h"
 #include "services/sync/SyncReasonWords.h"
 #include "services/sync/SyncRowTitle.h"
 #include "services/sync/TableMeta.h"
@@ -18,6 +20,18 @@ Json localRow(Database& db, const std::string& table, const std::string& rowId) 
     return db.queryOne("SELECT * FROM \"" + meta->name + "\" WHERE \"" + meta->primaryKey + "\" = ?",
                        Json::array({rowId}))
         .value_or(Json::object());
+}
+
+// Where the money recorded on an undone posting went, each voucher by its number and amount.
+std::string keptMoneyText(const LostPostings::Entry& entry) {
+    if (entry.kept.empty()) return "";
+    std::string vouchers;
+    for (const KeptMoney::Voucher& voucher : entry.kept) {
+        vouchers += (vouchers.empty() ? "" : ", ") + TransactionType::words(voucher.type) + " " + voucher.voucherNo +
+                    " of Rs " + CommonUtil::paiseToRupees(voucher.amountPaise);
+    }
+    const std::string onto = entry.standingNumber.empty() ? "the posting that stands" : entry.standingNumber;
+    return ". The money recorded on it stays, placed on " + onto + ": " + vouchers;
 }
 
 }  // namespace
@@ -54,11 +68,19 @@ std::int64_t SyncIssues::countListed(const std::string& companyId) {
 SyncIssues::Issue SyncIssues::ofUndone(DbSession& db, const LostPostings::Entry& entry) {
     // Titled by its own number, the one that went: the document now shows the other.
     const Json row{{"doc_type", entry.docType}, {"doc_number", entry.number}, {"party_name", entry.partyName}};
-    const std::string standing = entry.standingNumber.empty() ? "" : ", as " + entry.standingNumber;
+    // A cash sale is numbered when first saved: both postings may carry one number, which stands.
+    const bool sameNumber = !entry.standingNumber.empty() && entry.standingNumber == entry.number;
+    std::string standing;
+    if (sameNumber) {
+        standing = ", under the same number " + entry.number;
+    } else if (!entry.standingNumber.empty()) {
+        standing = ", as " + entry.standingNumber;
+    }
     return {SyncRowTitle::of(db, entry.table, row), kPostingUndone,
             "Another computer posted it first" + standing +
                 ", and that posting stands. This computer's posting was undone: its vouchers and stock were taken "
-                "back, and the number " + entry.number + " is left unused"};
+                "back" + (sameNumber ? std::string() : ", and the number " + entry.number + " is left unused") +
+                keptMoneyText(entry)};
 }
 
 }  // namespace qv

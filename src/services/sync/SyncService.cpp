@@ -245,7 +245,13 @@ SyncResult SyncService::sync(const std::string& companyId) {
             if (result.isCompleted()) result = fetched;
             // What settling documents saved on two machines wrote goes in the same run: held back
             // to the next one, it would reach the others a round late and keep them settling.
-            if (result.isCompleted() && changesWaiting(companyId) > 0) result = pushQueued(companyId);
+            if (result.isCompleted() && changesWaiting(companyId) > 0) {
+                result = pushQueued(companyId);
+                // A pulled row kept aside for a number that a row deleted here still held (the
+                // voucher of a posting undone under the number that stands, as a cash sale's) is
+                // stored once that delete is pushed, so the books are whole after this sync.
+                if (result.isCompleted()) retryHeldRows(companyId);
+            }
         }
     } catch (const std::exception& error) {
         AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
