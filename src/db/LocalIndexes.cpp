@@ -51,11 +51,11 @@ const char* const kLocalIndexes[] = {
     " IFNULL(doc_number, ''), doc_id, payable_amount_paise) WHERE is_deleted = 0 AND is_cancelled = 0 AND status = 'POSTED'",
     "CREATE INDEX IF NOT EXISTS idx_local_note_register ON credit_debit_note(company_id, fy_id, base_doc_type, doc_date,"
     " IFNULL(doc_number, ''), doc_id) WHERE is_deleted = 0 AND status = 'POSTED'",
-    // The stock summary, paged by item name and id over every item of the company, its movements
-    // summed per kind and quantity text straight from this index.
+    // The stock summary, paged by item name and id over every item of the company, its live
+    // movements summed per kind and quantity text straight from this index.
     "CREATE INDEX IF NOT EXISTS idx_local_item_name ON item(company_id, item_name, item_id)",
-    "CREATE INDEX IF NOT EXISTS idx_local_stock_summary ON stock_transaction(company_id, item_id, doc_type, qty,"
-    " doc_date, unit_amount_paise, unit_rate_paise)",
+    "CREATE INDEX IF NOT EXISTS idx_local_live_stock_summary ON stock_transaction(company_id, item_id, doc_type, qty,"
+    " doc_date, unit_amount_paise, unit_rate_paise) WHERE is_deleted = 0",
     // The system accounts by code (the cash balance and book).
     "CREATE INDEX IF NOT EXISTS idx_local_account_code ON account(account_code)",
 };
@@ -65,6 +65,8 @@ const char* const kLocalIndexes[] = {
 const char* const kRetiredIndexes[] = {
     // A challan's movements by number: the stock totals' `idx_stock_company_ref`.
     "idx_local_stock_reference",
+    // The stock summary's, over deleted movements too: `idx_local_live_stock_summary`.
+    "idx_local_stock_summary",
 };
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace qv::test {
 // What must hold of a company's books after any sequence of postings: every voucher has two or
 // more legs and balances, every leg names an account of the company (the party account too) with
 // a positive amount on exactly one side, the stock on hand the engine reports is the exact sum of
-// the movements, and each item's kept stock totals equal the totals of its movements. Returns one
+// the live movements, and each item's kept stock totals equal the totals of its live movements; the
+// local running totals equal the live legs and invoices they stand for. Returns one
 // line per violation, so a test shows all of them at once.
 class BooksInvariants {
 public:
@@ -43,6 +44,15 @@ public:
                 " t.company_id AS k, SUM(IFNULL(l.debit_paise, 0)) || ' ' || SUM(IFNULL(l.credit_paise, 0)) || ' ' ||"
                 " COUNT(*) AS v FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
                 " WHERE t.is_deleted = 0 AND l.is_deleted = 0 GROUP BY l.account_id, l.party_account_id, t.fy_id, t.company_id",
+                found);
+        compare(db, "party ledger entry",
+                "SELECT party_account_id || '/' || fy_id || '/' || company_id || '/' || transaction_date || '/' ||"
+                " transaction_id AS k, debit_paise || ' ' || credit_paise || ' ' || legs AS v FROM party_ledger_entry",
+                "SELECT l.party_account_id || '/' || t.fy_id || '/' || t.company_id || '/' || t.transaction_date || '/' ||"
+                " t.transaction_id AS k, SUM(IFNULL(l.debit_paise, 0)) || ' ' || SUM(IFNULL(l.credit_paise, 0)) || ' ' ||"
+                " COUNT(*) AS v FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
+                " WHERE t.is_deleted = 0 AND l.is_deleted = 0 AND IFNULL(l.party_account_id, '') <> ''"
+                " GROUP BY l.party_account_id, t.fy_id, t.company_id, t.transaction_date, t.transaction_id",
                 found);
         compare(db, "invoice day",
                 "SELECT company_id || '/' || fy_id || '/' || doc_type || '/' || day AS k,"
@@ -197,7 +207,7 @@ private:
                            std::vector<std::string>& found) {
         std::map<std::string, Decimal> summed;
         for (const Json& row :
-             db.query("SELECT item_id, qty FROM stock_transaction WHERE company_id = ?",
+             db.query("SELECT item_id, qty FROM stock_transaction WHERE company_id = ? AND is_deleted = 0",
                       Json::array({companyId}))) {
             summed[row.at("item_id").get<std::string>()] +=
                 Decimal::parseOrThrow(row.at("qty").get<std::string>());
@@ -225,7 +235,7 @@ private:
     static void checkStockTotals(DbSession& db, const std::string& companyId, std::vector<std::string>& found) {
         std::map<std::string, StockTotals::Totals> summed;
         for (const Json& row : db.query("SELECT item_id, qty, doc_type, unit_amount_paise FROM stock_transaction"
-                                        " WHERE company_id = ?",
+                                        " WHERE company_id = ? AND is_deleted = 0",
                                         Json::array({companyId}))) {
             StockTotals::Totals& totals = summed[row.at("item_id").get<std::string>()];
             const Decimal qty = Decimal::parseOrThrow(row.at("qty").get<std::string>());

@@ -26,7 +26,8 @@ protected:
             "SELECT l.party_account_id, t.fy_id, t.company_id, t.transaction_date, t.transaction_id,"
             " SUM(l.debit_paise) AS debit_paise, SUM(l.credit_paise) AS credit_paise, COUNT(*) AS legs"
             " FROM transaction_line l JOIN transactions t ON t.transaction_id = l.transaction_id"
-            " WHERE t.is_deleted = 0 AND IFNULL(l.party_account_id, '') <> '' GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5");
+            " WHERE t.is_deleted = 0 AND l.is_deleted = 0 AND IFNULL(l.party_account_id, '') <> ''"
+            " GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5");
     }
     std::string voucherWithPartyLeg(int nth) {
         return files_.db()
@@ -55,6 +56,11 @@ TEST_F(PartyLedgerEntriesTest, StaysEqualToTheLegsThroughDeletionsDateChangesAnd
                " LIMIT 1)",
                Json::array({voucherWithPartyLeg(2)}));
     db.execute("DELETE FROM transaction_line WHERE transaction_id = ?", Json::array({voucherWithPartyLeg(3)}));
+    // A party leg marked deleted on its voucher that stays, as a pull may bring it.
+    db.execute("UPDATE transaction_line SET is_deleted = 1 WHERE transaction_line_id = (SELECT"
+               " transaction_line_id FROM transaction_line WHERE transaction_id = ? AND party_account_id IS NOT NULL"
+               " LIMIT 1)",
+               Json::array({voucherWithPartyLeg(4)}));
     db.execute("UPDATE transactions SET is_deleted = 0 WHERE transaction_id = ?", Json::array({voucherWithPartyLeg(0)}));
 
     EXPECT_EQ(kept(), aggregate());

@@ -5,6 +5,7 @@
 #include "db/stock/StockBooking.h"
 #include "db/stock/StockLedger.h"
 #include "db/stock/StockPosting.h"
+#include "db/registers/StockSummaryRepo.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,56 @@ TEST_F(StockMovementTest, StockSummedFromOddQuantitiesReadsOrFailsClearly) {
             EXPECT_EQ(StockLedger::getAvailableStock(item.itemId, "c1").toString(), c.stock);
             EXPECT_EQ(StockLedger::loadItemStocks("c1").at(item.itemId).toString(), c.stock);
         }
+    }
+}
+
+// A movement marked deleted (a posting undone, here or on another machine and pulled) moves
+// nothing, whatever quantity and amount it still carries: the stock on hand, the average cost
+// later sales are valued at, and the Stock Summary's quantity, value and rate read as they did
+// before it was posted; also where the stock is summed from the movements (a quantity the kept
+// totals cannot hold).
+TEST_F(StockMovementTest, AMovementMarkedDeletedMovesNothing) {
+    struct Case {
+        const char* name;
+        const char* docType;
+        const char* qty;
+        bool summed;
+    };
+    const Case cases[] = {
+        {"a purchase at another price", "PURCHASE", "4", false},
+        {"a sale", "SALE", "3", false},
+        {"a credit note", "CREDIT_NOTE", "2", false},
+        {"a purchase, the stock summed from the movements", "PURCHASE", "4", true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Item item = storeItem("Undone " + std::to_string(++index), 500, "10");
+        if (c.summed) {
+            files.db().insert("stock_transaction", {{"stock_transaction_id", "odd-" + std::to_string(index)},
+                                                    {"item_id", item.itemId}, {"company_id", "c1"},
+                                                    {"qty", "0.1234567"}, {"doc_type", "STOCK_ADJ"}, {"ref_no", "ADJ/1"},
+                                                    {"doc_date", 0}, {"unit_rate_paise", 0}, {"unit_amount_paise", 0},
+                                                    {"created_at", 0}, {"updated_at", 0}, {"device_id", "dev"}});
+        }
+        const auto readout = [&] {
+            std::string text = "on hand " + StockLedger::getAvailableStock(item.itemId, "c1").toString() +
+                               ", average cost " +
+                               std::to_string(StockLedger::movingAverageRate(files.db(), "c1", item.itemId));
+            for (const Json& row : StockSummaryRepo::getRows("c1")) {
+                if (row.at("item_id") != item.itemId) continue;
+                text += ", summary " + row.at("closingQty").get<std::string>() + " valued " +
+                        row.at("stockValue").dump() + " at " + row.at("rate").dump();
+            }
+            return text;
+        };
+        const std::string before = readout();
+        files.db().execute("UPDATE item SET purchase_price_paise = 800 WHERE item_id = ?", Json::array({item.itemId}));
+        post({line(item, c.qty, "Piece")}, c.docType, "UNDONE/1");
+        ASSERT_NE(readout(), before) << "the posting moved nothing";
+        files.db().execute("UPDATE stock_transaction SET is_deleted = 1 WHERE ref_no = 'UNDONE/1' AND item_id = ?",
+                           Json::array({item.itemId}));
+        EXPECT_EQ(readout(), before);
     }
 }
 

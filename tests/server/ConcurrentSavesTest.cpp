@@ -5,11 +5,16 @@
 #include "base/AppLogger.h"
 #include "base/Uuid.h"
 #include "db/documents/ChallanRepo.h"
+#include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/InvoiceRepo.h"
+#include "db/documents/OrderRepo.h"
+#include "db/documents/QuoProformaRepo.h"
 #include "db/ledger/AccountCacheService.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
+#include "db/registers/StockSummaryRepo.h"
 #include "db/reports/ReportRepo.h"
 #include "db/stock/StockBooking.h"
 #include "db/stock/StockLedger.h"
@@ -34,6 +39,8 @@
 #include "services/returns/Gstr3BComputation.h"
 #include "services/returns/ReturnPeriods.h"
 #include "services/orders/OrderStatusChange.h"
+#include "services/payments/TransactionListState.h"
+#include "services/quotations/QuotationEditor.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
 #include "support/RunningClock.h"
@@ -44,9 +51,11 @@
 #include <map>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace qv::test {
@@ -60,6 +69,8 @@ constexpr std::int64_t kAfterTheYear = kMarch10 + 41 * kDay;  // 20 April 2026
 enum class Kind { Challan, Order, Invoice };
 // The documents whose posting books vouchers and moves stock.
 enum class Posting { Sale, Purchase, CreditNote, DebitNote };
+// The stored documents an editor saves or posts.
+enum class Stale { Sale, Purchase, CreditNote, Quotation, Proforma, Order, Challan };
 
 // Fails every push page of stock movements, as a connection dropped under it would; the rest goes
 // through to the server.
@@ -704,6 +715,184 @@ protected:
         return rows + "queued " + std::to_string(queued(machine));
     }
 
+    // --- a document deleted on another machine while an editor holds it ---
+
+    // Stores a new document of the kind on the machine in use, as its editor saves it, with 2 Cement
+    // (a credit note on the sale `onSale`); its id.
+    std::string storeStale(Stale doc, const std::string& onSale) {
+        switch (doc) {
+            case Stale::Sale: return storeDraft(Posting::Sale, "2", std::nullopt);
+            case Stale::Purchase: return storeDraft(Posting::Purchase, "2", std::nullopt);
+            case Stale::CreditNote: return storeDraft(Posting::CreditNote, "2", onSale);
+            case Stale::Order: return store(Kind::Order, "2");
+            case Stale::Challan: return store(Kind::Challan, "2");
+            case Stale::Quotation:
+            case Stale::Proforma: break;
+        }
+        QuotationEditor editor(company_, std::nullopt,
+                               doc == Stale::Quotation ? QuotationEditor::kQuotation : QuotationEditor::kProforma, false,
+                               ScreenMode::create);
+        editor.load();
+        editor.core().docDate = kMarch10;
+        editor.core().dueDate = kMarch10 + 30 * kDay;
+        editor.core().bindBillParty(customer_);
+        editor.core().pickItem(cement_);
+        editor.core().row.qty = "2";
+        EXPECT_TRUE(editor.addOrUpdateItem().done);
+        const EditorOutcome saved = editor.saveDocument();
+        EXPECT_TRUE(saved.done) << saved.error;
+        return AppDatabase::shared().queryOne("SELECT quo_proforma_id FROM quo_proforma ORDER BY rowid DESC")->at(
+            "quo_proforma_id");
+    }
+    struct StoredRow {
+        const char* table;
+        const char* idColumn;
+        const char* numberColumn;
+        const char* docType;
+    };
+    static StoredRow rowOf(Stale doc) {
+        switch (doc) {
+            case Stale::Sale: return {"invoice", "doc_id", "doc_number", "SALE"};
+            case Stale::Purchase: return {"invoice", "doc_id", "doc_number", "PURCHASE"};
+            case Stale::CreditNote: return {"credit_debit_note", "doc_id", "doc_number", "CREDIT_NOTE"};
+            case Stale::Quotation: return {"quo_proforma", "quo_proforma_id", "doc_number", QuotationEditor::kQuotation};
+            case Stale::Proforma: return {"quo_proforma", "quo_proforma_id", "doc_number", QuotationEditor::kProforma};
+            case Stale::Order: return {"order_entry", "order_entry_id", "order_num", "SALE_ORDER"};
+            case Stale::Challan: return {"challan", "doc_id", "doc_number", ChallanSaving::kDocType};
+        }
+        return {};
+    }
+    // Deletes the stored document on the machine in use, as its list's delete does.
+    void deleteStored(Stale doc, const std::string& id) {
+        std::int64_t deleted = 0;
+        switch (doc) {
+            case Stale::Sale:
+            case Stale::Purchase: deleted = InvoiceRepo::deleteInvoice(id, companyId_); break;
+            case Stale::CreditNote: deleted = CreditDebitNoteRepo::deleteNote(id, companyId_); break;
+            case Stale::Quotation:
+            case Stale::Proforma: deleted = QuoProformaRepo::deleteQuoProforma(id, companyId_); break;
+            case Stale::Order: deleted = OrderRepo::deleteOrder(id, companyId_); break;
+            case Stale::Challan: deleted = ChallanRepo::deleteChallan(id, companyId_); break;
+        }
+        EXPECT_EQ(deleted, 1) << rowOf(doc).table;
+    }
+    // Opens the stored document on the machine in use in its editor, as it stands there; pressing
+    // the result later presses Mark as Posted (an order: Confirm), or Save after its line was changed
+    // to 3 Cement, in that editor.
+    std::function<EditorOutcome()> openStale(Stale doc, const std::string& id, bool posts) {
+        const auto yes = [](const std::string&, const std::string&) { return true; };
+        const StoredRow row = rowOf(doc);
+        const Json stored = *AppDatabase::shared().queryOne(
+            std::string("SELECT * FROM ") + row.table + " WHERE " + row.idColumn + " = ?", Json::array({id}));
+        if (doc == Stale::Sale || doc == Stale::Purchase) {
+            auto editor = std::make_shared<InvoiceEditor>(company_, Invoice::fromJson(stored), row.docType, false,
+                                                          ScreenMode::edit);
+            editor->load();
+            if (posts) return [editor, yes] { return editor->markAsPosted("DRAFT", yes); };
+            return [this, editor, yes] {
+                enterCement(*editor, "3", 0, yes);
+                return editor->saveInvoice(yes);
+            };
+        }
+        if (doc == Stale::CreditNote) {
+            auto editor = std::make_shared<NoteEditor>(company_, CreditDebitNote::fromJson(stored), row.docType, false,
+                                                       ScreenMode::edit);
+            editor->load();
+            if (posts) return [editor, yes] { return editor->markAsPosted("DRAFT", yes); };
+            return [this, editor] {
+                enterCement(*editor, "3", 0);
+                return editor->saveNote();
+            };
+        }
+        if (doc == Stale::Order) {
+            const Order order = Order::fromJson(stored);
+            if (posts) return [this, order] { return OrderStatusChange::run(companyId_, order, "CONFIRMED", false).outcome; };
+            return [this, order] {
+                Order edited = order;
+                setFigures(edited, "3");
+                return OrderSaving::run(OrderDraft{edited, cementLines("3"), order, "SO", *customer_.accountId}).outcome;
+            };
+        }
+        if (doc == Stale::Challan) {
+            auto editor = std::make_shared<ChallanEditor>(ChallanSteps::reopen(company_, id));
+            return [editor, yes] {
+                editor->core().editItem(0);
+                editor->core().row.qty = "3";
+                EXPECT_TRUE(editor->addOrUpdateItem(yes).done);
+                return editor->saveChallan(yes);
+            };
+        }
+        auto editor = std::make_shared<QuotationEditor>(company_, QuoProforma::fromJson(stored), row.docType, false,
+                                                        ScreenMode::edit);
+        editor->load();
+        return [editor] {
+            editor->core().editItem(0);
+            editor->core().row.qty = "3";
+            EXPECT_TRUE(editor->addOrUpdateItem().done);
+            return editor->saveDocument();
+        };
+    }
+    // What the machine in use holds of the document: deleted or not, its status and number, and
+    // its live lines' quantities.
+    std::string held(Stale doc, const std::string& id) {
+        const StoredRow row = rowOf(doc);
+        const auto stored = current_->db().queryOne(std::string("SELECT is_deleted, status, ") + row.numberColumn +
+                                                        " AS number FROM " + row.table + " WHERE " + row.idColumn +
+                                                        " = ?",
+                                                    Json::array({id}));
+        if (!stored) return "missing";
+        std::string text = (stored->at("is_deleted") == 1 ? "deleted " : "live ") + stored->at("status").dump() + " " +
+                           stored->at("number").dump();
+        for (const LineItem& line : DocumentLines::getLineItems(id, row.docType, companyId_)) {
+            text += ", " + line.quantity.toString();
+        }
+        return text;
+    }
+
+    // --- what the statements list ---
+
+    // The vouchers the machine in use holds under a document number, live or not.
+    std::set<std::string> vouchersUnder(const std::string& number) {
+        std::set<std::string> ids;
+        for (const Json& row : current_->db().query(
+                 "SELECT transaction_id FROM transactions WHERE company_id = ? AND (voucher_no = ?2 OR invoice_ref_no = ?2)",
+                 Json::array({companyId_, number}))) {
+            ids.insert(row.at("transaction_id").get<std::string>());
+        }
+        return ids;
+    }
+    // The vouchers the Transaction Summary of the machine in use lists for March 2026, page by page.
+    std::set<std::string> transactionSummary() {
+        TransactionListState list(companyId_, kMarch10);
+        list.setFromDay(kMarch10 - 9 * kDay);
+        list.setToDay(kMarch10 + 21 * kDay);
+        const PageFetch fetch = list.page(year_);
+        std::set<std::string> ids;
+        for (std::int64_t offset = 0;;) {
+            const std::vector<Json> rows = fetch(offset);
+            if (rows.empty()) break;
+            for (const Json& row : rows) ids.insert(row.at("transaction_id").get<std::string>());
+            offset += std::int64_t(rows.size());
+        }
+        return ids;
+    }
+    // Cement as the Stock Summary of the machine in use shows it, with the average cost its sales
+    // are booked at.
+    std::string cementInStockSummary() {
+        for (const Json& row : StockSummaryRepo::getRows(companyId_)) {
+            if (row.at("item_id") != cement_.itemId) continue;
+            return "closing " + row.at("closingQty").get<std::string>() + ", value " + row.at("stockValue").dump() +
+                   ", rate " + row.at("rate").dump() + ", average cost " +
+                   std::to_string(StockLedger::movingAverageRate(current_->db(), companyId_, cement_.itemId));
+        }
+        return "not listed";
+    }
+    // The same for a stock of `closing`: every movement here is at the Rs 300 Cement was bought at.
+    static std::string cementAtCost(const std::string& closing) {
+        const std::int64_t value = (Decimal::parseOrThrow(closing) * Decimal::fromInt(30000)).toInt64();
+        return "closing " + closing + ", value " + std::to_string(value) + ", rate 30000, average cost 30000";
+    }
+
     static constexpr const char* kEmail = "kavya@example.com";
     static constexpr const char* kPassword = "secret12@";
     RunningClock clock_{kMarch10};
@@ -926,6 +1115,75 @@ TEST_F(ConcurrentSavesTest, APostingRefusedOnTheStoredRowSpendsNoNumber) {
     EXPECT_EQ(shown(x_, Posting::Sale, drafts[0]), shown(y_, Posting::Sale, drafts[0]));
 }
 
+// X stores a document of each kind an editor saves or posts (a credit note on a sale posted
+// before) and every machine syncs; X opens each in its editor. Y deletes them all and syncs, and X
+// syncs as its scheduled sync does while the editors stay open. Each press on X (Mark as Posted, an
+// order's Confirm, Save) is refused as a deletion by another computer before any number is asked:
+// no counter on the server moves, and every machine, a fresh download included, keeps each
+// document deleted as Y left it and the books as they were before the documents were stored.
+TEST_F(ConcurrentSavesTest, ADocumentDeletedElsewhereIsNeitherPostedNorSavedFromAnEditorOpenedBefore) {
+    struct Case {
+        const char* name;
+        Stale doc;
+        bool posts;
+    };
+    const Case cases[] = {
+        {"sale posted", Stale::Sale, true},
+        {"sale saved", Stale::Sale, false},
+        {"purchase posted", Stale::Purchase, true},
+        {"purchase saved", Stale::Purchase, false},
+        {"credit note posted", Stale::CreditNote, true},
+        {"credit note saved", Stale::CreditNote, false},
+        {"quotation saved", Stale::Quotation, false},
+        {"proforma invoice saved", Stale::Proforma, false},
+        {"order confirmed", Stale::Order, true},
+        {"order saved", Stale::Order, false},
+        {"challan saved", Stale::Challan, false},
+    };
+    on(x_);
+    const std::string sale = postSale("10");
+    sync(x_);
+    const Books before = books(x_);
+    std::vector<std::string> ids;
+    for (const Case& c : cases) ids.push_back(storeStale(c.doc, sale));
+    sync(x_);
+    sync(y_);
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+    on(x_);
+    std::vector<std::function<EditorOutcome()>> editors;
+    for (std::size_t i = 0; i < std::size(cases); ++i) editors.push_back(openStale(cases[i].doc, ids[i], cases[i].posts));
+    on(y_);
+    std::vector<std::string> deleted;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        deleteStored(cases[i].doc, ids[i]);
+        deleted.push_back(held(cases[i].doc, ids[i]));
+    }
+    sync(y_);
+    sync(x_);
+
+    const std::vector<std::string> counters = numberCounters();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        on(x_);
+        const EditorOutcome pressed = editors[i]();
+        EXPECT_FALSE(pressed.done);
+        EXPECT_NE(pressed.error.find("Another computer deleted this document"), std::string::npos) << pressed.error;
+        EXPECT_EQ(numberCounters(), counters);
+    }
+    sync(x_);
+    sync(y_);
+    sync(*z);
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    for (SyncMachine* machine : {&x_, &y_, z.get(), w.get()}) {
+        SCOPED_TRACE(machine->deviceId());
+        const Books now = books(*machine);
+        EXPECT_EQ(now, before);
+        expectGstr3bOfTheLedgers(now);
+        for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(held(cases[i].doc, ids[i]), deleted[i]) << cases[i].name;
+    }
+    current_ = nullptr;
+}
+
 // A draft of 5 Cement is on X, Y and Z. X edits it twice (to 3, then 2), or three times, while Y
 // posts it, so that X's draft is as new as the posting or newer; they sync in either order, then Z. A machine that still shows a draft is then posted there, as a
 // person would. Every machine ends with Y's posting whole (its number and its 5 Cement) and
@@ -1103,8 +1361,18 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
         std::string shown;
         std::string standing;
         std::string lost;
+        std::set<std::string> standingVouchers;
+        std::set<std::string> lostVouchers;
     };
     std::vector<Posted> posted;
+    // The machine in use lists in its Transaction Summary the standing posting's vouchers and none
+    // of the other's, and its Stock Summary values the stock the books hold as by hand.
+    const auto expectStatementsOfTheStanding = [&](const Posted& each, const Books& due) {
+        const std::set<std::string> listed = transactionSummary();
+        for (const std::string& voucher : each.standingVouchers) EXPECT_EQ(listed.count(voucher), 1u) << each.standing;
+        for (const std::string& voucher : each.lostVouchers) EXPECT_EQ(listed.count(voucher), 0u) << each.lost;
+        EXPECT_EQ(cementInStockSummary(), cementAtCost(due.stock));
+    };
     on(x_);
     Party supplierFields = SyncMasters::customer(companyId_, "Rathi Cement Depot", "9811100032");
     supplierFields.partyType = "Supplier";
@@ -1136,10 +1404,14 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
             on(*machine);
             ASSERT_TRUE(post(c.kind, id).done) << machine->deviceId();
         }
-        Posted both{c.kind, id, shown(first, c.kind, id), numberOf(c.kind, id), ""};
+        Posted both{c.kind, id, shown(first, c.kind, id), numberOf(c.kind, id), "", {}, {}};
+        both.standingVouchers = vouchersUnder(both.standing);
         on(second);
         both.lost = numberOf(c.kind, id);
+        both.lostVouchers = vouchersUnder(both.lost);
         ASSERT_NE(both.standing, both.lost);
+        ASSERT_FALSE(both.standingVouchers.empty());
+        ASSERT_FALSE(both.lostVouchers.empty());
         sync(first);
         {
             on(second);
@@ -1178,6 +1450,7 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
             EXPECT_EQ(heldUnder(c.kind, both.standing),
                       std::string("documents 1, vouchers 1, stock ") + (c.adjustment ? "0" : out ? "-5" : "5"));
             EXPECT_EQ(heldUnder(c.kind, both.lost), "documents 0, vouchers 0, stock 0");
+            expectStatementsOfTheStanding(both, due);
         }
 
         on(second);
@@ -1205,6 +1478,7 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
     for (const Posted& each : posted) {
         EXPECT_EQ(shown(*w, each.kind, each.id), each.shown) << "downloaded whole";
         EXPECT_EQ(heldUnder(each.kind, each.lost), "documents 0, vouchers 0, stock 0") << "downloaded whole";
+        expectStatementsOfTheStanding(each, due);
     }
     const Books downloadedBooks = books(*w);
     EXPECT_EQ(downloadedBooks, due) << "downloaded whole";

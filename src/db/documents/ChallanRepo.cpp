@@ -118,6 +118,8 @@ std::int64_t ChallanRepo::insert(Txn& txn, const Challan& challan) {
 
 std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::string& companyId,
                                  std::optional<std::int64_t> at) {
+    // A challan deleted meanwhile (here, or elsewhere and pulled) is never written again.
+    if (!DocumentTable::statusOf(txn, "challan", "doc_id", challan.docId, companyId)) return 0;
     NumberYear::requireWithin(txn, NumberYear::kChallan, challan.docId, companyId, challan.docDate);
     const std::int64_t stamp = at ? *at : saveInstant(txn, challan.docId, companyId);
     reverseStockMovements(txn, companyId, storedMovements(txn, challan.docId, companyId), stamp, false);
@@ -126,7 +128,7 @@ std::int64_t ChallanRepo::update(Txn& txn, const Challan& challan, const std::st
     for (const char* kept : {"doc_id", "company_id", "created_at", "device_id", "sync_version"}) values.erase(kept);
     // This machine made the edit; the row must be pushed from here even when another created it.
     values["device_id"] = DeviceContext::deviceId();
-    return DocumentTable::setRaisingVersion(txn, "challan", values, "doc_id = ? AND company_id = ?",
+    return DocumentTable::setRaisingVersion(txn, "challan", values, "doc_id = ? AND company_id = ? AND is_deleted = 0",
                                             {challan.docId, companyId});
 }
 

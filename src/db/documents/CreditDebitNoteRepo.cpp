@@ -82,7 +82,8 @@ void CreditDebitNoteRepo::updateReturn(Txn& txn, const CreditDebitNote& note, co
     values.update(DocumentTable::pick(row, {"return_reason", "is_return"}));
     values.update(DocumentTable::editStamp());
     DocumentTable::setRaisingVersion(txn, "credit_debit_note", values,
-                                     "doc_id = ? AND company_id = ? AND status = 'DRAFT'", {note.docId, companyId});
+                                     "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND is_deleted = 0",
+                                     {note.docId, companyId});
 }
 
 void CreditDebitNoteRepo::updateNoteeStatusAndDoc(Txn& txn, const CreditDebitNote& note, const std::string& docNumber,

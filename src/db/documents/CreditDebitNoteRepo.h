@@ -45,8 +45,8 @@ public:
 
     // Inserts the note and marks its company; returns the new row's number.
     static std::int64_t addReturn(Txn& txn, const CreditDebitNote& note);
-    // Rewrites a draft's editable columns; a row that is no longer a draft stays as it is.
-    // The caller marks.
+    // Rewrites a live draft's editable columns; a row that is no longer a draft, or is deleted,
+    // stays as it is. The caller marks.
     static void updateReturn(Txn& txn, const CreditDebitNote& note, const std::string& companyId);
     // Turns the draft into "POSTED" under its final number and marks the company.
     static void updateNoteeStatusAndDoc(Txn& txn, const CreditDebitNote& note, const std::string& docNumber,

@@ -1,5 +1,6 @@
 #include "db/documents/DocumentTable.h"
 
+#include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/DeviceContext.h"
 #include "db/AppDatabase.h"
@@ -58,17 +59,19 @@ void DocumentTable::postDraft(DbSession& session, const std::string& table, cons
     values["status"] = "POSTED";
     values["doc_number"] = docNumber;
     DbWrite::run(companyId, [&] {
-        setRaisingVersion(session, table, values, "doc_id = ? AND company_id = ? AND status = 'DRAFT'",
-                          {docId, companyId});
+        setRaisingVersion(session, table, values,
+                          "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND is_deleted = 0", {docId, companyId});
     });
 }
 
 std::optional<std::string> DocumentTable::statusOf(DbSession& session, const std::string& table,
                                                   const std::string& idColumn, const std::string& id,
                                                   const std::string& companyId) {
-    const auto row = session.queryOne("SELECT status FROM " + table + " WHERE " + idColumn + " = ? AND company_id = ?",
-                                      Json::array({id, companyId}));
+    const auto row = session.queryOne(
+        "SELECT status, is_deleted = 0 AS live FROM " + table + " WHERE " + idColumn + " = ? AND company_id = ?",
+        Json::array({id, companyId}));
     if (!row) return std::nullopt;
+    if (row->at("live") != 1) throw AppError(kDeletedElsewhere);
     const Json& status = row->at("status");
     return status.is_string() ? status.get<std::string>() : std::string();
 }

@@ -20,6 +20,10 @@ public:
     // Rows of one list page.
     static constexpr std::int64_t kPageSize = 5;
 
+    // Why a save or posting of a stored document that is deleted is refused: an editor that was
+    // open when a deletion made on another machine was pulled still shows the document.
+    static constexpr const char* kDeletedElsewhere = "Another computer deleted this document";
+
     static std::int64_t pageOffset(std::int64_t page) { return page * kPageSize; }
 
     // The row's value under `key`, null when the key is absent.
@@ -42,14 +46,16 @@ public:
     // edit is pushed even when another machine created the row.
     static Json editStamp();
 
-    // Moves the company's draft `doc_id` = docId to "POSTED" under its final number on the
-    // caller's transaction and marks the company; a row that is no longer a draft stays as it is.
+    // Moves the company's live draft `doc_id` = docId to "POSTED" under its final number on the
+    // caller's transaction and marks the company; a row that is no longer a draft, or is deleted,
+    // stays as it is.
     static void postDraft(DbSession& session, const std::string& table, const std::string& docId,
                           const std::string& docNumber, const std::string& companyId);
 
     // The stored status of the company's row `idColumn` = id ("" when it has none), nothing when
-    // there is no such row. What the stored row says decides a save or a posting, not an editor's
-    // copy, which another machine's change (pulled since) may have left behind.
+    // there is no such row; throws AppError(kDeletedElsewhere) when the row is deleted. What the
+    // stored row says decides a save or a posting, not an editor's copy, which another machine's
+    // change (pulled since) may have left behind: a deleted document is never saved or posted.
     static std::optional<std::string> statusOf(DbSession& session, const std::string& table,
                                                const std::string& idColumn, const std::string& id,
                                                const std::string& companyId);

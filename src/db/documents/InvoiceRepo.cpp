@@ -89,7 +89,8 @@ void InvoiceRepo::updateInvoice(Txn& txn, const Invoice& invoice, const std::str
     NumberYear::requireWithin(txn, NumberYear::kInvoice, invoice.docId, companyId, invoice.docDate);
     Json values = DocumentTable::draftValues(invoice.toJson());
     values.update(DocumentTable::editStamp());
-    DocumentTable::setRaisingVersion(txn, "invoice", values, "doc_id = ? AND company_id = ? AND status = 'DRAFT'",
+    DocumentTable::setRaisingVersion(txn, "invoice", values,
+                                     "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND is_deleted = 0",
                                      {invoice.docId, companyId});
 }
 
@@ -99,7 +100,7 @@ void InvoiceRepo::setDraftNumberIfNone(Txn& txn, const std::string& docId, const
     values.update(DocumentTable::editStamp());
     DocumentTable::setRaisingVersion(
         txn, "invoice", values,
-        "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND (doc_number IS NULL OR doc_number = '')",
+        "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND is_deleted = 0 AND (doc_number IS NULL OR doc_number = '')",
         {docId, companyId});
 }
 

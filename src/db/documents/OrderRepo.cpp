@@ -66,18 +66,13 @@ std::int64_t OrderRepo::updateOrder(Txn& txn, const Order& order, const std::str
     if (order.fyId) values["fy_id"] = *order.fyId;
     values.update(DocumentTable::editStamp());
     return DocumentTable::setRaisingVersion(txn, "order_entry", values,
-                                            "order_entry_id = ? AND company_id = ? AND status = ?",
-                                     {order.orderEntryId, companyId, order.status});
+                                            "order_entry_id = ? AND company_id = ? AND status = ? AND is_deleted = 0",
+                                            {order.orderEntryId, companyId, order.status});
 }
 
 std::optional<std::string> OrderRepo::statusOf(DbSession& session, const std::string& orderEntryId,
                                               const std::string& companyId) {
-    const auto row = session.queryOne(
-        "SELECT status FROM order_entry WHERE order_entry_id = ? AND company_id = ? AND is_deleted = 0",
-        Json::array({orderEntryId, companyId}));
-    if (!row) return std::nullopt;
-    const Json& status = row->at("status");
-    return status.is_string() ? status.get<std::string>() : std::string();
+    return DocumentTable::statusOf(session, "order_entry", "order_entry_id", orderEntryId, companyId);
 }
 
 std::int64_t OrderRepo::updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,

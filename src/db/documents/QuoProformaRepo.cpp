@@ -40,7 +40,8 @@ void QuoProformaRepo::updateQuoProforma(Txn& txn, const QuoProforma& doc, const 
               "igst_paise", "cess_paise", "taxable_amount_paise", "round_off_paise", "grand_total_paise",
               "payable_amount_paise", "reference_no", "notes", "place_of_supply"}));
     values.update(DocumentTable::editStamp());
-    DocumentTable::setRaisingVersion(txn, "quo_proforma", values, "quo_proforma_id = ? AND company_id = ? AND status = ?",
+    DocumentTable::setRaisingVersion(txn, "quo_proforma", values,
+                                     "quo_proforma_id = ? AND company_id = ? AND status = ? AND is_deleted = 0",
                                      {doc.quoProformaId, companyId, doc.status});
 }
 

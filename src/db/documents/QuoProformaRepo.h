@@ -29,8 +29,8 @@ public:
 
     // Inserts the document. The caller marks.
     static void addQuoProforma(Txn& txn, const QuoProforma& doc);
-    // Rewrites the editable columns of the row whose stored status is the record's status. The
-    // caller marks. A date outside the year of its number is refused first (NumberYear::Refusal).
+    // Rewrites the editable columns of the live row whose stored status is the record's status.
+    // The caller marks. A date outside the year of its number is refused first (NumberYear::Refusal).
     static void updateQuoProforma(Txn& txn, const QuoProforma& doc, const std::string& companyId);
     // Soft delete; marks the company. Returns the rows changed (0 or 1).
     static std::int64_t deleteQuoProforma(const std::string& quoProformaId, const std::string& companyId);

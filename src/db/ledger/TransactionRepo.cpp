@@ -128,10 +128,12 @@ struct VoucherFilter {
     Json params;
 };
 
-// The voucher list's conditions: company, year and dates, then the number search and the type.
+// The voucher list's conditions: company, year and dates of live vouchers, then the number search
+// and the type.
 VoucherFilter voucherFilter(const std::string& companyId, std::optional<TransactionType> type, std::int64_t startMs,
                             const std::string& fyId, const std::string& search, std::int64_t endMs) {
-    VoucherFilter filter{"company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?",
+    VoucherFilter filter{"company_id = ? AND fy_id = ? AND transaction_date >= ? AND transaction_date <= ?"
+                         " AND is_deleted = 0",
                          Json::array({companyId, fyId, startMs, endMs})};
     if (!search.empty()) {
         filter.where += " AND voucher_no";
@@ -145,7 +147,7 @@ VoucherFilter voucherFilter(const std::string& companyId, std::optional<Transact
     return filter;
 }
 
-// The vouchers of one page with their legs and party, in the page's order.
+// The vouchers of one page with their live legs and party, in the page's order.
 std::vector<TransactionView> vouchersWithLines(const std::vector<Json>& page) {
     if (page.empty()) {
         return {};
@@ -159,10 +161,10 @@ std::vector<TransactionView> vouchersWithLines(const std::vector<Json>& page) {
         " t.description, t.transaction_date, l.transaction_line_id, l.account_id, l.debit_paise, l.credit_paise,"
         " p.party_name"
         " FROM transactions t"
-        " LEFT JOIN transaction_line l ON l.transaction_id = t.transaction_id"
+        " LEFT JOIN transaction_line l ON l.transaction_id = t.transaction_id AND l.is_deleted = 0"
         // The party of each voucher of the page only, read through the legs' voucher index.
         " LEFT JOIN party p ON p.account_id = (SELECT MAX(pl.party_account_id) FROM transaction_line pl"
-        " WHERE pl.transaction_id = t.transaction_id)"
+        " WHERE pl.transaction_id = t.transaction_id AND pl.is_deleted = 0)"
         " WHERE t.transaction_id IN (" + placeholders(ids.size()) + ")"
         " ORDER BY t.transaction_date DESC, t.transaction_id DESC, l.transaction_line_id ASC",
         ids);

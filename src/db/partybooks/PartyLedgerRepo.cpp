@@ -16,7 +16,8 @@ std::vector<Json> PartyLedgerRepo::getAccountLedger(const std::string& partyAcco
         " t.transaction_type AS type, e.debit_paise AS total_debit, e.credit_paise AS total_credit,"
         " e.debit_paise - e.credit_paise AS net_amount,"
         " (SELECT MAX(l.description) FROM transaction_line l"
-        "  WHERE l.party_account_id = e.party_account_id AND l.transaction_id = e.transaction_id) AS description"
+        "  WHERE l.party_account_id = e.party_account_id AND l.transaction_id = e.transaction_id"
+        "  AND l.is_deleted = 0) AS description"
         " FROM party_ledger_entry e JOIN transactions t ON t.transaction_id = e.transaction_id"
         " WHERE e.party_account_id = ? AND e.fy_id = ? AND e.company_id = ?";
     Json params = Json::array({partyAccountId, fyId, companyId});

@@ -54,7 +54,7 @@ void addGroup(const Json& group, ItemStock& stock) {
     }
 }
 
-// The movements of the listed items, grouped by kind and quantity text so that few rows travel
+// The live movements of the listed items, grouped by kind and quantity text so that few rows travel
 // and each quantity is parsed once.
 std::map<std::string, ItemStock> movementsOf(const std::string& companyId, const std::vector<Json>& items,
                                              bool allItems) {
@@ -73,7 +73,8 @@ std::map<std::string, ItemStock> movementsOf(const std::string& companyId, const
     // SQLite gives the bare rate column from the row holding MAX(doc_date): the group's latest.
     const std::vector<Json> groups = stockDb().query(
         "SELECT item_id, doc_type, qty, COUNT(*) AS movements, SUM(unit_amount_paise) AS amount,"
-        " MAX(doc_date) AS last_date, unit_rate_paise AS rate FROM stock_transaction WHERE company_id = ?" + filter +
+        " MAX(doc_date) AS last_date, unit_rate_paise AS rate FROM stock_transaction WHERE company_id = ?"
+        " AND is_deleted = 0" + filter +
             " GROUP BY item_id, doc_type, qty",
         params);
     for (const Json& group : groups) addGroup(group, stock[group.at("item_id").get<std::string>()]);

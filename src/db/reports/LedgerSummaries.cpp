@@ -20,7 +20,7 @@ namespace {
 
 // Raised whenever a table or trigger below changes shape: a file built by an older layout then
 // gets its summaries dropped and built again at the next open.
-constexpr int kLedgerSummariesLayout = 10;
+constexpr int kLedgerSummariesLayout = 11;
 
 const char* const kSummaryTables[] = {
     R"(CREATE TABLE ledger_balance (

@@ -142,7 +142,7 @@ std::int64_t partiesToDate(int sign, const std::string& companyId, const std::st
     return row ? integerOr0(row->at("total")) : 0;
 }
 
-// The party's legs in the year, by date, voucher and leg id, read through `party_ledger_entry`
+// The party's live legs in the year, by date, voucher and leg id, read through `party_ledger_entry`
 // (one row per voucher on the account, kept in that order by the summary triggers) and the legs of
 // each voucher on the account, so a page reads only its own vouchers: after a key it starts there,
 // at an offset it still steps over the vouchers before the page, but sorts nothing.
@@ -160,7 +160,8 @@ std::vector<Json> partyLedger(const std::string& partyAccountId, const std::stri
         " CROSS JOIN transactions t ON t.transaction_id = e.transaction_id"
         " CROSS JOIN transaction_line tl ON tl.party_account_id = e.party_account_id"
         " AND tl.transaction_id = e.transaction_id"
-        " WHERE e.party_account_id = ?1 AND e.fy_id = ?2 AND e.company_id = ?3";
+        " WHERE e.party_account_id = ?1 AND e.fy_id = ?2 AND e.company_id = ?3 AND t.is_deleted = 0"
+        " AND tl.is_deleted = 0";
     Json params = Json::array({partyAccountId, fyId, companyId, kLedgerPage, offset});
     if (after) {
         // The page after a leg goes on with the rest of that leg's voucher, then the vouchers after it.

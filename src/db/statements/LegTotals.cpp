@@ -39,7 +39,7 @@ std::vector<Json> legsWithin(const char* column, const std::string& companyId, c
         " SUM(IFNULL(l.credit_paise, 0)) AS credit"
         " FROM transactions t JOIN transaction_line l ON l.transaction_id = t.transaction_id"
         " WHERE t.company_id = ? AND t.fy_id = ? AND t.transaction_date BETWEEN ? AND ? AND t.is_deleted = 0"
-        " AND IFNULL(l." + column + ", '') <> '' GROUP BY l." + column,
+        " AND l.is_deleted = 0 AND IFNULL(l." + column + ", '') <> '' GROUP BY l." + column,
         Json::array({companyId, fyId, from, to}));
 }
 

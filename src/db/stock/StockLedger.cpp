@@ -44,20 +44,20 @@ Decimal decimalFromEngineText(const Json& value, const std::string& itemId) {
     return *parsed;
 }
 
-// The sum over every movement, for an item whose kept totals cannot be exact.
+// The sum over every live movement, for an item whose kept totals cannot be exact.
 Decimal summedStock(DbSession& session, const std::string& companyId, const std::string& itemId) {
     const auto row = session.queryOne(
         "SELECT CAST(IFNULL(SUM(qty), 0) AS TEXT) AS stock FROM stock_transaction "
-        "WHERE company_id = ? AND item_id = ?",
+        "WHERE company_id = ? AND item_id = ? AND is_deleted = 0",
         Json::array({companyId, itemId}));
     return row ? decimalFromEngineText((*row)["stock"], itemId) : Decimal{};
 }
 
-// The same rule the kept totals follow, over every movement.
+// The same rule the kept totals follow, over every live movement.
 std::int64_t summedMovingAverageRate(DbSession& session, const std::string& companyId, const std::string& itemId) {
     const auto row = session.queryOne(
         "SELECT IFNULL(SUM(unit_amount_paise) / NULLIF(SUM(qty), 0), 0) AS rate FROM stock_transaction "
-        "WHERE company_id = ? AND item_id = ? AND " + StockTotals::costBearingSql(""),
+        "WHERE company_id = ? AND item_id = ? AND is_deleted = 0 AND " + StockTotals::costBearingSql(""),
         Json::array({companyId, itemId}));
     if (!row) return 0;
     const Json& rate = (*row)["rate"];

@@ -13,8 +13,13 @@ namespace {
 
 constexpr std::int64_t kMillionths = 1'000'000;
 constexpr const char* kTotalsTable = "stock_item_total";
-constexpr std::array<const char*, 3> kTotalsTriggers = {"stock_item_total_after_insert", "stock_item_total_after_delete",
-                                                        "stock_item_total_after_update"};
+constexpr std::array<const char*, 3> kTotalsTriggers = {"stock_item_total_live_insert", "stock_item_total_live_delete",
+                                                        "stock_item_total_live_update"};
+// The triggers of an earlier version, which counted deleted movements too: a file that has them
+// gets its totals counted again.
+constexpr std::array<const char*, 3> kRetiredTriggers = {"stock_item_total_after_insert",
+                                                         "stock_item_total_after_delete",
+                                                         "stock_item_total_after_update"};
 
 constexpr const char* kCreateTotals = R"(CREATE TABLE IF NOT EXISTS stock_item_total (
   company_id TEXT NOT NULL,
@@ -89,9 +94,13 @@ std::string itemKey(const std::string& row) {
     return "company_id = " + row + "company_id AND item_id = " + row + "item_id";
 }
 
+// A movement marked deleted (a posting undone) moves nothing.
+std::string liveSql(const std::string& row) { return row + "is_deleted = 0"; }
+
 std::string ensureRowSql(const std::string& row) {
     return std::string("INSERT INTO ") + kTotalsTable + " (company_id, item_id) SELECT " + row + "company_id, " + row +
-           "item_id WHERE NOT EXISTS (SELECT 1 FROM " + kTotalsTable + " WHERE " + itemKey(row) + ");";
+           "item_id WHERE " + liveSql(row) + " AND NOT EXISTS (SELECT 1 FROM " + kTotalsTable + " WHERE " +
+           itemKey(row) + ");";
 }
 
 // Adds (op "+") or takes out (op "-") one movement; a sum that left the 64-bit integers (or met an
@@ -104,7 +113,8 @@ std::string applySql(const std::string& row, const std::string& op) {
            op + " " + qty + ", cost_qty_micro = cost_qty_micro " + op + " (CASE WHEN " + bearing + " THEN " + qty +
            " ELSE 0 END), cost_paise = cost_paise " + op + " (CASE WHEN " + bearing + " THEN " + row +
            "unit_amount_paise ELSE 0 END), inexact_rows = inexact_rows " + op + " " + inexactSql(row + "qty") +
-           " WHERE " + itemKey(row) + "; UPDATE " + kTotalsTable + " SET overflowed = 1 WHERE " + itemKey(row) +
+           " WHERE " + itemKey(row) + " AND " + liveSql(row) + "; UPDATE " + kTotalsTable +
+           " SET overflowed = 1 WHERE " + itemKey(row) +
            " AND overflowed = 0 AND (typeof(on_hand_micro) <> 'integer' OR typeof(cost_qty_micro) <> 'integer' OR "
            "typeof(cost_paise) <> 'integer');";
 }
@@ -116,7 +126,7 @@ std::vector<std::string> triggerStatements() {
         std::string("CREATE TRIGGER ") + kTotalsTriggers[1] + " AFTER DELETE ON stock_transaction BEGIN " +
             applySql("OLD.", "-") + " END",
         std::string("CREATE TRIGGER ") + kTotalsTriggers[2] +
-            " AFTER UPDATE OF company_id, item_id, qty, doc_type, unit_amount_paise ON stock_transaction BEGIN " +
+            " AFTER UPDATE OF company_id, item_id, qty, doc_type, unit_amount_paise, is_deleted ON stock_transaction BEGIN " +
             applySql("OLD.", "-") + " " + ensureRowSql("NEW.") + " " + applySql("NEW.", "+") + " END",
     };
 }
@@ -142,7 +152,7 @@ void fill(Txn& txn) {
     std::map<std::pair<std::string, std::string>, Running> totals;
     const auto rows = txn.query("SELECT company_id, item_id, " + millionthsSql("qty") + " AS qty, " +
                                 inexactSql("qty") + " AS inexact, (" + StockTotals::costBearingSql("") +
-                                ") AS bearing, unit_amount_paise + 0 AS amount FROM stock_transaction");
+                                ") AS bearing, unit_amount_paise + 0 AS amount FROM stock_transaction WHERE is_deleted = 0");
     for (const Json& row : rows) {
         Running& sum = totals[{row.at("company_id").get<std::string>(), row.at("item_id").get<std::string>()}];
         const std::int64_t qty = row.at("qty").get<std::int64_t>();
@@ -202,7 +212,9 @@ void StockTotals::install(Database& db) {
     db.inTransaction([](Txn& txn) {
         txn.execute(kCreateRefIndex);
         if (complete(txn)) return;
-        for (const char* trigger : kTotalsTriggers) txn.execute(std::string("DROP TRIGGER IF EXISTS ") + trigger);
+        for (const auto& triggers : {kRetiredTriggers, kTotalsTriggers}) {
+            for (const char* trigger : triggers) txn.execute(std::string("DROP TRIGGER IF EXISTS ") + trigger);
+        }
         txn.execute(std::string("DROP TABLE IF EXISTS ") + kTotalsTable);
         txn.execute(kCreateTotals);
         for (const std::string& sql : triggerStatements()) txn.execute(sql);

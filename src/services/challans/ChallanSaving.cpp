@@ -6,6 +6,7 @@
 #include "db/DbWrite.h"
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/DocumentTable.h"
 #include "db/numbering/MiscApi.h"
 #include "db/reports/ReportRepo.h"
 #include "db/stock/StockPosting.h"
@@ -47,6 +48,8 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
 // record's year.
 std::optional<EditorOutcome> checkBeforeNumbering(const ChallanDraft& draft, Challan& record,
                                                   const ConfirmQuestion& confirm) {
+    // A challan deleted meanwhile is refused before any question is asked.
+    if (draft.stored) DocumentTable::statusOf(AppDatabase::shared(), "challan", "doc_id", record.docId, record.companyId);
     if (!draft.stored) {
         if (ChallanRepo::checkChallanExists(record.docId, record.companyId))
             throw AppError("Challan #" + record.docNumber + " already exists");

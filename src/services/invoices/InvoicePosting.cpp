@@ -30,7 +30,7 @@ constexpr const char* kInvoicePostingCaller = "InvoicePosting";
 constexpr const char* kNotSaved = "Invoice must be saved before it is posted";
 
 // The stored row before anything else: posted meanwhile is refused as the editor refuses a posted
-// invoice; a row that is not there fails the posting as the transaction would.
+// invoice; a row deleted meanwhile, or not there, fails the posting as the transaction would.
 std::optional<EditorOutcome> refusalOfStoredRow(const Invoice& record) {
     const auto status = DocumentTable::statusOf(AppDatabase::shared(), "invoice", "doc_id", record.docId,
                                                 record.companyId);
