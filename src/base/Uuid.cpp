@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -61,6 +62,16 @@ std::string Uuid::named(const std::string& name) {
 
 bool Uuid::isNamed(const std::string& id) {
     return id.size() == 36 && id.compare(8, 11, "-0000-4000-") == 0;
+}
+
+bool Uuid::isWellFormed(std::string_view id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const bool hyphenAt = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphenAt != (id[i] == '-')) return false;
+        if (!hyphenAt && std::isxdigit(static_cast<unsigned char>(id[i])) == 0) return false;
+    }
+    return true;
 }
 
 std::string Uuid::v4() {

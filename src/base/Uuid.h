@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -27,6 +28,9 @@ public:
     static constexpr const char* kNamedLike = "________-0000-4000-%";
     // Whether `id` reads as one `named` makes (kNamedLike outside SQL).
     static bool isNamed(const std::string& id);
+    // Whether `id` is a UUID in its usual text form: 36 characters, hex digits in groups of 8, 4,
+    // 4, 4 and 12 parted by hyphens, as every id drawn or named here is.
+    static bool isWellFormed(std::string_view id);
 };
 
 }  // namespace qv

@@ -52,6 +52,15 @@ CREATE TABLE IF NOT EXISTS doc_counters (
   last_number INTEGER NOT NULL,
   PRIMARY KEY (company_id, doc_type, prefix, financial_year)
 );
+CREATE TABLE IF NOT EXISTS doc_numbers_given (
+  company_id TEXT NOT NULL,
+  doc_id TEXT NOT NULL,
+  doc_type TEXT NOT NULL,
+  financial_year TEXT NOT NULL,
+  prefix TEXT NOT NULL,
+  number INTEGER NOT NULL,
+  PRIMARY KEY (company_id, doc_id, doc_type, financial_year)
+);
 CREATE TABLE IF NOT EXISTS sync_rows (
   table_name TEXT NOT NULL,
   row_id TEXT NOT NULL,

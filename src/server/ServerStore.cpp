@@ -78,6 +78,16 @@ std::string formatNumber(const std::string& prefix, std::int64_t number) {
     return prefix.empty() ? digits : prefix + "/" + digits;
 }
 
+// The document a number request names, in lower case; nothing when it names none, as an earlier
+// version's requests do. Only a row id's form is taken (a UUID), so what is kept per document is
+// bounded whatever the caller sends.
+std::optional<std::string> documentIdOf(const Json& body) {
+    const std::optional<std::string> id = JsonBody::optionalText(body, "docId");
+    if (!id) return std::nullopt;
+    if (!Uuid::isWellFormed(*id)) throw ServerError(400, "docId must be the document's id (a UUID)");
+    return lower(*id);
+}
+
 std::string companyIdOf(const Json& body, const char* key) {
     const std::string id = JsonBody::trimmed(body, key);
     if (id.empty()) throw ServerError(400, "Company not Found");
@@ -362,27 +372,58 @@ ServerStore::Numbering ServerStore::numberingRequest(const Session& session, con
     return numbering;
 }
 
+std::int64_t ServerStore::countOn(const Numbering& n, std::int64_t count) {
+    auto stmt = db_.prepare(
+        "INSERT INTO doc_counters (company_id, doc_type, prefix, financial_year, last_number) "
+        "VALUES (?, ?, ?, ?, ?) ON CONFLICT(company_id, doc_type, prefix, financial_year) "
+        "DO UPDATE SET last_number = last_number + excluded.last_number RETURNING last_number");
+    stmt.bind(1, n.companyId).bind(2, n.docType).bind(3, n.prefix).bind(4, n.financialYear).bind(5, count);
+    stmt.step();
+    const std::int64_t last = stmt.integer(0);
+    stmt.run();
+    return last - count + 1;
+}
+
 std::int64_t ServerStore::takeNumbers(const Numbering& n, std::int64_t count) {
+    return db_.inTransaction([&] { return countOn(n, count); });
+}
+
+ServerStore::GivenNumber ServerStore::numberForDocument(const Numbering& n, const std::string& docId) {
     return db_.inTransaction([&] {
-        auto stmt = db_.prepare(
-            "INSERT INTO doc_counters (company_id, doc_type, prefix, financial_year, last_number) "
-            "VALUES (?, ?, ?, ?, ?) ON CONFLICT(company_id, doc_type, prefix, financial_year) "
-            "DO UPDATE SET last_number = last_number + excluded.last_number RETURNING last_number");
-        stmt.bind(1, n.companyId).bind(2, n.docType).bind(3, n.prefix).bind(4, n.financialYear).bind(5, count);
-        stmt.step();
-        const std::int64_t last = stmt.integer(0);
-        stmt.run();
-        return last - count + 1;
+        {
+            auto given = db_.prepare(
+                "SELECT prefix, number FROM doc_numbers_given "
+                "WHERE company_id = ? AND doc_id = ? AND doc_type = ? AND financial_year = ?");
+            given.bind(1, n.companyId).bind(2, docId).bind(3, n.docType).bind(4, n.financialYear);
+            if (given.step()) return GivenNumber{given.text(0), given.integer(1)};
+        }
+        const GivenNumber taken{n.prefix, countOn(n, 1)};
+        db_.prepare(
+               "INSERT INTO doc_numbers_given (company_id, doc_id, doc_type, financial_year, prefix, number) "
+               "VALUES (?, ?, ?, ?, ?, ?)")
+            .bind(1, n.companyId)
+            .bind(2, docId)
+            .bind(3, n.docType)
+            .bind(4, n.financialYear)
+            .bind(5, taken.prefix)
+            .bind(6, taken.number)
+            .run();
+        return taken;
     });
 }
 
 Json ServerStore::generateDocNumber(const Session& session, const Json& body) {
     auto lock = db_.lock();
     const Numbering numbering = numberingRequest(session, body);
-    const std::int64_t number = takeNumbers(numbering, 1);
-    return Json{{"document_number", formatNumber(numbering.prefix, number)},
-                {"number", number},
-                {"prefix", numbering.prefix},
+    // A request that names its document is answered again with the number that document was
+    // given: a client that never heard the first answer (it timed out, or the line dropped)
+    // asks again, and the number the server counted is the one the document is posted under.
+    const std::optional<std::string> docId = documentIdOf(body);
+    const GivenNumber given =
+        docId ? numberForDocument(numbering, *docId) : GivenNumber{numbering.prefix, takeNumbers(numbering, 1)};
+    return Json{{"document_number", formatNumber(given.prefix, given.number)},
+                {"number", given.number},
+                {"prefix", given.prefix},
                 {"financial_year", numbering.financialYear}};
 }
 

@@ -131,7 +131,16 @@ private:
     Allowance::Share hashRoomInLine(const std::string& caller);
     // The stored form of `password`, hashed in room of its own.
     std::string hashed(const std::string& password, const std::string& caller);
+    // The first of `count` numbers taken from the request's counter, in the transaction open.
+    std::int64_t countOn(const Numbering& numbering, std::int64_t count);
     std::int64_t takeNumbers(const Numbering& numbering, std::int64_t count);
+    struct GivenNumber {
+        std::string prefix;
+        std::int64_t number = 0;
+    };
+    // The number `docId` was given for the request's type and year, taken from the counter and
+    // kept the first time it is asked.
+    GivenNumber numberForDocument(const Numbering& numbering, const std::string& docId);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
     // The change's row as the page would store it, refused already when its change or the row

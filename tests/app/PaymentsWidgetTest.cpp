@@ -87,7 +87,7 @@ protected:
         fields.status = "POSTED";
         fields.paymentMode = "Cash";
         const std::string number = MiscApi::instance().generateDocument(books_.company.companyId, docDate,
-                                                                          type == "SALE" ? "INV" : "BIL", type);
+                                                                          type == "SALE" ? "INV" : "BIL", type, {});
         fields.docNumber = number;
         const Invoice invoice = Invoice::create(fields);
         VoucherNumbers numbers(books_.company.companyId);

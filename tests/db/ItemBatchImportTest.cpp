@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ItemBatchImportTest, StoresItemsCategoriesAndNumberedOpeningStock) {
     CategoryRepo::insertCategory("Grocery", "ITEM", false, "c1");
-    misc.generateDocument("c1", kNow, "OB", "OPENING_BALANCE");  // the server's counter is at 1
+    misc.generateDocument("c1", kNow, "OB", "OPENING_BALANCE", {});  // the server's counter is at 1
     import({row("  Rice ", {{kType, "Service"}, {kPack, "Box"}, {kPackSize, "12"}, {kCategory, "grocery"},
                             {kPurchase, "10"}, {kDiscountType, "AMOUNT"}, {kDiscount, "2.5"}, {kOpening, "5"},
                             {kMin, "1.5"}}),

@@ -36,9 +36,9 @@ TEST(FakeMiscApiTest, CountsPerCompanyAndPrefixAcrossNumbersAndRanges) {
     FakeMiscApi api;
     MiscApi::install(&api);
     const std::int64_t apr2024 = 1711909800000;  // 1 April 2024 00:00 IST
-    EXPECT_EQ(MiscApi::instance().generateDocument("c1", apr2024, "INV", "SALE"), "INV/0001");
-    EXPECT_EQ(api.generateDocument("c1", apr2024, "INV", "SALE"), "INV/0002");
-    EXPECT_EQ(api.generateDocument("c2", apr2024, "INV", "SALE"), "INV/0001");
+    EXPECT_EQ(MiscApi::instance().generateDocument("c1", apr2024, "INV", "SALE", {}), "INV/0001");
+    EXPECT_EQ(api.generateDocument("c1", apr2024, "INV", "SALE", {}), "INV/0002");
+    EXPECT_EQ(api.generateDocument("c2", apr2024, "INV", "SALE", {}), "INV/0001");
 
     VoucherRange range = api.reserveVoucherNumbers("c1", 3, apr2024, "INV", "OPENING_BALANCE");
     EXPECT_EQ(range.start, 3);
@@ -47,10 +47,10 @@ TEST(FakeMiscApiTest, CountsPerCompanyAndPrefixAcrossNumbersAndRanges) {
     VoucherRange empty = api.reserveVoucherNumbers("c1", 0, apr2024 - 1, "INV", "OPENING_BALANCE");
     EXPECT_EQ(empty.start, 6);
     EXPECT_EQ(empty.financialYear, "2023-24");
-    EXPECT_EQ(api.generateDocument("c1", apr2024, "INV", "SALE"), "INV/0006");
+    EXPECT_EQ(api.generateDocument("c1", apr2024, "INV", "SALE", {}), "INV/0006");
 
     api.failWith("Failed to generate document number");
-    EXPECT_THROW(api.generateDocument("c1", apr2024, "INV", "SALE"), AppError);
+    EXPECT_THROW(api.generateDocument("c1", apr2024, "INV", "SALE", {}), AppError);
     api.succeed();
     EXPECT_EQ(api.lastNumber("c1", "INV"), 6);
     EXPECT_EQ(api.callCount(), 7);

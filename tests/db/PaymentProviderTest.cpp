@@ -29,10 +29,10 @@ Json placed(const Json& invoiceNo, std::int64_t amount) {
 class NumbersRunOut : public FakeMiscApi {
 public:
     explicit NumbersRunOut(int allowed) : allowed_(allowed) {}
-    std::string generateDocument(const std::string& companyId, std::int64_t dateMs,
-                                 const std::string& prefix, const std::string& typeCode) override {
+    std::string generateDocument(const std::string& companyId, std::int64_t dateMs, const std::string& prefix,
+                                 const std::string& typeCode, const std::string& docId) override {
         if (allowed_-- <= 0) throw AppError("Failed to generate document number");
-        return FakeMiscApi::generateDocument(companyId, dateMs, prefix, typeCode);
+        return FakeMiscApi::generateDocument(companyId, dateMs, prefix, typeCode, docId);
     }
 
 private:

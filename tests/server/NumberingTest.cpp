@@ -2,6 +2,7 @@
 
 #include "server/FinancialYearCalc.h"
 
+#include <cctype>
 #include <vector>
 #include "support/ScopedTimeZone.h"
 
@@ -39,6 +40,78 @@ TEST_F(NumberingTest, NumbersCountPerPrefixTypeAndFinancialYear) {
         ASSERT_EQ(reply.status, 201) << reply.body.dump();
         EXPECT_EQ(reply.body["document_number"], step.expected) << step.type << " " << step.prefix << " " << step.date;
     }
+}
+
+// A request that names its document is answered again with the number that document, type and year
+// were given, whoever asks again: a client that lost the first answer posts under the number the
+// counter gave. Other documents, types and years count on; a request naming none counts as before.
+TEST_F(NumberingTest, ADocumentAskingAgainIsGivenTheNumberItWasGiven) {
+    const Account a = account("rita", "9000000024");
+    const std::string first = "0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6f";
+    const std::string second = "7c1d2e3f-4a5b-4c6d-8e9f-0a1b2c3d4e5f";
+    const auto named = [&](const Account& who, const std::string& companyId, const std::string& docId,
+                           const std::string& type, const std::string& date) {
+        return post("misc/generate-doc-number",
+                    Json{{"docType", type}, {"docPrefix", "INV"}, {"docDate", date}, {"companyId", companyId},
+                         {"docId", docId}},
+                    who.token);
+    };
+    struct Step {
+        const char* what;
+        std::string docId;  // none when empty
+        const char* type;
+        const char* date;
+        const char* expected;
+    };
+    std::string shouted = first;
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const Step steps[] = {
+        {"a document's first request", first, "SALE", "2025-06-01", "INV/0001"},
+        {"the same document again", first, "SALE", "2025-06-01", "INV/0001"},
+        {"again, another day of the year", first, "SALE", "2026-02-01", "INV/0001"},
+        {"again, its id in capitals", shouted, "SALE", "2025-06-01", "INV/0001"},
+        {"another document", second, "SALE", "2025-06-01", "INV/0002"},
+        {"a request naming none", "", "SALE", "2025-06-01", "INV/0003"},
+        {"the first document in another year", first, "SALE", "2026-04-01", "INV/0001"},
+        {"the first document as another type", first, "PURCHASE", "2025-06-01", "INV/0001"},
+        {"the first document once more", first, "SALE", "2025-06-01", "INV/0001"},
+        {"the second once more", second, "SALE", "2025-06-01", "INV/0002"},
+        {"the counter moved once for each", "", "SALE", "2025-06-01", "INV/0004"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Reply reply = step.docId.empty() ? generate(a, step.type, "INV", step.date)
+                                               : named(a, a.companyId, step.docId, step.type, step.date);
+        ASSERT_EQ(reply.status, 201) << reply.body.dump();
+        EXPECT_EQ(reply.body["document_number"], step.expected);
+    }
+
+    // Another account can neither read the number through the company nor reuse it: its own
+    // company's counter gives the same document id a number of its own, and a's is untouched.
+    const Account b = account("sana", "9000000025");
+    EXPECT_EQ(named(b, a.companyId, first, "SALE", "2025-06-01").status, 403);
+    const Reply own = named(b, b.companyId, first, "SALE", "2025-06-01");
+    ASSERT_EQ(own.status, 201) << own.body.dump();
+    EXPECT_EQ(own.body["document_number"], "INV/0001");
+    EXPECT_EQ(generate(b, "SALE", "INV", "2025-06-01").body["document_number"], "INV/0002");
+    EXPECT_EQ(generate(a, "SALE", "INV", "2025-06-01").body["document_number"], "INV/0005");
+}
+
+// What is kept per document is bounded by the id's form: anything but a UUID is refused, and
+// takes no number.
+TEST_F(NumberingTest, ADocumentIdThatIsNoUuidIsRefused) {
+    const Account a = account("tara", "9000000026");
+    const std::string longId = std::string(60000, 'a');
+    for (const Json& docId : {Json(""), Json("doc-1"), Json("0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6"),
+                              Json("0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6f0"), Json("0b6f1c2e08d4a-4c3b-9e7f-1a2b3c4d5e6f"),
+                              Json("0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6g"), Json(longId), Json(5), Json::array()}) {
+        const Reply reply = post("misc/generate-doc-number",
+                                 Json{{"docType", "SALE"}, {"docPrefix", "INV"}, {"docDate", "2025-06-01"},
+                                      {"companyId", a.companyId}, {"docId", docId}},
+                                 a.token);
+        EXPECT_EQ(reply.status, 400) << docId.dump().substr(0, 60);
+    }
+    EXPECT_EQ(generate(a, "SALE", "INV", "2025-06-01").body["document_number"], "INV/0001");
 }
 
 TEST_F(NumberingTest, ReservationsShareTheCounter) {

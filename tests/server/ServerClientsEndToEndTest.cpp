@@ -130,8 +130,8 @@ TEST_F(ServerClientsEndToEndTest, RefusalsCarryTheServersStatusAndErrorText) {
 TEST_F(ServerClientsEndToEndTest, NumbersAndRangesComeFromTheServer) {
     const std::string companyId = signUpAndLogIn("dev", "9000000104");
     const std::int64_t june2025 = 1749100000000;  // 5 June 2025
-    EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "INV", "SALE"), "INV/0001");
-    EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "INV", "SALE"), "INV/0002");
+    EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "INV", "SALE", {}), "INV/0001");
+    EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "INV", "SALE", {}), "INV/0002");
 
     const VoucherRange range =
         HttpMiscApi::instance().reserveVoucherNumbers(companyId, 3, june2025, "OB", "OPENING_BALANCE");
@@ -139,12 +139,12 @@ TEST_F(ServerClientsEndToEndTest, NumbersAndRangesComeFromTheServer) {
     EXPECT_EQ(range.end, 3);
     EXPECT_EQ(range.prefix, "OB");
     EXPECT_EQ(range.voucherNumber(2), "OB/0003");
-    EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "OB", "OPENING_BALANCE"), "OB/0004");
+    EXPECT_EQ(HttpMiscApi::instance().generateDocument(companyId, june2025, "OB", "OPENING_BALANCE", {}), "OB/0004");
     // A party import without opening balances reserves an empty block.
     EXPECT_EQ(HttpMiscApi::instance().reserveVoucherNumbers(companyId, 0, june2025, "OB", "OPENING_BALANCE").start, 5);
 
     try {
-        HttpMiscApi::instance().generateDocument("someone-elses", june2025, "INV", "SALE");
+        HttpMiscApi::instance().generateDocument("someone-elses", june2025, "INV", "SALE", {});
         FAIL() << "foreign company numbered";
     } catch (const AppError& error) {
         EXPECT_STREQ(error.what(), "Failed to generate document number");

@@ -332,7 +332,7 @@ public:
         const Item item =
             SyncMasters::product(companyId, {name, "CODE-" + name, "Piece", 10000, 6000, Decimal::fromInt(10)});
         StockBooking::insertProduct(item, fyId,
-                                HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE"));
+                                HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE", {}));
         return item;
     }
     // "Mark as Posted": the number, the invoice, its lines and its voucher in one transaction.
@@ -375,7 +375,7 @@ public:
         fields.status = "POSTED";
         // Numbers first: a transaction never waits on the server.
         const std::string docNumber =
-            HttpMiscApi::instance().generateDocument(companyId, fields.docDate, "INV", "SALE");
+            HttpMiscApi::instance().generateDocument(companyId, fields.docDate, "INV", "SALE", {});
         fields.docNumber = docNumber;
         const Invoice invoice = Invoice::create(fields);
         VoucherNumbers numbers(companyId);
@@ -502,7 +502,7 @@ TEST_F(SyncEndToEndTest, AnotherTenantCanNeitherNumberNorWriteIntoACompany) {
     const Party intruder = deskC.addCustomer(owned, "Written after logout");
     deskC.signUp("kiran", "9100000013");
     try {
-        HttpMiscApi::instance().generateDocument(owned, Clock::now(), "INV", "SALE");
+        HttpMiscApi::instance().generateDocument(owned, Clock::now(), "INV", "SALE", {});
         FAIL() << "another tenant's company numbered";
     } catch (const AppError& error) {
         EXPECT_STREQ(error.what(), "Failed to generate document number");

@@ -19,7 +19,9 @@
 #include "server/ServerDb.h"
 #include "services/challans/ChallanSaving.h"
 #include "services/clients/HttpMiscApi.h"
+#include "services/clients/HttpClient.h"
 #include "services/clients/LoginApi.h"
+#include "services/clients/NetworkError.h"
 #include "services/clients/ServerEndpoint.h"
 #include "services/clients/SignupApi.h"
 #include "services/invoices/InvoiceEditor.h"
@@ -45,6 +47,27 @@ namespace qv::test {
 namespace {
 
 constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+
+// Forwards to the real client, but loses the server's answer to the first number request: the
+// server numbers it, and the desktop hears only that it timed out, as when the server answers late.
+class FirstNumberAnswerLost : public HttpClient {
+public:
+    explicit FirstNumberAnswerLost(HttpClient& real) : real_(real) { HttpClient::install(this); }
+    ~FirstNumberAnswerLost() override { HttpClient::install(nullptr); }
+    HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
+                      std::optional<std::chrono::milliseconds> timeout) override {
+        HttpResponse answer = real_.post(url, headers, body, timeout);
+        if (url.find("misc/generate-doc-number") != std::string::npos && !lost_) {
+            lost_ = true;
+            throw NetworkError("Operation timed out", true);
+        }
+        return answer;
+    }
+
+private:
+    HttpClient& real_;
+    bool lost_ = false;
+};
 constexpr std::int64_t kApril2026 = 1774981800000;           // 1 April 2026, 00:00 IST
 constexpr std::int64_t kMarch10 = 1773081000000 + 11 * 3600000;  // 10 March 2026, 11:00 IST
 constexpr std::int64_t kMarch25 = 1774377000000;             // 25 March 2026
@@ -474,6 +497,45 @@ TEST_F(YearNumbersTest, AnOrderMovedToAnotherYearAfterAFailedSaveTakesThatYearsN
     EXPECT_EQ(count("SELECT COUNT(*) FROM order_entry WHERE order_num = 'SO/0002' AND fy_id = ?", Json::array({nextYear_})),
               1);
     EXPECT_EQ(saveOrder(kMarch25), "SO/0002");
+}
+
+// A posting whose number answer never came is posted again under the number the server gave then,
+// so the year's series has no number on no document: the next sale takes the next number.
+TEST_F(YearNumbersTest, APostingWhoseNumberAnswerWasLostTakesTheNumberTheServerGave) {
+    const auto yes = [](const std::string&, const std::string&) { return true; };
+    const auto saleCounters = [this] {
+        std::vector<std::string> sales;
+        for (const std::string& counter : serverCounters()) {
+            if (counter.rfind("SALE INV ", 0) == 0) sales.push_back(counter);
+        }
+        return sales;
+    };
+    InvoiceEditor editor(company_, std::nullopt, "SALE", false, ScreenMode::create);
+    editor.core().docDate = editor.core().dueDate = kMarch10;
+    editor.load();
+    editor.core().bindBillParty(customer_);
+    editor.core().lines = lines();
+    const EditorOutcome saved = editor.saveInvoice(yes);
+    ASSERT_TRUE(saved.done) << saved.error;
+    InvoiceEditor reopened(company_, *saved.savedInvoice, "SALE", false, ScreenMode::edit);
+    reopened.load();
+    {
+        FirstNumberAnswerLost lost(HttpClient::instance());
+        const EditorOutcome failed = reopened.markAsPosted("DRAFT", yes);
+        EXPECT_FALSE(failed.done);
+        EXPECT_NE(failed.error.find("took too long"), std::string::npos) << failed.error;
+        EXPECT_EQ(reopened.docNumber, "");
+    }
+    EXPECT_EQ(saleCounters(), std::vector<std::string>{"SALE INV 2025-26 1"});
+
+    const EditorOutcome posted = reopened.markAsPosted("DRAFT", yes);
+    ASSERT_TRUE(posted.done) << posted.error;
+    EXPECT_EQ(machine_.db().queryOne("SELECT doc_number FROM invoice WHERE doc_id = ? AND status = 'POSTED'",
+                                     Json::array({saved.savedInvoice->docId}))
+                  ->at("doc_number"),
+              "INV/0001");
+    EXPECT_EQ(sell(false, kMarch10), "INV/0002 of 2025-26");
+    EXPECT_EQ(saleCounters(), std::vector<std::string>{"SALE INV 2025-26 2"});
 }
 
 // An advance applied by a late invoice of last year is numbered in last year, the year its voucher

@@ -58,7 +58,7 @@ std::vector<Operation> operations() {
     const std::int64_t date = 1718000000000;  // 10 June 2024 in India
     return {
         {"generateDocument", "misc/generate-doc-number", 201, true, 30s,
-         [=] { HttpMiscApi::instance().generateDocument("c1", date, "INV", "SALE"); },
+         [=] { HttpMiscApi::instance().generateDocument("c1", date, "INV", "SALE", {}); },
          "Failed to generate document number"},
         {"reserveVoucherNumbers", "misc/reserve-voucher-numbers", 200, true, 30s,
          [=] { HttpMiscApi::instance().reserveVoucherNumbers("c1", 3, date, "OB", "OPENING_BALANCE"); },
@@ -157,15 +157,21 @@ TEST_F(ServerClientConventionsTest, EmptyRequiredArgumentsAreRefusedWithoutARequ
 
 TEST_F(ServerClientConventionsTest, NumberRequestsSendTheirMembersInOrderAndTakeTheNumberAsItIs) {
     http.answer(201, R"({"document_number":"INV/2024-25/0007"})");
-    EXPECT_EQ(HttpMiscApi::instance().generateDocument("c1", 1711909800000, "INV", "SALE"), "INV/2024-25/0007");
+    EXPECT_EQ(HttpMiscApi::instance().generateDocument("c1", 1711909800000, "INV", "SALE", {}), "INV/2024-25/0007");
     EXPECT_EQ(http.calls[0].body, R"({"docType":"SALE","docPrefix":"INV","docDate":"2024-04-01","companyId":"c1"})");
+    // A request for a document names it last; the members before it are as an earlier version sent them.
+    const std::string docId = "3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b";
+    EXPECT_EQ(HttpMiscApi::instance().generateDocument("c1", 1711909800000, "INV", "SALE", docId), "INV/2024-25/0007");
+    EXPECT_EQ(http.calls[1].body, R"({"docType":"SALE","docPrefix":"INV","docDate":"2024-04-01","companyId":"c1",)"
+                                  R"("docId":"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b"})");
+    http.calls.clear();
 
     http.answer(200, R"({"start":11,"end":13,"prefix":"OB","financial_year":"2024-25"})");
     const VoucherRange range = HttpMiscApi::instance().reserveVoucherNumbers("c1", 3, 1711909800000, "OB",
                                                                              "OPENING_BALANCE");
     EXPECT_EQ(range.start, 11);
     EXPECT_EQ(range.prefix, "OB");
-    EXPECT_EQ(http.calls[1].body,
+    EXPECT_EQ(http.calls[0].body,
               R"({"docType":"OPENING_BALANCE","docPrefix":"OB","docDate":"2024-04-01","companyId":"c1","count":3})");
 }
 
@@ -182,7 +188,7 @@ TEST_F(ServerClientConventionsTest, MalformedSuccessRepliesFailInsteadOfGivingAR
             << body;
     }
     http.answer(201, R"({"number":"INV/1"})");
-    EXPECT_THROW(HttpMiscApi::instance().generateDocument("c1", 0, "INV", "SALE"), AppError);
+    EXPECT_THROW(HttpMiscApi::instance().generateDocument("c1", 0, "INV", "SALE", {}), AppError);
 }
 
 TEST_F(ServerClientConventionsTest, LoginSendsTheTypedPasswordAndParsesTheReply) {

@@ -67,8 +67,9 @@ bool FakeMiscApi::waitForHeldRequest(std::chrono::milliseconds limit) {
 }
 
 std::string FakeMiscApi::generateDocument(const std::string& companyId, std::int64_t, const std::string& prefix,
-                                          const std::string&) {
+                                          const std::string&, const std::string& docId) {
     std::unique_lock<std::mutex> lock(mutex_);
+    documentsNamed_.push_back(docId);
     countCallOrFail(lock);
     return VoucherRange::formatNumber(prefix, ++counters_[{companyId, prefix}]);
 }
@@ -97,6 +98,11 @@ void FakeMiscApi::succeed() {
 int FakeMiscApi::callCount() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return calls_;
+}
+
+std::vector<std::string> FakeMiscApi::documentsNamed() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return documentsNamed_;
 }
 
 std::int64_t FakeMiscApi::lastNumber(const std::string& companyId, const std::string& prefix) const {

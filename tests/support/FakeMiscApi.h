@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -21,7 +22,7 @@ namespace qv {
 class FakeMiscApi : public MiscApi {
 public:
     std::string generateDocument(const std::string& companyId, std::int64_t dateMs, const std::string& prefix,
-                                 const std::string& typeCode) override;
+                                 const std::string& typeCode, const std::string& docId) override;
     VoucherRange reserveVoucherNumbers(const std::string& companyId, int count, std::int64_t dateMs,
                                        const std::string& prefix, const std::string& docType) override;
 
@@ -38,6 +39,8 @@ public:
     bool waitForHeldRequest(std::chrono::milliseconds limit);
 
     int callCount() const;
+    // The document each number request named, in the order asked ("" for one that named none).
+    std::vector<std::string> documentsNamed() const;
     // The last number handed out for this company and prefix (0 when none).
     std::int64_t lastNumber(const std::string& companyId, const std::string& prefix) const;
 
@@ -49,6 +52,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::int64_t> counters_;
     std::optional<std::string> failure_;
     int calls_ = 0;
+    std::vector<std::string> documentsNamed_;
     std::condition_variable changed_;
     bool held_ = false;
     int waiting_ = 0;

@@ -351,7 +351,7 @@ private:
     void step() { clock_.advance(chance(1, stepMax_)); }
 
     std::string number(const std::string& prefix, const std::string& type) {
-        return MiscApi::instance().generateDocument(companyId_, now(), prefix, type);
+        return MiscApi::instance().generateDocument(companyId_, now(), prefix, type, {});
     }
 
     // The voucher numbers an invoice posts with, asked before its action's transaction opens.

@@ -13,7 +13,7 @@ std::atomic<MiscApi*> installed{nullptr};
 
 std::string MiscApi::generateVoucherNumber(const std::string& companyId, std::int64_t dateMs,
                                            TransactionType type) {
-    return generateDocument(companyId, dateMs, std::string(type.prefix()), std::string(type.code()));
+    return generateDocument(companyId, dateMs, std::string(type.prefix()), std::string(type.code()), {});
 }
 
 VoucherRange MiscApi::reserveVoucherNumbersOf(const std::string& companyId, int count, std::int64_t dateMs,

@@ -15,8 +15,12 @@ public:
     virtual ~MiscApi() = default;
 
     // A document or voucher number unique within the company and financial year of `dateMs`.
+    // `docId` names the document the number is for (empty for a voucher, which names none): asked
+    // again for the same document, type and year, the server answers with the number it already
+    // gave, so an attempt whose answer was lost spends no number that no document carries.
     virtual std::string generateDocument(const std::string& companyId, std::int64_t dateMs,
-                                         const std::string& prefix, const std::string& typeCode) = 0;
+                                         const std::string& prefix, const std::string& typeCode,
+                                         const std::string& docId) = 0;
     // Reserves `count` consecutive numbers (count may be 0).
     virtual VoucherRange reserveVoucherNumbers(const std::string& companyId, int count, std::int64_t dateMs,
                                                const std::string& prefix, const std::string& docType) = 0;

@@ -79,7 +79,8 @@ SaveResult ChallanSaving::run(const ChallanDraft& draft, const ConfirmQuestion& 
             return result;
         }
         if (!draft.stored) {
-            result.issued(MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType),
+            result.issued(MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, kDocType,
+                                                               record.docId),
                           record.docDate);
             record.docNumber = *result.issuedNumber;
         }

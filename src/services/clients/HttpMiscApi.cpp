@@ -88,9 +88,11 @@ std::string HttpMiscApi::formatDocDate(std::int64_t dateMs) {
 }
 
 std::string HttpMiscApi::generateDocument(const std::string& companyId, std::int64_t dateMs,
-                                          const std::string& prefix, const std::string& docType) {
-    const Json reply = ServerCall::postForJson(numbering("misc/generate-doc-number", 201),
-                                               numberRequest(companyId, dateMs, prefix, docType),
+                                          const std::string& prefix, const std::string& docType,
+                                          const std::string& docId) {
+    Json body = numberRequest(companyId, dateMs, prefix, docType);
+    if (!docId.empty()) body["docId"] = docId;
+    const Json reply = ServerCall::postForJson(numbering("misc/generate-doc-number", 201), body,
                                                ServerCall::fixed("Failed to generate document number"));
     const auto number = reply.is_object() ? reply.find("document_number") : reply.end();
     if (number == reply.end() || !number->is_string()) {

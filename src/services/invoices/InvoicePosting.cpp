@@ -151,7 +151,7 @@ InvoiceActionResult InvoicePosting::run(const InvoiceDraft& draft, const Confirm
         std::string number(TextUtil::trim(record.docNumber.value_or("")));
         if (number.empty()) {
             number = MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix,
-                                                          draft.docType);
+                                                          draft.docType, record.docId);
             result.issued(number, record.docDate);
         }
         if (TextUtil::isBlank(number)) {

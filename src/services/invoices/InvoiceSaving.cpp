@@ -65,7 +65,8 @@ InvoiceActionResult InvoiceSaving::run(const InvoiceDraft& draft, const ConfirmQ
         if (draft.isCashBillParty && !record.docNumber) {
             if (!NetworkUtil::hasInternet()) throw AppError("Please connect to the internet to process invoice");
             result.issued(
-                MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType),
+                MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType,
+                                                     record.docId),
                 record.docDate);
             record.docNumber = result.issuedNumber;
         }

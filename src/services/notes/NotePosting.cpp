@@ -55,7 +55,8 @@ EditorOutcome NotePosting::run(const NoteDraft& draft, const ConfirmQuestion& co
             }
         }
         const std::string number =
-            MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType);
+            MiscApi::instance().generateDocument(draft.companyId, record.docDate, draft.prefix, draft.docType,
+                                                 record.docId);
         record.docNumber = number;
         record.status = "POSTED";
         DbWrite::run(draft.companyId, [&] {

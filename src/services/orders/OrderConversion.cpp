@@ -47,13 +47,14 @@ std::string conversionPlaceOfSupply(const Company& company, const Order& order) 
 // The invoice the order becomes: its parties and lines as ordered, taxed on the side the order
 // was (an out-of-state order stays IGST), and nothing recorded as paid.
 Invoice conversionInvoiceOf(const Company& company, const Order& order, const std::string& docType, const std::string& fyId,
-                  const std::string& number, std::int64_t now, std::vector<LineItem>& lines) {
+                  const std::string& invoiceId, const std::string& number, std::int64_t now,
+                  std::vector<LineItem>& lines) {
     const bool interState = order.igstPaise > 0;
     for (LineItem& line : lines) line = DocumentTax::retaxLine(line, interState);
     const DocumentTotals t = DocumentTax::totals(lines, interState, order.roundOffPaise != 0);
     Invoice f;
     static_cast<DocumentParties&>(f) = order;
-    f.docId = Uuid::v4();
+    f.docId = invoiceId;
     f.companyId = company.companyId;
     f.fyId = fyId;
     f.docNumber = number;
@@ -129,9 +130,12 @@ SaveResult OrderConversion::run(const Company& company, const Order& order, cons
             result.outcome = *stop;
             return result;
         }
-        const std::string number = MiscApi::instance().generateDocument(companyId, now, prefix, docType);
+        // The sale made from the order is a new document at each attempt. Named by the order instead,
+        // two machines' conversions of one order would carry one number on two sales.
+        const std::string invoiceId = Uuid::v4();
+        const std::string number = MiscApi::instance().generateDocument(companyId, now, prefix, docType, invoiceId);
         result.issued(number, now);
-        const Invoice invoice = conversionInvoiceOf(company, order, docType, fyId, number, now, lines);
+        const Invoice invoice = conversionInvoiceOf(company, order, docType, fyId, invoiceId, number, now, lines);
         const std::int64_t advance = sale ? TransactionRepo::getCustomerAdvanceBalance(companyId, fyId, accountId)
                                           : TransactionRepo::getSupplierAdvanceBalance(companyId, fyId, accountId);
         VoucherNumbers numbers(companyId);

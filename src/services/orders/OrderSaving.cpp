@@ -67,7 +67,7 @@ SaveResult OrderSaving::run(const OrderDraft& draft) {
             }
             if (!NetworkUtil::hasInternet()) throw AppError("please connect to the internet for process order");
             result.issued(MiscApi::instance().generateDocument(record.companyId, record.orderDate, draft.prefix,
-                                                               record.orderType),
+                                                               record.orderType, record.orderEntryId),
                           record.orderDate);
             record.orderNum = *result.issuedNumber;
             AppLogger::i("Order Number for " + record.companyId + " " + record.orderNum, kOrderSavingCaller);

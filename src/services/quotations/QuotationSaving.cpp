@@ -54,7 +54,8 @@ SaveResult QuotationSaving::run(const QuotationDraft& draft) {
         NumberYear::requireWithin(AppDatabase::shared(), NumberYear::kQuoProforma, record.quoProformaId,
                                   record.companyId, record.docDate);
         const std::string number =
-            MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, record.docType);
+            MiscApi::instance().generateDocument(record.companyId, record.docDate, draft.prefix, record.docType,
+                                                 record.quoProformaId);
         if (number.empty()) throw AppError("Document Not found");
         // A stored document keeps the number it was first stored under; the list, its PDF and
         // the other machines know it by that one.
