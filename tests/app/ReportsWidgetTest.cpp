@@ -10,11 +10,15 @@
 #include "app/reports/ReportScreen.h"
 #include "app/returns/ReturnScreen.h"
 #include "app/shell/ScreenFactory.h"
+#include "app/shell/MenuBarLayout.h"
 #include "app/shell/ScreenLauncher.h"
+#include "app/shell/WindowPlacement.h"
 #include "books/SyntheticBooks.h"
 #include "db/TestDatabase.h"
 #include "db/statements/DayBounds.h"
+#include "support/RunningClock.h"
 #include "services/reports/ReportCatalog.h"
+#include "services/reports/ReportHub.h"
 #include "services/returns/PythonReader.h"
 #include "services/workbooks/XlsxReader.h"
 
@@ -66,9 +70,10 @@ protected:
         hub_ = std::make_unique<ReportScreen>(books);
         hub_->resize(1400, 800);
         hub_->show();
+        shown_ = hub_.get();
         return *hub_;
     }
-    ReportPane* pane() const { return qobject_cast<ReportPane*>(hub_->currentReport()); }
+    ReportPane* pane() const { return qobject_cast<ReportPane*>(shown_->currentReport()); }
     static bool settle(ReportPane* pane) {
         return waitUntil([pane] { return !pane->isLoading(); }, 20000) && waitForWorkers(20000);
     }
@@ -90,10 +95,41 @@ protected:
         pane()->setPeriod(QStringLiteral("This Financial Year"));
         ASSERT_TRUE(settle(pane()));
     }
+    // Shows the report `key` with rows: the registers and the profit and loss over the whole
+    // year, a party ledger generated for the party with the most lines.
+    void generate(const std::string& key) {
+        shown_->select(key);
+        if (ReportHub::isGstReturn(key)) {
+            // A return of the whole year; the annual one has no period to choose.
+            auto* gst = qobject_cast<ReturnScreen*>(shown_->currentReport());
+            ASSERT_NE(gst, nullptr);
+            const Json year = files->db().query("SELECT * FROM financial_year WHERE fy_id = ?", Json::array({summary.fyId})).at(0);
+            gst->state().period().pickFrom(year.at("start_date").get<std::int64_t>());
+            gst->state().period().pickTo(year.at("end_date").get<std::int64_t>());
+            gst->generate();
+            ASSERT_TRUE(waitUntil([gst] { return !gst->isGenerating(); }, 20000) && waitForWorkers(20000));
+            ASSERT_TRUE(gst->state().hasResult()) << SnackBar::current(gst).toStdString();
+            return;
+        }
+        ASSERT_TRUE(settle(pane()));
+        if (key == "sales" || key == "purchase" || key == "pnl") showWholeYear();
+        if (key.find("Ledger") != std::string::npos) {
+            const char* type = key == "customerLedger" ? "Customer" : "Supplier";
+            const auto party = files->db().queryOne(
+                "SELECT p.party_name FROM party p JOIN party_ledger_entry e ON e.party_account_id = p.account_id"
+                " WHERE p.party_type = ? GROUP BY p.party_id ORDER BY COUNT(*) DESC LIMIT 1",
+                Json::array({type}));
+            ASSERT_TRUE(party.has_value());
+            ASSERT_TRUE(pane()->choosePartyByName(QString::fromStdString(party->at("party_name").get<std::string>())));
+            pane()->load();
+            ASSERT_TRUE(settle(pane()));
+        }
+    }
 
     std::shared_ptr<MemoryPreferenceStore> preferences_;
     QTemporaryDir keyDir_;
     std::unique_ptr<ReportScreen> hub_;
+    ReportScreen* shown_ = nullptr;  // the hub the test drives: its own, or one shown in a window
 };
 
 TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachReportAfresh) {
@@ -139,7 +175,7 @@ TEST_F(ReportsWidgetTest, TheHubListsFourteenReportsStartsAtSalesAndStartsEachRe
 }
 
 TEST_F(ReportsWidgetTest, EveryBookReportShowsFiguresWithTheirTotals) {
-    ReportScreen& hub = openHub();
+    openHub();
     struct Case {
         const char* key;
         const char* totalsStart;
@@ -149,24 +185,11 @@ TEST_F(ReportsWidgetTest, EveryBookReportShowsFiguresWithTheirTotals) {
                           Case{"pnl", "Net Profit: "}, Case{"receivable", "Total: "}, Case{"payable", "Total: "},
                           Case{"customerLedger", "Closing Balance: "}, Case{"supplierLedger", "Closing Balance: "}}) {
         SCOPED_TRACE(c.key);
-        hub.select(c.key);
-        ASSERT_TRUE(settle(pane()));
         const std::string key = c.key;
-        if (key == "sales" || key == "purchase" || key == "pnl") showWholeYear();
+        generate(key);
         if (key == "trialBalance" || key == "balanceSheet" || key == "receivable" || key == "payable") {
             // A day past the year is refused; the report stays on its date inside the year.
             EXPECT_FALSE(pane()->setAsOn(QDate(2100, 1, 1)));
-            ASSERT_TRUE(settle(pane()));
-        }
-        if (key.find("Ledger") != std::string::npos) {
-            const char* prefix = key == "customerLedger" ? "Customer" : "Supplier";
-            const auto party = files->db().queryOne(
-                "SELECT p.party_name FROM party p JOIN party_ledger_entry e ON e.party_account_id = p.account_id"
-                " WHERE p.party_type = ? GROUP BY p.party_id ORDER BY COUNT(*) DESC LIMIT 1",
-                Json::array({prefix}));
-            ASSERT_TRUE(party.has_value());
-            ASSERT_TRUE(pane()->choosePartyByName(QString::fromStdString(party->at("party_name").get<std::string>())));
-            pane()->load();
             ASSERT_TRUE(settle(pane()));
         }
         EXPECT_FALSE(pane()->messageLabel()->isVisible()) << pane()->messageLabel()->text().toStdString();
@@ -307,6 +330,46 @@ TEST_F(ReportsWidgetTest, TheFilterDialogPicksARangeOfDaysThatRunsToTheEndOfItsL
     EXPECT_EQ(pane()->state().shown().size(), expected);
     EXPECT_NE(findButton(pane(), "Filtered (1)"), nullptr);
     screenshots(QStringLiteral("Report_sales_filtered"));
+}
+
+// Every report, generated with its rows, keeps the main window within a laptop's screen (with a
+// taskbar) and a smaller one: a report never widens the window, nor keeps it from being narrowed
+// to the screen; what does not fit scrolls within the report. One window, placed as the program
+// places it on each screen, shows every report in turn.
+TEST_F(ReportsWidgetTest, EveryReportWithItsRowsKeepsTheWindowWithinTheScreen) {
+    // A day inside the books' year, whose annual return the window shows.
+    const Json year = files->db().query("SELECT * FROM financial_year WHERE fy_id = ?", Json::array({summary.fyId})).at(0);
+    const RunningClock clock(year.at("start_date").get<std::int64_t>() + std::int64_t(200) * 24 * 3600 * 1000);
+    MenuBarLayout window;  // with the shell's routes, so the GST returns open too
+    auto* hub = new ReportScreen(company);
+    window.changeScreen(hub);
+    shown_ = hub;
+    const QMargins frame = WindowPlacement::assumedFrame();
+    struct Screen {
+        QRect available;
+        QString name;
+    };
+    for (const Screen& s : {Screen{QRect(0, 0, 1366, 728), QStringLiteral("1366x768")},
+                            Screen{QRect(0, 0, 1280, 720), QStringLiteral("1280x720")}}) {
+        const QRect& available = s.available;
+        window.show();
+        for (const ReportHub::Entry& entry : ReportHub::entries()) {
+            SCOPED_TRACE(entry.key + " on " + s.name.toStdString());
+            window.setGeometry(WindowPlacement::place(available, QSize(1280, 800), frame));
+            generate(entry.key);
+            QApplication::processEvents();  // the layouts take in what the report now shows
+            const QRect framed = window.geometry().marginsAdded(frame);
+            EXPECT_TRUE(available.contains(framed))
+                << "the window is " << framed.width() << "x" << framed.height() << " at " << framed.x() << "," << framed.y();
+            const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint()).grownBy(frame);
+            EXPECT_TRUE(least.width() <= available.width() && least.height() <= available.height())
+                << "the window cannot be narrowed below " << least.width() << "x" << least.height();
+            if (!qEnvironmentVariableIsEmpty("QV_SCREENSHOT_DIR")) {
+                ASSERT_TRUE(waitUntil([hub] { return hub->currentReport()->graphicsEffect() == nullptr; }, 5000));
+                screenshot(&window, QStringLiteral("ReportWindow_%1_%2").arg(QString::fromStdString(entry.key), s.name));
+            }
+        }
+    }
 }
 
 // The customers with the most ledger lines, most first.

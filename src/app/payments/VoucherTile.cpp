@@ -1,5 +1,6 @@
 #include "app/payments/VoucherTile.h"
 
+#include "app/common/ElidedLabel.h"
 #include "services/payments/TransactionListState.h"
 #include "services/settings/ConfigService.h"
 
@@ -14,25 +15,6 @@ namespace qv {
 namespace {
 
 constexpr int kVoucherDotSize = 14;
-
-// A label that keeps to one line, cutting its text with an ellipsis to the width it gets.
-class VoucherTileElidedLabel : public QLabel {
-public:
-    VoucherTileElidedLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
-        setToolTip(full_);
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-    }
-
-private:
-    QString full_;
-};
 
 }  // namespace
 
@@ -74,7 +56,9 @@ VoucherTile::VoucherTile(const TransactionView& view, QWidget* parent) : QFrame(
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->addWidget(details);
     if (const QString desc = TransactionListState::descriptionLine(view); !desc.isEmpty()) {
-        auto* line = new VoucherTileElidedLabel(desc, this);
+        auto* line = new ElidedLabel(desc, this);
+        line->setMinimumWidth(40);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->setObjectName(QStringLiteral("voucherDescription"));
         line->setForegroundRole(QPalette::PlaceholderText);
         text->addWidget(line);

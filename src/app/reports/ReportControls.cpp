@@ -75,7 +75,8 @@ void ReportControls::buildParty() {
     party_ = new QLineEdit(this);
     party_->setObjectName(QStringLiteral("partySearch"));
     party_->setMaxLength(50);
-    party_->setMinimumWidth(280);
+    // Room for a name; the field grows into what the header leaves, and gives it back on a small screen.
+    party_->setMinimumWidth(180);
     party_->setPlaceholderText(QString::fromStdString("Search " + spec_.partyType + " By Name/Mobile..."));
     completer_ = new PartyCompleter(party_);
     party_->setCompleter(completer_);

@@ -2,6 +2,7 @@
 
 #include "app/common/AppColors.h"
 #include "app/common/AsyncTask.h"
+#include "app/common/ElidedLabel.h"
 #include "app/common/PagedLoader.h"
 #include "app/common/SnackBar.h"
 #include "app/reports/FilterDialog.h"
@@ -96,7 +97,9 @@ QWidget* ReportPane::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 4);
-    auto* title = new QLabel(QString::fromStdString(state_.spec().title), header);
+    // The header is one row whatever its controls: the title gives way to them rather than
+    // widening the window.
+    auto* title = new ElidedLabel(QString::fromStdString(state_.spec().title), header);
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.5);
@@ -315,6 +318,8 @@ void ReportPane::showFigures() {
         }
         auto* label = new QLabel(html, card_);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A figure wraps when the card is narrow: figures side by side never widen the window.
+        label->setWordWrap(true);
         if (i + 1 == figures.size() && i > 0) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cardRow_->addWidget(label);
     }
