@@ -59,7 +59,8 @@ TEST(UuidTest, DrawnBytesThatWouldReadAsNamedMakeAnIdApartFromTheNamedOnes) {
     };
     const Case cases[] = {
         {Bytes{}, "00000000-0000-4001-8000-000000000000"},
-        {Bytes{0xde, 0xad, 0xbe, 0xef, 0, 0, 0x40, 0, 0xff, 1, 2, 3, 4, 5, 6, 7}, "deadbeef-0000-4001-bf01-020304050607"},
+        {Bytes{0xde, 0xad, 0xbe, 0xef, 0, 0, 0x40, 0, 0xff, 1, 2, 3, 4, 5, 6, 7},
+         "deadbeef-0000-4001-bf01-020304050607"},
         // The version's own bits are set whatever was drawn there.
         {Bytes{1, 2, 3, 4, 0, 0, 0xf0, 0, 0x12, 0, 0, 0, 0, 0, 0, 9}, "01020304-0000-4001-9200-000000000009"},
         {Bytes{1, 2, 3, 4, 0, 0, 0x40, 7, 0x80, 0, 0, 0, 0, 0, 0, 9}, "01020304-0000-4007-8000-000000000009"},

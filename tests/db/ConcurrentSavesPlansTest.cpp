@@ -42,9 +42,9 @@ TEST(ConcurrentSavesPlansTest, ASettlingWithinAPullLooksEachDocumentUpByItsKey) 
             }
             // The pull's ids lead, and each finds its document by the key.
             EXPECT_EQ(plan.rfind("SCAN json_each", 0), 0u) << plan;
-            EXPECT_NE(plan.find("SEARCH d USING INDEX sqlite_autoindex_" + std::string(table.name) + "_1 (" + table.key + "=?)"),
-                      std::string::npos)
-                << plan;
+            const std::string byKey =
+                "SEARCH d USING INDEX sqlite_autoindex_" + std::string(table.name) + "_1 (" + table.key + "=?)";
+            EXPECT_NE(plan.find(byKey), std::string::npos) << plan;
         }
         EXPECT_EQ(plans, 1);
     }

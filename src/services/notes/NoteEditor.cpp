@@ -70,7 +70,9 @@ NoteEditor::Loaded NoteEditor::read(const Company& company, const std::optional<
         }
         // An adjustment has no lines. One first saved as a return still holds the return's lines
         // (its row names their save), which it must neither show nor tax.
-        if (note->isReturn == 1) loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
+        if (note->isReturn == 1) {
+            loaded.lines = DocumentLines::getLineItems(note->docId, note->docType, company.companyId);
+        }
     } catch (const std::exception& e) {
         AppLogger::e("Load existing error: ", kNoteEditorCaller, e);
         loaded.lines.clear();
