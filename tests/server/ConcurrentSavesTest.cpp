@@ -1707,7 +1707,8 @@ TEST_F(ConcurrentSavesTest, MoneyRecordedOnALosingPostingStaysOnThePostingThatSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         on(x_);
-        Party fields = SyncMasters::customer(companyId_, std::string("Party ") + c.name, "98111002" + std::to_string(10 + n++));
+        const std::string mobile = "98111002" + std::to_string(10 + n++);
+        Party fields = SyncMasters::customer(companyId_, std::string("Party ") + c.name, mobile);
         if (c.kind == Posting::Purchase) fields.partyType = "Supplier";
         const Party party = PartyRepo::insertCustomer(fields, year_, "");
         if (c.olderInvoice) {

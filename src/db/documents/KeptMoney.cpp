@@ -59,7 +59,8 @@ int KeptMoney::place(Txn& txn, const Json& noted) {
     const Json device = sameNumber ? noted.at("device_id") : Json(nullptr);
     // The chosen vouchers, after the arguments `first`.
     const auto chosenAfter = [&](Json first) {
-        for (const Json& arg : {noted.at("company_id"), noted.at("fy_id"), Json(lost), Json(type->code()), device, device}) {
+        for (const Json& arg :
+             {noted.at("company_id"), noted.at("fy_id"), Json(lost), Json(type->code()), device, device}) {
             first.push_back(arg);
         }
         return first;
