@@ -264,8 +264,8 @@ TEST_F(ChallanQuotationWidgetTest, ChallanVehicleNumberIsRefusedUnderItsFieldAtS
 }
 
 // At a laptop's size the entry row's refusal lies below the editor's edge when "+ Add" is pressed at
-// the bottom of the view: it is brought into view with the field. Letters and signs never get into
-// the quantity.
+// the bottom of the view: it is brought into view with the field. A quantity of letters and signs
+// stays as typed and is refused with the message.
 TEST_F(ChallanQuotationWidgetTest, AnEntryRefusedAtALaptopsSizeIsBroughtIntoView) {
     auto* editor = newChallan();
     ASSERT_NE(editor, nullptr);
@@ -276,9 +276,7 @@ TEST_F(ChallanQuotationWidgetTest, AnEntryRefusedAtALaptopsSizeIsBroughtIntoView
     QLineEdit* qty = editor->itemRow()->qty();
     qty->selectAll();
     QTest::keyClicks(qty, QStringLiteral("-1a.5x"));
-    EXPECT_EQ(qty->text(), QStringLiteral("1.5"));
-    qty->selectAll();
-    QTest::keyClicks(qty, QStringLiteral("0"));
+    EXPECT_EQ(qty->text(), QStringLiteral("-1a.5x"));
 
     // Scrolled down just far enough to reach the button, as a person does.
     auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("editorScroll"));

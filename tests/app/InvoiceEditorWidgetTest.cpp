@@ -653,6 +653,9 @@ TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
     for (const Case& c : std::vector<Case>{{row->qty(), QStringLiteral("0"), "qtyError", qtyMessage},
                                            {row->qty(), QString(), "qtyError", qtyMessage},
                                            {row->qty(), QStringLiteral("."), "qtyError", qtyMessage},
+                                           {row->qty(), QStringLiteral("abc"), "qtyError", qtyMessage},
+                                           {row->qty(), QStringLiteral("-1a.5x"), "qtyError", qtyMessage},
+                                           {row->qty(), QStringLiteral("1e3"), "qtyError", qtyMessage},
                                            {row->rate(), QString(), "rateError", rateMessage},
                                            {row->rate(), QStringLiteral("0"), "rateError", rateMessage},
                                            {row->rate(), QStringLiteral("-45"), "rateError", rateMessage},
@@ -690,12 +693,9 @@ TEST_F(InvoiceEditorWidgetTest, BadEntryIsRefusedNextToItsFieldAndNeverStored) {
     ASSERT_TRUE(waitForWorkers());
     EXPECT_EQ(count("invoice WHERE company_id = ?", Json::array({c_.company.companyId})), 0);
 
-    // A letter or a third decimal never gets into the amount received, nor a letter or a sign into
-    // the quantity.
+    // A letter or a third decimal never gets into the amount received.
     retype(editor->received(), QStringLiteral("12a.505"));
     EXPECT_EQ(editor->received()->text().toStdString(), "12.50");
-    retype(row->qty(), QStringLiteral("-1a.5x"));
-    EXPECT_EQ(row->qty()->text().toStdString(), "1.5");
 
     // Put right, the entry goes in and the messages go.
     retype(row->qty(), QStringLiteral("2"));

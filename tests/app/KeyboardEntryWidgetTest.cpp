@@ -147,41 +147,59 @@ protected:
         return AppDatabase::shared().queryOne("SELECT COUNT(*) AS n FROM " + table)->at("n").get<std::int64_t>();
     }
 
-    SignedUpCompany c_;
-    Party asha_;
-    Item pen_;
-};
 
-TEST_F(KeyboardEntryWidgetTest, EachEditorIsFilledAndSavedFromTheKeys) {
-    struct Case {
+    // The editors that pick items from the keys, each opened from its list.
+    struct Editor {
         const char* name;
         std::function<DocumentListScreen*()> makeList;
         const char* table;
         // The party cell a new document starts on (a challan's one party is its consignee).
         std::function<PartyBlock*(DocumentEditorFrame*)> partyBlock;
     };
-    const auto billing = [](DocumentEditorFrame* e) { return e->billing(); };
-    const Case cases[] = {
-        {"sale invoice", [this] { return new InvoiceScreen(c_.company, QStringLiteral("SALE")); }, "invoice", billing},
-        {"sale order", [this] { return new OrderScreen(c_.company, QStringLiteral("SALE_ORDER")); }, "order_entry",
-         billing},
-        {"delivery challan", [this] { return new ChallanScreen(c_.company); }, "challan",
-         [](DocumentEditorFrame* e) { return e->shipping(); }},
-        {"quotation", [this] { return new QuotationScreen(c_.company, QStringLiteral("QUOTATION")); }, "quo_proforma",
-         billing},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::int64_t before = rows(c.table);
-        DocumentListScreen* list = openList(c.makeList());
+    std::vector<Editor> editors() {
+        const auto billing = [](DocumentEditorFrame* e) { return e->billing(); };
+        return {
+            {"sale invoice", [this] { return new InvoiceScreen(c_.company, QStringLiteral("SALE")); }, "invoice",
+             billing},
+            {"sale order", [this] { return new OrderScreen(c_.company, QStringLiteral("SALE_ORDER")); }, "order_entry",
+             billing},
+            {"delivery challan", [this] { return new ChallanScreen(c_.company); }, "challan",
+             [](DocumentEditorFrame* e) { return e->shipping(); }},
+            {"quotation", [this] { return new QuotationScreen(c_.company, QStringLiteral("QUOTATION")); },
+             "quo_proforma", billing},
+        };
+    }
+
+    // Ctrl+N in the editor's list, then its party picked from the keys; the editor, its item
+    // button holding the focus.
+    DocumentEditorFrame* newDocumentFor(const Editor& e) {
+        DocumentListScreen* list = openList(e.makeList());
         QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
         DocumentEditorFrame* editor = shownEditor();
-        ASSERT_NE(editor, nullptr) << "Ctrl+N opens a new document";
-        ASSERT_EQ(focus(), c.partyBlock(editor)->partyButton()) << "a new document starts at its party";
-
+        if (editor == nullptr) return nullptr;
+        EXPECT_EQ(focus(), e.partyBlock(editor)->partyButton()) << "a new document starts at its party";
         typeAheadPick(QStringLiteral("Asha"));
-        EXPECT_EQ(c.partyBlock(editor)->partyButton()->toolTip(), QStringLiteral("Asha Traders"));
-        ASSERT_EQ(focus(), editor->itemRow()->itemButton()) << "the item is next after the party";
+        EXPECT_EQ(e.partyBlock(editor)->partyButton()->toolTip(), QStringLiteral("Asha Traders"));
+        EXPECT_EQ(focus(), editor->itemRow()->itemButton()) << "the item is next after the party";
+        return editor;
+    }
+
+    static QString lineQty(DocumentEditorFrame* editor, int line) {
+        return editor->lines()->card(line)->findChild<QLabel*>(QStringLiteral("Qty"))->text().section('\n', 1).trimmed();
+    }
+
+    SignedUpCompany c_;
+    Party asha_;
+    Item pen_;
+};
+
+TEST_F(KeyboardEntryWidgetTest, EachEditorIsFilledAndSavedFromTheKeys) {
+    for (const Editor& c : editors()) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t before = rows(c.table);
+        DocumentEditorFrame* editor = newDocumentFor(c);
+        ASSERT_NE(editor, nullptr) << "Ctrl+N opens a new document";
+        ASSERT_EQ(focus(), editor->itemRow()->itemButton());
         typeAheadPick(QStringLiteral("Ball"));
         ASSERT_EQ(focus(), editor->itemRow()->qty()) << "the quantity is next after the item";
         type(QStringLiteral("3"));
@@ -192,6 +210,61 @@ TEST_F(KeyboardEntryWidgetTest, EachEditorIsFilledAndSavedFromTheKeys) {
         screenshot(window(), QStringLiteral("KeyboardEntry-") + QString::fromLatin1(c.name).replace(' ', '-'));
 
         // An invoice stays open as its stored draft; the others go back to their list.
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return rows(c.table) == before + 1 && waitForWorkers(); })) << "Ctrl+S saves";
+    }
+}
+
+// The quantity a picked item fills in is replaced by what is typed, whether the field is then
+// clicked or reached by Tab; a quantity that is no figure is refused with its message under the
+// field, and no line goes in. Every editor has the one entry row.
+TEST_F(KeyboardEntryWidgetTest, TheQuantityFilledInIsReplacedByWhatIsTypedAndOneThatIsNoFigureIsRefused) {
+    for (const Editor& c : editors()) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t before = rows(c.table);
+        DocumentEditorFrame* editor = newDocumentFor(c);
+        ASSERT_NE(editor, nullptr);
+        QLineEdit* qty = editor->itemRow()->qty();
+        auto* message = editor->itemRow()->findChild<QLabel*>(QStringLiteral("qtyError"));
+        ASSERT_NE(message, nullptr);
+
+        // Picked: the quantity holds the focus and its 1; a click into it, then 5.
+        typeAheadPick(QStringLiteral("Ball"));
+        ASSERT_EQ(focus(), qty);
+        ASSERT_EQ(qty->text(), QStringLiteral("1"));
+        QTest::mouseClick(qty, Qt::LeftButton, Qt::NoModifier, QPoint(qty->width() - 10, qty->height() / 2));
+        type(QStringLiteral("5"));
+        EXPECT_EQ(qty->text(), QStringLiteral("5")) << "the click kept the 1 selected";
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitForWorkers());
+        ASSERT_EQ(editor->lines()->count(), 1);
+        EXPECT_EQ(lineQty(editor, 0), QStringLiteral("5"));
+
+        // Letters: refused with the message, and no line goes in.
+        typeAheadPick(QStringLiteral("Ball"));
+        type(QStringLiteral("abc"));
+        EXPECT_EQ(qty->text(), QStringLiteral("abc")) << "what is typed stays to be seen and mended";
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitForWorkers());
+        EXPECT_EQ(message->text(), QStringLiteral("Qty should be > 0"));
+        EXPECT_EQ(focus(), qty) << "the field that was refused takes the focus";
+        ASSERT_EQ(editor->lines()->count(), 1);
+        EXPECT_EQ(lineQty(editor, 0), QStringLiteral("5"));
+        screenshot(window(), QStringLiteral("KeyboardEntry-qty-refused-") + QString::fromLatin1(c.name).replace(' ', '-'));
+
+        // Away by Tab and back by Shift+Tab: what is typed replaces what the field holds.
+        press(Qt::Key_Tab);
+        ASSERT_NE(focus(), qty);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focus(), qty);
+        type(QStringLiteral("4"));
+        EXPECT_EQ(qty->text(), QStringLiteral("4"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitForWorkers());
+        EXPECT_EQ(message->text(), QString());
+        ASSERT_EQ(editor->lines()->count(), 1) << "the same item and unit make one line";
+        EXPECT_EQ(lineQty(editor, 0), QStringLiteral("9"));
+
         press(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(waitUntil([&] { return rows(c.table) == before + 1 && waitForWorkers(); })) << "Ctrl+S saves";
     }
@@ -321,8 +394,7 @@ TEST_F(KeyboardEntryWidgetTest, AReturnIsEnteredAgainstItsInvoiceFromTheKeys) {
     press(Qt::Key_Return);
     ASSERT_TRUE(waitForWorkers());
     ASSERT_EQ(editor->lines()->count(), 1);
-    EXPECT_EQ(editor->lines()->card(0)->findChild<QLabel*>(QStringLiteral("Qty"))->text().section('\n', 1).trimmed(),
-              QStringLiteral("2"));
+    EXPECT_EQ(lineQty(editor, 0), QStringLiteral("2"));
     screenshot(window(), QStringLiteral("KeyboardEntry-credit-note"));
 
     const std::int64_t before = rows("credit_debit_note");

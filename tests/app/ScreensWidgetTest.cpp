@@ -2,6 +2,7 @@
 #include "ScreenTestSupport.h"
 #include "ScreenWindowTest.h"
 #include "support/FakeUpdateTransport.h"
+#include "support/SilentServer.h"
 
 #include "app/MainWindow.h"
 #include "app/backup/BackupScreen.h"
@@ -20,6 +21,7 @@
 #include "base/AppVersion.h"
 #include "db/masters/ConfigRepo.h"
 #include "services/sync/PushBodyText.h"
+#include "services/sync/SyncRunNotifier.h"
 #include "services/sync/SyncApi.h"
 #include "services/sync/TableMeta.h"
 #include "services/update/AppUpdateService.h"
@@ -237,6 +239,40 @@ TEST_F(ScreensWidgetTest, BackupAndSyncRunNowAndShowTheNewTimes) {
     screenshot(window(), QStringLiteral("SyncScreen"));
 }
 
+// A sync still waiting on a server that says nothing goes on when its page is left: the page
+// opened again shows it running, with Sync Now held, until it ends, and then how it ended.
+TEST_F(ScreensWidgetTest, TheSyncPageOpenedAgainShowsASyncStillRunningUntilItEnds) {
+    const SignedUpCompany asha = ScreenTestSupport::signUp("asha", "9100000001");
+    ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
+    open(new SyncScreen(asha.company));
+    auto silent = std::make_unique<SilentServer>();
+    ServerEndpoint::setBaseUrl(silent->base);
+    QTest::mouseClick(showing<SyncScreen>()->runButton(), Qt::LeftButton);
+    const std::string companyId = asha.company.companyId;
+    ASSERT_TRUE(waitUntil([&] { return SyncRunNotifier::instance().isRunning(companyId); }));
+
+    // Left for the backup page and opened again while the server is silent; pages are not waited
+    // for here, their workers wait behind the sync.
+    window()->changeScreen(new BackupScreen(asha.company));
+    QApplication::processEvents();
+    window()->changeScreen(new SyncScreen(asha.company));
+    auto* sync = showing<SyncScreen>();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->statusText(), QStringLiteral("Syncing…"));
+    EXPECT_FALSE(sync->runButton()->isEnabled());
+    EXPECT_TRUE(sync->busyBar()->isVisible());
+    screenshot(window(), QStringLiteral("SyncScreen-still-running"));
+
+    // The server goes: the sync fails, and the page says so and lets a sync start again.
+    silent.reset();
+    ASSERT_TRUE(waitUntil([&] { return !sync->busy(); }, 20000)) << "the page never heard the sync end";
+    EXPECT_TRUE(sync->statusText().startsWith(QStringLiteral("Sync failed"))) << sync->statusText().toStdString();
+    EXPECT_TRUE(sync->runButton()->isEnabled());
+    EXPECT_FALSE(sync->busyBar()->isVisible());
+    setServerReachable(true);
+    ASSERT_TRUE(waitForWorkers());
+}
+
 // A run the server refused is reported as failed, in words and without the server's own text,
 // never as "up to date", and the last time shown stays the old one.
 TEST_F(ScreensWidgetTest, ARefusedBackupOrSyncSaysItFailed) {
@@ -358,6 +394,18 @@ TEST_F(ScreensWidgetTest, TheSyncScreenTellsAPostingUndoneApartFromRowsNotSynced
         << "how to fix a row not synced, shown for a posting nothing is left to do about";
     EXPECT_EQ(sync->statusText().toStdString(), "All data is up to date");
     screenshot(window(), QStringLiteral("SyncScreen-posting-undone"));
+
+    // Beside a row not synced, each is counted under its own heading, the row once.
+    AppDatabase::shared().inTransaction([&](Txn& txn) {
+        SyncRefusals::record(txn, asha.company.companyId, "party", "p1", "Refused", 1);
+    });
+    open(new SyncScreen(asha.company));
+    sync = showing<SyncScreen>();
+    ASSERT_TRUE(waitUntil([&] { return sync->issueLines().size() == 2; }, 5000)) << sync->issueLines().size();
+    EXPECT_EQ(sync->findChild<QLabel*>(QStringLiteral("syncIssuesHeading"))->text().toStdString(),
+              "Not synced (1) · Postings undone (1)");
+    EXPECT_TRUE(sync->findChild<QLabel*>(QStringLiteral("syncIssuesHint"))->isVisible());
+    EXPECT_EQ(sync->statusText().toStdString(), "1 row not synced");
 }
 
 TEST_F(ScreensWidgetTest, ASavedSettingIsStoredAndAppliedAtOnce) {

@@ -81,6 +81,18 @@ void ManualRunScreen::setBacklog(std::size_t rowsNotSynced, std::size_t changesW
     refresh();
 }
 
+void ManualRunScreen::showRunsGoing(bool going, std::optional<std::string> failure) {
+    if (going) {
+        state_.follow();
+        refresh();
+        return;
+    }
+    if (!state_.following()) return;
+    state_.followedEnded(std::move(failure));
+    refresh();
+    loadLast();
+}
+
 void ManualRunScreen::loadLast() {
     const std::string companyId = companyId_;
     AsyncTask::run(

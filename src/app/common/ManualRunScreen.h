@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -59,6 +60,10 @@ protected:
     // The rows a screen lists as not got across and the local changes waiting to be sent: the
     // status line tells them.
     void setBacklog(std::size_t rowsNotSynced, std::size_t changesWaiting);
+    // What a screen learns of the runs going whoever started them: `going` while one is, and once
+    // none is, how the last ended (`failure` when it did not complete). The screen shows a run
+    // going as its own, and reads the last time again once it ended.
+    void showRunsGoing(bool going, std::optional<std::string> failure);
 
 private:
     void loadLast();

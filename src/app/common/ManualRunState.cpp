@@ -19,6 +19,19 @@ bool ManualRunState::tryStart() {
     return true;
 }
 
+void ManualRunState::follow() {
+    if (busy_) return;
+    busy_ = true;
+    following_ = true;
+}
+
+void ManualRunState::followedEnded(std::optional<std::string> failure) {
+    if (!following_) return;
+    following_ = false;
+    end();
+    failure_ = std::move(failure);
+}
+
 void ManualRunState::succeeded(std::optional<std::int64_t> last) {
     end();
     failure_.reset();

@@ -27,6 +27,12 @@ public:
 
     // False while a run is going: a second press starts nothing.
     bool tryStart();
+    // A run this screen did not start here and now (one started elsewhere, or from this page on an
+    // earlier visit) is going: busy until `followedEnded`. Nothing when busy already.
+    void follow();
+    bool following() const { return following_; }
+    // The run followed ended, having failed for `failure` when it did not complete.
+    void followedEnded(std::optional<std::string> failure);
     // The run went through; `last` is the last completed run's time as now stored.
     void succeeded(std::optional<std::int64_t> last);
     // The run did not complete, for `reason` (may be empty).
@@ -62,6 +68,7 @@ public:
 private:
     Texts texts_;
     bool busy_ = false;
+    bool following_ = false;
     std::optional<std::int64_t> last_;
     std::optional<std::int64_t> ended_;
     std::optional<std::string> failure_;

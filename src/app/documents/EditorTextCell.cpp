@@ -1,6 +1,7 @@
 #include "app/documents/EditorTextCell.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace qv {
@@ -16,16 +17,18 @@ bool EditorTextCell::showsZeroAmount() const {
 void EditorTextCell::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (isReadOnly() || !(selectsWhole_ || showsZeroAmount())) return;
-    if (event->reason() == Qt::MouseFocusReason) {
-        selectOnPress_ = true;
-    } else {
-        selectAll();
-    }
+    selectOnPress_ = true;
+    if (event->reason() != Qt::MouseFocusReason) selectAll();
 }
 
 void EditorTextCell::focusOutEvent(QFocusEvent* event) {
     selectOnPress_ = false;
     QLineEdit::focusOutEvent(event);
+}
+
+void EditorTextCell::keyPressEvent(QKeyEvent* event) {
+    selectOnPress_ = false;
+    QLineEdit::keyPressEvent(event);
 }
 
 void EditorTextCell::mousePressEvent(QMouseEvent* event) {

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace qv {
 
@@ -22,9 +21,9 @@ ItemEntryRow::ItemEntryRow(bool withDiscount, QWidget* parent) : QWidget(parent)
     item_->setObjectName(QStringLiteral("itemPicker"));
     item_->setToolTip(QStringLiteral("Search Item (F3)"));
     connect(item_, &QPushButton::clicked, this, &ItemEntryRow::pickRequested);
+    // What is typed reaches the row as it stands: a quantity that is no figure is refused there,
+    // with its message under the field, never dropped a key at a time without a word.
     qty_ = typedCell(Field::Qty, QStringLiteral("qtyField"));
-    // A quantity is a plain figure: letters and signs never reach it, as with the amount fields.
-    qty_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*(\\.\\d*)?$")), qty_));
     unit_ = EditorCells::textCell(this);
     unit_->setObjectName(QStringLiteral("unitField"));
     unit_->setReadOnly(true);

@@ -2,11 +2,14 @@
 
 #include "app/common/AsyncTask.h"
 #include "base/AppLogger.h"
+#include "services/sync/SyncRunNotifier.h"
 #include "services/sync/SyncService.h"
 #include "services/settings/SyncState.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -52,6 +55,22 @@ SyncScreen::SyncScreen(const Company& company, QWidget* parent)
     box->addWidget(moreIssues_, 0, Qt::AlignLeft);
     issuesBox_->hide();
     addSection(issuesBox_);
+    // A sync ends on a worker: the page hears of it on this thread, and only while it is there.
+    syncListener_ = SyncRunNotifier::instance().addListener([self = QPointer<SyncScreen>(this)] {
+        QMetaObject::invokeMethod(qApp, [self] {
+            if (self) self->followSyncs();
+        }, Qt::QueuedConnection);
+    });
+    followSyncs();
+}
+
+SyncScreen::~SyncScreen() { SyncRunNotifier::instance().removeListener(syncListener_); }
+
+void SyncScreen::followSyncs() {
+    const SyncRunNotifier& runs = SyncRunNotifier::instance();
+    const std::optional<SyncResult> last = runs.lastResult(companyId_);
+    showRunsGoing(runs.isRunning(companyId_),
+                  last && !last->isCompleted() ? std::optional<std::string>(last->shown()) : std::nullopt);
 }
 
 QStringList SyncScreen::issueLines() const {

@@ -17,6 +17,7 @@ class SyncScreen : public ManualRunScreen {
     Q_OBJECT
 public:
     explicit SyncScreen(const Company& company, QWidget* parent = nullptr);
+    ~SyncScreen() override;
 
     static const ManualRunState::Texts& texts();
 
@@ -38,6 +39,9 @@ private:
         std::int64_t changesWaiting = 0;
         std::int64_t listed = 0;  // those and the postings undone
     };
+    // Shows a sync of the company going in this process as running, whoever started it, and how
+    // it ended once it has.
+    void followSyncs();
     void loadIssues();
     void showIssues(const IssuePage& page);
 
@@ -48,6 +52,7 @@ private:
     QListWidget* issues_ = nullptr;
     QPushButton* moreIssues_ = nullptr;
     int issuesShown_ = kIssuesPerPage;
+    int syncListener_ = 0;
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "base/DeviceContext.h"
 #include "base/Uuid.h"
 #include "domain/CheckedMoney.h"
+#include "domain/TextUtil.h"
 #include "domain/documents/DocumentTax.h"
 
 #include <algorithm>
@@ -70,6 +71,23 @@ DiscountShares shareDiscount(const Item& item, std::int64_t discountValue, std::
 }
 
 }  // namespace
+
+std::optional<Decimal> LineEntry::readQuantity(std::string_view text) {
+    const std::string_view typed = TextUtil::trim(text);
+    bool digit = false;
+    bool point = false;
+    for (const char c : typed) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    return Decimal::parse(typed);
+}
 
 std::optional<std::string> LineEntry::packUnitOf(const Item& item) {
     if (!item.packUnit || item.packUnit->empty()) return std::nullopt;

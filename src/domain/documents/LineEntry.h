@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -31,6 +32,10 @@ public:
         Decimal packs{};
     };
 
+    // A quantity as a person types it: digits with at most one decimal point, spaces around
+    // ignored; none for any other text (letters, a sign, an exponent, a second point), which is
+    // no quantity to book.
+    static std::optional<Decimal> readQuantity(std::string_view text);
     // The item's own pack unit: set, and not its base unit. Only a quantity entered in it is
     // counted in packs.
     static std::optional<std::string> packUnitOf(const Item& item);

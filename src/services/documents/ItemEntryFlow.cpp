@@ -7,6 +7,7 @@
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/documents/DocumentTax.h"
+#include "domain/documents/LineEntry.h"
 #include "services/documents/DocumentEditorCore.h"
 #include "services/documents/FailureText.h"
 #include "services/settings/ConfigService.h"
@@ -34,7 +35,7 @@ std::variant<EditorOutcome, ItemEntryFlow::Request> ItemEntryFlow::begin(Documen
     if (!row.selectedItemId || row.selectedItemId->empty()) return EditorOutcome::refused(kSelectItem);
     const std::string& companyId = core.company().companyId;
     if (companyId.empty()) return EditorOutcome::refused(kCompanyNotLoaded);
-    const auto quantity = Decimal::parse(TextUtil::trim(row.qty));
+    const auto quantity = LineEntry::readQuantity(row.qty);
     if (!quantity || quantity->sign() <= 0) return EditorOutcome::refused(kInvalidQuantity);
     const std::string unit(TextUtil::trim(row.unit));
     if (unit.empty()) return EditorOutcome::refused(kSelectUnit);

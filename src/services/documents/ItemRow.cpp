@@ -5,6 +5,7 @@
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/Validation.h"
+#include "domain/documents/LineEntry.h"
 #include "domain/documents/DocumentTax.h"
 
 #include <algorithm>
@@ -12,8 +13,9 @@
 namespace qv {
 
 bool ItemRow::validateFields() {
-    qtyError = Validation::rangeCheck(qty, kQtyMessage);
-    if (!qtyError) qtyError = AmountLimit::quantityError(qty);
+    // A quantity is a plain figure above 0; any other text is refused here, where it shows.
+    const std::optional<Decimal> quantity = LineEntry::readQuantity(qty);
+    qtyError = quantity && quantity->sign() > 0 ? AmountLimit::quantityError(qty) : std::optional<std::string>(kQtyMessage);
     unitError = Validation::mandatoryField(unit, kUnitMessage);
     rateError = Validation::rangeCheck(rate, kRateMessage);
     if (!rateError) rateError = AmountLimit::rupeesError(rate);

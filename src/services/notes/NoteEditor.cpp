@@ -11,6 +11,7 @@
 #include "domain/CommonUtil.h"
 #include "domain/TextUtil.h"
 #include "domain/TransactionType.h"
+#include "domain/documents/LineEntry.h"
 #include "domain/documents/ReturnLine.h"
 #include "services/documents/DocumentOpening.h"
 #include "services/documents/DocumentPrefix.h"
@@ -251,7 +252,7 @@ EditorOutcome NoteEditor::addOrUpdateItem() {
     if (!row.validateFields()) return EditorOutcome::silent();
     const std::string name = noteTrimmed(row.itemName);
     if (name.empty()) return EditorOutcome::refused(kSelectItem);
-    const Decimal quantity = noteAmountOf(row.qty);
+    const Decimal quantity = LineEntry::readQuantity(row.qty).value_or(Decimal());
     std::int64_t price = 0;
     try {
         price = CommonUtil::rupeesToPaise(TextUtil::trim(row.rate));

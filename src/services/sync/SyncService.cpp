@@ -227,6 +227,9 @@ void noteDocument(const Json& change, ConcurrentSaves::Scope& touched) {
 int SyncService::priorityFor(const std::string& table) { return TableMeta::priorityFor(table); }
 
 SyncResult SyncService::sync(const std::string& companyId) {
+    // Made before the turn is taken: a run waiting for its turn is going too, and the run ends
+    // (its listeners told) once the turn is free again.
+    SyncRunNotifier::Run run(companyId);
     const CompanyRuns::Turn turn = CompanyRuns::instance().take(companyId);
     SyncResult result = SyncResult::completed();
     try {
@@ -257,12 +260,7 @@ SyncResult SyncService::sync(const std::string& companyId) {
         AppLogger::e("Sync Failed for company " + companyId, kSyncServiceCaller, error);
         result = failureOf(error);
     }
-    // Also after a failure: the pages applied before it changed rows all the same.
-    try {
-        SyncRunNotifier::instance().runEnded();
-    } catch (const std::exception& error) {
-        AppLogger::e("A listener of the sync failed", kSyncServiceCaller, error);
-    }
+    run.ended(result);
     return result;
 }
 

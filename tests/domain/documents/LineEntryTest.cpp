@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,25 @@ void expectLinesMade(const std::vector<LineItem>& lines, const std::vector<Made>
         EXPECT_EQ(got[i].unit, expected[i].unit) << i;
         EXPECT_EQ(got[i].quantity, expected[i].quantity) << i;
         EXPECT_EQ(got[i].price, expected[i].price) << i;
+    }
+}
+
+// A quantity is digits with at most one point, as a person types one; anything else is no
+// quantity, even text a decimal reader would take (a sign, an exponent).
+TEST(LineEntryTest, AQuantityIsReadOnlyFromAPlainFigure) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {
+        {"5", "5"},      {" 2.5 ", "2.5"}, {".5", "0.5"},       {"5.", "5"},         {"0", "0"},
+        {"abc", {}},     {"", {}},         {" ", {}},           {".", {}},           {"1e3", {}},
+        {"-1", {}},      {"+5", {}},       {"1.2.3", {}},       {"5 pcs", {}},       {"1,000", {}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Decimal> read = LineEntry::readQuantity(c.typed);
+        ASSERT_EQ(read.has_value(), c.read.has_value()) << '"' << c.typed << '"';
+        if (read) EXPECT_EQ(*read, entryQty(*c.read)) << c.typed;
     }
 }
 
