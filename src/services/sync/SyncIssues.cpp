@@ -4,6 +4,7 @@
 #include "db/AppDatabase.h"
 #include "db/sync/SyncHeldRows.h"
 #include "db/sync/SyncRefusals.h"
+#include "domain/TransactionType.h"
 #include "services/sync/SyncReasonWords.h"
 #include "services/sync/SyncRowTitle.h"
 #include "services/sync/TableMeta.h"
@@ -18,6 +19,15 @@ Json localRow(Database& db, const std::string& table, const std::string& rowId) 
     return db.queryOne("SELECT * FROM \"" + meta->name + "\" WHERE \"" + meta->primaryKey + "\" = ?",
                        Json::array({rowId}))
         .value_or(Json::object());
+}
+
+// Why an order's conversion made here went: another machine's conversion of the order stands.
+std::string conversionUndone(const LostPostings::Entry& entry) {
+    const std::string made = entry.docType == TransactionType::purchase ? "purchase" : "sale";
+    const std::string standing = entry.standingNumber.empty() ? "" : ", as " + entry.standingNumber;
+    return "Another computer converted order " + entry.orderNumber + " first" + standing + ", and that " + made +
+           " stands. This computer's " + made + " from the order was undone: its vouchers, its stock and the advance "
+           "it applied were taken back, and the number " + entry.number + " is left unused";
 }
 
 }  // namespace
@@ -54,6 +64,9 @@ std::int64_t SyncIssues::countListed(const std::string& companyId) {
 SyncIssues::Issue SyncIssues::ofUndone(DbSession& db, const LostPostings::Entry& entry) {
     // Titled by its own number, the one that went: the document now shows the other.
     const Json row{{"doc_type", entry.docType}, {"doc_number", entry.number}, {"party_name", entry.partyName}};
+    if (!entry.orderNumber.empty()) {
+        return {SyncRowTitle::of(db, entry.table, row), kPostingUndone, conversionUndone(entry)};
+    }
     const std::string standing = entry.standingNumber.empty() ? "" : ", as " + entry.standingNumber;
     return {SyncRowTitle::of(db, entry.table, row), kPostingUndone,
             "Another computer posted it first" + standing +
