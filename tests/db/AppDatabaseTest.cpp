@@ -192,10 +192,12 @@ TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTake
         for (auto [after, was] : {std::pair{challansAfter[i], challansBefore[i]}, std::pair{ordersAfter[i], ordersBefore[i]}}) {
             EXPECT_EQ(after["fy_id"], year);
             after.erase("fy_id");
-            // The column naming the save that wrote the row came with the new layout; the old
-            // rows name none.
-            EXPECT_TRUE(after["line_save"].is_null());
-            after.erase("line_save");
+            // The columns naming the save that wrote the row, and the invoice an order was
+            // converted into, came with the new layout; the old rows name none.
+            for (const char* added : {"line_save", "converted_to"}) {
+                EXPECT_TRUE(after.value(added, Json(nullptr)).is_null()) << added;
+                after.erase(added);
+            }
             EXPECT_EQ(after, was);
         }
     }
