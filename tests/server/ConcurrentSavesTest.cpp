@@ -1301,8 +1301,8 @@ TEST_F(ConcurrentSavesTest, AnOrderConvertedOnTwoMachinesBeforeEitherSyncsIsConv
         const std::string made = c.purchase ? "purchase" : "sale";
         EXPECT_EQ(told->reason, "Another computer converted order " + orderNumber + " first, as " + both.standing +
                                     ", and that " + made + " stands. This computer's " + made +
-                                    " from the order was undone: its vouchers, its stock and the advance it applied "
-                                    "were taken back, and the number " + both.lost + " is left unused");
+                                    " from the order was undone: its vouchers and stock, with any advance it "
+                                    "applied, were taken back, and the number " + both.lost + " is left unused");
         std::ifstream log(logFile);
         const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         EXPECT_NE(logged.find(told->title + ": Posting undone. " + told->reason), std::string::npos);

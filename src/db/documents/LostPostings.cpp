@@ -142,11 +142,16 @@ void LostPostings::install(Database& db) {
         "company_id TEXT NOT NULL, doc_type TEXT, doc_number TEXT, fy_id TEXT, line_save TEXT, device_id TEXT, "
         "posted_at INTEGER, party_name TEXT, undone_at INTEGER, standing_doc_id TEXT, PRIMARY KEY (table_name, doc_id)) "
         "WITHOUT ROWID");
-    // A file from before conversions were undone holds the table without it.
-    const std::vector<std::string> columns = db.columnsOf("sync_outbox_lost_posting");
-    if (std::find(columns.begin(), columns.end(), "standing_doc_id") == columns.end()) {
-        db.execute("ALTER TABLE sync_outbox_lost_posting ADD COLUMN standing_doc_id TEXT");
-    }
+    // A file from before conversions were undone holds the table without the column.
+    const auto lacks = [](DbSession& session) {
+        const std::vector<std::string> columns = session.columnsOf("sync_outbox_lost_posting");
+        return std::find(columns.begin(), columns.end(), "standing_doc_id") == columns.end();
+    };
+    if (!lacks(db)) return;
+    Txn txn(db, Txn::Mode::Exclusive);
+    // Looked at again under the lock: another process may have added it meanwhile.
+    if (lacks(txn)) txn.execute("ALTER TABLE sync_outbox_lost_posting ADD COLUMN standing_doc_id TEXT");
+    txn.commit();
 }
 
 void LostPostings::note(Txn& txn, const std::string& table, const std::string& docId) {

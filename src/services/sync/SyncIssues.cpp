@@ -26,8 +26,8 @@ std::string conversionUndone(const LostPostings::Entry& entry) {
     const std::string made = entry.docType == TransactionType::purchase ? "purchase" : "sale";
     const std::string standing = entry.standingNumber.empty() ? "" : ", as " + entry.standingNumber;
     return "Another computer converted order " + entry.orderNumber + " first" + standing + ", and that " + made +
-           " stands. This computer's " + made + " from the order was undone: its vouchers, its stock and the advance "
-           "it applied were taken back, and the number " + entry.number + " is left unused";
+           " stands. This computer's " + made + " from the order was undone: its vouchers and stock, with any "
+           "advance it applied, were taken back, and the number " + entry.number + " is left unused";
 }
 
 }  // namespace
