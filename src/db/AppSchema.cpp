@@ -341,6 +341,7 @@ const char* const kOrderEntry = R"(CREATE TABLE IF NOT EXISTS order_entry (
   device_id TEXT NOT NULL,
   line_save TEXT, -- the save that wrote the row's figures and lines: "<instant>:<machine>"
   last_modified_by TEXT,
+  converted_to TEXT, -- the invoice (its doc_id) the order was converted into
   UNIQUE (company_id, fy_id, order_type, order_num),
   FOREIGN KEY (party_id) REFERENCES party(party_id),
   FOREIGN KEY (ship_party_id) REFERENCES party(party_id),
@@ -727,7 +728,7 @@ const std::vector<AppSchema::AddedColumn>& AppSchema::addedColumns() {
     static const std::vector<AddedColumn> columns = {
         {"invoice", "line_save", "TEXT"},          {"order_entry", "line_save", "TEXT"},
         {"credit_debit_note", "line_save", "TEXT"}, {"quo_proforma", "line_save", "TEXT"},
-        {"challan", "line_save", "TEXT"},
+        {"challan", "line_save", "TEXT"},          {"order_entry", "converted_to", "TEXT"},
     };
     return columns;
 }

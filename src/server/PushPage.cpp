@@ -1,5 +1,6 @@
 #include "server/PushPage.h"
 
+#include "domain/documents/ConvertedOrder.h"
 #include "domain/documents/PostedVersion.h"
 #include "server/ClientRowCheck.h"
 #include "server/SyncTableList.h"
@@ -58,8 +59,10 @@ void PushPage::noteStored(const std::string& table, const std::string& rowId, st
                           const std::optional<std::string>& companyId, const Json& row) {
     asked_.emplace(table, rowId);
     const bool postedKind = PostedVersion::isPostedKind(table);
-    stored_[table][rowId] = RowStore::Stored{syncVersion, companyId, postedKind && PostedVersion::isPosted(row),
-                                             postedKind ? PostedVersion::postingOf(row) : Json::object()};
+    Json posting = postedKind ? PostedVersion::postingOf(row) : Json::object();
+    if (ConvertedOrder::isOrderTable(table)) posting = ConvertedOrder::conversionOf(row);
+    stored_[table][rowId] =
+        RowStore::Stored{syncVersion, companyId, postedKind && PostedVersion::isPosted(row), std::move(posting)};
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "server/RowStore.h"
 
+#include "domain/documents/ConvertedOrder.h"
 #include "domain/documents/PostedVersion.h"
 #include "server/ClientRowCheck.h"
 #include "server/StoredKeyCheck.h"
@@ -94,11 +95,14 @@ std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string&
     for (const char* column : PostedVersion::kPostingColumns) {
         posting += std::string(", CASE WHEN ?4 THEN json_extract(payload, '$.") + column + "') END";
     }
+    // An order's conversion is read alike, where conversions decide between versions.
+    posting += std::string(", CASE WHEN ?5 THEN json_extract(payload, '$.") + ConvertedOrder::kColumn + "') END";
     auto stmt = db_.prepare("SELECT row_id, sync_version, company_id" + posting +
                             " FROM sync_rows WHERE table_name = ?1 AND tenant_id = ?2 AND row_id IN "
                             "(SELECT value FROM json_each(?3))");
     stmt.bind(1, table).bind(2, tenantId).bind(3, Json(rowIds).dump());
     stmt.bind(4, std::int64_t{PostedVersion::isPostedKind(table) ? 1 : 0});
+    stmt.bind(5, std::int64_t{ConvertedOrder::isOrderTable(table) ? 1 : 0});
     while (stmt.step()) {
         Json read = Json::object();
         int at = 3;
@@ -106,6 +110,7 @@ std::map<std::string, RowStore::Stored> RowStore::storedAmong(const std::string&
             if (!stmt.isNull(at)) read[column] = stmt.text(at);
             ++at;
         }
+        if (!stmt.isNull(at)) read[ConvertedOrder::kColumn] = stmt.text(at);
         const bool posted = PostedVersion::isPosted(read);
         stored[stmt.text(0)] = Stored{stmt.integer(1),
                                       stmt.isNull(2) ? std::nullopt : std::optional<std::string>(stmt.text(2)),

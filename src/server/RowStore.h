@@ -28,7 +28,8 @@ public:
         std::optional<std::string> companyId;
         // A posted document (PostedVersion): only a posted version may stand over it.
         bool posted = false;
-        // Which posting it is (PostedVersion::postingOf): no other posting may stand over it.
+        // Which posting it is (PostedVersion::postingOf): no other posting may stand over it. For an
+        // order, which conversion it is (ConvertedOrder::conversionOf), read alike.
         Json posting = Json::object();
     };
 

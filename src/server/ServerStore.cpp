@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Uuid.h"
+#include "domain/documents/ConvertedOrder.h"
 #include "domain/documents/PostedVersion.h"
 #include "server/FinancialYearCalc.h"
 #include "server/JsonBody.h"
@@ -37,6 +38,9 @@ constexpr const char* kPostedFirst =
     "Another computer posted it first, so that posting stands and this computer's posting is undone when it arrives";
 constexpr const char* kPostedWithoutNumber =
     "It is marked as posted but carries no number, so it was not stored: a posted document always has its number";
+constexpr const char* kConvertedFirst =
+    "Another computer converted this order first, so that conversion stands and this computer's is undone when it "
+    "arrives";
 constexpr std::int64_t kMaxTablePage = 1000;
 constexpr std::int64_t kDefaultTablePage = 400;
 constexpr int kTestPasswordIterations = 1000;
@@ -619,6 +623,11 @@ std::optional<StoredKeyCheck::PageRow> ServerStore::pageRow(Json& change, std::i
     // and stock are taken back there once it pulls this one.
     if (stored && PostedVersion::twoPostings(table.name, change["payload"], stored->posting)) {
         entry.refusal = kPostedFirst;
+        return entry;
+    }
+    // Of two conversions of one order, likewise: the other machine's sale is undone there.
+    if (stored && ConvertedOrder::twoConversions(table.name, change["payload"], stored->posting)) {
+        entry.refusal = kConvertedFirst;
         return entry;
     }
     // Stored above every version the machines hold, so each of them takes it from the pull.

@@ -4,6 +4,7 @@
 #include "db/AppSchema.h"
 #include "db/DbError.h"
 #include "db/WalCheckpointer.h"
+#include "db/documents/LostPostings.h"
 #include "OldBookTables.h"
 #include "TestDatabase.h"
 #include "support/LogStartsOver.h"
@@ -192,10 +193,12 @@ TEST_F(AppDatabaseTest, ABookNumberedForAllYearsKeepsEveryChallanAndOrderAndTake
         for (auto [after, was] : {std::pair{challansAfter[i], challansBefore[i]}, std::pair{ordersAfter[i], ordersBefore[i]}}) {
             EXPECT_EQ(after["fy_id"], year);
             after.erase("fy_id");
-            // The column naming the save that wrote the row came with the new layout; the old
-            // rows name none.
-            EXPECT_TRUE(after["line_save"].is_null());
-            after.erase("line_save");
+            // The columns naming the save that wrote the row, and the invoice an order was
+            // converted into, came with the new layout; the old rows name none.
+            for (const char* added : {"line_save", "converted_to"}) {
+                EXPECT_TRUE(after.value(added, Json(nullptr)).is_null()) << added;
+                after.erase(added);
+            }
             EXPECT_EQ(after, was);
         }
     }
@@ -272,6 +275,26 @@ TEST_F(AppDatabaseTest, DocumentRowsOfAnEarlierFileGainTheColumnNamingTheirSave)
     Database& db = files.db();
     EXPECT_TRUE(db.queryOne("SELECT line_save FROM invoice WHERE doc_id = 'i1'")->at("line_save").is_null());
     EXPECT_EQ(names("table"), std::vector<std::string>{"invoice"});
+}
+
+// A file whose list of postings undone was kept before an order's conversion could be undone gains
+// the column naming the conversion that stands; the postings it lists stay listed.
+TEST_F(AppDatabaseTest, AnEarlierListOfPostingsUndoneGainsTheColumnOfAConversionThatStands) {
+    files.seedCompany("c1");
+    Database& before = files.db();
+    before.execute("DROP TABLE sync_outbox_lost_posting");
+    before.execute("CREATE TABLE sync_outbox_lost_posting (table_name TEXT NOT NULL, doc_id TEXT NOT NULL, "
+                   "company_id TEXT NOT NULL, doc_type TEXT, doc_number TEXT, fy_id TEXT, line_save TEXT, "
+                   "device_id TEXT, posted_at INTEGER, party_name TEXT, undone_at INTEGER, "
+                   "PRIMARY KEY (table_name, doc_id)) WITHOUT ROWID");
+    before.execute("INSERT INTO sync_outbox_lost_posting (table_name, doc_id, company_id, doc_type, doc_number, "
+                   "undone_at) VALUES ('invoice', 'i1', 'c1', 'SALE', 'INV/0002', 5)");
+    AppDatabase::instance().setPath(files.filePath());  // closes, as a restart would
+
+    const std::vector<LostPostings::Entry> listed = LostPostings::forCompany(files.db(), "c1");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].number, "INV/0002");
+    EXPECT_EQ(listed[0].orderNumber, "") << "a posting, not a conversion";
 }
 
 TEST_F(AppDatabaseTest, FileNewerThanKnownOnlyGetsItsVersionSet) {

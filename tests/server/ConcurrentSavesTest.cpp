@@ -7,6 +7,7 @@
 #include "db/documents/ChallanRepo.h"
 #include "db/documents/CreditDebitNoteRepo.h"
 #include "db/documents/DocumentLines.h"
+#include "db/documents/DocumentTable.h"
 #include "db/documents/InvoiceRepo.h"
 #include "db/documents/OrderRepo.h"
 #include "db/documents/QuoProformaRepo.h"
@@ -33,6 +34,8 @@
 #include "services/clients/SignupApi.h"
 #include "services/invoices/InvoiceEditor.h"
 #include "services/notes/NoteEditor.h"
+#include "services/orders/OrderConversion.h"
+#include "services/orders/OrderEditor.h"
 #include "services/orders/OrderSaving.h"
 #include "services/payments/PaymentPosting.h"
 #include "services/returns/Gstr1Computation.h"
@@ -1483,6 +1486,208 @@ TEST_F(ConcurrentSavesTest, ADraftPostedOnTwoMachinesBeforeEitherSyncsIsPostedOn
     const Books downloadedBooks = books(*w);
     EXPECT_EQ(downloadedBooks, due) << "downloaded whole";
     expectGstr3bOfTheLedgers(downloadedBooks);
+    current_ = nullptr;
+}
+
+// One order of 5 Cement, taken with or without an advance of Rs 1,000, is converted into a sale or
+// a purchase on X and on Y before either syncs, each side in both orders of syncing (with and
+// without the advance between them); the losing machine's rows reach a third machine before it
+// learns its conversion lost. The conversion the server stored first stands on every machine and
+// a fresh download: one listed invoice refers to the order and the order names it, stock moved
+// once, the advance applied once (the advance account back at nothing, the party owing the
+// invoice less the advance), GSTR-1 and GSTR-3B those of the GST ledgers. The other machine's
+// invoice leaves every list with its lines, vouchers, stock and advance adjustment, its number
+// held by nothing live, and that machine says so on its sync page and in its log.
+TEST_F(ConcurrentSavesTest, AnOrderConvertedOnTwoMachinesBeforeEitherSyncsIsConvertedOnceEverywhere) {
+    struct Case {
+        const char* name;
+        bool purchase;
+        std::int64_t advance;  // paise received or paid with the order
+        bool xSyncsFirst;
+    };
+    const Case cases[] = {
+        {"sale order, advance, X syncs first", false, 100000, true},
+        {"sale order, no advance, Y syncs first", false, 0, false},
+        {"purchase order, advance, Y syncs first", true, 100000, false},
+        {"purchase order, no advance, X syncs first", true, 0, true},
+    };
+    struct Converted {
+        const char* docType;
+        std::string orderNumber;
+        std::string standing;
+        std::string lost;
+    };
+    const auto yes = [](const std::string&, const std::string&) { return true; };
+    on(x_);
+    Party supplierFields = SyncMasters::customer(companyId_, "Rathi Cement Depot", "9811100032");
+    supplierFields.partyType = "Supplier";
+    const Party supplier = PartyRepo::insertCustomer(supplierFields, year_, "");
+    sync(x_);
+    sync(y_);
+    const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
+
+    // The invoice numbers of the type that the list shows as made from the order, page by page.
+    const auto listed = [&](const Converted& c) {
+        std::vector<std::string> numbers;
+        std::optional<PageKey> after;
+        for (;;) {
+            const std::vector<Invoice> page = InvoiceRepo::getPageAfter(c.docType, year_, companyId_, after);
+            for (const Invoice& invoice : page) {
+                if (invoice.referenceNo == c.orderNumber) numbers.push_back(invoice.docNumber.value_or(""));
+            }
+            if (page.size() < DocumentTable::kPageSize) return numbers;
+            after = PageKey{page.back().docDate, page.back().docId};
+        }
+    };
+    // What lives under the losing number: invoices, their lines, vouchers and stock moved.
+    const auto heldUnderLost = [&](const Converted& c) {
+        const auto count = [&](const std::string& sql, bool ofType = true) {
+            Json args = Json::array({companyId_, c.lost});
+            if (ofType) args.push_back(c.docType);
+            return current_->db().queryOne(sql, args)->begin()->dump();
+        };
+        return "invoices " +
+               count("SELECT COUNT(*) FROM invoice WHERE company_id = ? AND doc_number = ? AND doc_type = ? "
+                     "AND is_deleted = 0") +
+               ", lines " +
+               count("SELECT COUNT(*) FROM line_item l JOIN invoice i ON i.doc_id = l.doc_id WHERE i.company_id = ? "
+                     "AND i.doc_number = ? AND i.doc_type = ? AND l.is_deleted = 0") +
+               ", vouchers " +
+               count("SELECT COUNT(*) FROM transactions WHERE company_id = ?1 AND (voucher_no = ?2 OR "
+                     "invoice_ref_no = ?2) AND is_deleted = 0",
+                     false) +
+               ", stock " +
+               count("SELECT CAST(TOTAL(qty) AS INTEGER) FROM stock_transaction WHERE company_id = ? AND ref_no = ? "
+                     "AND doc_type = ? AND is_deleted = 0");
+    };
+    // Debits less credits on the party's ledger account.
+    const auto owed = [&](const Party& party) {
+        return current_->db()
+            .queryOne("SELECT COALESCE(SUM(l.debit_paise - l.credit_paise), 0) AS owed FROM transaction_line l "
+                      "JOIN transactions t ON t.transaction_id = l.transaction_id WHERE l.account_id = ? "
+                      "AND t.is_deleted = 0 AND l.is_deleted = 0",
+                      Json::array({*party.accountId}))
+            ->at("owed")
+            .get<std::int64_t>();
+    };
+    Books due = books(x_);
+    std::int64_t customerOwes = owed(customer_);
+    std::int64_t supplierOwed = -owed(supplier);
+    std::vector<Converted> converted;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(x_);
+        const Party& party = c.purchase ? supplier : customer_;
+        OrderEditor taken(company_, std::nullopt, c.purchase ? "PURCHASE_ORDER" : "SALE_ORDER", false,
+                          ScreenMode::create);
+        taken.core().docDate = taken.core().dueDate = kMarch10;
+        taken.load();
+        taken.core().bindBillParty(party);
+        enterCement(taken, "5", std::nullopt, yes);
+        taken.core().received = c.advance ? std::to_string(c.advance / 100) : "";
+        const EditorOutcome saved = taken.saveOrder();
+        ASSERT_TRUE(saved.done) << saved.error;
+        const std::string orderNumber = taken.orderNumber;
+        const auto order = [&] {
+            return Order::fromJson(*AppDatabase::shared().queryOne("SELECT * FROM order_entry WHERE order_num = ?",
+                                                                   Json::array({orderNumber})));
+        };
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) sync(*machine);
+
+        SyncMachine& first = c.xSyncsFirst ? x_ : y_;
+        SyncMachine& second = c.xSyncsFirst ? y_ : x_;
+        Converted both{c.purchase ? "PURCHASE" : "SALE", orderNumber, "", ""};
+        std::string standingId;
+        for (SyncMachine* machine : {&second, &first}) {
+            on(*machine);
+            const SaveResult result = OrderConversion::run(company_, order(), yes);
+            ASSERT_TRUE(result.outcome.done) << machine->deviceId() << ": " << result.outcome.error;
+            (machine == &first ? both.standing : both.lost) = result.outcome.savedInvoice->docNumber.value_or("");
+            if (machine == &first) standingId = result.outcome.savedInvoice->docId;
+        }
+        ASSERT_NE(both.standing, both.lost);
+        sync(first);
+        {
+            on(second);
+            const EndpointFails pulls("/sync/pull");
+            EXPECT_FALSE(SyncService().sync(companyId_).isCompleted());
+        }
+        sync(*z);
+        on(*z);
+        ASSERT_EQ(listed(both).size(), 2u) << "the losing conversion reached the third machine";
+
+        on(second);
+        AppLogger::init(second.testDb().folder());
+        sync(second);
+        const auto logFile = AppLogger::currentFile();
+        AppLogger::shutdown();
+        sync(first);
+        sync(*z);
+
+        const bool out = !c.purchase;
+        due.stock = (Decimal::parseOrThrow(due.stock) + Decimal::fromInt(out ? -5 : 5)).toString();
+        (out ? due.outputGst : due.inputGst) += 36000;
+        if (out) {
+            due.gstr1Tax += 36000;
+            due.invoicesIssued += 1;
+            due.gstr1Documents += 1;
+            customerOwes += 236000 - c.advance;
+        } else {
+            supplierOwed += 236000 - c.advance;
+        }
+        for (SyncMachine* machine : {&x_, &y_, z.get()}) {
+            SCOPED_TRACE(machine->deviceId());
+            on(*machine);
+            EXPECT_EQ(listed(both), std::vector<std::string>{both.standing});
+            const Order now = order();
+            EXPECT_EQ(now.status, c.purchase ? "BILLED" : "INVOICED");
+            EXPECT_EQ(machine->db().queryOne("SELECT converted_to FROM order_entry WHERE order_num = ?",
+                                             Json::array({orderNumber}))->at("converted_to"), standingId);
+            EXPECT_EQ(heldUnderLost(both), "invoices 0, lines 0, vouchers 0, stock 0");
+            const Books held = books(*machine);
+            EXPECT_EQ(held, due);
+            expectGstr3bOfTheLedgers(held);
+            EXPECT_EQ(moved("CUST_ADVANCE"), 0);
+            EXPECT_EQ(moved("SUP_ADVANCE"), 0);
+            EXPECT_EQ(owed(customer_), customerOwes);
+            EXPECT_EQ(-owed(supplier), supplierOwed);
+        }
+
+        on(second);
+        EXPECT_EQ(SyncIssues::countFor(companyId_), 0) << "the refused order is replaced by the one that stands";
+        const std::vector<SyncIssues::Issue> undone = undonePostings();
+        const auto told = std::find_if(undone.begin(), undone.end(), [&](const SyncIssues::Issue& issue) {
+            return issue.title.find(both.lost) != std::string::npos;
+        });
+        ASSERT_NE(told, undone.end()) << "on the sync page of " << second.deviceId();
+        const std::string made = c.purchase ? "purchase" : "sale";
+        EXPECT_EQ(told->reason, "Another computer converted order " + orderNumber + " first, as " + both.standing +
+                                    ", and that " + made + " stands. This computer's " + made +
+                                    " from the order was undone: its vouchers and stock, with any advance it "
+                                    "applied, were taken back, and the number " + both.lost + " is left unused");
+        std::ifstream log(logFile);
+        const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find(told->title + ": Posting undone. " + told->reason), std::string::npos);
+        for (SyncMachine* machine : {&first, z.get()}) {
+            on(*machine);
+            for (const SyncIssues::Issue& issue : undonePostings()) {
+                EXPECT_EQ(issue.reason.find(orderNumber), std::string::npos) << machine->deviceId() << " undid it";
+            }
+        }
+        converted.push_back(both);
+    }
+    current_ = nullptr;
+    const std::unique_ptr<SyncMachine> w = downloaded("DESKTOP-W");
+    for (const Converted& each : converted) {
+        SCOPED_TRACE(each.orderNumber);
+        EXPECT_EQ(listed(each), std::vector<std::string>{each.standing}) << "downloaded whole";
+        EXPECT_EQ(heldUnderLost(each), "invoices 0, lines 0, vouchers 0, stock 0") << "downloaded whole";
+    }
+    const Books downloadedBooks = books(*w);
+    EXPECT_EQ(downloadedBooks, due) << "downloaded whole";
+    expectGstr3bOfTheLedgers(downloadedBooks);
+    EXPECT_EQ(owed(customer_), customerOwes) << "downloaded whole";
+    EXPECT_EQ(-owed(supplier), supplierOwed) << "downloaded whole";
     current_ = nullptr;
 }
 

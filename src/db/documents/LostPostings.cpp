@@ -102,6 +102,23 @@ int takeBackStock(Txn& txn, const Json& noted, const PostingSpan& span, std::int
                      span.from, span.to})));
 }
 
+// A lost conversion's own document: the invoice row and its lines, marked deleted (a posting that
+// lost to another posting of the same document leaves its row to the one that stands); the rows
+// written.
+int takeBackConverted(Txn& txn, const Json& noted, std::int64_t now) {
+    if (!noted.at("standing_doc_id").is_string()) return 0;
+    const Json args = Json::array({now, noted.at("doc_id"), noted.at("company_id")});
+    int written = static_cast<int>(
+        txn.execute("UPDATE line_item SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ? "
+                    "WHERE doc_id = ? AND company_id = ? AND is_deleted = 0",
+                    args));
+    written += static_cast<int>(
+        txn.execute("UPDATE invoice SET is_deleted = 1, sync_version = sync_version + 1, updated_at = ? "
+                    "WHERE doc_id = ? AND company_id = ? AND is_deleted = 0",
+                    args));
+    return written;
+}
+
 LostPostings::Entry entryOf(DbSession& session, const Json& row) {
     const Json& undone = row.at("undone_at");
     const std::string table = notedText(row, "table_name");
@@ -113,14 +130,19 @@ LostPostings::Entry entryOf(DbSession& session, const Json& row) {
             notedText(row, "party_name"),
             notedText(row, "standing"),
             undone.is_number_integer() ? undone.get<std::int64_t>() : 0,
-            KeptMoney::of(session, table, docId)};
+            KeptMoney::of(session, table, docId),
+            notedText(row, "order_num")};
 }
 
-// The noted postings with the number of the posting that stands in their place.
+// The noted postings with the number of the posting that stands in their place: the document's own
+// row, or for a lost conversion the invoice the other machine's conversion made (and the order, by
+// the number the conversion gave it as its reference).
 const char* const kWithStanding =
-    "SELECT l.*, CASE l.table_name WHEN 'invoice' THEN (SELECT i.doc_number FROM invoice i WHERE i.doc_id = l.doc_id) "
-    "ELSE (SELECT n.doc_number FROM credit_debit_note n WHERE n.doc_id = l.doc_id) END AS standing "
-    "FROM sync_outbox_lost_posting l WHERE l.company_id = ?";
+    "SELECT l.*, CASE l.table_name WHEN 'invoice' THEN (SELECT i.doc_number FROM invoice i "
+    "WHERE i.doc_id = COALESCE(l.standing_doc_id, l.doc_id)) "
+    "ELSE (SELECT n.doc_number FROM credit_debit_note n WHERE n.doc_id = l.doc_id) END AS standing, "
+    "CASE WHEN l.standing_doc_id IS NOT NULL THEN (SELECT i.reference_no FROM invoice i WHERE i.doc_id = l.doc_id) "
+    "END AS order_num FROM sync_outbox_lost_posting l WHERE l.company_id = ?";
 
 }  // namespace
 
@@ -128,8 +150,19 @@ void LostPostings::install(Database& db) {
     db.execute(
         "CREATE TABLE IF NOT EXISTS sync_outbox_lost_posting (table_name TEXT NOT NULL, doc_id TEXT NOT NULL, "
         "company_id TEXT NOT NULL, doc_type TEXT, doc_number TEXT, fy_id TEXT, line_save TEXT, device_id TEXT, "
-        "posted_at INTEGER, party_name TEXT, undone_at INTEGER, PRIMARY KEY (table_name, doc_id)) WITHOUT ROWID");
+        "posted_at INTEGER, party_name TEXT, undone_at INTEGER, standing_doc_id TEXT, PRIMARY KEY (table_name, doc_id)) "
+        "WITHOUT ROWID");
     KeptMoney::install(db);
+    // A file from before conversions were undone holds the table without the column.
+    const auto lacks = [](DbSession& session) {
+        const std::vector<std::string> columns = session.columnsOf("sync_outbox_lost_posting");
+        return std::find(columns.begin(), columns.end(), "standing_doc_id") == columns.end();
+    };
+    if (!lacks(db)) return;
+    Txn txn(db, Txn::Mode::Exclusive);
+    // Looked at again under the lock: another process may have added it meanwhile.
+    if (lacks(txn)) txn.execute("ALTER TABLE sync_outbox_lost_posting ADD COLUMN standing_doc_id TEXT");
+    txn.commit();
 }
 
 void LostPostings::note(Txn& txn, const std::string& table, const std::string& docId) {
@@ -141,6 +174,14 @@ void LostPostings::note(Txn& txn, const std::string& table, const std::string& d
                 Json::array({table, docId}));
 }
 
+void LostPostings::noteConversion(Txn& txn, const std::string& orderEntryId, const std::string& standingDocId) {
+    txn.execute("INSERT OR IGNORE INTO sync_outbox_lost_posting (table_name, doc_id, company_id, doc_type, doc_number, "
+                "fy_id, line_save, device_id, posted_at, party_name, standing_doc_id) SELECT 'invoice', i.doc_id, "
+                "i.company_id, i.doc_type, i.doc_number, i.fy_id, i.line_save, i.device_id, i.updated_at, i.party_name, ? "
+                "FROM order_entry o JOIN invoice i ON i.doc_id = o.converted_to WHERE o.order_entry_id = ?",
+                Json::array({standingDocId, orderEntryId}));
+}
+
 std::vector<LostPostings::Entry> LostPostings::undo(Txn& txn, const std::string& companyId, int& written) {
     std::vector<Entry> undone;
     const std::int64_t now = Clock::now();
@@ -149,6 +190,7 @@ std::vector<LostPostings::Entry> LostPostings::undo(Txn& txn, const std::string&
         written += takeBackVouchers(txn, noted, span, now);
         written += takeBackStock(txn, noted, span, now);
         written += KeptMoney::place(txn, noted);
+        written += takeBackConverted(txn, noted, now);
         txn.execute("UPDATE sync_outbox_lost_posting SET undone_at = ? WHERE table_name = ? AND doc_id = ?",
                     Json::array({now, noted.at("table_name"), noted.at("doc_id")}));
         noted["undone_at"] = now;

@@ -22,6 +22,9 @@ class Txn;
 // (a cash sale is numbered at its first save). The entries stay, undone, so the sync page can tell
 // the person which posting went and where its money went. Local bookkeeping only, named with the
 // sync's own tables (`sync_outbox*`): never synchronised.
+// An order converted here that another machine converted first (see ConvertedOrder) is undone
+// alike: the sale or purchase its conversion made here is noted as a posting that lost, and is
+// taken back whole, its row and lines with what it booked.
 class LostPostings {
 public:
     struct Entry {
@@ -34,6 +37,7 @@ public:
         std::int64_t undoneAt = 0;
         // The money recorded on it, kept and placed on the posting that stands.
         std::vector<KeptMoney::Voucher> kept;
+        std::string orderNumber;  // the order whose conversion this was; empty for a posting
     };
 
     // Creates the table when missing; runs at every open.
@@ -41,6 +45,10 @@ public:
     // Notes the posting that the row `docId` of `table` holds here, before a pulled posting
     // replaces it. Runs on the pull's transaction.
     static void note(Txn& txn, const std::string& table, const std::string& docId);
+    // Notes the invoice that converting the order `orderEntryId` made here, before the pulled order
+    // naming another machine's conversion, the invoice `standingDocId`, replaces it. Runs on the
+    // pull's transaction.
+    static void noteConversion(Txn& txn, const std::string& orderEntryId, const std::string& standingDocId);
     // Takes back what each noted posting of the company booked here and marks it undone; the
     // postings undone, and in `written` the rows written.
     static std::vector<Entry> undo(Txn& txn, const std::string& companyId, int& written);

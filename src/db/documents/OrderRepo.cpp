@@ -84,6 +84,12 @@ std::int64_t OrderRepo::updateOrderStatus(Txn& txn, const std::string& orderEntr
                                             {orderEntryId, companyId});
 }
 
+void OrderRepo::nameConversion(Txn& txn, const std::string& orderEntryId, const std::string& invoiceDocId,
+                               const std::string& companyId) {
+    txn.execute("UPDATE order_entry SET converted_to = ? WHERE order_entry_id = ? AND company_id = ? AND is_deleted = 0",
+                Json::array({invoiceDocId, orderEntryId, companyId}));
+}
+
 std::int64_t OrderRepo::deleteOrder(const std::string& orderEntryId, const std::string& companyId) {
     return DocumentTable::softDelete("order_entry", "order_entry_id", orderEntryId, companyId);
 }

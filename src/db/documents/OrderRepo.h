@@ -51,6 +51,11 @@ public:
     // Sets a live order's status; returns the rows changed. The caller marks.
     static std::int64_t updateOrderStatus(Txn& txn, const std::string& orderEntryId, const std::string& status,
                                           const std::string& companyId);
+    // Names on the live order the invoice `invoiceDocId` its conversion made, so that a second
+    // conversion of it on another machine is told apart. Written with the conversion's change of
+    // status, in its transaction: the version that change raised covers it.
+    static void nameConversion(Txn& txn, const std::string& orderEntryId, const std::string& invoiceDocId,
+                               const std::string& companyId);
     // Soft delete; marks the company. Returns the rows changed (0 or 1).
     static std::int64_t deleteOrder(const std::string& orderEntryId, const std::string& companyId);
 };

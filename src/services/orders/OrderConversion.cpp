@@ -9,6 +9,7 @@
 #include "db/DbWrite.h"
 #include "db/documents/DocumentLines.h"
 #include "db/documents/InvoiceRepo.h"
+#include "db/documents/OrderRepo.h"
 #include "db/ledger/TransactionRepo.h"
 #include "db/masters/PartyRepo.h"
 #include "db/numbering/MiscApi.h"
@@ -151,6 +152,7 @@ SaveResult OrderConversion::run(const Company& company, const Order& order, cons
                                                        numbers, txn);
                 OrderStatusChange::applyInTxn(txn, companyId, order, sale ? "INVOICED" : "BILLED", false, accountId,
                                               fyId, numbers);
+                OrderRepo::nameConversion(txn, order.orderEntryId, invoice.docId, companyId);
             });
         });
         result.outcome.success = "Order converted to " + docType + " successfully";

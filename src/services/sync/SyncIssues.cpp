@@ -34,6 +34,15 @@ std::string keptMoneyText(const LostPostings::Entry& entry) {
     return ". The money recorded on it stays, placed on " + onto + ": " + vouchers;
 }
 
+// Why an order's conversion made here went: another machine's conversion of the order stands.
+std::string conversionUndone(const LostPostings::Entry& entry) {
+    const std::string made = entry.docType == TransactionType::purchase ? "purchase" : "sale";
+    const std::string standing = entry.standingNumber.empty() ? "" : ", as " + entry.standingNumber;
+    return "Another computer converted order " + entry.orderNumber + " first" + standing + ", and that " + made +
+           " stands. This computer's " + made + " from the order was undone: its vouchers and stock, with any "
+           "advance it applied, were taken back, and the number " + entry.number + " is left unused";
+}
+
 }  // namespace
 
 std::vector<SyncIssues::Issue> SyncIssues::forCompany(const std::string& companyId, std::int64_t limit) {
@@ -68,6 +77,9 @@ std::int64_t SyncIssues::countListed(const std::string& companyId) {
 SyncIssues::Issue SyncIssues::ofUndone(DbSession& db, const LostPostings::Entry& entry) {
     // Titled by its own number, the one that went: the document now shows the other.
     const Json row{{"doc_type", entry.docType}, {"doc_number", entry.number}, {"party_name", entry.partyName}};
+    if (!entry.orderNumber.empty()) {
+        return {SyncRowTitle::of(db, entry.table, row), kPostingUndone, conversionUndone(entry) + keptMoneyText(entry)};
+    }
     // A cash sale is numbered when first saved: both postings may carry one number, which stands.
     const bool sameNumber = !entry.standingNumber.empty() && entry.standingNumber == entry.number;
     std::string standing;

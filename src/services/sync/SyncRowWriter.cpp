@@ -7,6 +7,7 @@
 #include "db/documents/LostPostings.h"
 #include "db/Txn.h"
 #include "db/sync/SyncHeldRows.h"
+#include "domain/documents/ConvertedOrder.h"
 #include "domain/documents/PostedVersion.h"
 #include "domain/AmountLimit.h"
 #include "services/sync/SyncInsertBatch.h"
@@ -147,6 +148,9 @@ void SyncRowWriter::upsert(const TableMetaEntry& table, const Json& row) {
     if (local == LocalStand::Keeps) return;
     // Noted before the row goes: its number and year find what the posting booked.
     if (local == LocalStand::PostingLost) LostPostings::note(txn_, table.name, key.get<std::string>());
+    if (local == LocalStand::ConversionLost) {
+        LostPostings::noteConversion(txn_, key.get<std::string>(), ConvertedOrder::invoiceOf(values));
+    }
     std::string sets;
     Json args = Json::array();
     for (const auto& [column, value] : values.items()) {
@@ -208,16 +212,19 @@ void SyncRowWriter::holdRow(const TableMetaEntry& table, const std::string& rowI
 SyncRowWriter::LocalStand SyncRowWriter::localStand(const TableMetaEntry& table, const Json& key,
                                                    const Json& version, const Json& pulled) {
     const bool postedKind = PostedVersion::isPostedKind(table.name);
+    const bool order = ConvertedOrder::isOrderTable(table.name);
     const auto local = txn_.queryOne("SELECT t.sync_version AS version, EXISTS (SELECT 1 FROM sync_outbox o "
                                      "WHERE o.table_name = ? AND o.row_id = t." + quoted(table.primaryKey) +
                                          ") AS queued" + (postedKind ? ", t.status, t.line_save, t.doc_number" : "") +
-                                         " FROM " + quoted(table.name) + " t WHERE t." + quoted(table.primaryKey) +
-                                         " = ?",
+                                         (order ? std::string(", t.") + ConvertedOrder::kColumn : "") + " FROM " +
+                                         quoted(table.name) + " t WHERE t." + quoted(table.primaryKey) + " = ?",
                                      Json::array({table.name, key}));
     if (!local) return LocalStand::Absent;
     // The server stores no posting over another, so a posting it sends over a different one here
     // was stored first: the one made here lost, whatever the versions.
     if (postedKind && PostedVersion::twoPostings(table.name, pulled, *local)) return LocalStand::PostingLost;
+    // Nor a conversion of an order over another.
+    if (order && ConvertedOrder::twoConversions(table.name, pulled, *local)) return LocalStand::ConversionLost;
     // A posting here not yet pushed stays, and the server takes it over the draft it sends; a
     // posting from elsewhere replaces a draft edit here, which the server refuses.
     switch (PostedVersion::between(table.name, PostedVersion::isPosted(pulled),

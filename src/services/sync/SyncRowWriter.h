@@ -83,8 +83,9 @@ private:
     void holdRow(const TableMetaEntry& table, const std::string& rowId, const Json& row, const std::string& companyId,
                  const std::string& reason);
     // What a pulled version of the row (`pulled`: its values, empty for none) meets here: no row, a
-    // row it replaces, one that stays, or a posting made here that it replaces.
-    enum class LocalStand { Absent, Yields, Keeps, PostingLost };
+    // row it replaces, one that stays, a posting made here that it replaces, or an order converted
+    // here that it replaces with another machine's conversion.
+    enum class LocalStand { Absent, Yields, Keeps, PostingLost, ConversionLost };
     LocalStand localStand(const TableMetaEntry& table, const Json& key, const Json& version, const Json& pulled);
 };
 

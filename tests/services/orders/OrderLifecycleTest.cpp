@@ -135,7 +135,8 @@ TEST_F(OrderLifecycleTest, AFailedConversionLeavesNoInvoiceAndTheOrderOpen) {
 
 // An order taken while the stock held it (10 in stock, 8 ordered) is converted after a challan took
 // 5 out: the goods going out are held to the stock as posting a draft sale holds them. A refusal or
-// a "no" converts nothing and spends no number.
+// a "no" converts nothing and spends no number. A purchase order brings its goods in, and is
+// converted without a question however short the stock is.
 TEST_F(OrderLifecycleTest, AnOrderConvertedPastTheStockIsHeldAsAPostedSaleIs) {
     struct Case {
         const char* name;
@@ -145,19 +146,21 @@ TEST_F(OrderLifecycleTest, AnOrderConvertedPastTheStockIsHeldAsAPostedSaleIs) {
         bool converted;
         bool asked;
         const char* stockAfter;
+        bool purchase = false;
     };
     const std::vector<Case> cases = {
         {"negative stock off", false, true, ItemEntryFlow::kInsufficientStock, false, false, "5"},
         {"negative stock allowed, the question declined", true, false, "", false, true, "5"},
         {"negative stock allowed, the question accepted", true, true, "", true, true, "-3"},
+        {"a purchase order, negative stock off", false, false, "", true, false, "13", true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setConfig("item_allow_negative_stock", "false");
         const Item cement = stockItem("Cement " + std::to_string(++n), 30000, "", 1, "AMOUNT", 1800, "10");
-        auto state = newOrder();
-        state.core().bindBillParty(customer);
+        auto state = newOrder(c.purchase ? "PURCHASE_ORDER" : "SALE_ORDER");
+        state.core().bindBillParty(c.purchase ? supplier : customer);
         ASSERT_TRUE(enter(state, cement, "8").done);
         ASSERT_TRUE(state.saveOrder().done);
         const Order order = storedOrder(state.orderNumber);
@@ -177,7 +180,8 @@ TEST_F(OrderLifecycleTest, AnOrderConvertedPastTheStockIsHeldAsAPostedSaleIs) {
         EXPECT_EQ(result.outcome.done, c.converted);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(StockLedger::availableStock(db(), "c1", cement.itemId).toString(), c.stockAfter);
-        EXPECT_EQ(storedOrder(order.orderNum).status, c.converted ? "INVOICED" : order.status);
+        const std::string convertedStatus = c.purchase ? "BILLED" : "INVOICED";
+        EXPECT_EQ(storedOrder(order.orderNum).status, c.converted ? convertedStatus : order.status);
         if (!c.converted) {
             EXPECT_EQ(misc.callCount(), calls) << "no number is spent";
             EXPECT_EQ(bookCounts(), books);
