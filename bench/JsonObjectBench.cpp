@@ -65,7 +65,8 @@ void timeReads(benchmark::State& state, bool colliding, const std::function<qv::
 }
 
 void registerReads(const char* name, bool colliding, std::function<qv::Json(const std::string&)> read) {
-    benchmark::RegisterBenchmark(name, [colliding, read](benchmark::State& state) { timeReads(state, colliding, read); })
+    const auto reads = [colliding, read](benchmark::State& state) { timeReads(state, colliding, read); };
+    benchmark::RegisterBenchmark(name, reads)
         ->ArgName("names")
         ->Arg(10000)
         ->Arg(40000)

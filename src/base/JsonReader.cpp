@@ -113,7 +113,9 @@ private:
     static void placeMany(Json::object_t& members, std::vector<std::pair<std::string, Json>>& gathered) {
         std::vector<Sorted> byName;
         byName.reserve(gathered.size());
-        for (std::size_t place = 0; place < gathered.size(); ++place) byName.push_back(Sorted::of(gathered[place].first, place));
+        for (std::size_t place = 0; place < gathered.size(); ++place) {
+            byName.push_back(Sorted::of(gathered[place].first, place));
+        }
         std::sort(byName.begin(), byName.end());
         // Each name's first member takes the value of its last; the members after its first go.
         std::vector<bool> repeated(gathered.size(), false);

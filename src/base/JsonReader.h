@@ -11,8 +11,8 @@ namespace qv {
 // cannot move, so every time a member added one by one outgrew the vector, each member before it
 // was copied again, its whole value with it: a push of 500 rows of forty columns spent more on
 // those copies than on reading the text. Here an object's members are gathered first and placed
-// once, in time that grows with their number. A member named twice keeps its first place and its
-// last value, as with `Json::parse`.
+// once, in time that grows with their number (as n log n), whatever their names. A member named
+// twice keeps its first place and its last value, as with `Json::parse`.
 class JsonReader {
 public:
     // The value `text` spells; discarded (`is_discarded()`) when it is not JSON. Callers bound

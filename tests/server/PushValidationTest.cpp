@@ -453,7 +453,8 @@ TEST_F(PushValidationTest, APostedRowWithoutItsNumberIsRefusedAndTheStoredPostin
     const std::string year = a.signup["finanacialYears"][0]["fy_id"];
     // Version `version` of sale invoice inv1, posted unless said otherwise; a null value leaves
     // its column out, as a machine of an earlier version sends it.
-    const auto invoice = [&](std::int64_t version, const Json& number, const Json& save, const char* status = "POSTED") {
+    const auto invoice = [&](std::int64_t version, const Json& number, const Json& save,
+                             const char* status = "POSTED") {
         Json row{{"doc_id", "inv1"},         {"company_id", a.companyId}, {"fy_id", year},
                  {"party_name", "Bina"},     {"party_pincode", "560001"}, {"party_state", "Karnataka"},
                  {"party_mobile", "9811111111"}, {"ship_party_name", "Bina"}, {"ship_party_pincode", "560001"},
