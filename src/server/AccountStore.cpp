@@ -85,14 +85,14 @@ std::optional<std::string> AccountStore::issueToken(const Credentials& checked, 
 std::optional<Session> AccountStore::sessionForToken(const std::string& token) {
     if (token.empty()) return std::nullopt;
     const std::string digest = ServerCrypto::sha256Hex(token);
-    auto stmt = db_.prepare("SELECT user_id, tenant_id, created_at FROM tokens WHERE token_hash = ?");
+    auto stmt = db_.prepare("SELECT user_id, tenant_id, created_at, device_id FROM tokens WHERE token_hash = ?");
     stmt.bind(1, digest);
     if (!stmt.step()) return std::nullopt;
     if (stmt.integer(2) + tokenLifetimeMs_ <= Clock::now()) {
         db_.prepare("DELETE FROM tokens WHERE token_hash = ?").bind(1, digest).run();
         return std::nullopt;
     }
-    return Session{stmt.text(0), stmt.text(1)};
+    return Session{stmt.text(0), stmt.text(1), stmt.text(3)};
 }
 
 bool AccountStore::storeOtp(const std::string& email, const std::string& otp, std::int64_t expiresAt) {

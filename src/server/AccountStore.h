@@ -12,6 +12,8 @@ namespace qv {
 struct Session {
     std::string userId;
     std::string tenantId;
+    // The machine the session was signed in on ("" when it named none).
+    std::string deviceId{};
 };
 
 struct UserRecord {

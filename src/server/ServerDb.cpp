@@ -57,9 +57,10 @@ CREATE TABLE IF NOT EXISTS doc_numbers_given (
   doc_id TEXT NOT NULL,
   doc_type TEXT NOT NULL,
   financial_year TEXT NOT NULL,
+  device_id TEXT NOT NULL,
   prefix TEXT NOT NULL,
   number INTEGER NOT NULL,
-  PRIMARY KEY (company_id, doc_id, doc_type, financial_year)
+  PRIMARY KEY (company_id, doc_id, doc_type, financial_year, device_id)
 );
 CREATE TABLE IF NOT EXISTS sync_rows (
   table_name TEXT NOT NULL,

@@ -392,25 +392,27 @@ std::int64_t ServerStore::takeNumbers(const Numbering& n, std::int64_t count) {
     return db_.inTransaction([&] { return countOn(n, count); });
 }
 
-ServerStore::GivenNumber ServerStore::numberForDocument(const Numbering& n, const std::string& docId) {
+ServerStore::GivenNumber ServerStore::numberForDocument(const Numbering& n, const std::string& docId,
+                                                       const std::string& deviceId) {
     return db_.inTransaction([&] {
         {
             auto given = db_.prepare(
                 "SELECT prefix, number FROM doc_numbers_given "
-                "WHERE company_id = ? AND doc_id = ? AND doc_type = ? AND financial_year = ?");
-            given.bind(1, n.companyId).bind(2, docId).bind(3, n.docType).bind(4, n.financialYear);
+                "WHERE company_id = ? AND doc_id = ? AND doc_type = ? AND financial_year = ? AND device_id = ?");
+            given.bind(1, n.companyId).bind(2, docId).bind(3, n.docType).bind(4, n.financialYear).bind(5, deviceId);
             if (given.step()) return GivenNumber{given.text(0), given.integer(1)};
         }
         const GivenNumber taken{n.prefix, countOn(n, 1)};
         db_.prepare(
-               "INSERT INTO doc_numbers_given (company_id, doc_id, doc_type, financial_year, prefix, number) "
-               "VALUES (?, ?, ?, ?, ?, ?)")
+               "INSERT INTO doc_numbers_given (company_id, doc_id, doc_type, financial_year, device_id, prefix, "
+               "number) VALUES (?, ?, ?, ?, ?, ?, ?)")
             .bind(1, n.companyId)
             .bind(2, docId)
             .bind(3, n.docType)
             .bind(4, n.financialYear)
-            .bind(5, taken.prefix)
-            .bind(6, taken.number)
+            .bind(5, deviceId)
+            .bind(6, taken.prefix)
+            .bind(7, taken.number)
             .run();
         return taken;
     });
@@ -420,11 +422,13 @@ Json ServerStore::generateDocNumber(const Session& session, const Json& body) {
     auto lock = db_.lock();
     const Numbering numbering = numberingRequest(session, body);
     // A request that names its document is answered again with the number that document was
-    // given: a client that never heard the first answer (it timed out, or the line dropped)
-    // asks again, and the number the server counted is the one the document is posted under.
+    // given on the same machine: a machine that never heard the first answer (it timed out, or
+    // the line dropped) asks again, and the number the server counted is the one the document is
+    // posted under. Another machine posting the same draft makes a posting of its own, which
+    // loses to the first stored and is undone by its number; it takes a number of its own.
     const std::optional<std::string> docId = documentIdOf(body);
-    const GivenNumber given =
-        docId ? numberForDocument(numbering, *docId) : GivenNumber{numbering.prefix, takeNumbers(numbering, 1)};
+    const GivenNumber given = docId ? numberForDocument(numbering, *docId, session.deviceId)
+                                    : GivenNumber{numbering.prefix, takeNumbers(numbering, 1)};
     return Json{{"document_number", formatNumber(given.prefix, given.number)},
                 {"number", given.number},
                 {"prefix", given.prefix},

@@ -138,9 +138,9 @@ private:
         std::string prefix;
         std::int64_t number = 0;
     };
-    // The number `docId` was given for the request's type and year, taken from the counter and
-    // kept the first time it is asked.
-    GivenNumber numberForDocument(const Numbering& numbering, const std::string& docId);
+    // The number `docId` was given for the request's type and year on `deviceId`, taken from
+    // the counter and kept the first time it is asked.
+    GivenNumber numberForDocument(const Numbering& numbering, const std::string& docId, const std::string& deviceId);
     Json storeNewCompany(const std::string& tenantId, const Json& details, std::int64_t stamp);
     void storeRow(const char* table, const std::string& tenantId, const Json& row);
     // The change's row as the page would store it, refused already when its change or the row

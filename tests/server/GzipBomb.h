@@ -37,18 +37,19 @@ inline std::string gzipped(const std::string& text) {
 // A push of `changes` changes whose payloads are JSON text of `lists` empty lists each: a list of
 // empty lists is the most values a byte of text spells, and a payload sent as text is decoded by
 // the server after its body. 500 of 43,000 lists come to 64 MB, about 100 KB once compressed.
-// With `ownLists`, the body holds that many empty lists of its own ahead of its changes, which
-// the server parses with the body, before any payload.
+// With `ownValues`, the body holds that many values of its own (zeros) ahead of its changes,
+// which the server parses with the body, before any payload.
 inline std::string pushOfListPayloads(const std::string& companyId, int changes, std::size_t lists,
-                                      std::size_t ownLists = 0) {
-    const auto listOf = [](std::size_t count) {
-        std::string text = "[";
-        for (std::size_t i = 0; i < count; ++i) text += i ? ",[]" : "[]";
-        return text + "]";
-    };
-    const std::string payload = listOf(lists);
+                                      std::size_t ownValues = 0) {
+    std::string payload = "[";
+    for (std::size_t i = 0; i < lists; ++i) payload += i ? ",[]" : "[]";
+    payload += "]";
     std::string body = R"({"company_id":")" + companyId + R"(","device_id":"DESKTOP-A",)";
-    if (ownLists > 0) body += R"("lists":)" + listOf(ownLists) + ",";
+    if (ownValues > 0) {
+        body += R"("values":[0)";
+        for (std::size_t i = 1; i < ownValues; ++i) body += ",0";
+        body += "],";
+    }
     body += R"("changes":[)";
     for (int i = 0; i < changes; ++i) {
         body += (i ? "," : "") + std::string(R"({"table_name":"party","row_id":"list-)") + std::to_string(i) +

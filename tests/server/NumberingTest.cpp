@@ -43,8 +43,9 @@ TEST_F(NumberingTest, NumbersCountPerPrefixTypeAndFinancialYear) {
 }
 
 // A request that names its document is answered again with the number that document, type and year
-// were given, whoever asks again: a client that lost the first answer posts under the number the
-// counter gave. Other documents, types and years count on; a request naming none counts as before.
+// were given on the same machine: a machine that lost the first answer posts under the number the
+// counter gave. Other documents, types, years and machines count on; a request naming none counts
+// as before.
 TEST_F(NumberingTest, ADocumentAskingAgainIsGivenTheNumberItWasGiven) {
     const Account a = account("rita", "9000000024");
     const std::string first = "0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6f";
@@ -86,6 +87,18 @@ TEST_F(NumberingTest, ADocumentAskingAgainIsGivenTheNumberItWasGiven) {
         EXPECT_EQ(reply.body["document_number"], step.expected);
     }
 
+    // The account on another machine, posting the same draft, makes a posting of its own: it
+    // takes a number of its own, which it is given again when it asks again.
+    Account elsewhere = a;
+    elsewhere.token = post("auth/login", Json{{"username", "rita@example.com"}, {"password", kPassword},
+                                              {"device_id", "DESKTOP-2"}, {"device_name", "host"},
+                                              {"os_name", "windows"}, {"appVersion", "1.0.0"}})
+                          .body.value("accessToken", "");
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(named(elsewhere, a.companyId, first, "SALE", "2025-06-01").body["document_number"], "INV/0005");
+    }
+    EXPECT_EQ(named(a, a.companyId, first, "SALE", "2025-06-01").body["document_number"], "INV/0001");
+
     // Another account can neither read the number through the company nor reuse it: its own
     // company's counter gives the same document id a number of its own, and a's is untouched.
     const Account b = account("sana", "9000000025");
@@ -94,7 +107,7 @@ TEST_F(NumberingTest, ADocumentAskingAgainIsGivenTheNumberItWasGiven) {
     ASSERT_EQ(own.status, 201) << own.body.dump();
     EXPECT_EQ(own.body["document_number"], "INV/0001");
     EXPECT_EQ(generate(b, "SALE", "INV", "2025-06-01").body["document_number"], "INV/0002");
-    EXPECT_EQ(generate(a, "SALE", "INV", "2025-06-01").body["document_number"], "INV/0005");
+    EXPECT_EQ(generate(a, "SALE", "INV", "2025-06-01").body["document_number"], "INV/0006");
 }
 
 // What is kept per document is bounded by the id's form: anything but a UUID is refused, and
@@ -102,9 +115,16 @@ TEST_F(NumberingTest, ADocumentAskingAgainIsGivenTheNumberItWasGiven) {
 TEST_F(NumberingTest, ADocumentIdThatIsNoUuidIsRefused) {
     const Account a = account("tara", "9000000026");
     const std::string longId = std::string(60000, 'a');
-    for (const Json& docId : {Json(""), Json("doc-1"), Json("0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6"),
-                              Json("0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6f0"), Json("0b6f1c2e08d4a-4c3b-9e7f-1a2b3c4d5e6f"),
-                              Json("0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6g"), Json(longId), Json(5), Json::array()}) {
+    const Json malformed[] = {"",
+                              "doc-1",
+                              "0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6",    // a digit short
+                              "0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6f0",  // a digit over
+                              "0b6f1c2e08d4a-4c3b-9e7f-1a2b3c4d5e6f",   // a hyphen moved
+                              "0b6f1c2e-8d4a-4c3b-9e7f-1a2b3c4d5e6g",   // not hex
+                              longId,
+                              5,
+                              Json::array()};
+    for (const Json& docId : malformed) {
         const Reply reply = post("misc/generate-doc-number",
                                  Json{{"docType", "SALE"}, {"docPrefix", "INV"}, {"docDate", "2025-06-01"},
                                       {"companyId", a.companyId}, {"docId", docId}},

@@ -331,6 +331,9 @@ TEST_F(ServerAttackTest, OversizedAddressesAndBodiesOfManyValuesAreRefused) {
         // Each payload well within the allowance, together past it.
         {"payloads carried as text of a quarter million values", "sync/push",
          pushOfListPayloads(a.companyId, 500, 500), 413, "The request decodes to too many values"},
+        // The body's own values and one payload, each within the allowance, together past it.
+        {"a payload past what the body's own values left", "sync/push",
+         pushOfListPayloads(a.companyId, 1, 30000, 150000), 413, "The request decodes to too many values"},
         // The sign-in form takes 255 characters; a longer name would only grow the counts.
         {"a name no account may have", "auth/login",
          Json{{"username", std::string(15 * 1024, 'n')}, {"password", "guess12@"}}.dump(), 400,

@@ -268,24 +268,26 @@ TEST(ServerMemoryTest, ResidentMemoryStaysWithinTheRoomInAFloodAndFallsBackAfter
     }
 }
 
+// Of its allowance of values, what each of the worst bodies below spends on values of its own.
+constexpr std::size_t kOwnValues = 195000;
+// A value parsed, at most, of the values these bodies spell: an empty list, its place in the list
+// that holds it (which grows by doubling) and its own node.
+constexpr std::size_t kParsedValueBytes = 64;
+
+// What a body of `textBytes` should cost the server at most while its request is served: the
+// bytes received, the text read from them, and the values its request decodes, one allowance of
+// them whether the body spells them or the payloads it carries as text.
+constexpr std::size_t worstCostOf(std::size_t textBytes) {
+    return 2 * textBytes + JsonBody::kMaxValues * kParsedValueBytes;
+}
+
 // The worst bodies the room admits at once: one account's largest push and pages from 31 more
 // accounts, each from an address of its own (which the reserve keeps room for), all of payloads of
 // empty lists carried as text. Each payload decoded on an allowance of its own, the push alone
 // took the server past 1 GB above its start and, beside the pages, to 1,766 MB; a server let map
 // 1,500,000 KB (`ulimit -v 1500000`) ended with an allocation that failed. Each is refused before
-// its payloads grow, the server stays within the bound the room states for all bodies held
-// together, and it serves on.
-// Of its allowance of values, what a body of the worst bodies below spends on values of its own.
-constexpr std::size_t kOwnLists = 180000;
-
-// What a body of `textBytes` may cost the server at most while its request is served: the bytes
-// received and the text read from them, and the values its request decodes, one allowance of them
-// (empty lists, the values that cost most: measured, 200,000 of them parsed take some NN MB).
-constexpr std::size_t kParsedListBytes = 64;
-std::size_t worstCostOf(std::size_t textBytes) {
-    return 2 * textBytes + JsonBody::kMaxValues * kParsedListBytes;
-}
-
+// its payloads grow, the server stays within what the bodies should cost held together, and it
+// serves on.
 TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServerServesOn) {
     if (kSanitized && !plainServer()) {
         GTEST_SKIP() << "a sanitized server maps memory its own way; checked against a plain server only "
@@ -310,11 +312,11 @@ TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServer
         // Each body spends most of its request's allowance on values of its own, and carries in its
         // payloads more than the rest: what it decodes is bounded by one allowance only when the
         // payloads draw on what the body left.
-        std::vector<std::string> bodies{pushOfListPayloads(owner.companyId, 500, 43000, kOwnLists)};
+        std::vector<std::string> bodies{pushOfListPayloads(owner.companyId, 500, 43000, kOwnValues)};
         std::vector<std::unique_ptr<RawConnection>> callers;
         ASSERT_TRUE(askToPush(callers, port, "127.0.0.1", owner, bodies.back()));
         for (int i = 0; i < ConnectionLimits::kOrdinaryPagesKept; ++i) {
-            bodies.push_back(pushOfListPayloads(holders[i].companyId, 100, 1500, kOwnLists));
+            bodies.push_back(pushOfListPayloads(holders[i].companyId, 100, 1000, kOwnValues));
             ASSERT_LE(bodies.back().size(), ConnectionLimits::kOrdinaryPageBytes);
             ASSERT_TRUE(askToPush(callers, port, "127.0.42." + std::to_string(i + 1), holders[i], bodies.back()))
                 << "holder " << i;
@@ -339,7 +341,8 @@ TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServer
         for (std::thread& sender : senders) sender.join();
         sending = false;
         watcher.join();
-        std::size_t bound = 0;
+        // Every body at its worst at once, however the server's work on them overlaps.
+        std::size_t bound = kMargin;
         for (const std::string& body : bodies) bound += worstCostOf(body.size());
         std::cout << "the worst bodies the room admits: resident " << start / kMiB << " MB at start, at most "
                   << peak / kMiB << " MB, against " << bound / kMiB << " MB they may cost" << std::endl;

@@ -332,7 +332,8 @@ public:
         const Item item =
             SyncMasters::product(companyId, {name, "CODE-" + name, "Piece", 10000, 6000, Decimal::fromInt(10)});
         StockBooking::insertProduct(item, fyId,
-                                HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB", "OPENING_BALANCE", {}));
+                                    HttpMiscApi::instance().generateDocument(companyId, Clock::now(), "OB",
+                                                                             "OPENING_BALANCE", {}));
         return item;
     }
     // "Mark as Posted": the number, the invoice, its lines and its voucher in one transaction.

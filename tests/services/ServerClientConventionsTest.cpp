@@ -164,6 +164,9 @@ TEST_F(ServerClientConventionsTest, NumberRequestsSendTheirMembersInOrderAndTake
     EXPECT_EQ(HttpMiscApi::instance().generateDocument("c1", 1711909800000, "INV", "SALE", docId), "INV/2024-25/0007");
     EXPECT_EQ(http.calls[1].body, R"({"docType":"SALE","docPrefix":"INV","docDate":"2024-04-01","companyId":"c1",)"
                                   R"("docId":"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b"})");
+    // An id the server would not take is left out: that document is numbered as before.
+    HttpMiscApi::instance().generateDocument("c1", 1711909800000, "INV", "SALE", "inv-1");
+    EXPECT_EQ(http.calls[2].body, http.calls[0].body);
     http.calls.clear();
 
     http.answer(200, R"({"start":11,"end":13,"prefix":"OB","financial_year":"2024-25"})");

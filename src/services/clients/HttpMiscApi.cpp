@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/LocalTime.h"
+#include "base/Uuid.h"
 #include "db/AppDatabase.h"
 #include "db/Txn.h"
 #include "db/masters/CompanyRepo.h"
@@ -91,7 +92,9 @@ std::string HttpMiscApi::generateDocument(const std::string& companyId, std::int
                                           const std::string& prefix, const std::string& docType,
                                           const std::string& docId) {
     Json body = numberRequest(companyId, dateMs, prefix, docType);
-    if (!docId.empty()) body["docId"] = docId;
+    // The server keeps what a document was given by the document's id, which it takes only in a
+    // row id's form; a document of any other id is numbered as before.
+    if (Uuid::isWellFormed(docId)) body["docId"] = docId;
     const Json reply = ServerCall::postForJson(numbering("misc/generate-doc-number", 201), body,
                                                ServerCall::fixed("Failed to generate document number"));
     const auto number = reply.is_object() ? reply.find("document_number") : reply.end();

@@ -15,7 +15,7 @@ public:
 
     // Status 201 gives the reply's `document_number` as it is. Waits at most 30 s, as callers
     // hold a database transaction open while they wait. A `docId` is sent as the body's last
-    // member; an empty one is left out, as earlier versions sent none.
+    // member; an empty one, or one not a UUID, is left out, as earlier versions sent none.
     std::string generateDocument(const std::string& companyId, std::int64_t dateMs, const std::string& prefix,
                                  const std::string& docType, const std::string& docId) override;
     // Status 200 gives the reserved block. Waits at most 30 s, like `generateDocument`.
