@@ -54,8 +54,9 @@ const char* const kLocalIndexes[] = {
     // The stock summary, paged by item name and id over every item of the company, its live
     // movements summed per kind and quantity text straight from this index.
     "CREATE INDEX IF NOT EXISTS idx_local_item_name ON item(company_id, item_name, item_id)",
+    // It names is_deleted as well, so the query's own test of it is read from the index too.
     "CREATE INDEX IF NOT EXISTS idx_local_live_stock_summary ON stock_transaction(company_id, item_id, doc_type, qty,"
-    " doc_date, unit_amount_paise, unit_rate_paise) WHERE is_deleted = 0",
+    " doc_date, unit_amount_paise, unit_rate_paise, is_deleted) WHERE is_deleted = 0",
     // The system accounts by code (the cash balance and book).
     "CREATE INDEX IF NOT EXISTS idx_local_account_code ON account(account_code)",
 };

@@ -211,7 +211,8 @@ TEST_F(StockMovementTest, AMovementMarkedDeletedMovesNothing) {
         if (c.summed) {
             files.db().insert("stock_transaction", {{"stock_transaction_id", "odd-" + std::to_string(index)},
                                                     {"item_id", item.itemId}, {"company_id", "c1"},
-                                                    {"qty", "0.1234567"}, {"doc_type", "STOCK_ADJ"}, {"ref_no", "ADJ/1"},
+                                                    {"qty", "0.1234567"}, {"doc_type", "STOCK_ADJ"},
+                                                    {"ref_no", "ADJ/1"},
                                                     {"doc_date", 0}, {"unit_rate_paise", 0}, {"unit_amount_paise", 0},
                                                     {"created_at", 0}, {"updated_at", 0}, {"device_id", "dev"}});
         }

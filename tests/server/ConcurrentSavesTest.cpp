@@ -733,8 +733,7 @@ protected:
             case Stale::Proforma: break;
         }
         QuotationEditor editor(company_, std::nullopt,
-                               doc == Stale::Quotation ? QuotationEditor::kQuotation : QuotationEditor::kProforma, false,
-                               ScreenMode::create);
+                               rowOf(doc).docType, false, ScreenMode::create);
         editor.load();
         editor.core().docDate = kMarch10;
         editor.core().dueDate = kMarch10 + 30 * kDay;
@@ -758,8 +757,10 @@ protected:
             case Stale::Sale: return {"invoice", "doc_id", "doc_number", "SALE"};
             case Stale::Purchase: return {"invoice", "doc_id", "doc_number", "PURCHASE"};
             case Stale::CreditNote: return {"credit_debit_note", "doc_id", "doc_number", "CREDIT_NOTE"};
-            case Stale::Quotation: return {"quo_proforma", "quo_proforma_id", "doc_number", QuotationEditor::kQuotation};
-            case Stale::Proforma: return {"quo_proforma", "quo_proforma_id", "doc_number", QuotationEditor::kProforma};
+            case Stale::Quotation:
+                return {"quo_proforma", "quo_proforma_id", "doc_number", QuotationEditor::kQuotation};
+            case Stale::Proforma:
+                return {"quo_proforma", "quo_proforma_id", "doc_number", QuotationEditor::kProforma};
             case Stale::Order: return {"order_entry", "order_entry_id", "order_num", "SALE_ORDER"};
             case Stale::Challan: return {"challan", "doc_id", "doc_number", ChallanSaving::kDocType};
         }
@@ -809,11 +810,14 @@ protected:
         }
         if (doc == Stale::Order) {
             const Order order = Order::fromJson(stored);
-            if (posts) return [this, order] { return OrderStatusChange::run(companyId_, order, "CONFIRMED", false).outcome; };
+            if (posts) {
+                return [this, order] { return OrderStatusChange::run(companyId_, order, "CONFIRMED", false).outcome; };
+            }
             return [this, order] {
                 Order edited = order;
                 setFigures(edited, "3");
-                return OrderSaving::run(OrderDraft{edited, cementLines("3"), order, "SO", *customer_.accountId}).outcome;
+                const OrderDraft draft{edited, cementLines("3"), order, "SO", *customer_.accountId};
+                return OrderSaving::run(draft).outcome;
             };
         }
         if (doc == Stale::Challan) {
@@ -858,7 +862,8 @@ protected:
     std::set<std::string> vouchersUnder(const std::string& number) {
         std::set<std::string> ids;
         for (const Json& row : current_->db().query(
-                 "SELECT transaction_id FROM transactions WHERE company_id = ? AND (voucher_no = ?2 OR invoice_ref_no = ?2)",
+                 "SELECT transaction_id FROM transactions WHERE company_id = ?"
+                 " AND (voucher_no = ?2 OR invoice_ref_no = ?2)",
                  Json::array({companyId_, number}))) {
             ids.insert(row.at("transaction_id").get<std::string>());
         }
@@ -1154,7 +1159,9 @@ TEST_F(ConcurrentSavesTest, ADocumentDeletedElsewhereIsNeitherPostedNorSavedFrom
     const std::unique_ptr<SyncMachine> z = downloaded("DESKTOP-Z");
     on(x_);
     std::vector<std::function<EditorOutcome()>> editors;
-    for (std::size_t i = 0; i < std::size(cases); ++i) editors.push_back(openStale(cases[i].doc, ids[i], cases[i].posts));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        editors.push_back(openStale(cases[i].doc, ids[i], cases[i].posts));
+    }
     on(y_);
     std::vector<std::string> deleted;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -1182,7 +1189,9 @@ TEST_F(ConcurrentSavesTest, ADocumentDeletedElsewhereIsNeitherPostedNorSavedFrom
         const Books now = books(*machine);
         EXPECT_EQ(now, before);
         expectGstr3bOfTheLedgers(now);
-        for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(held(cases[i].doc, ids[i]), deleted[i]) << cases[i].name;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(held(cases[i].doc, ids[i]), deleted[i]) << cases[i].name;
+        }
     }
     current_ = nullptr;
 }

@@ -33,9 +33,9 @@ public:
     // Rewrites the stored challan from the record (its id, company, creation time and version
     // aside) after reversing the stock movements it wrote before, so the caller can write the
     // movements of the new lines. Returns the rows changed: 0 when there is no such challan; a
-    // deleted one is refused (AppError(DocumentTable::kDeletedElsewhere)). The caller marks. A date outside the
-    // year of the challan's number is refused first (NumberYear::Refusal). The row and the
-    // reversal are stamped `at`, the instant of the save (saveInstant when none).
+    // deleted one is refused (AppError(DocumentTable::kDeletedElsewhere)). The caller marks. A
+    // date outside the year of the challan's number is refused first (NumberYear::Refusal). The
+    // row and the reversal are stamped `at`, the instant of the save (saveInstant when none).
     static std::int64_t update(Txn& txn, const Challan& challan, const std::string& companyId,
                                std::optional<std::int64_t> at = std::nullopt);
     // The instant a save of the challan `docId` on this machine takes: now, or just after the

@@ -100,7 +100,8 @@ void InvoiceRepo::setDraftNumberIfNone(Txn& txn, const std::string& docId, const
     values.update(DocumentTable::editStamp());
     DocumentTable::setRaisingVersion(
         txn, "invoice", values,
-        "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND is_deleted = 0 AND (doc_number IS NULL OR doc_number = '')",
+        "doc_id = ? AND company_id = ? AND status = 'DRAFT' AND is_deleted = 0"
+        " AND (doc_number IS NULL OR doc_number = '')",
         {docId, companyId});
 }
 

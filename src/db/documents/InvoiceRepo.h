@@ -44,8 +44,8 @@ public:
     // Inserts the invoice, or overwrites the row that already has its doc_id. The caller marks.
     static void addInvoice(Txn& txn, const Invoice& invoice);
     // Rewrites a live draft's editable columns; a row that is no longer a draft, or is deleted,
-    // stays as it is. The caller marks. A numbered draft's date outside the year of its number is refused first
-    // (NumberYear::Refusal).
+    // stays as it is. The caller marks. A numbered draft's date outside the year of its number is
+    // refused first (NumberYear::Refusal).
     static void updateInvoice(Txn& txn, const Invoice& invoice, const std::string& companyId);
     // Gives the company's live draft `docId` the number issued for it while it has none: the draft
     // update leaves the number alone, so a number issued at a later save (a draft whose party

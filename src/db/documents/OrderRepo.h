@@ -40,9 +40,9 @@ public:
     // Inserts the order and marks its company; returns the new row's number.
     static std::int64_t addOrder(Txn& txn, const Order& order);
     // Rewrites the editable columns (and the year, when the record carries one) of the live row
-    // whose stored status is the record's status; any other row stays as it is. Returns the rows changed
-    // (0 once the status moved on). The caller marks. A date outside the year of the order's number
-    // is refused first (NumberYear::Refusal).
+    // whose stored status is the record's status; any other row stays as it is. Returns the rows
+    // changed (0 once the status moved on). The caller marks. A date outside the year of the
+    // order's number is refused first (NumberYear::Refusal).
     static std::int64_t updateOrder(Txn& txn, const Order& order, const std::string& companyId);
     // The order's stored status ("" when the row holds none); none when there is no such order, and
     // AppError(DocumentTable::kDeletedElsewhere) when it is deleted (see DocumentTable::statusOf).

@@ -126,7 +126,8 @@ std::vector<std::string> triggerStatements() {
         std::string("CREATE TRIGGER ") + kTotalsTriggers[1] + " AFTER DELETE ON stock_transaction BEGIN " +
             applySql("OLD.", "-") + " END",
         std::string("CREATE TRIGGER ") + kTotalsTriggers[2] +
-            " AFTER UPDATE OF company_id, item_id, qty, doc_type, unit_amount_paise, is_deleted ON stock_transaction BEGIN " +
+            " AFTER UPDATE OF company_id, item_id, qty, doc_type, unit_amount_paise, is_deleted ON stock_transaction"
+            " BEGIN " +
             applySql("OLD.", "-") + " " + ensureRowSql("NEW.") + " " + applySql("NEW.", "+") + " END",
     };
 }
@@ -152,7 +153,8 @@ void fill(Txn& txn) {
     std::map<std::pair<std::string, std::string>, Running> totals;
     const auto rows = txn.query("SELECT company_id, item_id, " + millionthsSql("qty") + " AS qty, " +
                                 inexactSql("qty") + " AS inexact, (" + StockTotals::costBearingSql("") +
-                                ") AS bearing, unit_amount_paise + 0 AS amount FROM stock_transaction WHERE is_deleted = 0");
+                                ") AS bearing, unit_amount_paise + 0 AS amount FROM stock_transaction"
+                                " WHERE is_deleted = 0");
     for (const Json& row : rows) {
         Running& sum = totals[{row.at("company_id").get<std::string>(), row.at("item_id").get<std::string>()}];
         const std::int64_t qty = row.at("qty").get<std::int64_t>();

@@ -14,9 +14,10 @@ class DbSession;
 
 // A local, never synchronised table (`stock_item_total`) with one row per item of a company: how
 // many live movements it has, its stock on hand, and the quantity and value of its cost-bearing
-// movements; a movement marked deleted (a posting undone) counts for nothing. Summing an item's movements on every sale line grew with the item's history; these
-// totals are kept by triggers on `stock_transaction`, so every write that adds, changes or
-// replaces a movement (postings, challan reversals, sync pulls, hand edits) moves them in the same
+// movements; a movement marked deleted (a posting undone) counts for nothing. Summing an item's
+// movements on every sale line grew with the item's history; these totals are kept by triggers on
+// `stock_transaction`, so every write that adds, changes, replaces or deletes a movement
+// (postings, challan reversals, sync pulls, postings undone, hand edits) moves them in the same
 // statement, and nothing can leave them behind.
 //
 // Quantities are held as whole millionths, so sums and differences stay exact in the engine's

@@ -49,7 +49,9 @@ void persistChallan(const ChallanDraft& draft, const Challan& record) {
 std::optional<EditorOutcome> checkBeforeNumbering(const ChallanDraft& draft, Challan& record,
                                                   const ConfirmQuestion& confirm) {
     // A challan deleted meanwhile is refused before any question is asked.
-    if (draft.stored) DocumentTable::statusOf(AppDatabase::shared(), "challan", "doc_id", record.docId, record.companyId);
+    if (draft.stored) {
+        DocumentTable::statusOf(AppDatabase::shared(), "challan", "doc_id", record.docId, record.companyId);
+    }
     if (!draft.stored) {
         if (ChallanRepo::checkChallanExists(record.docId, record.companyId))
             throw AppError("Challan #" + record.docNumber + " already exists");

@@ -16,8 +16,8 @@ public:
     static constexpr const char* kPostedCannotChange = "Posted invoice cannot be modified";
 
     // The draft row of the document on `session`: fails when the stored row was posted meanwhile
-    // (`postedMessage`) or deleted (DocumentTable::kDeletedElsewhere), true when a row exists. Read before anything is asked of the server, and
-    // again inside the transaction that writes.
+    // (`postedMessage`) or deleted (DocumentTable::kDeletedElsewhere), true when a row exists.
+    // Read before anything is asked of the server, and again inside the transaction that writes.
     static bool requireDraftRow(DbSession& session, const Invoice& record, const char* postedMessage);
 };
 

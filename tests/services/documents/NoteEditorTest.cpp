@@ -143,7 +143,7 @@ TEST_F(NoteEditorTest, ReturnsStayWithinWhatTheInvoiceStillHolds) {
     EXPECT_EQ(second.saveNote().error,
               "Note save failed: Cannot return 3 as only  2 item available for returned'");
     // A deleted note gives its quantity back.
-    db().execute("UPDATE credit_debit_note SET is_deleted = 1");
+    db().execute("UPDATE credit_debit_note SET is_deleted = 1 WHERE doc_id = ?", Json::array({firstId}));
     EXPECT_TRUE(second.saveNote().done);
 }
 
