@@ -2,14 +2,10 @@
 
 #include "services/clients/NetworkError.h"
 #include "services/update/CurlUpdateTransport.h"
+#include "support/SilentServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -89,42 +85,6 @@ TEST_F(CurlHttpClientTest, TimeOutsAndRefusedConnectionsAreNetworkErrors) {
     }
 }
 
-// A server that takes connections and never answers.
-class SilentServer {
-public:
-    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(socket_, 1) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no silent server";
-        }
-        url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
-    }
-    ~SilentServer() {
-        hangUp();
-        ::close(socket_);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    // Waits for the call to connect.
-    void accept() { connection_ = ::accept(socket_, nullptr, nullptr); }
-    // Closes the connection, so that a call still waiting ends now rather than at its stall limit.
-    void hangUp() {
-        if (connection_ >= 0) ::close(connection_);
-        connection_ = -1;
-    }
-
-    std::string url;
-
-private:
-    int socket_;
-    int connection_ = -1;
-};
-
 // Ending the calls, as the program does when it ends, ends a call waiting on a silent server, and
 // no call is made after: the server's client and the updater's alike.
 TEST_F(CurlHttpClientTest, EndedCallsEndWhileWaitingAndNoneIsMadeAfter) {
@@ -141,9 +101,10 @@ TEST_F(CurlHttpClientTest, EndedCallsEndWhileWaitingAndNoneIsMadeAfter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SilentServer silent;
-        auto call = std::async(std::launch::async, [&] { c.call(silent.url); });
-        silent.accept();
+        test::SilentServer silent;
+        ASSERT_NE(silent.origin, "");
+        auto call = std::async(std::launch::async, [&] { c.call(silent.origin + "/x"); });
+        EXPECT_TRUE(silent.takeCall()) << "the call never reached the server";
         c.end();
         const bool ended = call.wait_for(20s) == std::future_status::ready;
         silent.hangUp();
