@@ -26,12 +26,11 @@ if [ "$QV_SANITIZE" = ON ]; then
   BUILD_DIR="$plain" BUILD_TARGET=quorvane-server bash scripts/build.sh -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DQV_BUILD_APP=OFF -DQV_BUILD_BENCH=OFF
   # A check that runs nothing, or skips what it runs, checks nothing: it fails, so that a renamed
-  # test cannot leave the bounds unchecked.
-  report="$plain/memory-tests.txt"
-  QV_PLAIN_SERVER="$(cd "$plain" && pwd)/bin/quorvane-server" "${BUILD_DIR:-build}/bin/server_tests" \
-    --gtest_filter='ServerMemoryTest.*' --gtest_brief=1 | tee "$report"
-  if ! grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$report" || grep -q '^\[  SKIPPED \]' "$report"; then
-    echo "The server's memory bounds were not checked: no test of them ran, or one was skipped" >&2
+  # test cannot leave the bounds unchecked. One that hangs fails too, rather than holding CI for
+  # hours: the bound is several times what the tests take on a loaded machine of two CPUs.
+  if ! QV_PLAIN_SERVER="$(cd "$plain" && pwd)/bin/quorvane-server" timeout --kill-after=30 1200 \
+    bash scripts/tests-ran.sh "${BUILD_DIR:-build}/bin/server_tests" --gtest_filter='ServerMemoryTest.*' --gtest_brief=1; then
+    echo "The server's memory bounds were not checked: a test of them failed, hung, or was skipped, or none ran" >&2
     exit 1
   fi
 fi

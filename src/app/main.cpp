@@ -1,21 +1,15 @@
-#include "app/MainWindow.h"
 #include "app/common/AppPaths.h"
 #include "app/shell/GuardedApplication.h"
+#include "app/shell/ProgramRun.h"
 #include "base/AppLogger.h"
 #include "base/AppVersion.h"
 #include "base/HeapRetention.h"
 #include "db/AppDatabase.h"
-#include "services/clients/HttpClient.h"
 #include "services/clients/HttpMiscApi.h"
 #include "services/settings/DeviceService.h"
 #include "services/sync/SyncScheduler.h"
-#include "services/sync/SyncService.h"
-#include "services/update/AppUpdateService.h"
-#include "services/workers/WorkerPool.h"
 
 #include <QMessageBox>
-
-#include <chrono>
 
 int main(int argc, char** argv) {
     qv::HeapRetention::apply();
@@ -44,20 +38,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int code = 0;
-    {
-        // Gone before the workers are waited for: a sign-in it leaves stops waiting to try again.
-        qv::MainWindow window;
-        window.show();
-        window.start();
-        code = QApplication::exec();
-    }
-    // A call left waiting on a silent server must not keep the program alive for its time limit,
-    // so calls end now; what the workers write locally is finished before the database and the
-    // preferences go (a minute is far more than any local step takes).
-    qv::HttpClient::endCalls();
-    qv::AppUpdateService::endCalls();
-    qv::SyncService::stopBackgroundDownloads();
-    qv::WorkerPool::instance().waitForIdle(std::chrono::minutes(1));
-    return code;
+    return qv::ProgramRun::untilWindowCloses();
 }

@@ -246,7 +246,7 @@ TEST_F(ScreensWidgetTest, TheSyncPageOpenedAgainShowsASyncStillRunningUntilItEnd
     ScreenTestSupport::addParty(asha, "Ravi Traders", "Customer", 150000, 1);
     open(new SyncScreen(asha.company));
     auto silent = std::make_unique<SilentServer>();
-    ServerEndpoint::setBaseUrl(silent->base);
+    ServerEndpoint::setBaseUrl(silent->origin);
     QTest::mouseClick(showing<SyncScreen>()->runButton(), Qt::LeftButton);
     const std::string companyId = asha.company.companyId;
     ASSERT_TRUE(waitUntil([&] { return SyncRunNotifier::instance().isRunning(companyId); }));

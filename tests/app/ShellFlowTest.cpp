@@ -15,6 +15,7 @@
 #include "app/shell/MenuBarLayout.h"
 #include "app/shell/MenuBarLayoutState.h"
 #include "app/shell/PlaceholderScreen.h"
+#include "app/shell/ProgramRun.h"
 #include "app/shell/Sidebar.h"
 #include "db/AppDatabase.h"
 #include "services/clients/CurlHttpClient.h"
@@ -22,6 +23,7 @@
 #include "services/clients/NetworkUtil.h"
 #include "services/settings/SyncState.h"
 #include "support/HeldHashes.h"
+#include "support/SilentServer.h"
 
 #include "../services/SyncTestSupport.h"
 #include "AppTestBase.h"
@@ -45,10 +47,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -682,6 +687,61 @@ TEST_F(BusySignInTest, ALeftSignInsFailingDownloadLeavesTheNewerSignInsSession) 
     EXPECT_TRUE(qv::StorageService::getKey("user_token").has_value()) << "the newer session was removed";
     qv::SyncService::stopBackgroundDownloads();
     useThisMachine();
+}
+
+// The program's end, run in a child process of its own: it ends the process's server calls for good.
+class ProgramEndDeathTest : public ShellFlowTest {
+protected:
+    // The program's window, once its run has shown it.
+    static MainWindow* programWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<MainWindow*>(widget)) return window;
+        }
+        return nullptr;
+    }
+
+    // In the program's own run, a sign-in and two calls of its workers wait at once on a server
+    // that never answers, then the window closes; ends the process, with success only when the
+    // three were held at once and the run ended within `bound` of the window closing.
+    void closeWithCallsHeldAndExit(std::chrono::steady_clock::duration bound) {
+        qv::test::SilentServer silent;
+        qv::ServerEndpoint::setBaseUrl(silent.origin);
+        bool held = false;
+        std::chrono::steady_clock::time_point closed;
+        QTimer::singleShot(0, [&] {
+            MainWindow* window = programWindow();
+            auto* login = window != nullptr ? waitForPage<qv::LoginScreen>(*window) : nullptr;
+            if (login == nullptr) {
+                QApplication::quit();
+                return;
+            }
+            fill(login, QStringLiteral("Username"), QStringLiteral("ira@example.com"));
+            fill(login, QStringLiteral("Password"), QString::fromLatin1(kPassword));
+            held = clickButton(login, QStringLiteral("LOGIN")) && silent.takeCall();
+            for (int call = 0; call < 2; ++call) {
+                qv::AsyncTask::run(
+                    window, [to = silent.origin + "/x"] { qv::HttpClient::instance().post(to, {}, "{}", std::nullopt); },
+                    [] {}, [](const QString&) {});
+            }
+            held = held && silent.takeCall() && silent.takeCall();
+            closed = std::chrono::steady_clock::now();
+            window->close();
+        });
+        qv::ProgramRun::untilWindowCloses();
+        const auto took = std::chrono::steady_clock::now() - closed;
+        std::fprintf(stderr, "three calls held at once: %s; ended %lld ms after the window closed\n", held ? "yes" : "no",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        std::_Exit(held && took < bound ? 0 : 1);
+    }
+};
+
+// Closing the window ends the program at once, however many calls a silent server keeps waiting:
+// each held call has a thread of its own (the third waits behind none), and each ends as the
+// program does rather than at its time limit (half a minute for the sign-in, a minute's stall for
+// the others). The bound only tells a hang from an end: a sound end takes about a second.
+TEST_F(ProgramEndDeathTest, ClosingTheWindowWithCallsHeldEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(closeWithCallsHeldAndExit(std::chrono::seconds(10)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ShellFlowTest, SignUpSignInAndLandOnTheSeededCompanysDashboard) {

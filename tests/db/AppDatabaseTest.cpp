@@ -345,9 +345,7 @@ TEST_F(AppDatabaseTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
     };
     // Past the point where a commit would have copied the log itself, the commits go on meanwhile;
     // left to them, the log would grow until one of them copies it, far later.
-    const std::uintmax_t pageSize = db.queryOne("PRAGMA page_size")->begin()->get<std::int64_t>();
-    const test::LogRun run = test::fillLogUntilItStartsOver(commit, WalCheckpointer::kWakeBytes,
-                                                                   WalCheckpointer::kWakeBytes + 50 * pageSize);
+    const test::LogRun run = test::fillLogUntilItStartsOver(commit, WalCheckpointer::kWakeBytes);
     ASSERT_TRUE(run.filled) << "a commit copied the log back itself";
     EXPECT_TRUE(run.startedOver) << "the log grew to " << run.size << " bytes";
 

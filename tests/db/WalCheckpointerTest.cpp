@@ -83,8 +83,9 @@ protected:
 };
 
 // A copier that falls behind (a slow disk) must not let the log grow without end: past the second
-// size the committing connection copies the log itself, and the log starts over.
-TEST_F(WalCheckpointerTest, CommitsCopyTheLogThemselvesWhileTheCopierIsHeldUp) {
+// size the committing connection copies the log itself, and the log starts over. Short of it the
+// commits leave the copy to the copier, however long it takes: a commit that copies waits for the disk.
+TEST_F(WalCheckpointerTest, CommitsCopyTheLogThemselvesOnlyPastTheSecondSizeWhileTheCopierIsHeldUp) {
     sqlite3* own = open();
     auto checkpointer = std::make_unique<WalCheckpointer>(db, own);
     // The copier's connection held here stands for a copier that has not got to the log.
@@ -92,6 +93,7 @@ TEST_F(WalCheckpointerTest, CommitsCopyTheLogThemselvesWhileTheCopierIsHeldUp) {
     const std::int64_t longest = commitPast(kLongestLog);
     sqlite3_mutex_leave(sqlite3_db_mutex(own));
     checkpointer.reset();
+    EXPECT_GE(longest, kLongestLog) << "a commit copied the log before it reached the second size";
     EXPECT_LE(longest, kLongestLog + 2 * kCommitBytes);
 }
 

@@ -102,8 +102,9 @@ TEST_F(CurlHttpClientTest, EndedCallsEndWhileWaitingAndNoneIsMadeAfter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::SilentServer silent;
-        auto call = std::async(std::launch::async, [&] { c.call(silent.url); });
-        silent.accept();
+        ASSERT_NE(silent.origin, "");
+        auto call = std::async(std::launch::async, [&] { c.call(silent.origin + "/x"); });
+        EXPECT_TRUE(silent.takeCall()) << "the call never reached the server";
         c.end();
         const bool ended = call.wait_for(20s) == std::future_status::ready;
         silent.hangUp();

@@ -1,5 +1,6 @@
 #include "RawConnection.h"
 #include "server/DeadlineStream.h"
+#include "support/EveryCheckRuns.h"
 
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -7,6 +8,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +64,9 @@ socklen_t lengthOf(const sockaddr_storage& address) {
     return address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
 }
 
+// `step` and why it failed.
+std::string whyFailed(const std::string& step) { return step + ": " + std::strerror(errno); }
+
 // Binds `fd` to `address`: an address just given to an interface may take a moment to be usable.
 bool bindTo(int fd, const sockaddr_storage& address) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -70,17 +77,6 @@ bool bindTo(int fd, const sockaddr_storage& address) {
     return false;
 }
 
-// A socket listening on `address` (any port), IPv4 callers taken too where it is IPv6.
-int listenOn(const std::string& address) {
-    const sockaddr_storage at = addressOf(address);
-    const int fd = ::socket(at.ss_family, SOCK_STREAM, 0);
-    int no = 0;
-    if (at.ss_family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof(no));
-    EXPECT_TRUE(bindTo(fd, at)) << address << ": " << std::strerror(errno);
-    EXPECT_EQ(::listen(fd, 8), 0);
-    return fd;
-}
-
 int portOf(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
@@ -89,24 +85,36 @@ int portOf(int fd) {
                                          : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
 }
 
-// How a request's stream names each caller that connects from one of `sources` to `target` on
-// `listener`'s port: the HTTP layer hands that name to every per-address bound.
-std::vector<std::string> callersNamed(int listener, const std::vector<std::string>& sources, const std::string& target) {
+// How a request's stream names each caller that connects from one of `sources` to `target`, on a
+// socket listening on `listenAt` (any port; IPv4 callers taken too where it is IPv6): the HTTP
+// layer hands that name to every per-address bound. A step that failed stands in the caller's
+// place, saying why; nothing here reports to the test itself, as it also runs in a child process.
+std::vector<std::string> callersNamed(const std::string& listenAt, const std::vector<std::string>& sources,
+                                      const std::string& target) {
+    const sockaddr_storage at = addressOf(listenAt);
+    Socket listener(::socket(at.ss_family, SOCK_STREAM, 0));
+    int no = 0;
+    if (at.ss_family == AF_INET6) ::setsockopt(listener.fd(), IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof(no));
+    if (!bindTo(listener.fd(), at) || ::listen(listener.fd(), 8) != 0) {
+        return std::vector<std::string>(sources.size(), whyFailed("listening on " + listenAt));
+    }
     std::vector<std::string> named;
-    const sockaddr_storage to = addressOf(target, portOf(listener));
+    const sockaddr_storage to = addressOf(target, portOf(listener.fd()));
     for (const std::string& source : sources) {
         Socket caller(::socket(to.ss_family, SOCK_STREAM, 0));
-        EXPECT_TRUE(bindTo(caller.fd(), addressOf(source))) << source << ": " << std::strerror(errno);
-        EXPECT_EQ(::connect(caller.fd(), reinterpret_cast<const sockaddr*>(&to), lengthOf(to)), 0)
-            << source << ": " << std::strerror(errno);
-        Socket accepted(::accept(listener, nullptr, nullptr));
-        DeadlineStream stream(accepted.fd(), 100ms, [] { return false; });
-        std::string ip;
-        int port = 0;
-        stream.get_remote_ip_and_port(ip, port);
-        EXPECT_GT(port, 0) << source;
-        EXPECT_EQ(ip, DeadlineStream::peerAddress(accepted.fd())) << source;
-        named.push_back(ip);
+        if (!bindTo(caller.fd(), addressOf(source))) {
+            named.push_back(whyFailed("binding " + source));
+        } else if (::connect(caller.fd(), reinterpret_cast<const sockaddr*>(&to), lengthOf(to)) != 0) {
+            named.push_back(whyFailed("connecting from " + source));
+        } else {
+            Socket accepted(::accept(listener.fd(), nullptr, nullptr));
+            DeadlineStream stream(accepted.fd(), 100ms, [] { return false; });
+            std::string ip;
+            int port = 0;
+            stream.get_remote_ip_and_port(ip, port);
+            if (port <= 0 || ip != DeadlineStream::peerAddress(accepted.fd())) ip = "no port or two names for " + source;
+            named.push_back(ip);
+        }
     }
     return named;
 }
@@ -118,65 +126,134 @@ struct Ipv6AddressRequest {
     int interfaceIndex;
 };
 
-// Brings the loopback interface of this thread's network up with `addresses` (/64) on it; what
+// Brings the loopback interface of this process's network up with `addresses` (/64) on it; what
 // failed, or "".
 std::string loopbackWith(const std::vector<std::string>& addresses) {
     Socket v4(::socket(AF_INET, SOCK_DGRAM, 0));
     ifreq up{};
     std::strncpy(up.ifr_name, "lo", IFNAMSIZ - 1);
-    if (::ioctl(v4.fd(), SIOCGIFFLAGS, &up) != 0) return std::string("reading lo: ") + std::strerror(errno);
+    if (::ioctl(v4.fd(), SIOCGIFFLAGS, &up) != 0) return whyFailed("reading lo");
     up.ifr_flags |= IFF_UP;
-    if (::ioctl(v4.fd(), SIOCSIFFLAGS, &up) != 0) return std::string("raising lo: ") + std::strerror(errno);
+    if (::ioctl(v4.fd(), SIOCSIFFLAGS, &up) != 0) return whyFailed("raising lo");
     Socket v6(::socket(AF_INET6, SOCK_DGRAM, 0));
     for (const std::string& text : addresses) {
         Ipv6AddressRequest request{};
         ::inet_pton(AF_INET6, text.c_str(), &request.address);
         request.prefixLength = 64;
         request.interfaceIndex = static_cast<int>(::if_nametoindex("lo"));
-        if (::ioctl(v6.fd(), SIOCSIFADDR, &request) != 0) return "adding " + text + ": " + std::strerror(errno);
+        if (::ioctl(v6.fd(), SIOCSIFADDR, &request) != 0) return whyFailed("adding " + text);
     }
     return {};
 }
 
+// What `work` gave in a network of its own, or why it could not run there.
+struct OwnNetwork {
+    // This machine lets the test make no network (a container that keeps the right to its host).
+    std::string refused;
+    std::string failed;
+    std::vector<std::string> lines;
+
+    static OwnNetwork failure(const std::string& why) {
+        OwnNetwork run;
+        run.failed = why;
+        return run;
+    }
+};
+
+// Writes `text` whole to `fd`.
+void writeAll(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// The child's side of inOwnNetwork: its report, a first line of "named", "refused" or "failed",
+// then the lines.
+std::string reportFromOwnNetwork(const std::vector<std::string>& addresses,
+                                 const std::function<std::vector<std::string>()>& work) {
+    // Without the right to make a network (an unprivileged user, root in some containers), a user
+    // namespace of its own gives that right over the network it makes.
+    if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        return "refused\n" + whyFailed("making a network");
+    }
+    if (const std::string problem = loopbackWith(addresses); !problem.empty()) return "failed\n" + problem;
+    std::string report = "named\n";
+    for (const std::string& line : work()) report += line + "\n";
+    return report;
+}
+
+// Runs `work` in a child process in a network of its own, whose loopback carries `addresses`.
+// A child process, not a thread: a user namespace can be made only by a process of one thread.
+OwnNetwork inOwnNetwork(const std::vector<std::string>& addresses, const std::function<std::vector<std::string>()>& work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return OwnNetwork::failure(whyFailed("making a pipe"));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const std::string why = whyFailed("starting a child process");
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return OwnNetwork::failure(why);
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        writeAll(pipeEnds[1], reportFromOwnNetwork(addresses, work));
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return OwnNetwork::failure("the child process ended without a report: " + report);
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.empty()) return OwnNetwork::failure("an empty report");
+    const std::string kind = lines.front();
+    lines.erase(lines.begin());
+    OwnNetwork run;
+    if (kind == "named") {
+        run.lines = lines;
+    } else {
+        (kind == "refused" ? run.refused : run.failed) = lines.empty() ? kind : lines.front();
+    }
+    return run;
+}
+
+// Whether this kernel has IPv6 at all: one booted without it has no IPv6 callers either.
+bool kernelHasIpv6() {
+    const int fd = ::socket(AF_INET6, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 // Every per-address bound (sign-ups, sign-in failures, the room's tally) counts the caller the
 // HTTP layer names, and an IPv6 caller counts as its /64: named by its whole address, each address
-// of one home line was a caller of its own. Two callers of one /64 reach the server through
-// sockets of a network of the test's own (documentation addresses on its loopback), as do IPv4
-// callers through a socket listening on both kinds, which name them by the IPv4 address they carry.
+// of one home line was a caller of its own. IPv4 callers reach a socket listening on both kinds,
+// which names them by the IPv4 address they carry; two callers of one /64 reach it through a
+// network of the test's own (documentation addresses on its loopback), which even a machine whose
+// own interfaces have no IPv6 can make.
 TEST(DeadlineStreamTest, TheCallerOfARequestIsNamedAsThePerAddressBoundsCountIt) {
-    // A container may have IPv6 switched off: there the server listens on IPv4 alone, its callers
-    // arrive unmapped, and no network of the test's own can hold IPv6 addresses either.
-    const bool ipv6 = machineListensOnIpv6();
-    {
-        Socket listener(listenOn(ipv6 ? "::" : "0.0.0.0"));
-        EXPECT_EQ(callersNamed(listener.fd(), {"127.0.0.1", "127.0.31.2"}, "127.0.0.1"),
-                  (std::vector<std::string>{"127.0.0.1", "127.0.31.2"}));
+    // A container may have IPv6 switched off: there the server listens on IPv4 alone, and its
+    // callers arrive unmapped.
+    EXPECT_EQ(callersNamed(machineListensOnIpv6() ? "::" : "0.0.0.0", {"127.0.0.1", "127.0.31.2"}, "127.0.0.1"),
+              (std::vector<std::string>{"127.0.0.1", "127.0.31.2"}));
+    if (!kernelHasIpv6()) {
+        QV_SKIP_OUTSIDE_CI("IPv6 callers of one /64 are tried only where the system has IPv6");
     }
-    if (!ipv6) GTEST_SKIP() << "IPv6 callers of one /64 are tried only where the machine has IPv6";
-    // A network of its own takes the system's administrator; a run without that right checks the
-    // IPv4 callers only, and says so.
-    if (::geteuid() != 0) GTEST_SKIP() << "IPv6 callers of one /64 are tried only with the right to make a network";
-    std::vector<std::string> named;
-    std::string failed;
-    bool unshareRefused = false;
-    // The network is this thread's alone: the rest of the test program keeps the system's.
-    std::thread own([&] {
-        if (::unshare(CLONE_NEWNET) != 0) {
-            // Root in a container that keeps the right to make networks to its host.
-            if (errno == EPERM) unshareRefused = true;
-            failed = std::string("making a network: ") + std::strerror(errno);
-            return;
-        }
-        failed = loopbackWith({"2001:db8:1:2::a", "2001:db8:1:2::b", "2001:db8:1:3::c"});
-        if (!failed.empty()) return;
-        Socket listener(listenOn("2001:db8:1:2::a"));
-        named = callersNamed(listener.fd(), {"2001:db8:1:2::a", "2001:db8:1:2::b", "2001:db8:1:3::c"},
-                             "2001:db8:1:2::a");
-    });
-    own.join();
-    if (unshareRefused) GTEST_SKIP() << "IPv6 callers of one /64 are tried only where a network may be made: " << failed;
-    ASSERT_EQ(failed, "");
-    EXPECT_EQ(named, (std::vector<std::string>{"2001:db8:1:2::/64", "2001:db8:1:2::/64", "2001:db8:1:3::/64"}));
+    const std::vector<std::string> own{"2001:db8:1:2::a", "2001:db8:1:2::b", "2001:db8:1:3::c"};
+    const OwnNetwork run = inOwnNetwork(own, [&] { return callersNamed(own[0], own, own[0]); });
+    if (!run.refused.empty()) {
+        QV_SKIP_OUTSIDE_CI("IPv6 callers of one /64 are tried only where a network may be made: " << run.refused);
+    }
+    ASSERT_EQ(run.failed, "");
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"2001:db8:1:2::/64", "2001:db8:1:2::/64", "2001:db8:1:3::/64"}));
 }
 
 }  // namespace

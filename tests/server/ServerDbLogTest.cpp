@@ -35,8 +35,7 @@ TEST(ServerDbLogTest, AFilledLogIsCopiedBackBetweenCommitsAndNoRowIsLost) {
             ++commits;
             return fs::file_size(log);
         };
-        const LogRun run = fillLogUntilItStartsOver(commit, WalCheckpointer::kWakeBytes,
-                                                    std::uintmax_t{WalCheckpointer::kWakeBytes} + 50 * 16384);
+        const LogRun run = fillLogUntilItStartsOver(commit, WalCheckpointer::kWakeBytes);
         ASSERT_TRUE(run.filled) << "a commit copied the log back itself";
         // Left to the commits, the log would grow until one of them copies it, far later.
         EXPECT_TRUE(run.startedOver) << "the log grew to " << run.size << " bytes";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -147,6 +148,17 @@ TEST_F(SyncSchedulerTest, ResumeStartsOneActionAtATime) {
     EXPECT_THROW(launched[1](), std::runtime_error);
     EXPECT_FALSE(observer.isRunning());
     EXPECT_EQ(ran, 2);
+
+    // The window that owns an observer may close while its task still waits for a worker: the
+    // task runs all the same and touches nothing of the observer.
+    fail = false;
+    auto closed = std::make_unique<AppLifecycleObserver>([&] { ++ran; },
+                                                         [&](std::function<void()> task) { launched.push_back(std::move(task)); });
+    closed->didChangeAppLifecycleState(AppLifecycleState::Resumed);
+    closed.reset();
+    ASSERT_EQ(launched.size(), 3u);
+    launched[2]();
+    EXPECT_EQ(ran, 3);
 }
 
 TEST(ThreadSyncTimerTest, FiresOnceOffTheCallersThreadAndALaterStartReplacesAPendingOne) {

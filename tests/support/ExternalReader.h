@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EveryCheckRuns.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -7,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,18 +38,13 @@ public:
         });
     }
 
-    static bool requiredEverywhere() {
-        const char* ci = std::getenv("CI");
-        return ci != nullptr && *ci != '\0';
-    }
-
 private:
     // Asked once per reader and run; a missing reader fails the calling test where CI requires it.
     static bool present(const std::string& reader, const std::function<bool()>& probe) {
         static std::map<std::string, bool> known;
         auto found = known.find(reader);
         if (found == known.end()) found = known.emplace(reader, probe()).first;
-        if (!found->second && requiredEverywhere()) {
+        if (!found->second && everyCheckMustRun()) {
             ADD_FAILURE() << reader << " is missing: CI runs every check that reads our files back";
         }
         return found->second;

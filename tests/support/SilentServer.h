@@ -2,17 +2,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace qv::test {
 
-// A loopback server that takes connections and never answers: a call to it waits until it is
-// ended, the connection is hung up, or the server goes (which resets the calls it never took).
+// A server on loopback that takes calls and never answers them: each call stays connected,
+// waiting, until the server hangs up or goes.
 class SilentServer {
 public:
     SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -20,12 +21,10 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(socket_, 4) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no silent server";
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(socket_, 16) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            origin = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
         }
-        base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-        url = base + "/x";
     }
     ~SilentServer() {
         hangUp();
@@ -34,20 +33,43 @@ public:
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
-    // Waits for the call to connect.
-    void accept() { connection_ = ::accept(socket_, nullptr, nullptr); }
-    // Closes the connection, so that a call still waiting ends now rather than at its stall limit.
-    void hangUp() {
-        if (connection_ >= 0) ::close(connection_);
-        connection_ = -1;
+    // Waits up to `within` for one more call: a connection that sends its request. One that
+    // closes without a word (a check that the server can be reached) is let go.
+    bool takeCall(std::chrono::milliseconds within = std::chrono::seconds(20)) {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (true) {
+            if (!readable(socket_, until)) return false;
+            const int connection = ::accept(socket_, nullptr, nullptr);
+            if (connection < 0) continue;
+            char first = 0;
+            if (readable(connection, until) && ::recv(connection, &first, 1, MSG_PEEK) == 1) {
+                calls_.push_back(connection);
+                return true;
+            }
+            ::close(connection);
+        }
     }
 
-    std::string base;  // what a client's base address is set to
-    std::string url;   // a path on it
+    // Closes the calls' connections, so that a call still waiting ends now rather than at its
+    // stall limit.
+    void hangUp() {
+        for (const int connection : calls_) ::close(connection);
+        calls_.clear();
+    }
+
+    // "http://127.0.0.1:<port>"; empty when the server could not listen.
+    std::string origin;
 
 private:
+    static bool readable(int fd, std::chrono::steady_clock::time_point until) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wanted{.fd = fd, .events = POLLIN, .revents = 0};
+        return ::poll(&wanted, 1, static_cast<int>(left.count())) == 1;
+    }
+
     int socket_;
-    int connection_ = -1;
+    std::vector<int> calls_;
 };
 
 }  // namespace qv::test

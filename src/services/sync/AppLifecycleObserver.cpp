@@ -12,13 +12,14 @@ AppLifecycleObserver::AppLifecycleObserver(Action onResume, Launcher launcher)
 void AppLifecycleObserver::didChangeAppLifecycleState(AppLifecycleState state) {
     if (state != AppLifecycleState::Resumed) return;
     bool expected = false;
-    if (!running_.compare_exchange_strong(expected, true)) return;
-    launcher_([this] {
+    if (!running_->compare_exchange_strong(expected, true)) return;
+    // The task holds what it uses, nothing of the observer's own.
+    launcher_([running = running_, onResume = onResume_] {
         struct ClearRunning {
             std::atomic<bool>& flag;
             ~ClearRunning() { flag = false; }
-        } clear{running_};
-        onResume_();
+        } clear{*running};
+        onResume();
     });
 }
 

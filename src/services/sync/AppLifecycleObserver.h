@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace qv {
 
@@ -20,12 +21,14 @@ public:
     // Called by the window on every lifecycle change; only Resumed counts. A failure of the action
     // clears the running flag and passes on to whoever runs the task.
     void didChangeAppLifecycleState(AppLifecycleState state);
-    bool isRunning() const { return running_; }
+    bool isRunning() const { return *running_; }
 
 private:
     Action onResume_;
     Launcher launcher_;
-    std::atomic<bool> running_{false};
+    // Shared with the task: the window that owns the observer may close while the task still
+    // waits for a worker or runs.
+    std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace qv
