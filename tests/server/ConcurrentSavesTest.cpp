@@ -46,6 +46,7 @@
 #include "services/quotations/QuotationEditor.h"
 #include "services/sync/SyncIssues.h"
 #include "services/sync/SyncService.h"
+#include "support/HttpClientBetween.h"
 #include "support/RunningClock.h"
 
 #include <gtest/gtest.h>
@@ -102,108 +103,62 @@ constexpr const char* kStatusOnly = "status";
 // Fails every push page of stock movements, as a server or a network failing that page would; the
 // other requests reach the stand-in server. The push stops at the failed page, and its rows stay
 // queued for the next push.
-class StockPagesFail : public HttpClient {
+class StockPagesFail : public test::HttpClientBetween {
 public:
-    StockPagesFail() : real_(HttpClient::instance()) { HttpClient::install(this); }
-    ~StockPagesFail() override { HttpClient::install(nullptr); }
-    StockPagesFail(const StockPagesFail&) = delete;
-    StockPagesFail& operator=(const StockPagesFail&) = delete;
-
     HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                       std::optional<std::chrono::milliseconds> timeout) override {
         if (url.ends_with("/sync/push") && Json::parse(body)["changes"][0]["table_name"] == "stock_transaction") {
             return HttpResponse{503, R"({"error":"Service unavailable"})", "application/json"};
         }
-        return real_.post(url, headers, body, timeout);
+        return real().post(url, headers, body, timeout);
     }
-    HttpResponse get(const std::string& url, const Headers& headers,
-                     std::optional<std::chrono::milliseconds> timeout) override {
-        return real_.get(url, headers, timeout);
-    }
-
-private:
-    HttpClient& real_;
 };
 
 // Fails every call to one sync endpoint ("/sync/push", "/sync/pull"), as a connection dropped under
 // it would; the other calls reach the stand-in server. A run goes on to pull after a failed push.
-class EndpointFails : public HttpClient {
+class EndpointFails : public test::HttpClientBetween {
 public:
-    explicit EndpointFails(std::string endpoint) : real_(HttpClient::instance()), endpoint_(std::move(endpoint)) {
-        HttpClient::install(this);
-    }
-    ~EndpointFails() override { HttpClient::install(nullptr); }
-    EndpointFails(const EndpointFails&) = delete;
-    EndpointFails& operator=(const EndpointFails&) = delete;
+    explicit EndpointFails(std::string endpoint) : endpoint_(std::move(endpoint)) {}
 
     HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                       std::optional<std::chrono::milliseconds> timeout) override {
         if (url.ends_with(endpoint_)) throw NetworkError("Connection reset by peer");
-        return real_.post(url, headers, body, timeout);
-    }
-    HttpResponse get(const std::string& url, const Headers& headers,
-                     std::optional<std::chrono::milliseconds> timeout) override {
-        return real_.get(url, headers, timeout);
+        return real().post(url, headers, body, timeout);
     }
 
 private:
-    HttpClient& real_;
     std::string endpoint_;
 };
 
 // Sends every push page that carries an invoice to the stand-in server, which stores it, and
 // loses the answer, as a connection dropped after the request went out does; the other requests
 // go through as they are.
-class InvoicePushAnswersLost : public HttpClient {
+class InvoicePushAnswersLost : public test::HttpClientBetween {
 public:
-    InvoicePushAnswersLost() : real_(HttpClient::instance()) { HttpClient::install(this); }
-    ~InvoicePushAnswersLost() override { HttpClient::install(nullptr); }
-    InvoicePushAnswersLost(const InvoicePushAnswersLost&) = delete;
-    InvoicePushAnswersLost& operator=(const InvoicePushAnswersLost&) = delete;
-
     HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                       std::optional<std::chrono::milliseconds> timeout) override {
-        const HttpResponse answer = real_.post(url, headers, body, timeout);
+        const HttpResponse answer = real().post(url, headers, body, timeout);
         if (url.ends_with("/sync/push") && Json::parse(body)["changes"][0]["table_name"] == "invoice") {
             lost = answer.status == 200;
             throw NetworkError("Connection reset by peer");
         }
         return answer;
     }
-    HttpResponse get(const std::string& url, const Headers& headers,
-                     std::optional<std::chrono::milliseconds> timeout) override {
-        return real_.get(url, headers, timeout);
-    }
 
     bool lost = false;  // whether the server stored a page whose answer was lost
-
-private:
-    HttpClient& real_;
 };
 
 // Sends every push as a machine still on the earlier version of the program does: its rows carry
 // no line_save. The rest reaches the stand-in server as it is.
-class EarlierVersionPushes : public HttpClient {
+class EarlierVersionPushes : public test::HttpClientBetween {
 public:
-    EarlierVersionPushes() : real_(HttpClient::instance()) { HttpClient::install(this); }
-    ~EarlierVersionPushes() override { HttpClient::install(nullptr); }
-    EarlierVersionPushes(const EarlierVersionPushes&) = delete;
-    EarlierVersionPushes& operator=(const EarlierVersionPushes&) = delete;
-
     HttpResponse post(const std::string& url, const Headers& headers, const std::string& body,
                       std::optional<std::chrono::milliseconds> timeout) override {
-        if (!url.ends_with("/sync/push")) return real_.post(url, headers, body, timeout);
+        if (!url.ends_with("/sync/push")) return real().post(url, headers, body, timeout);
         Json sent = Json::parse(body);
         for (Json& change : sent["changes"]) change["payload"].erase("line_save");
-        return real_.post(url, headers, sent.dump(), timeout);
+        return real().post(url, headers, sent.dump(), timeout);
     }
-    HttpResponse get(const std::string& url, const Headers& headers,
-                     std::optional<std::chrono::milliseconds> timeout) override {
-        return real_.get(url, headers, timeout);
-    }
-
-private:
-    HttpClient& real_;
 };
 
 // Every id drawn while it lives reads, in its middle groups, as an id written by name does: what
