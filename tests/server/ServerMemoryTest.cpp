@@ -344,7 +344,7 @@ TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServer
 }
 
 // A push of one party whose payload holds 190,000 strings of 160 characters: its parsed tree is
-// many small blocks, some 50 MB of them, so a server let map little more than it holds at rest runs
+// many small blocks, some 45 MB of them, so a server let map little more than it holds at rest runs
 // short while it builds the tree and holds most of it.
 std::string pushOfManyStrings(const std::string& companyId) {
     Json change = partyChange(companyId, "tree", 1, 10, "Party tree");
@@ -421,7 +421,10 @@ TEST(ServerMemoryTest, AServerShortOfMemoryAnswersTheRequestThatRanShortAndServe
                 answered += " " + std::to_string(status);
                 shortInARow = status == 503 ? shortInARow + 1 : 0;
                 mostShortInARow = std::max(mostShortInARow, shortInARow);
-                ASSERT_TRUE(server.running());
+                if (!server.running()) {
+                    ADD_FAILURE() << "the server ended";
+                    break;
+                }
                 EXPECT_TRUE(answerFrom(port, "127.0.0.1", "auth/login", login, 200).is_object());
             }
             std::cout << shortage.name << ": answered" << answered << std::endl;
