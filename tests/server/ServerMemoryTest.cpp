@@ -362,53 +362,95 @@ TEST(ServerMemoryTest, TheWorstBodiesTheRoomAdmitsStayWithinItsBoundAndTheServer
     for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
 }
 
+// A push of one party whose payload holds 190,000 strings of 160 characters: its parsed tree is
+// many small blocks, some 45 MB of them, so a server let map little more than it holds at rest runs
+// short while it builds the tree and holds most of it.
+std::string pushOfManyStrings(const std::string& companyId) {
+    Json change = partyChange(companyId, "tree", 1, 10, "Party tree");
+    change["payload"]["notes"] = Json(std::vector<std::string>(190000, std::string(160, 'y')));
+    return pushBody(companyId, Json::array({std::move(change)})).dump();
+}
+
+// 500 parties of 120 KB of notes each: few values, much text, so the server runs short as it reads
+// or inflates the body.
+std::string pushOfLongNotes(const std::string& companyId) {
+    Json changes = Json::array();
+    for (int i = 0; i < 500; ++i) {
+        Json change = partyChange(companyId, "short-" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
+        change["payload"]["notes"] = std::string(120 * 1024, 'x');
+        changes.push_back(std::move(change));
+    }
+    return pushBody(companyId, changes).dump();
+}
+
 // An allocation that failed while a push was read or stored once ended the server: freeing the
-// body's tree takes memory of its own. On a server let map little more than it holds at rest,
-// a push of some 60 MB (each sent as gzip and plain) runs short wherever it does: the push is
-// answered that the server is busy, and the server signs in the next caller.
+// body's tree takes memory of its own, and an allocation failing there ends the program. On a
+// server let map little more than it holds at rest, a push runs short wherever it does, round after
+// round (each sent as gzip and plain): the push is answered that the server is busy (or stored,
+// where it happened to find room), and the server signs in the next caller. A shortage that struck
+// while a large tree was held, twice in a row, once ended the server where the memory set aside for
+// freeing it was not given back at the first, or not set aside again for the second.
 TEST(ServerMemoryTest, AServerShortOfMemoryAnswersTheRequestThatRanShortAndServesOn) {
     if (kSanitized && !plainServer()) {
         GTEST_SKIP() << "a sanitized server maps memory its own way; checked against a plain server only "
                         "(QV_PLAIN_SERVER names one)";
     }
+    struct Shortage {
+        const char* name;
+        std::function<std::string(const std::string& companyId)> push;
+        int rounds;
+        // What each push may be answered.
+        std::set<int> answers;
+    };
+    const Shortage shortages[] = {
+        {"long notes", pushOfLongNotes, 4, {503}},
+        {"a large tree", pushOfManyStrings, 6, {200, 503}},
+    };
     const char* executable = plainServer() ? plainServer() : QV_SERVER_EXECUTABLE;
-    const fs::path db = fs::path(::testing::TempDir()) / ("server-memory-" + Uuid::randomV4() + ".db");
-    std::size_t atRest = 0;
-    {
-        ServerProcess probe(db, 0, false, executable);
-        ASSERT_FALSE(signUp(probe.port(), "memory@example.com", "9000000092").token.empty());
-        atRest = probe.mappedBytes();
-        ASSERT_GT(atRest, 0u);
-    }
-    {
-        ServerProcess server(db, 0, false, executable, atRest + 32 * kMiB);
-        const int port = server.port();
-        ASSERT_GT(port, 0);
-        const Json login{{"username", "memory@example.com"}, {"password", "secret12@"}, {"device_id", "DESKTOP-1"}};
-        const Json in = answerFrom(port, "127.0.0.1", "auth/login", login, 200);
-        ASSERT_TRUE(in.is_object());
-        const SignedUp owner{in["accessToken"].get<std::string>(),
-                             in["companies"][0].value("company_id", "")};
-        // 500 parties of 120 KB of notes each: few values, much text.
-        Json changes = Json::array();
-        for (int i = 0; i < 500; ++i) {
-            Json change = partyChange(owner.companyId, "short-" + std::to_string(i), 1, 10, "Party " + std::to_string(i));
-            change["payload"]["notes"] = std::string(120 * 1024, 'x');
-            changes.push_back(std::move(change));
+    for (const Shortage& shortage : shortages) {
+        SCOPED_TRACE(shortage.name);
+        const fs::path db = fs::path(::testing::TempDir()) / ("server-memory-" + Uuid::randomV4() + ".db");
+        std::size_t atRest = 0;
+        {
+            ServerProcess probe(db, 0, false, executable);
+            ASSERT_FALSE(signUp(probe.port(), "memory@example.com", "9000000092").token.empty());
+            atRest = probe.mappedBytes();
+            ASSERT_GT(atRest, 0u);
         }
-        const std::string push = pushBody(owner.companyId, changes).dump();
-        ASSERT_LE(push.size(), PushLimits::kMaxBodyBytes);
-        for (const bool gzip : {true, false, true, false}) {
-            SCOPED_TRACE(gzip ? "sent as gzip" : "sent plain");
-            EXPECT_EQ(gzip ? statusOfPost(port, "127.0.0.1", "sync/push", owner.token, gzipped(push),
-                                          "Content-Encoding: gzip\r\n")
-                           : statusOfPost(port, "127.0.0.1", "sync/push", owner.token, push),
-                      503);
-            EXPECT_TRUE(server.running());
-            EXPECT_TRUE(answerFrom(port, "127.0.0.1", "auth/login", login, 200).is_object());
+        {
+            ServerProcess server(db, 0, false, executable, atRest + 32 * kMiB);
+            const int port = server.port();
+            ASSERT_GT(port, 0);
+            const Json login{{"username", "memory@example.com"}, {"password", "secret12@"}, {"device_id", "DESKTOP-1"}};
+            const Json in = answerFrom(port, "127.0.0.1", "auth/login", login, 200);
+            ASSERT_TRUE(in.is_object());
+            const SignedUp owner{in["accessToken"].get<std::string>(), in["companies"][0].value("company_id", "")};
+            const std::string push = shortage.push(owner.companyId);
+            ASSERT_LE(push.size(), PushLimits::kMaxBodyBytes);
+            std::string answered;
+            int shortInARow = 0;
+            int mostShortInARow = 0;
+            for (int round = 0; round < shortage.rounds; ++round) {
+                const bool gzip = round % 2 == 0;
+                SCOPED_TRACE(std::string(gzip ? "sent as gzip" : "sent plain") + ", round " + std::to_string(round));
+                const int status = gzip ? statusOfPost(port, "127.0.0.1", "sync/push", owner.token, gzipped(push),
+                                                       "Content-Encoding: gzip\r\n")
+                                        : statusOfPost(port, "127.0.0.1", "sync/push", owner.token, push);
+                EXPECT_EQ(shortage.answers.count(status), 1u) << status;
+                answered += " " + std::to_string(status);
+                shortInARow = status == 503 ? shortInARow + 1 : 0;
+                mostShortInARow = std::max(mostShortInARow, shortInARow);
+                if (!server.running()) {
+                    ADD_FAILURE() << "the server ended";
+                    break;
+                }
+                EXPECT_TRUE(answerFrom(port, "127.0.0.1", "auth/login", login, 200).is_object());
+            }
+            std::cout << shortage.name << ": answered" << answered << std::endl;
+            EXPECT_GE(mostShortInARow, 2) << "the server never ran short twice in a row";
         }
+        for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
     }
-    for (const char* suffix : {"", "-wal", "-shm", ".qr-key.pem", ".mail"}) fs::remove(db.string() + suffix);
 }
 
 }  // namespace
