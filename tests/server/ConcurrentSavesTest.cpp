@@ -607,6 +607,19 @@ protected:
         return undone;
     }
 
+    // The sale `id` shows as `posted` on X and Y, its 5 Bags out and Rs 360 of output GST booked
+    // once on each, and GSTR-1 agrees.
+    void expectSaleBookedOnce(const Books& before, const std::string& id, const std::string& posted) {
+        for (SyncMachine* machine : {&x_, &y_}) {
+            SCOPED_TRACE(machine->deviceId());
+            EXPECT_EQ(shown(*machine, Posting::Sale, id), posted);
+            const Books now = books(*machine);
+            EXPECT_EQ(Decimal::parseOrThrow(now.stock), Decimal::parseOrThrow(before.stock) - Decimal::fromInt(5));
+            EXPECT_EQ(now.outputGst, before.outputGst + 36000);
+            EXPECT_EQ(now.gstr1Tax, now.outputGst);
+        }
+    }
+
     // A challan's stock equals its live lines on the machine: the 86 Cement less what they take out.
     void expectStockOfLiveLines(SyncMachine& machine, const std::string& id, const std::string& when) {
         on(machine);
@@ -1247,14 +1260,7 @@ TEST_F(ConcurrentSavesTest, APostingWaitingBehindAFailedPushStaysOverADraftEditP
     EXPECT_EQ(shown(y_, Posting::Sale, id), posted) << "after the run whose push failed";
     sync(y_);
     sync(x_);
-    for (SyncMachine* machine : {&x_, &y_}) {
-        SCOPED_TRACE(machine->deviceId());
-        EXPECT_EQ(shown(*machine, Posting::Sale, id), posted);
-        const Books now = books(*machine);
-        EXPECT_EQ(Decimal::parseOrThrow(now.stock), Decimal::parseOrThrow(before.stock) - Decimal::fromInt(5));
-        EXPECT_EQ(now.outputGst, before.outputGst + 36000);
-        EXPECT_EQ(now.gstr1Tax, now.outputGst);
-    }
+    expectSaleBookedOnce(before, id, posted);
     current_ = nullptr;
 }
 
@@ -1280,14 +1286,10 @@ TEST_F(ConcurrentSavesTest, APostingPushedAgainAfterItsAnswerWasLostIsTakenAsThe
     EXPECT_EQ(SyncIssues::countFor(companyId_), 0) << "on X";
     EXPECT_EQ(queued(x_), 0);
     sync(y_);
+    expectSaleBookedOnce(before, id, posted);
     for (SyncMachine* machine : {&x_, &y_}) {
-        SCOPED_TRACE(machine->deviceId());
-        EXPECT_EQ(shown(*machine, Posting::Sale, id), posted);
-        const Books now = books(*machine);
-        EXPECT_EQ(Decimal::parseOrThrow(now.stock), Decimal::parseOrThrow(before.stock) - Decimal::fromInt(5));
-        EXPECT_EQ(now.outputGst, before.outputGst + 36000);
-        EXPECT_EQ(now.gstr1Tax, now.outputGst);
-        EXPECT_TRUE(undonePostings().empty());
+        on(*machine);
+        EXPECT_TRUE(undonePostings().empty()) << machine->deviceId();
     }
     current_ = nullptr;
 }
